@@ -1,0 +1,131 @@
+// Whole-process figures under a display: start-up to first paint, and the
+// page-to-native round trip of cache_init. Reports only.
+//   window_bench startup [runs]   median time from process start to the page's first paint
+//   window_bench roundtrip        median / p99 of 1,000 sequential calls, then 1,000 concurrent
+#include <gtk/gtk.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/app_context.hpp"
+#include "framework/gtk/window.hpp"
+#include "lib/command_table.hpp"
+#include "lib/setup.hpp"
+
+using namespace belvaren;
+
+namespace {
+
+const auto kStart = std::chrono::steady_clock::now();
+
+class ScriptPlugin final : public Plugin {
+ public:
+  explicit ScriptPlugin(std::string s) : s_(std::move(s)) {}
+  std::string_view name() const override { return "bench"; }
+  std::string page_script() const override { return s_; }
+  bool handle(AppHandle&, const Authority&, std::string_view, Invocation&) override { return false; }
+
+ private:
+  std::string s_;
+};
+
+const char* kPaintScript = R"JS(
+(function () {
+  function check() {
+    const root = document.getElementById('root');
+    if (root && root.childElementCount > 0) {
+      requestAnimationFrame(() => requestAnimationFrame(() => window.__BELVAREN__.invoke('__painted')));
+    } else setTimeout(check, 5);
+  }
+  document.addEventListener('DOMContentLoaded', check);
+})();
+)JS";
+
+const char* kRoundTripScript = R"JS(
+window.addEventListener('load', async () => {
+  const b = window.__BELVAREN__;
+  for (let i = 0; i < 50; i++) await b.invoke('cache_init');
+  const times = [];
+  for (let i = 0; i < 1000; i++) {
+    const t = performance.now();
+    await b.invoke('cache_init');
+    times.push(performance.now() - t);
+  }
+  times.sort((a, b) => a - b);
+  const t0 = performance.now();
+  const results = await Promise.allSettled(Array.from({ length: 1000 }, () => b.invoke('cache_init')));
+  const concurrentMs = performance.now() - t0;
+  await b.invoke('__report', {
+    medianMs: times[500], p99Ms: times[990],
+    concurrentMs, settled: results.length, fulfilled: results.filter(r => r.status === 'fulfilled').length,
+  });
+});
+)JS";
+
+int run_once(const char* script, Json* report) {
+  Builder builder;
+  builder.plugin(std::make_unique<ScriptPlugin>(script));
+  builder.invoke_handler([report](AppHandle& app, Invocation call) {
+    if (call.name == "__painted" || call.name == "__report") {
+      if (report && std::holds_alternative<Json>(call.payload)) *report = std::get<Json>(call.payload);
+      if (call.name == "__painted") {
+        auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStart).count();
+        std::printf("%.1f\n", ms);
+        std::fflush(stdout);
+      }
+      call.responder->resolve(Json());
+      gtk::quit();
+      return true;
+    }
+    return dispatch_command(app, std::move(call));
+  });
+  builder.setup(setup);
+  auto st = gtk::run_application_with(std::move(builder), build_app_context(embedded_assets()), nullptr);
+  if (!st) {
+    std::fprintf(stderr, "%s\n", st.error().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string mode = argc > 1 ? argv[1] : "startup";
+  auto data = std::filesystem::temp_directory_path() / ("belvaren-bench-" + std::to_string(getpid()));
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  if (mode == "startup-once") return run_once(kPaintScript, nullptr);
+  if (mode == "startup") {
+    int runs = argc > 2 ? std::atoi(argv[2]) : 9;
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+      std::string cmd = std::string("'") + argv[0] + "' startup-once";
+      FILE* p = popen(cmd.c_str(), "r");
+      char buf[64] = {0};
+      if (p && fgets(buf, sizeof buf, p)) ms.push_back(std::atof(buf));
+      if (p) pclose(p);
+    }
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) return 1;
+    std::printf("start-up to first paint: median %.1f ms, min %.1f ms, max %.1f ms over %zu runs\n", ms[ms.size() / 2],
+                ms.front(), ms.back(), ms.size());
+    std::filesystem::remove_all(data);
+    return 0;
+  }
+  if (mode == "roundtrip") {
+    Json report;
+    int rc = run_once(kRoundTripScript, &report);
+    std::printf("cache_init round trip: %s\n", report.dump().c_str());
+    std::filesystem::remove_all(data);
+    return rc;
+  }
+  std::fprintf(stderr, "usage: window_bench startup [runs] | roundtrip\n");
+  return 2;
+}

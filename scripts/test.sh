@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: native unit tests, window tests under Xvfb,
+# web unit tests and browser tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh
+
+status=0
+echo "== native unit tests"
+ctest --preset default -LE window -j "$(nproc)" || status=1
+
+echo "== window tests (Xvfb)"
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset default -L window || status=1
+
+echo "== web lint, types and unit tests"
+npm run --silent lint || status=1
+npm run --silent typecheck || status=1
+npm test || status=1
+
+echo "== browser tests"
+npm run e2e || status=1
+
+exit $status

@@ -1,0 +1,162 @@
+#include "db/queries.hpp"
+
+#include <cstring>
+
+namespace belvaren::db {
+
+std::string last_error(sqlite3* db) {
+  const char* msg = sqlite3_errmsg(db);
+  return msg ? msg : "unknown SQLite error";
+}
+
+namespace {
+
+// A batch succeeds when every statement steps to a row or to completion; rows are discarded.
+Status run_batch(sqlite3* db, const char* sql) {
+  const char* tail = sql;
+  while (tail && *tail) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, tail, -1, &stmt, &tail) != SQLITE_OK) return err(last_error(db));
+    if (!stmt) continue;  // whitespace or comment
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+      std::string msg = last_error(db);
+      sqlite3_finalize(stmt);
+      return err(msg);
+    }
+    sqlite3_finalize(stmt);
+  }
+  return ok_status();
+}
+
+constexpr const char* kSchema[] = {
+    R"(CREATE TABLE IF NOT EXISTS conversations (
+  id TEXT PRIMARY KEY,
+  type TEXT NOT NULL,
+  name TEXT,
+  last_message_at TEXT,
+  last_message_content TEXT,
+  last_message_sender TEXT,
+  unread_count INTEGER NOT NULL DEFAULT 0,
+  is_pinned INTEGER NOT NULL DEFAULT 0,
+  is_muted INTEGER NOT NULL DEFAULT 0,
+  is_archived INTEGER NOT NULL DEFAULT 0,
+  participants_json TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  synced_at TEXT NOT NULL
+))",
+    "CREATE INDEX IF NOT EXISTS idx_conversations_last_message ON conversations(last_message_at DESC)",
+    "CREATE INDEX IF NOT EXISTS idx_conversations_pinned ON conversations(is_pinned DESC, last_message_at DESC)",
+    R"(CREATE TABLE IF NOT EXISTS messages (
+  id TEXT PRIMARY KEY,
+  conversation_id TEXT NOT NULL,
+  sender_id TEXT NOT NULL,
+  sender_json TEXT NOT NULL,
+  content TEXT NOT NULL DEFAULT '',
+  type TEXT NOT NULL,
+  file_url TEXT,
+  file_name TEXT,
+  file_size INTEGER,
+  file_mime_type TEXT,
+  thumbnail_url TEXT,
+  file_width INTEGER,
+  file_height INTEGER,
+  file_duration REAL,
+  file_display_mode TEXT,
+  attachments_json TEXT,
+  reply_to_id TEXT,
+  reply_to_json TEXT,
+  read_count INTEGER NOT NULL DEFAULT 0,
+  reaction_count INTEGER NOT NULL DEFAULT 0,
+  reactions_summary_json TEXT,
+  is_edited INTEGER NOT NULL DEFAULT 0,
+  is_deleted INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  local_media_path TEXT,
+  local_thumbnail_path TEXT,
+  FOREIGN KEY (conversation_id) REFERENCES conversations(id)
+))",
+    "CREATE INDEX IF NOT EXISTS idx_messages_conversation ON messages(conversation_id, created_at DESC)",
+    "CREATE INDEX IF NOT EXISTS idx_messages_type ON messages(conversation_id, type)",
+    R"(CREATE TABLE IF NOT EXISTS pending_messages (
+  temp_id TEXT PRIMARY KEY,
+  conversation_id TEXT NOT NULL,
+  content TEXT NOT NULL DEFAULT '',
+  type TEXT NOT NULL DEFAULT 'TEXT',
+  reply_to_id TEXT,
+  local_file_path TEXT,
+  file_name TEXT,
+  file_mime_type TEXT,
+  file_width INTEGER,
+  file_height INTEGER,
+  file_duration REAL,
+  attachments_json TEXT,
+  caption TEXT,
+  created_at TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'QUEUED',
+  retry_count INTEGER NOT NULL DEFAULT 0,
+  last_error TEXT,
+  FOREIGN KEY (conversation_id) REFERENCES conversations(id)
+))",
+    R"(CREATE TABLE IF NOT EXISTS sync_state (
+  conversation_id TEXT PRIMARY KEY,
+  last_cursor TEXT,
+  last_synced_at TEXT NOT NULL,
+  message_count INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (conversation_id) REFERENCES conversations(id)
+))",
+    R"(CREATE TABLE IF NOT EXISTS media_cache (
+  url TEXT PRIMARY KEY,
+  local_path TEXT NOT NULL,
+  size_bytes INTEGER NOT NULL,
+  mime_type TEXT,
+  width INTEGER,
+  height INTEGER,
+  last_accessed_at TEXT NOT NULL,
+  created_at TEXT NOT NULL
+))",
+    "CREATE INDEX IF NOT EXISTS idx_media_cache_accessed ON media_cache(last_accessed_at ASC)",
+    "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+};
+
+}  // namespace
+
+Result<Connection> open_database(const std::string& path) {
+  if (std::memchr(path.data(), '\0', path.size())) return err("path contains a NUL character: " + path);
+  if (!sqlite3_threadsafe()) return err("SQLite library is built without thread safety");
+  sqlite3* raw = nullptr;
+  constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  Connection db(raw);
+  if (rc != SQLITE_OK) {
+    std::string msg = raw ? last_error(raw) : sqlite3_errstr(rc);
+    if ((rc & 0xff) == SQLITE_CANTOPEN && raw) msg += ": " + path;
+    return err(msg);
+  }
+  sqlite3_extended_result_codes(db.get(), 1);
+  sqlite3_busy_timeout(db.get(), 5000);
+  // Debian's SQLite leaves foreign keys off by default; the cache relies on them.
+  int fk_on = 0;
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_FKEY, 1, &fk_on);
+  for (const char* pragma : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=NORMAL;", "PRAGMA cache_size=2000;"}) {
+    auto st = run_batch(db.get(), pragma);
+    if (!st) return std::move(st).take_error();
+  }
+  return db;
+}
+
+Status init_schema(DbState& state) {
+  return state.with_connection([](sqlite3* db) -> Status {
+    for (const char* sql : kSchema) {
+      auto st = run_batch(db, sql);
+      if (!st) return st;
+    }
+    return ok_status();
+  });
+}
+
+}  // namespace belvaren::db

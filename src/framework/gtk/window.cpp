@@ -1,0 +1,293 @@
+#include "framework/gtk/window.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <string>
+
+#include "framework/authority.hpp"
+#include "framework/gtk/bridge_script.hpp"
+#include "framework/protocol.hpp"
+
+namespace belvaren::gtk {
+
+namespace {
+
+std::string random_nonce() {
+  std::random_device rd;
+  static const char* hex = "0123456789abcdef";
+  std::string s;
+  for (int i = 0; i < 32; ++i) s += hex[rd() & 15];
+  return s;
+}
+
+std::string to_js(const Json& value) {
+  // Invalid UTF-8 from native data must not abort delivery.
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Runs `fn` on the main loop.
+template <class F>
+void on_main(F fn) {
+  auto* boxed = new std::function<void()>(std::move(fn));
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+class GtkApp final : public AppHandle {
+ public:
+  GtkApp(Builder builder, AppContext context)
+      : builder_(std::move(builder)), context_(std::move(context)) {}
+
+  Builder& builder() { return builder_; }
+  AppContext& context() { return context_; }
+  WebKitWebView* view() const { return view_; }
+  GtkWindow* window() const { return window_; }
+  void set_window(GtkWindow* w, WebKitWebView* v) {
+    window_ = w;
+    view_ = v;
+  }
+  void clear_window() {
+    std::lock_guard lock(mutex_);
+    window_ = nullptr;
+    view_ = nullptr;
+  }
+
+  void emit(std::string_view event, const Json& payload) override {
+    std::string script = "window.__BELVAREN_NATIVE__&&window.__BELVAREN_NATIVE__.emit(" + to_js(Json(std::string(event))) +
+                         "," + to_js(payload) + ")";
+    on_main([this, script = std::move(script)] { evaluate(script); });
+  }
+
+  bool has_window(std::string_view label) const override { return label == "main" && window_ != nullptr; }
+
+  bool focus_window(std::string_view label) override {
+    if (!has_window(label)) return false;
+    on_main([this] {
+      if (window_) gtk_window_present(window_);
+    });
+    return true;
+  }
+
+  void evaluate(const std::string& script) {
+    if (!view_) return;
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+  }
+
+  const std::string& nonce() const { return nonce_; }
+
+ private:
+  Builder builder_;
+  AppContext context_;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  std::mutex mutex_;
+  std::string nonce_ = random_nonce();
+};
+
+GtkApp* g_app = nullptr;
+
+bool is_own_page(WebKitWebView* view) {
+  const char* uri = webkit_web_view_get_uri(view);
+  if (!uri) return false;
+  std::string_view u(uri);
+  std::string origin = std::string(kPageOrigin) + "/";
+  return u.substr(0, origin.size()) == origin;
+}
+
+void serve_scheme(WebKitURISchemeRequest* request, gpointer) {
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  // Only belvaren://localhost/... is ours.
+  std::string_view u(uri ? uri : "");
+  std::string origin = std::string(kPageOrigin) + "/";
+  if (u.substr(0, origin.size()) != origin && u != kPageOrigin) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "unknown host");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  auto response = serve_page(g_app->context().assets, path ? path : "/", g_app->context().config.app.security.csp);
+  auto* body = new std::vector<std::uint8_t>(std::move(response.body));
+  GInputStream* stream = g_memory_input_stream_new_from_data(
+      body->data(), static_cast<gssize>(body->size()), [](gpointer) {});
+  // The vector lives as long as the stream.
+  g_object_set_data_full(G_OBJECT(stream), "body", body,
+                         [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); });
+  WebKitURISchemeResponse* res = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body->size()));
+  webkit_uri_scheme_response_set_status(res, static_cast<guint>(response.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(res, response.content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+  webkit_uri_scheme_response_set_http_headers(res, headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, res);
+  g_object_unref(res);
+  g_object_unref(stream);
+}
+
+void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+  if (!g_app || !g_app->view()) return;
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_string(value)) return;
+  char* text = jsc_value_to_string(value);
+  Json message = Json::parse(text, nullptr, false);
+  g_free(text);
+  if (!message.is_object()) return;
+  // Calls only from the bridge of the application's own page in window `main`.
+  auto nonce = message.find("nonce");
+  if (nonce == message.end() || !nonce->is_string() || nonce->get<std::string>() != g_app->nonce()) return;
+  if (!is_own_page(g_app->view())) return;
+  auto id = message.find("id");
+  auto cmd = message.find("cmd");
+  if (id == message.end() || !id->is_number_integer() || cmd == message.end() || !cmd->is_string()) return;
+
+  std::int64_t call_id = id->get<std::int64_t>();
+  Payload payload;
+  if (auto bytes = message.find("bytes"); bytes != message.end() && bytes->is_array()) {
+    Bytes raw;
+    raw.reserve(bytes->size());
+    for (const auto& b : *bytes) raw.push_back(static_cast<std::uint8_t>(b.is_number_unsigned() ? b.get<unsigned>() : 0));
+    payload = std::move(raw);
+  } else if (auto args = message.find("args"); args != message.end()) {
+    payload = std::move(*args);
+  } else {
+    payload = Json::object();
+  }
+  GtkApp* app = g_app;
+  auto responder = std::make_shared<Responder>([app, call_id](bool ok, Json result) {
+    std::string script = "window.__BELVAREN_NATIVE__.settle(" + std::to_string(call_id) + "," + (ok ? "true" : "false") +
+                         "," + to_js(result) + ")";
+    on_main([app, script = std::move(script)] { app->evaluate(script); });
+  });
+  Invocation call{cmd->get<std::string>(), std::move(payload), std::move(responder), "main"};
+  route_call(*app, app->builder(), *app->context().authority, std::move(call), true);
+}
+
+GdkPixbuf* icon_pixbuf(const Icon& icon) {
+  if (icon.rgba.size() < static_cast<std::size_t>(icon.width) * icon.height * 4 || icon.width == 0) return nullptr;
+  return gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                  static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr);
+}
+
+GtkWindow* create_window(GtkApp& app, const WindowConfig& config, WebKitUserContentManager* ucm) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* win = GTK_WINDOW(window);
+  gtk_window_set_title(win, config.title.c_str());
+  gtk_window_set_default_size(win, static_cast<int>(config.width), static_cast<int>(config.height));
+  if (config.min_width || config.min_height) {
+    GdkGeometry hints{};
+    hints.min_width = static_cast<int>(config.min_width.value_or(0));
+    hints.min_height = static_cast<int>(config.min_height.value_or(0));
+    gtk_window_set_geometry_hints(win, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  gtk_window_set_resizable(win, config.resizable);
+  gtk_window_set_decorated(win, config.decorations);
+  gtk_window_set_deletable(win, config.closable);
+  gtk_window_set_keep_above(win, config.always_on_top);
+  gtk_window_set_keep_below(win, config.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(win, config.skip_taskbar);
+  gtk_window_set_accept_focus(win, config.focusable);
+  gtk_window_set_focus_on_map(win, config.focus);
+  if (config.center) gtk_window_set_position(win, GTK_WIN_POS_CENTER);
+  if (GdkPixbuf* icon = icon_pixbuf(app.context().default_window_icon)) {
+    gtk_window_set_icon(win, icon);
+    g_object_unref(icon);
+  }
+
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", ucm, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+  webkit_settings_set_enable_developer_extras(settings, config.devtools.value_or(false));
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  app.set_window(win, WEBKIT_WEB_VIEW(view));
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     static_cast<GtkApp*>(data)->clear_window();
+                     gtk_main_quit();
+                   }),
+                   &app);
+
+  std::string url = config.url.find("://") != std::string::npos ? config.url : std::string(kPageOrigin) + "/" + config.url;
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url.c_str());
+  if (config.maximized) gtk_window_maximize(win);
+  if (config.fullscreen) gtk_window_fullscreen(win);
+  if (config.visible) gtk_widget_show_all(window);
+  return win;
+}
+
+}  // namespace
+
+void quit() {
+  on_main([] { gtk_main_quit(); });
+}
+
+Status run_application_with(Builder builder, AppContext context, StartedHook started) {
+  if (!gtk_init_check(nullptr, nullptr)) return err("failed to initialize GTK: cannot open display");
+  auto app = std::make_unique<GtkApp>(std::move(builder), std::move(context));
+  g_app = app.get();
+
+  for (auto& plugin : app->builder().plugins()) plugin->initialize(*app);
+
+  WebKitWebContext* web_context = webkit_web_context_get_default();
+  webkit_web_context_register_uri_scheme(web_context, kPageScheme, serve_scheme, nullptr, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kPageScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPageScheme);
+
+  WebKitUserContentManager* ucm = webkit_user_content_manager_new();
+  const char* allow[] = {"belvaren://localhost/*", nullptr};
+  auto add_script = [&](const std::string& source) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    webkit_user_content_manager_add_script(ucm, script);
+    webkit_user_script_unref(script);
+  };
+  add_script(bridge_script(app->nonce()));
+  for (auto& plugin : app->builder().plugins()) {
+    std::string s = plugin->page_script();
+    if (!s.empty()) add_script(s);
+  }
+  g_signal_connect(ucm, "script-message-received::belvaren", G_CALLBACK(on_script_message), nullptr);
+  webkit_user_content_manager_register_script_message_handler(ucm, "belvaren");
+
+  for (const auto& window : app->context().config.app.windows) {
+    if (window.create) create_window(*app, window, ucm);
+  }
+  g_object_unref(ucm);
+
+  if (auto& hook = app->builder().setup_hook()) {
+    auto status = hook(*app);
+    if (!status) {
+      std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n", status.error().c_str());
+      std::fflush(stdout);
+      std::exit(101);
+    }
+  }
+  if (started) started(*app);
+  gtk_main();
+  g_app = nullptr;
+  // Tasks may still hold the handle; the process ends right after.
+  app.release();
+  return ok_status();
+}
+
+}  // namespace belvaren::gtk
+
+namespace belvaren {
+
+Status run_application(Builder builder, AppContext context) {
+  return gtk::run_application_with(std::move(builder), std::move(context), nullptr);
+}
+
+}  // namespace belvaren
