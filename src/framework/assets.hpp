@@ -1,8 +1,10 @@
 #pragma once
 // The web build embedded in the executable: every file a brotli stream, looked
 // up through a perfect hash generated with the table (tools/assetgen).
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -14,6 +16,9 @@ namespace belvaren {
 struct AssetEntry {
   std::string_view key;                  // "/index.html", "/js/index-AbCd1234.js", ...
   std::span<const std::uint8_t> data;    // complete brotli stream
+  // Decompressed size (0: unknown). With it the decoder writes straight into an
+  // exact buffer, several times faster than growing one.
+  std::size_t size = 0;
 };
 
 struct CspDigest {
@@ -42,27 +47,38 @@ constexpr std::uint64_t mix(std::uint64_t x) {
 
 // One pass over the key, 8 bytes at a time, read little-endian so the generator's
 // output does not depend on the build machine.
-constexpr std::uint64_t key_hash(std::string_view key, std::uint64_t seed) {
+inline std::uint64_t key_hash(std::string_view key, std::uint64_t seed) {
   std::uint64_t h = seed ^ (key.size() * 0x9e3779b97f4a7c15ULL);
-  std::size_t i = 0;
-  while (i < key.size()) {
-    std::uint64_t w = 0;
-    for (std::size_t k = 0; k < 8 && i < key.size(); ++k, ++i)
-      w |= std::uint64_t(static_cast<unsigned char>(key[i])) << (8 * k);
+  auto round = [&h](std::uint64_t w) {
     h ^= w;
     h *= 0x87c37b91114253d5ULL;
     h = (h << 31) | (h >> 33);
     h *= 0x4cf5ad432745937fULL;
+  };
+  const char* p = key.data();
+  std::size_t n = key.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    round(w);
+  }
+  if (n > 0) {
+    std::uint64_t w = 0;
+    for (std::size_t k = 0; k < n; ++k) w |= std::uint64_t(static_cast<unsigned char>(p[k])) << (8 * k);
+    round(w);
   }
   return mix(h);
 }
 
 // High half picks the bucket; low half, displaced by the bucket's value, the slot.
+// Ranges are reduced by multiply-shift rather than division.
 constexpr std::uint32_t bucket_of(std::uint64_t h, std::size_t buckets) {
-  return static_cast<std::uint32_t>((h >> 32) % buckets);
+  return static_cast<std::uint32_t>(((h >> 32) * static_cast<std::uint32_t>(buckets)) >> 32);
 }
 constexpr std::uint32_t slot_of(std::uint64_t h, std::uint32_t displacement, std::uint32_t slots) {
-  return static_cast<std::uint32_t>(mix((h & 0xffffffffULL) | (std::uint64_t(displacement) << 32)) % slots);
+  const std::uint64_t m = mix((h & 0xffffffffULL) | (std::uint64_t(displacement) << 32));
+  return static_cast<std::uint32_t>(((m >> 32) * slots) >> 32);
 }
 
 }  // namespace asset_hash
