@@ -1,0 +1,282 @@
+#include "media/ffmpeg.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "media/tempfile.hpp"
+
+extern char** environ;
+
+namespace belvaren::media {
+
+namespace {
+
+bool executable_file(const std::filesystem::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
+}
+
+constexpr std::size_t kMaxKeptLines = 64;
+constexpr std::size_t kMaxLineBytes = 2000;
+
+// "[ctx @ 0x..] [error] text" → is the level one of error/fatal/panic?
+bool error_level(const std::string& line) {
+  std::size_t pos = 0;
+  while (pos < line.size() && line[pos] == '[') {
+    std::size_t close = line.find(']', pos);
+    if (close == std::string::npos) return false;
+    std::string_view token(line.data() + pos + 1, close - pos - 1);
+    if (token == "error" || token == "fatal" || token == "panic") return true;
+    if (token == "warning" || token == "info" || token == "verbose" || token == "debug" || token == "trace")
+      return false;
+    pos = close + 1;
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+  }
+  return false;
+}
+
+class LineSink {
+ public:
+  explicit LineSink(FfmpegOutcome& out) : out_(out) {}
+  void feed(const char* data, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      char c = data[i];
+      if (c == '\n' || c == '\r') {
+        flush();
+      } else if (line_.size() < kMaxLineBytes) {
+        line_.push_back(c);
+      }
+    }
+  }
+  void flush() {
+    if (!line_.empty() && error_level(line_) && out_.ffmpeg_errors.size() < kMaxKeptLines)
+      out_.ffmpeg_errors.push_back(line_);
+    line_.clear();
+  }
+
+ private:
+  FfmpegOutcome& out_;
+  std::string line_;
+};
+
+struct Fd {
+  int fd = -1;
+  ~Fd() { reset(); }
+  void reset() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+}  // namespace
+
+std::optional<std::filesystem::path> locate_ffmpeg(const std::optional<std::filesystem::path>& program_dir) {
+  if (program_dir) {
+    auto beside = *program_dir / "ffmpeg";
+    if (executable_file(beside)) return beside;
+  }
+  std::string search;
+  if (const char* path = std::getenv("PATH")) {
+    search = path;
+  } else {
+    std::size_t n = ::confstr(_CS_PATH, nullptr, 0);
+    if (n > 0) {
+      search.resize(n);
+      ::confstr(_CS_PATH, search.data(), n);
+      search.resize(n - 1);
+    }
+  }
+  std::size_t start = 0;
+  while (start <= search.size()) {
+    std::size_t end = search.find(':', start);
+    if (end == std::string::npos) end = search.size();
+    std::string dir = search.substr(start, end - start);
+    if (!dir.empty() && dir.front() == '/') {
+      auto candidate = std::filesystem::path(dir) / "ffmpeg";
+      if (executable_file(candidate)) return candidate;
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+FfmpegCommand::FfmpegCommand(std::optional<std::filesystem::path> program) : program_(std::move(program)) {
+  args_ = {"-loglevel", "level+info"};
+}
+
+FfmpegCommand& FfmpegCommand::arg(std::string a) {
+  args_.push_back(std::move(a));
+  return *this;
+}
+
+Result<FfmpegOutcome> FfmpegCommand::run() {
+  if (!program_) return err(os_error_text(ENOENT));
+  std::vector<std::string> argv_text{program_->string()};
+  argv_text.insert(argv_text.end(), args_.begin(), args_.end());
+  bool has_policy = false;
+  for (const auto& a : args_) has_policy = has_policy || a == "-y" || a == "-n" || a == "-nostdin";
+  if (!has_policy) argv_text.push_back("-n");
+  std::vector<char*> argv;
+  for (auto& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  Fd in_null, out_r, out_w, err_r, err_w;
+  in_null.fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  int p[2];
+  if (in_null.fd < 0) return err(os_error_text(errno));
+  if (::pipe2(p, O_CLOEXEC) != 0) return err(os_error_text(errno));
+  out_r.fd = p[0];
+  out_w.fd = p[1];
+  if (::pipe2(p, O_CLOEXEC) != 0) return err(os_error_text(errno));
+  err_r.fd = p[0];
+  err_w.fd = p[1];
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in_null.fd, 0);
+  posix_spawn_file_actions_adddup2(&actions, out_w.fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, err_w.fd, 2);
+  // Nothing of ours beyond the three streams reaches the child, whatever
+  // other code forgot to mark close-on-exec.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGTERM);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  pid_t pid = -1;
+  int rc = ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) return err(os_error_text(rc));
+  in_null.reset();
+  out_w.reset();
+  err_w.reset();
+
+  FfmpegOutcome outcome;
+  LineSink lines(outcome);
+  char buf[8192];
+  bool out_open = true, err_open = true;
+  while (out_open || err_open) {
+    pollfd fds[2];
+    nfds_t n = 0;
+    int out_slot = -1, err_slot = -1;
+    if (out_open) {
+      out_slot = static_cast<int>(n);
+      fds[n++] = {out_r.fd, POLLIN, 0};
+    }
+    if (err_open) {
+      err_slot = static_cast<int>(n);
+      fds[n++] = {err_r.fd, POLLIN, 0};
+    }
+    int ready = ::poll(fds, n, -1);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      outcome.launcher_errors.push_back("reading FFmpeg's output failed: " + os_error_text(errno));
+      break;
+    }
+    auto drain = [&](int slot, Fd& fd, bool& open, bool is_err) {
+      if (slot < 0 || !(fds[slot].revents & (POLLIN | POLLHUP | POLLERR))) return;
+      ssize_t got = ::read(fd.fd, buf, sizeof buf);
+      if (got > 0) {
+        if (is_err) lines.feed(buf, static_cast<std::size_t>(got));
+        return;
+      }
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+      if (got < 0) outcome.launcher_errors.push_back("reading FFmpeg's output failed: " + os_error_text(errno));
+      open = false;
+      fd.reset();
+    };
+    drain(out_slot, out_r, out_open, false);
+    drain(err_slot, err_r, err_open, true);
+  }
+  lines.flush();
+  // Closing our ends lets a child still writing see a broken pipe and end.
+  out_r.reset();
+  err_r.reset();
+
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = ::waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  if (waited < 0) {
+    outcome.launcher_errors.push_back("waiting for FFmpeg failed: " + os_error_text(errno));
+  } else if (WIFEXITED(status)) {
+    outcome.exit_status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    outcome.signal = WTERMSIG(status);
+  }
+  return outcome;
+}
+
+std::string ffmpeg_local_input(const std::string& path) {
+  std::error_code ec;
+  auto abs = std::filesystem::absolute(std::filesystem::path(path), ec);
+  std::string text = ec ? path : abs.string();
+  // An absolute path behind the file protocol: neither "-x" options nor
+  // "http:", "concat:", "subfile," and the like are read from it.
+  if (!text.empty() && text.front() != '/') text = "./" + text;
+  return "file:" + text;
+}
+
+std::string format_error_list(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i) out += ", ";
+    out += '"';
+    for (unsigned char c : texts[i]) {
+      switch (c) {
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        case '\0':
+          out += "\\0";
+          break;
+        default:
+          if (c < 0x20 || c == 0x7F) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "\\u{%x}", c);
+            out += hex;
+          } else {
+            out += static_cast<char>(c);
+          }
+      }
+    }
+    out += '"';
+  }
+  out += "]";
+  return out;
+}
+
+}  // namespace belvaren::media

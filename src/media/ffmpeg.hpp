@@ -1,0 +1,47 @@
+#pragma once
+// Runs the external FFmpeg program: found beside our executable, else on
+// PATH; started from an argument vector (no shell) with only the three
+// standard streams inherited; its output drained and the child reaped.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/result.hpp"
+
+namespace belvaren::media {
+
+// `ffmpeg` in `program_dir` when it is there, else the first executable
+// `ffmpeg` on PATH (empty entries skipped, so never the current folder).
+std::optional<std::filesystem::path> locate_ffmpeg(const std::optional<std::filesystem::path>& program_dir);
+
+struct FfmpegOutcome {
+  int exit_status = -1;                      // 0..255 on a normal exit, -1 when killed
+  int signal = 0;                            // the signal that ended it, if any
+  std::vector<std::string> launcher_errors;  // failures of our own stream handling
+  std::vector<std::string> ffmpeg_errors;    // FFmpeg's lines at the error, fatal or panic level
+  bool succeeded() const { return exit_status == 0 && launcher_errors.empty(); }
+};
+
+class FfmpegCommand {
+ public:
+  // Starts the list with "-loglevel" "level+info".
+  explicit FfmpegCommand(std::optional<std::filesystem::path> program);
+  FfmpegCommand& arg(std::string a);
+  const std::vector<std::string>& args() const { return args_; }  // without the program
+
+  // Starts, drains and reaps FFmpeg. The error is the spawn failure's OS text.
+  Result<FfmpegOutcome> run();
+
+ private:
+  std::optional<std::filesystem::path> program_;
+  std::vector<std::string> args_;
+};
+
+// An input path as FFmpeg must read it: a local file, never a protocol or an option.
+std::string ffmpeg_local_input(const std::string& path);
+
+// ["a", "b\n"]-style list of texts with escapes.
+std::string format_error_list(const std::vector<std::string>& texts);
+
+}  // namespace belvaren::media
