@@ -1,0 +1,592 @@
+#include "db/records.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "lib/decode.hpp"
+
+namespace belvaren::db {
+
+namespace {
+
+// --- field tables -----------------------------------------------------------
+// One table per record drives every form: key, member, and through the
+// member's type the field's kind. Non-optional members are the required fields.
+
+template <class R>
+using Member = std::variant<std::string R::*, std::optional<std::string> R::*, std::int32_t R::*,
+                            std::optional<std::int32_t> R::*, std::optional<std::int64_t> R::*,
+                            std::optional<double> R::*, bool R::*, Json R::*, std::optional<Json> R::*>;
+
+template <class R>
+struct Field {
+  std::string_view key;
+  Member<R> member;
+};
+
+template <class R>
+struct Table;
+
+template <>
+struct Table<CachedConversation> {
+  using R = CachedConversation;
+  static constexpr std::string_view name = "CachedConversation";
+  static inline const std::array<Field<R>, 13> fields{{
+      {"id", &R::id},
+      {"type", &R::type},
+      {"name", &R::name},
+      {"lastMessageAt", &R::last_message_at},
+      {"lastMessageContent", &R::last_message_content},
+      {"lastMessageSender", &R::last_message_sender},
+      {"unreadCount", &R::unread_count},
+      {"isPinned", &R::is_pinned},
+      {"isMuted", &R::is_muted},
+      {"isArchived", &R::is_archived},
+      {"participants", &R::participants},
+      {"createdAt", &R::created_at},
+      {"updatedAt", &R::updated_at},
+  }};
+};
+
+template <>
+struct Table<CachedMessage> {
+  using R = CachedMessage;
+  static constexpr std::string_view name = "CachedMessage";
+  static inline const std::array<Field<R>, 26> fields{{
+      {"id", &R::id},
+      {"conversationId", &R::conversation_id},
+      {"senderId", &R::sender_id},
+      {"sender", &R::sender},
+      {"content", &R::content},
+      {"type", &R::type},
+      {"fileUrl", &R::file_url},
+      {"fileName", &R::file_name},
+      {"fileSize", &R::file_size},
+      {"fileMimeType", &R::file_mime_type},
+      {"thumbnailUrl", &R::thumbnail_url},
+      {"fileWidth", &R::file_width},
+      {"fileHeight", &R::file_height},
+      {"fileDuration", &R::file_duration},
+      {"fileDisplayMode", &R::file_display_mode},
+      {"attachments", &R::attachments},
+      {"replyToId", &R::reply_to_id},
+      {"replyTo", &R::reply_to},
+      {"readCount", &R::read_count},
+      {"reactionCount", &R::reaction_count},
+      {"reactionsSummary", &R::reactions_summary},
+      {"isEdited", &R::is_edited},
+      {"isDeleted", &R::is_deleted},
+      {"createdAt", &R::created_at},
+      {"localMediaPath", &R::local_media_path},
+      {"localThumbnailPath", &R::local_thumbnail_path},
+  }};
+};
+
+template <>
+struct Table<PendingMessage> {
+  using R = PendingMessage;
+  static constexpr std::string_view name = "PendingMessage";
+  static inline const std::array<Field<R>, 17> fields{{
+      {"tempId", &R::temp_id},
+      {"conversationId", &R::conversation_id},
+      {"content", &R::content},
+      {"type", &R::type},
+      {"replyToId", &R::reply_to_id},
+      {"localFilePath", &R::local_file_path},
+      {"fileName", &R::file_name},
+      {"fileMimeType", &R::file_mime_type},
+      {"fileWidth", &R::file_width},
+      {"fileHeight", &R::file_height},
+      {"fileDuration", &R::file_duration},
+      {"attachments", &R::attachments},
+      {"caption", &R::caption},
+      {"createdAt", &R::created_at},
+      {"status", &R::status},
+      {"retryCount", &R::retry_count},
+      {"lastError", &R::last_error},
+  }};
+};
+
+template <>
+struct Table<SyncState> {
+  using R = SyncState;
+  static constexpr std::string_view name = "SyncState";
+  static inline const std::array<Field<R>, 4> fields{{
+      {"conversationId", &R::conversation_id},
+      {"lastCursor", &R::last_cursor},
+      {"lastSyncedAt", &R::last_synced_at},
+      {"messageCount", &R::message_count},
+  }};
+};
+
+template <class T>
+struct is_opt : std::false_type {};
+template <class T>
+struct is_opt<std::optional<T>> : std::true_type {};
+
+template <class R, class T>
+constexpr bool required_member(T R::*) {
+  return !is_opt<T>::value;
+}
+
+template <class R>
+bool is_required(const Field<R>& f) {
+  return std::visit([](auto mp) { return required_member(mp); }, f.member);
+}
+
+// Field positions of a table in ascending byte order of their keys, for lookup.
+template <class R>
+const auto& key_index() {
+  static const auto index = [] {
+    constexpr std::size_t n = std::tuple_size_v<decltype(Table<R>::fields)>;
+    std::array<std::pair<std::string_view, std::size_t>, n> idx{};
+    for (std::size_t i = 0; i < n; ++i) idx[i] = {Table<R>::fields[i].key, i};
+    std::sort(idx.begin(), idx.end());
+    return idx;
+  }();
+  return index;
+}
+
+template <class R>
+std::optional<std::size_t> find_field(std::string_view key) {
+  const auto& idx = key_index<R>();
+  auto it =
+      std::lower_bound(idx.begin(), idx.end(), key, [](const auto& e, std::string_view k) { return e.first < k; });
+  if (it == idx.end() || it->first != key) return std::nullopt;
+  return it->second;
+}
+
+// --- JSON values -------------------------------------------------------------
+
+bool keys_sorted(const Json& v) {
+  if (v.is_object()) {
+    const std::string* prev = nullptr;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      if (prev && !(*prev < it.key())) return false;
+      prev = &it.key();
+      if (!keys_sorted(it.value())) return false;
+    }
+    return true;
+  }
+  if (v.is_array()) {
+    for (const auto& child : v)
+      if (!keys_sorted(child)) return false;
+  }
+  return true;
+}
+
+// Decodes one value as the member's type.
+template <class T>
+Result<T> decode_value(const Json& v) {
+  if constexpr (std::is_same_v<T, Json>) {
+    Json copy = v;
+    sort_keys(copy);
+    return copy;
+  } else if constexpr (is_opt<T>::value) {
+    if (v.is_null()) return T{};
+    auto inner = decode_value<typename T::value_type>(v);
+    if (!inner) return std::move(inner).take_error();
+    return T{std::move(inner).value()};
+  } else {
+    return cmd::Decoder<T>::decode(v);
+  }
+}
+
+template <class R>
+Status decode_field(R& record, const Field<R>& field, const Json& v) {
+  return std::visit(
+      [&](auto mp) -> Status {
+        using T = std::remove_reference_t<decltype(record.*mp)>;
+        auto r = decode_value<T>(v);
+        if (!r) return std::move(r).take_error();
+        record.*mp = std::move(r).value();
+        return ok_status();
+      },
+      field.member);
+}
+
+template <class R>
+Result<R> from_object(const Json& obj) {
+  const auto& fields = Table<R>::fields;
+  // Members in ascending byte order of their keys, as the reader visits them.
+  std::vector<std::pair<std::string_view, const Json*>> members;
+  members.reserve(obj.size());
+  for (auto it = obj.begin(); it != obj.end(); ++it) members.emplace_back(it.key(), &it.value());
+  if (!std::is_sorted(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; }))
+    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  R record{};
+  std::array<bool, std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>> seen{};
+  for (const auto& [key, value] : members) {
+    auto pos = find_field<R>(key);
+    if (!pos) continue;
+    auto st = decode_field(record, fields[*pos], *value);
+    if (!st) return std::move(st).take_error();
+    seen[*pos] = true;
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (!seen[i] && is_required(fields[i])) return err("missing field `" + std::string(fields[i].key) + "`");
+  }
+  return record;
+}
+
+template <class R>
+Result<R> from_array(const Json& arr) {
+  const auto& fields = Table<R>::fields;
+  const std::size_t n = fields.size();
+  R record{};
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i >= arr.size())
+      return err("invalid length " + std::to_string(arr.size()) + ", expected struct " + std::string(Table<R>::name) +
+                 " with " + std::to_string(n) + " elements");
+    auto st = decode_field(record, fields[i], arr[i]);
+    if (!st) return std::move(st).take_error();
+  }
+  if (arr.size() > n) return err("invalid length " + std::to_string(arr.size()) + ", expected fewer elements in array");
+  return record;
+}
+
+template <class T>
+Json encode_value(const T& v) {
+  if constexpr (is_opt<T>::value) {
+    if (!v) return Json(nullptr);
+    return encode_value(*v);
+  } else if constexpr (std::is_same_v<T, double>) {
+    if (!std::isfinite(v)) return Json(nullptr);
+    return Json(v);
+  } else {
+    return Json(v);
+  }
+}
+
+template <class R>
+Json to_object(const R& record) {
+  Json out = Json::object();
+  // The table's keys are unique: append in table order.
+  auto& items = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+  items.reserve(Table<R>::fields.size());
+  for (const auto& field : Table<R>::fields) {
+    std::visit([&](auto mp) { items.emplace_back(std::string(field.key), encode_value(record.*mp)); }, field.member);
+  }
+  return out;
+}
+
+// --- stored form -------------------------------------------------------------
+
+Status bind_failed(sqlite3_stmt* stmt) {
+  return err(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+}
+
+template <class T>
+int bind_value(sqlite3_stmt* stmt, int pos, const T& v) {
+  if constexpr (is_opt<T>::value) {
+    if (!v) return sqlite3_bind_null(stmt, pos);
+    return bind_value(stmt, pos, *v);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    // The record outlives the statement's step.
+    return sqlite3_bind_text64(stmt, pos, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return sqlite3_bind_int(stmt, pos, v ? 1 : 0);
+  } else if constexpr (std::is_same_v<T, std::int32_t>) {
+    return sqlite3_bind_int(stmt, pos, v);
+  } else if constexpr (std::is_same_v<T, std::int64_t>) {
+    return sqlite3_bind_int64(stmt, pos, v);
+  } else if constexpr (std::is_same_v<T, double>) {
+    return sqlite3_bind_double(stmt, pos, v);
+  } else {
+    static_assert(std::is_same_v<T, Json>);
+    std::string text = json_text(v);
+    return sqlite3_bind_text64(stmt, pos, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  }
+}
+
+template <class R>
+Status bind_fields(sqlite3_stmt* stmt, const R& record) {
+  int pos = 1;
+  for (const auto& field : Table<R>::fields) {
+    int rc = std::visit([&](auto mp) { return bind_value(stmt, pos, record.*mp); }, field.member);
+    if (rc != SQLITE_OK) return bind_failed(stmt);
+    ++pos;
+  }
+  return ok_status();
+}
+
+const char* storage_class(int type) {
+  switch (type) {
+    case SQLITE_NULL:
+      return "Null";
+    case SQLITE_INTEGER:
+      return "Integer";
+    case SQLITE_FLOAT:
+      return "Real";
+    case SQLITE_TEXT:
+      return "Text";
+    default:
+      return "Blob";
+  }
+}
+
+Error invalid_column_type(sqlite3_stmt* stmt, int col) {
+  const char* name = sqlite3_column_name(stmt, col);
+  return err("Invalid column type " + std::string(storage_class(sqlite3_column_type(stmt, col))) +
+             " at index: " + std::to_string(col) + ", name: " + (name ? name : ""));
+}
+
+Error conversion_error(int type, int col, const std::string& message) {
+  return err("Conversion error from type " + std::string(storage_class(type)) + " at index: " + std::to_string(col) +
+             ", " + message);
+}
+
+// Offset of the first byte that does not start a well-formed UTF-8 sequence, or npos.
+std::size_t utf8_error_at(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return i;
+    std::uint32_t cp = c & (0x7f >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+      auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc >> 6) != 2) return i;
+      cp = (cp << 6) | (cc & 0x3f);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10ffff)) ||
+        (cp >= 0xd800 && cp <= 0xdfff))
+      return i;
+    i += len;
+  }
+  return std::string_view::npos;
+}
+
+Result<std::string> read_text(sqlite3_stmt* stmt, int col) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+  std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)));
+  if (auto at = utf8_error_at(text); at != std::string_view::npos)
+    return conversion_error(SQLITE_TEXT, col, "invalid UTF-8 at byte " + std::to_string(at));
+  return std::string(text);
+}
+
+Result<std::int32_t> read_int32(sqlite3_stmt* stmt, int col) {
+  if (sqlite3_column_type(stmt, col) != SQLITE_INTEGER) return invalid_column_type(stmt, col);
+  sqlite3_int64 v = sqlite3_column_int64(stmt, col);
+  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+    return err("Integer " + std::to_string(v) + " out of range at index " + std::to_string(col));
+  return static_cast<std::int32_t>(v);
+}
+
+Result<Json> parse_json_text(const std::string& text, int col) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::exception& e) {
+    return conversion_error(SQLITE_TEXT, col, e.what());
+  }
+}
+
+template <class T>
+Result<T> read_column(sqlite3_stmt* stmt, int col) {
+  const int type = sqlite3_column_type(stmt, col);
+  if constexpr (std::is_same_v<T, std::string>) {
+    return text_column(stmt, col);
+  } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+    return optional_text_column(stmt, col);
+  } else if constexpr (std::is_same_v<T, std::int32_t>) {
+    return read_int32(stmt, col);
+  } else if constexpr (std::is_same_v<T, std::optional<std::int32_t>>) {
+    if (type == SQLITE_NULL) return T{};
+    auto v = read_int32(stmt, col);
+    if (!v) return std::move(v).take_error();
+    return T{*v};
+  } else if constexpr (std::is_same_v<T, std::optional<std::int64_t>>) {
+    if (type == SQLITE_NULL) return T{};
+    if (type != SQLITE_INTEGER) return invalid_column_type(stmt, col);
+    return T{static_cast<std::int64_t>(sqlite3_column_int64(stmt, col))};
+  } else if constexpr (std::is_same_v<T, std::optional<double>>) {
+    if (type == SQLITE_NULL) return T{};
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return invalid_column_type(stmt, col);
+    return T{sqlite3_column_double(stmt, col)};
+  } else if constexpr (std::is_same_v<T, bool>) {
+    auto v = read_int32(stmt, col);
+    if (!v) return std::move(v).take_error();
+    return *v != 0;
+  } else if constexpr (std::is_same_v<T, Json>) {
+    return json_column(stmt, col);
+  } else {
+    static_assert(std::is_same_v<T, std::optional<Json>>);
+    return optional_json_column(stmt, col);
+  }
+}
+
+template <class R>
+Result<R> from_row(sqlite3_stmt* stmt) {
+  R record{};
+  int col = 0;
+  for (const auto& field : Table<R>::fields) {
+    auto st = std::visit(
+        [&](auto mp) -> Status {
+          using T = std::remove_reference_t<decltype(record.*mp)>;
+          auto v = read_column<T>(stmt, col);
+          if (!v) return std::move(v).take_error();
+          record.*mp = std::move(v).value();
+          return ok_status();
+        },
+        field.member);
+    if (!st) return std::move(st).take_error();
+    ++col;
+  }
+  return record;
+}
+
+}  // namespace
+
+// --- public ------------------------------------------------------------------
+
+void sort_keys(Json& value) {
+  if (value.is_array()) {
+    for (auto& child : value) sort_keys(child);
+    return;
+  }
+  if (!value.is_object()) return;
+  for (auto it = value.begin(); it != value.end(); ++it) sort_keys(it.value());
+  auto& obj = value.get_ref<Json::object_t&>();
+  bool sorted = true;
+  for (std::size_t i = 1; i < obj.size() && sorted; ++i)
+    sorted = (obj.begin() + (i - 1))->first < (obj.begin() + i)->first;
+  if (sorted) return;
+  std::vector<std::pair<std::string, Json>> members;
+  members.reserve(obj.size());
+  for (auto& [k, v] : obj) members.emplace_back(k, std::move(v));
+  std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Keys are already unique: append without the map's own look-up.
+  Json::object_t rebuilt;
+  auto& items = static_cast<Json::object_t::Container&>(rebuilt);
+  items.reserve(members.size());
+  for (auto& [k, v] : members) items.emplace_back(std::move(k), std::move(v));
+  obj = std::move(rebuilt);
+}
+
+std::string json_text(const Json& value) {
+  try {
+    if (keys_sorted(value)) return value.dump();
+    Json copy = value;
+    sort_keys(copy);
+    return copy.dump();
+  } catch (const Json::exception&) {
+    return "null";
+  }
+}
+
+std::optional<std::string> optional_json_text(const std::optional<Json>& value) {
+  if (!value) return std::nullopt;
+  return json_text(*value);
+}
+
+template <class R>
+Result<R> record_from_json(const Json& value) {
+  if (value.is_object()) return from_object<R>(value);
+  if (value.is_array()) return from_array<R>(value);
+  return cmd::invalid_type(value, "struct " + std::string(Table<R>::name));
+}
+
+template Result<CachedConversation> record_from_json<CachedConversation>(const Json&);
+template Result<CachedMessage> record_from_json<CachedMessage>(const Json&);
+template Result<PendingMessage> record_from_json<PendingMessage>(const Json&);
+template Result<SyncState> record_from_json<SyncState>(const Json&);
+
+Json record_to_json(const CachedConversation& r) {
+  return to_object(r);
+}
+Json record_to_json(const CachedMessage& r) {
+  return to_object(r);
+}
+Json record_to_json(const PendingMessage& r) {
+  return to_object(r);
+}
+Json record_to_json(const SyncState& r) {
+  return to_object(r);
+}
+
+Json record_to_json(const CacheStats& r) {
+  Json out = Json::object();
+  out["conversationsCount"] = r.conversations_count;
+  out["messagesCount"] = r.messages_count;
+  out["pendingCount"] = r.pending_count;
+  out["mediaCacheSizeBytes"] = r.media_cache_size_bytes;
+  out["dbSizeBytes"] = r.db_size_bytes;
+  return out;
+}
+
+Status bind_record(sqlite3_stmt* stmt, const CachedConversation& r) {
+  return bind_fields(stmt, r);
+}
+Status bind_record(sqlite3_stmt* stmt, const CachedMessage& r) {
+  return bind_fields(stmt, r);
+}
+Status bind_record(sqlite3_stmt* stmt, const PendingMessage& r) {
+  return bind_fields(stmt, r);
+}
+Status bind_record(sqlite3_stmt* stmt, const SyncState& r) {
+  return bind_fields(stmt, r);
+}
+
+Result<std::string> text_column(sqlite3_stmt* stmt, int col) {
+  if (sqlite3_column_type(stmt, col) != SQLITE_TEXT) return invalid_column_type(stmt, col);
+  return read_text(stmt, col);
+}
+
+Result<std::optional<std::string>> optional_text_column(sqlite3_stmt* stmt, int col) {
+  int type = sqlite3_column_type(stmt, col);
+  if (type == SQLITE_NULL) return std::optional<std::string>{};
+  if (type != SQLITE_TEXT) return invalid_column_type(stmt, col);
+  auto text = read_text(stmt, col);
+  if (!text) return std::move(text).take_error();
+  return std::optional<std::string>{std::move(text).value()};
+}
+
+Result<std::int32_t> int32_column(sqlite3_stmt* stmt, int col) {
+  return read_int32(stmt, col);
+}
+
+Result<std::int64_t> int64_column(sqlite3_stmt* stmt, int col) {
+  if (sqlite3_column_type(stmt, col) != SQLITE_INTEGER) return invalid_column_type(stmt, col);
+  return static_cast<std::int64_t>(sqlite3_column_int64(stmt, col));
+}
+
+Result<Json> json_column(sqlite3_stmt* stmt, int col) {
+  auto text = text_column(stmt, col);
+  if (!text) return std::move(text).take_error();
+  return parse_json_text(*text, col);
+}
+
+Result<std::optional<Json>> optional_json_column(sqlite3_stmt* stmt, int col) {
+  auto text = optional_text_column(stmt, col);
+  if (!text) return std::move(text).take_error();
+  if (!*text || (*text)->empty()) return std::optional<Json>{};
+  auto v = parse_json_text(**text, col);
+  if (!v) return std::move(v).take_error();
+  return std::optional<Json>{std::move(v).value()};
+}
+
+Result<CachedConversation> conversation_from_row(sqlite3_stmt* stmt) {
+  return from_row<CachedConversation>(stmt);
+}
+Result<CachedMessage> message_from_row(sqlite3_stmt* stmt) {
+  return from_row<CachedMessage>(stmt);
+}
+Result<PendingMessage> pending_message_from_row(sqlite3_stmt* stmt) {
+  return from_row<PendingMessage>(stmt);
+}
+Result<SyncState> sync_state_from_row(sqlite3_stmt* stmt) {
+  return from_row<SyncState>(stmt);
+}
+
+}  // namespace belvaren::db
