@@ -90,7 +90,7 @@ TEST(Conversions, UrlParsing) {
   ASSERT_TRUE(ok.ok());
   EXPECT_EQ(ok->host, "localhost");
   EXPECT_EQ(ok->port, 1422);
-  for (const char* bad : {"", "localhost:1422/", "/relative", "http://", "http://host:99999/", "http://ho st/"}) {
+  for (const char* bad : {"", ":1422/", "/relative", "1http://x/", "http://", "http://host:99999/", "http://ho st/"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(parse_absolute_url(bad).ok());
   }

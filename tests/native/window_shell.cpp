@@ -41,7 +41,7 @@ class RunningApp {
  public:
   RunningApp(const std::filesystem::path& data, const std::string& extra_env = "") {
     log_ = data / "stderr.txt";
-    std::string cmd = "env XDG_DATA_HOME='" + data.string() + "' " + extra_env + " " + BELVAREN_EXECUTABLE + " 2>'" +
+    std::string cmd = "env XDG_DATA_HOME='" + data.string() + "' " + extra_env + " " + BELVAREN_EXECUTABLE + " </dev/null >/dev/null 2>'" +
                       log_.string() + "' & echo $!";
     pid_ = std::stoi(shell(cmd));
   }

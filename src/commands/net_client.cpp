@@ -1,0 +1,358 @@
+#include "commands/net_client.hpp"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace belvaren::net {
+
+namespace {
+
+void global_init() {
+  // libcurl's global state is set up once for the process, whichever thread comes first.
+  static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+  (void)initialised;
+}
+
+std::mutex& sleeper_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+Sleeper& sleeper_slot() {
+  static Sleeper s;
+  return s;
+}
+
+struct UrlHandle {
+  CURLU* h = curl_url();
+  ~UrlHandle() { curl_url_cleanup(h); }
+};
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(g_ascii_tolower(c));
+  return out;
+}
+
+std::string trim(std::string_view s) {
+  auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  auto e = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+std::string charset_of(std::string_view content_type) {
+  std::string lower = ascii_lower(content_type);
+  auto pos = lower.find("charset=");
+  if (pos == std::string::npos) return {};
+  std::string value = lower.substr(pos + 8);
+  auto end = value.find(';');
+  if (end != std::string::npos) value.resize(end);
+  value = trim(value);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+std::string make_valid_utf8(std::string_view bytes) {
+  gchar* valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
+  std::string out(valid);
+  g_free(valid);
+  return out;
+}
+
+}  // namespace
+
+std::chrono::milliseconds retry_delay(std::uint32_t attempt) {
+  if (attempt == 0) return std::chrono::milliseconds(0);
+  std::size_t i = std::min<std::size_t>(attempt - 1, RETRY_DELAYS_MS.size() - 1);
+  return std::chrono::milliseconds(RETRY_DELAYS_MS[i]);
+}
+
+void wait_before_attempt(std::uint32_t attempt) {
+  if (attempt == 0) return;
+  auto delay = retry_delay(attempt);
+  Sleeper sleeper;
+  {
+    std::lock_guard lock(sleeper_mutex());
+    sleeper = sleeper_slot();
+  }
+  if (sleeper)
+    sleeper(delay);
+  else
+    std::this_thread::sleep_for(delay);
+}
+
+void set_retry_sleeper(Sleeper sleeper) {
+  std::lock_guard lock(sleeper_mutex());
+  sleeper_slot() = std::move(sleeper);
+}
+
+const char* reason_phrase(long code) {
+  switch (code) {
+    case 100:
+      return "Continue";
+    case 101:
+      return "Switching Protocols";
+    case 102:
+      return "Processing";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 202:
+      return "Accepted";
+    case 203:
+      return "Non-Authoritative Information";
+    case 204:
+      return "No Content";
+    case 205:
+      return "Reset Content";
+    case 206:
+      return "Partial Content";
+    case 207:
+      return "Multi-Status";
+    case 208:
+      return "Already Reported";
+    case 226:
+      return "IM Used";
+    case 300:
+      return "Multiple Choices";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 303:
+      return "See Other";
+    case 304:
+      return "Not Modified";
+    case 305:
+      return "Use Proxy";
+    case 307:
+      return "Temporary Redirect";
+    case 308:
+      return "Permanent Redirect";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 402:
+      return "Payment Required";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 406:
+      return "Not Acceptable";
+    case 407:
+      return "Proxy Authentication Required";
+    case 408:
+      return "Request Timeout";
+    case 409:
+      return "Conflict";
+    case 410:
+      return "Gone";
+    case 411:
+      return "Length Required";
+    case 412:
+      return "Precondition Failed";
+    case 413:
+      return "Payload Too Large";
+    case 414:
+      return "URI Too Long";
+    case 415:
+      return "Unsupported Media Type";
+    case 416:
+      return "Range Not Satisfiable";
+    case 417:
+      return "Expectation Failed";
+    case 418:
+      return "I'm a teapot";
+    case 421:
+      return "Misdirected Request";
+    case 422:
+      return "Unprocessable Entity";
+    case 423:
+      return "Locked";
+    case 424:
+      return "Failed Dependency";
+    case 426:
+      return "Upgrade Required";
+    case 428:
+      return "Precondition Required";
+    case 429:
+      return "Too Many Requests";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 451:
+      return "Unavailable For Legal Reasons";
+    case 500:
+      return "Internal Server Error";
+    case 501:
+      return "Not Implemented";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    case 504:
+      return "Gateway Timeout";
+    case 505:
+      return "HTTP Version Not Supported";
+    case 506:
+      return "Variant Also Negotiates";
+    case 507:
+      return "Insufficient Storage";
+    case 508:
+      return "Loop Detected";
+    case 510:
+      return "Not Extended";
+    case 511:
+      return "Network Authentication Required";
+    default:
+      return nullptr;
+  }
+}
+
+std::string status_text(long code) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03ld", code);
+  const char* phrase = reason_phrase(code);
+  return std::string(digits) + " " + (phrase ? phrase : "<unknown status code>");
+}
+
+Easy::Easy() {
+  global_init();
+  handle_ = curl_easy_init();
+  if (handle_) curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, error_);
+}
+
+Easy::~Easy() {
+  if (handle_) curl_easy_cleanup(handle_);
+  curl_slist_free_all(headers_);
+}
+
+bool Easy::add_header(const std::string& line) {
+  curl_slist* next = curl_slist_append(headers_, line.c_str());
+  if (!next) return false;
+  headers_ = next;
+  return curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers_) == CURLE_OK;
+}
+
+std::string Easy::describe(CURLcode code) const {
+  std::string text = error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+Status configure(Easy& easy, const std::string& url, long timeout_ms) {
+  if (url.find('\0') != std::string::npos) return err("URL contains a NUL byte");
+  // Parse without guessing a scheme: only absolute URLs with a host are sent.
+  UrlHandle parsed;
+  if (!parsed.h) return err("out of memory");
+  CURLUcode uc = curl_url_set(parsed.h, CURLUPART_URL, url.c_str(), 0);
+  if (uc != CURLUE_OK) return err(std::string("invalid URL: ") + curl_url_strerror(uc));
+  char* host = nullptr;
+  uc = curl_url_get(parsed.h, CURLUPART_HOST, &host, 0);
+  bool has_host = uc == CURLUE_OK && host && *host;
+  curl_free(host);
+  if (!has_host) return err("invalid URL: no host");
+
+  CURL* h = easy.get();
+  CURLcode rc = CURLE_OK;
+  auto set = [&](CURLoption opt, auto value) {
+    if (rc == CURLE_OK) rc = curl_easy_setopt(h, opt, value);
+  };
+  set(CURLOPT_URL, url.c_str());
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_FOLLOWLOCATION, 1L);
+  set(CURLOPT_MAXREDIRS, 10L);
+  set(CURLOPT_TIMEOUT_MS, timeout_ms);
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  if (rc != CURLE_OK) return err(curl_easy_strerror(rc));
+  return ok_status();
+}
+
+bool valid_header_value(std::string_view value) {
+  for (unsigned char c : value) {
+    if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
+  }
+  return true;
+}
+
+size_t HeadTracker::callback(char* data, size_t size, size_t n, void* self) {
+  auto* t = static_cast<HeadTracker*>(self);
+  std::string_view line(data, size * n);
+  if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") {
+    t->head_complete = false;
+    t->content_type.clear();
+    if (t->on_new_answer) t->on_new_answer();
+  } else if (line == "\r\n" || line == "\n") {
+    if (!t->head_complete) {
+      t->head_complete = true;
+      long code = 0;
+      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+      if (code >= 200) t->last_code = code;  // interim 1xx heads do not count
+    }
+  } else if (!t->head_complete) {
+    auto colon = line.find(':');
+    if (colon != std::string_view::npos && ascii_lower(line.substr(0, colon)) == "content-type")
+      t->content_type = trim(line.substr(colon + 1));
+  }
+  return size * n;
+}
+
+void HeadTracker::attach(CURL* handle) {
+  easy = handle;
+  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &HeadTracker::callback);
+  curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+}
+
+bool answered(const HeadTracker& heads, CURLcode rc) {
+  if (heads.last_code == 0) return false;
+  if (rc == CURLE_OK) return true;
+  return !(heads.last_code >= 300 && heads.last_code < 400);
+}
+
+std::string body_text(std::string_view bytes, std::string_view content_type) {
+  std::string charset = charset_of(content_type);
+  if (!charset.empty() && charset != "utf-8" && charset != "utf8") {
+    gsize written = 0;
+    gchar* converted = g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8", charset.c_str(), nullptr,
+                                 &written, nullptr);
+    if (converted) {
+      std::string out = make_valid_utf8(std::string_view(converted, written));
+      g_free(converted);
+      return out;
+    }
+  }
+  return make_valid_utf8(bytes);
+}
+
+void emit_quietly(AppHandle& app, std::string_view event, const Json& payload) {
+  try {
+    app.emit(event, payload);
+  } catch (...) {
+    // An undeliverable event never fails a transfer.
+  }
+}
+
+std::uint32_t streaming_percent(std::uint64_t done, std::uint64_t total) {
+  if (total == 0) return 0;
+  double p = static_cast<double>(done) / static_cast<double>(total) * 100.0;
+  p = std::clamp(p, 0.0, 4294967295.0);
+  return std::min<std::uint32_t>(static_cast<std::uint32_t>(p), 99);
+}
+
+}  // namespace belvaren::net

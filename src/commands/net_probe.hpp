@@ -1,0 +1,41 @@
+#pragma once
+// The connectivity probe (one HEAD request) and the background watcher.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "commands/network.hpp"
+#include "framework/app.hpp"
+#include "framework/json.hpp"
+
+namespace belvaren::net {
+
+inline constexpr std::chrono::milliseconds kProbeTimeout{5000};
+inline constexpr std::uint64_t kDefaultCheckIntervalSecs = 30;
+
+struct ConnectivityStatus {
+  bool online = false;
+  std::optional<std::uint32_t> latency_ms;
+  std::optional<std::string> effective_type;
+};
+
+// "fast" below 100 ms, "moderate" below 500 ms, "slow" from 500 ms.
+const char* effective_type_for(std::uint32_t latency_ms);
+
+// Never fails: no answer (bad URL, no connection, time-out) is offline.
+ConnectivityStatus check_connectivity(const std::string& api_url, std::chrono::milliseconds timeout = kProbeTimeout);
+Json status_json(const ConnectivityStatus& status);
+
+// Probes until `running` is cleared, sending "net:connectivity-changed" after
+// the first probe and whenever reachability flips. Pauses at least 1 s.
+void connectivity_watcher_loop(AppHandle& app, std::string api_url, std::uint64_t interval_secs,
+                               std::shared_ptr<std::atomic<bool>> running);
+
+// Stops the running watcher (if any) and starts a new detached one.
+void start_connectivity_watcher(AppHandle& app, ConnectivityWatcherState& watcher, std::string api_url,
+                                std::optional<std::uint64_t> interval_secs);
+
+}  // namespace belvaren::net
