@@ -1,0 +1,96 @@
+import { test as base, expect, type APIRequestContext, type Page } from '@playwright/test';
+import { E2E_API_ORIGIN } from './ports';
+
+export const ACCOUNTS = {
+  admin: { adminId: 'adm0001', password: 'Lumiere2024!' },
+  staff: { adminId: 'stf0002', password: 'Secretariat2024!' },
+  firstPassword: { adminId: 'new0003', password: 'Provisoire2024' },
+  director: { adminId: 'dir0005', password: 'Prefet2024!' },
+} as const;
+
+export interface ReceivedRequest {
+  operationName: string | null;
+  variables: Record<string, unknown> | null;
+  authorization: string | null;
+}
+
+/** The development service's control endpoint. */
+export class DevService {
+  constructor(private readonly request: APIRequestContext) {}
+
+  async reset(): Promise<void> {
+    expect((await this.request.post(`${E2E_API_ORIGIN}/__test/reset`, { data: {} })).ok()).toBe(true);
+  }
+
+  async inject(rule: Record<string, unknown>): Promise<void> {
+    expect((await this.request.post(`${E2E_API_ORIGIN}/__test/inject`, { data: rule })).ok()).toBe(true);
+  }
+
+  async requests(): Promise<ReceivedRequest[]> {
+    const res = await this.request.get(`${E2E_API_ORIGIN}/__test/requests`);
+    return ((await res.json()) as { requests: ReceivedRequest[] }).requests;
+  }
+
+  async clearRequests(): Promise<void> {
+    await this.request.delete(`${E2E_API_ORIGIN}/__test/requests`);
+  }
+}
+
+export const test = base.extend<{ devService: DevService; pageErrors: Error[] }>({
+  devService: async ({ request }, use) => {
+    const devService = new DevService(request);
+    await devService.reset();
+    await use(devService);
+  },
+  pageErrors: async ({ page }, use) => {
+    const errors: Error[] = [];
+    page.on('pageerror', (error) => errors.push(error));
+    await use(errors);
+  },
+});
+
+export { expect };
+
+export async function signIn(page: Page, account: { adminId: string; password: string }): Promise<void> {
+  await page.goto('/login');
+  await page.getByLabel('Admin ID').fill(account.adminId);
+  await page.getByLabel('Mot de passe', { exact: true }).fill(account.password);
+  await page.getByRole('button', { name: 'Se connecter' }).click();
+}
+
+export const SESSION_KEYS = ['token', 'refreshToken', 'user', 'school'];
+
+export function storedKeys(page: Page): Promise<string[]> {
+  return page.evaluate(() => Object.keys(window.localStorage).sort());
+}
+
+const LOGIN_DOCUMENT = `mutation LoginSchool($adminId: String!, $password: String!) {
+  loginSchool(input: { adminId: $adminId, password: $password }) {
+    accessToken refreshToken needsPasswordInitialization user { id email role schoolId allowedPages } } }`;
+
+/**
+ * Opens a session the way a previous sign-in leaves it in storage, for tests
+ * about what comes after sign-in. Seeds storage once per tab, so reloads and
+ * sign-outs behave as they would.
+ */
+export async function openStoredSession(
+  page: Page,
+  request: APIRequestContext,
+  account: { adminId: string; password: string },
+): Promise<void> {
+  const res = await request.post(`${E2E_API_ORIGIN}/graphql`, {
+    data: { operationName: 'LoginSchool', query: LOGIN_DOCUMENT, variables: account },
+  });
+  const answer = (await res.json()).data.loginSchool as {
+    accessToken: string;
+    refreshToken: string;
+    user: Record<string, unknown>;
+  };
+  await page.addInitScript((session) => {
+    if (sessionStorage.getItem('__e2e_seeded')) return;
+    sessionStorage.setItem('__e2e_seeded', '1');
+    localStorage.setItem('token', session.accessToken);
+    localStorage.setItem('refreshToken', session.refreshToken);
+    localStorage.setItem('user', JSON.stringify(session.user));
+  }, answer);
+}

@@ -1,0 +1,184 @@
+import { GraphQLError } from 'graphql';
+
+const unauthenticated = () =>
+  new GraphQLError('Unauthenticated', { extensions: { code: 'UNAUTHENTICATED', status: 401 } });
+
+const badInput = (message) => new GraphQLError(message, { extensions: { code: 'BAD_USER_INPUT' } });
+
+function ageOn(birthDate, today = new Date()) {
+  const birth = new Date(birthDate);
+  let age = today.getUTCFullYear() - birth.getUTCFullYear();
+  const beforeBirthday =
+    today.getUTCMonth() < birth.getUTCMonth() ||
+    (today.getUTCMonth() === birth.getUTCMonth() && today.getUTCDate() < birth.getUTCDate());
+  if (beforeBirthday) age -= 1;
+  return age;
+}
+
+/** Root resolvers and the computed fields of the types, given the service's state. */
+export function createResolvers(service) {
+  const requireUser = (context) => {
+    if (!context.user) throw unauthenticated();
+    return context.user;
+  };
+  const db = () => service.state.data;
+  const ownSchool = (user, schoolId) => schoolId == null || schoolId === user.schoolId;
+
+  const root = {
+    Query: {
+      currentSchool: (_s, _a, ctx) => {
+        const user = requireUser(ctx);
+        return db().school.id === user.schoolId ? db().school : null;
+      },
+      currentSchoolSections: (_s, _a, ctx) => (requireUser(ctx), db().sections),
+      schoolStats: (_s, { id }, ctx) => {
+        const user = requireUser(ctx);
+        if (!ownSchool(user, id)) return null;
+        const d = db();
+        return {
+          totalStudents: d.students.length,
+          totalTeachers: d.teachers.length,
+          totalParents: d.parents.length,
+          totalClasses: d.classes.length,
+          activeUsers: service.state.accounts.filter((a) => !a.disabled).length,
+          previousMonthStudents: 2,
+          previousMonthTeachers: 1,
+          previousMonthParents: 0,
+          previousMonthClasses: 0,
+        };
+      },
+      recentActivity: (_s, { schoolId, limit }, ctx) => {
+        const user = requireUser(ctx);
+        if (!ownSchool(user, schoolId)) return [];
+        return db().activity.slice(0, limit ?? 10);
+      },
+      academicYears: (_s, { schoolId }, ctx) => {
+        const user = requireUser(ctx);
+        return ownSchool(user, schoolId) ? db().academicYears : [];
+      },
+      myCurrentAcademicYear: (_s, _a, ctx) => (
+        requireUser(ctx),
+        db().academicYears.find((y) => y.isCurrent) ?? null
+      ),
+      currentAcademicYear: (_s, { schoolId }, ctx) => {
+        const user = requireUser(ctx);
+        return ownSchool(user, schoolId) ? (db().academicYears.find((y) => y.isCurrent) ?? null) : null;
+      },
+      classes: (_s, { schoolId }, ctx) => {
+        const user = requireUser(ctx);
+        return ownSchool(user, schoolId) ? db().classes : [];
+      },
+      subjects: (_s, { classId }, ctx) => {
+        requireUser(ctx);
+        if (!classId) return db().subjects;
+        const ids = new Set(
+          db()
+            .classSubjects.filter((cs) => cs.classId === classId)
+            .map((cs) => cs.subjectId),
+        );
+        return db().subjects.filter((s) => ids.has(s.id));
+      },
+      students: (_s, { schoolId, classId }, ctx) => {
+        const user = requireUser(ctx);
+        if (!ownSchool(user, schoolId)) return [];
+        return db().students.filter((s) => !classId || s.classId === classId);
+      },
+      teachers: (_s, { filter }, ctx) => {
+        const user = requireUser(ctx);
+        const all = ownSchool(user, filter.schoolId) ? db().teachers : [];
+        const search = filter.search?.trim().toLowerCase();
+        const matching = all.filter(
+          (t) =>
+            (!filter.status || t.status === filter.status) &&
+            (!filter.category || t.category === filter.category) &&
+            (!search || `${t.firstName} ${t.lastName} ${t.postName ?? ''}`.toLowerCase().includes(search)),
+        );
+        const skip = Math.max(0, filter.skip ?? 0);
+        const take = Math.max(0, filter.take ?? 20);
+        const count = (pred) => all.filter(pred).length;
+        return {
+          teachers: matching.slice(skip, skip + take),
+          total: matching.length,
+          skip,
+          take,
+          hasMore: skip + take < matching.length,
+          stats: {
+            total: all.length,
+            actif: count((t) => t.status === 'ACTIF'),
+            enConge: count((t) => t.status === 'EN_CONGE'),
+            suspendu: count((t) => t.status === 'SUSPENDU'),
+            archive: count((t) => t.status === 'ARCHIVE'),
+            titulaires: count((t) => t.category === 'ENSEIGNANT_TITULAIRE'),
+            vacataires: count((t) => t.category === 'ENSEIGNANT_VACATAIRE'),
+            stagiaires: count((t) => t.category === 'ENSEIGNANT_STAGIAIRE'),
+          },
+        };
+      },
+    },
+    Mutation: {
+      loginSchool: (_s, { input }) => service.login(input.adminId, input.password),
+      initializePassword: (_s, { input }) =>
+        service.initializePassword(input.userId, input.provisionalPassword, input.newPassword),
+      refreshToken: (_s, { refreshToken }) => service.refresh(refreshToken),
+    },
+    Class: {
+      titulaire: (c) => db().teachers.find((t) => t.id === c.titulaireId) ?? null,
+      students: (c) => db().students.filter((s) => s.classId === c.id),
+      classSubjects: (c) => classSubjectsOf(c.id),
+      _count: (c) => ({
+        students: db().students.filter((s) => s.classId === c.id).length,
+        classSubjects: db().classSubjects.filter((cs) => cs.classId === c.id).length,
+      }),
+    },
+    Student: {
+      fullName: (s) => [s.lastName, s.postName, s.firstName].filter(Boolean).join(' '),
+      age: (s) => (s.birthDate ? ageOn(s.birthDate) : null),
+      class: (s) => db().classes.find((c) => c.id === s.classId) ?? null,
+      parentLinks: (s) =>
+        s.links.map(([id, relationship, parentId]) => ({
+          id,
+          relationship,
+          parent: db().parents.find((p) => p.id === parentId),
+        })),
+      enrollmentHistory: (s) => [
+        { id: `enr-${s.id}`, status: s.status === 'NOUVEAU' ? 'EN_ATTENTE' : 'VALIDEE' },
+      ],
+    },
+    Teacher: {
+      teacherSubjects: (t) =>
+        db()
+          .classSubjects.filter((cs) => cs.teacherId === t.id)
+          .map((cs, i) => {
+            const subject = db().subjects.find((s) => s.id === cs.subjectId);
+            return {
+              id: `ts-${t.id}-${cs.subjectId}`,
+              subjectId: cs.subjectId,
+              subjectName: subject?.name,
+              subjectCode: subject?.code,
+              isPrimary: i === 0,
+              level: db().classes.find((c) => c.id === cs.classId)?.niveau ?? null,
+            };
+          }),
+    },
+  };
+
+  function classSubjectsOf(classId) {
+    return db()
+      .classSubjects.filter((cs) => cs.classId === classId)
+      .map((cs) => {
+        const subject = db().subjects.find((s) => s.id === cs.subjectId);
+        const teacher = db().teachers.find((t) => t.id === cs.teacherId);
+        return {
+          ...cs,
+          subjectName: subject?.name ?? null,
+          subjectCode: subject?.code ?? null,
+          teacherFirstName: teacher?.firstName ?? null,
+          teacherLastName: teacher?.lastName ?? null,
+        };
+      });
+  }
+
+  return root;
+}
+
+export { badInput, unauthenticated };

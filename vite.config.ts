@@ -1,0 +1,45 @@
+import { defineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+import tailwindcss from '@tailwindcss/vite';
+import { bundleReport } from './web/build/bundleReport';
+import { resolveApiUrl } from './web/build/apiUrl';
+
+const apiUrl = resolveApiUrl(process.env.API_URL);
+
+export default defineConfig({
+  root: 'web',
+  base: '/',
+  publicDir: 'public',
+  plugins: [react(), tailwindcss(), bundleReport()],
+  define: {
+    __API_URL__: JSON.stringify(apiUrl),
+    __APP_VERSION__: JSON.stringify('0.1.0'),
+  },
+  server: {
+    host: 'localhost',
+    port: 1422,
+    strictPort: true,
+  },
+  preview: {
+    host: '127.0.0.1',
+    port: 4173,
+  },
+  build: {
+    outDir: '../dist',
+    emptyOutDir: true,
+    target: 'es2022',
+    // The native page protocol serves the built files under a strict policy:
+    // no inline code, so nothing may be inlined as a data URL either.
+    assetsInlineLimit: 0,
+    modulePreload: { polyfill: false },
+    // The entry holds React, the router and the GraphQL client; the bundle report tracks it.
+    chunkSizeWarningLimit: 700,
+    rolldownOptions: {
+      output: {
+        entryFileNames: 'js/[name]-[hash:8].js',
+        chunkFileNames: 'js/[name]-[hash:8].js',
+        assetFileNames: 'assets/[name]-[hash:8][extname]',
+      },
+    },
+  },
+});

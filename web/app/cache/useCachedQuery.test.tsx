@@ -1,0 +1,273 @@
+import 'fake-indexeddb/auto';
+import {
+  ApolloClient,
+  ApolloLink,
+  ApolloProvider,
+  InMemoryCache,
+  Observable,
+  gql,
+  type FetchResult,
+  type Observer,
+  type Operation,
+} from '@apollo/client';
+import { act, render, screen } from '@testing-library/react';
+import { useEffect, type ReactNode } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cacheManager } from './CacheManager';
+import { CacheStatusBadge } from './CacheStatusBadge';
+import { useCacheInvalidation } from './useCacheInvalidation';
+import { useCachedQuery, type CachedQueryResult } from './useCachedQuery';
+
+const GET_THINGS = gql`
+  query GetThings($schoolId: String) {
+    things(schoolId: $schoolId) {
+      id
+      name
+    }
+  }
+`;
+
+interface ThingsData {
+  things: { __typename?: string; id: string; name: string }[];
+}
+
+const KEY = 'students:s1';
+const TAG = 'tag:students:s1';
+const T0 = new Date('2025-03-01T08:00:00Z').getTime();
+
+const answer = (name: string): ThingsData => ({ things: [{ __typename: 'Thing', id: '1', name }] });
+
+/** A client whose requests wait until the test answers or fails them. */
+function controlledClient() {
+  const pending: { operation: Operation; observer: Observer<FetchResult> }[] = [];
+  const link = new ApolloLink(
+    (operation) =>
+      new Observable<FetchResult>((observer) => {
+        pending.push({ operation, observer });
+      }),
+  );
+  const client = new ApolloClient({ link, cache: new InMemoryCache() });
+  const request = (i: number) => {
+    const entry = pending[i];
+    if (!entry) throw new Error(`no request ${i} yet`);
+    return entry.observer;
+  };
+  return {
+    client,
+    pending,
+    answer: (i: number, data: ThingsData) =>
+      act(() => {
+        request(i).next?.({ data });
+        request(i).complete?.();
+      }),
+    fail: (i: number, error: Error) => act(() => request(i).error?.(error)),
+  };
+}
+
+let latest: CachedQueryResult<ThingsData, { schoolId: string }>;
+
+function Page({ skip = false }: { skip?: boolean }) {
+  const result = useCachedQuery<ThingsData, { schoolId: string }>(GET_THINGS, {
+    cacheKey: KEY,
+    cacheTags: [TAG],
+    ttl: 3_600_000,
+    queryOptions: { variables: { schoolId: 's1' }, skip },
+  });
+  useEffect(() => {
+    latest = result;
+  });
+  return (
+    <div>
+      <span data-testid="names">{result.data?.things.map((t) => t.name).join(',') ?? ''}</span>
+      <span data-testid="badge">
+        <CacheStatusBadge
+          fromCache={result.fromCache}
+          cacheAge={result.cacheAge}
+          isOffline={result.isOffline}
+          revalidating={result.revalidating}
+        />
+      </span>
+    </div>
+  );
+}
+
+let server: ReturnType<typeof controlledClient>;
+
+function renderPage(node: ReactNode = <Page />) {
+  server = controlledClient();
+  return render(<ApolloProvider client={server.client}>{node}</ApolloProvider>);
+}
+
+/** Polls with the real clock, leaving the faked one alone. */
+async function eventually(check: () => void, timeout = 10_000): Promise<void> {
+  const start = performance.now();
+  for (;;) {
+    try {
+      check();
+      return;
+    } catch (error) {
+      if (performance.now() - start > timeout) throw error;
+    }
+    await act(() => new Promise((r) => setTimeout(r, 5)));
+  }
+}
+
+const names = () => screen.getByTestId('names').textContent;
+const badge = () => screen.getByTestId('badge').textContent;
+
+/** An answer kept by an earlier run: only the persistent tier still has it. */
+async function keptByEarlierRun(data: ThingsData) {
+  await cacheManager.set(KEY, data, { ttl: 3_600_000 });
+  cacheManager.memory.clear();
+}
+
+beforeEach(async () => {
+  vi.useFakeTimers({ toFake: ['Date', 'setInterval', 'clearInterval'] });
+  vi.setSystemTime(T0);
+  await cacheManager.clear();
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe('useCachedQuery', () => {
+  const offline = () => new TypeError('Failed to fetch');
+
+  it('offline after a restart shows the kept answer, then the offline badge whose age counts from the read', async () => {
+    await keptByEarlierRun(answer('kept'));
+    vi.setSystemTime(T0 + 30 * 60_000);
+    vi.spyOn(navigator, 'onLine', 'get').mockReturnValue(false);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+
+    renderPage();
+    await eventually(() => expect(badge()).toBe('Mise à jour...'));
+    expect(names()).toBe('kept');
+
+    await eventually(() => expect(server.pending).toHaveLength(1));
+    await server.fail(0, offline());
+    await eventually(() => expect(badge()).toBe('Hors ligne · il y a quelques secondes'));
+    expect(latest.loading).toBe(false);
+    expect(latest.error).toBeUndefined();
+    expect(latest.isOffline).toBe(true);
+
+    act(() => vi.advanceTimersByTime(30_000));
+    expect(badge()).toBe('Hors ligne · il y a quelques secondes');
+    act(() => vi.advanceTimersByTime(30_000));
+    expect(badge()).toBe('Hors ligne · il y a 1 min');
+    expect(names()).toBe('kept');
+  });
+
+  it('online after a restart revalidates, then stores the answer in both tiers with its tags and shows no badge', async () => {
+    await keptByEarlierRun(answer('kept'));
+    renderPage();
+    await eventually(() => expect(badge()).toBe('Mise à jour...'));
+    expect(names()).toBe('kept');
+
+    await eventually(() => expect(server.pending).toHaveLength(1));
+    await server.answer(0, answer('fresh'));
+    await eventually(() => expect(names()).toBe('fresh'));
+    await eventually(() => expect(badge()).toBe(''));
+    expect([latest.fromCache, latest.cacheAge, latest.revalidating]).toEqual([false, null, false]);
+    expect(cacheManager.memory.get(KEY)).toEqual(answer('fresh'));
+    expect(await cacheManager.persistent.get(KEY)).toEqual(answer('fresh'));
+    expect(cacheManager.keysForTag(TAG)).toEqual([KEY]);
+  });
+
+  it('with nothing cached and no network, data stays absent and loading ends with the error', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    renderPage();
+    await eventually(() => expect(server.pending).toHaveLength(1));
+    expect(latest.loading).toBe(true);
+    await server.fail(0, offline());
+    await eventually(() => expect(latest.loading).toBe(false));
+    expect(latest.data).toBeUndefined();
+    expect(latest.error?.message).toContain('Failed to fetch');
+    expect(latest.fromCache).toBe(false);
+  });
+
+  it('a skipped query sends nothing and stores nothing', async () => {
+    const set = vi.spyOn(cacheManager, 'set');
+    renderPage(<Page skip />);
+    await act(() => new Promise((r) => setTimeout(r, 30)));
+    expect(server.pending).toHaveLength(0);
+    expect(set).not.toHaveBeenCalled();
+    expect(latest.loading).toBe(false);
+  });
+
+  it('stores the same answer once', async () => {
+    const set = vi.spyOn(cacheManager, 'set');
+    const view = renderPage();
+    await eventually(() => expect(server.pending).toHaveLength(1));
+    await server.answer(0, answer('fresh'));
+    await eventually(() => expect(names()).toBe('fresh'));
+    view.rerender(
+      <ApolloProvider client={server.client}>
+        <Page />
+      </ApolloProvider>,
+    );
+    await act(() => new Promise((r) => setTimeout(r, 30)));
+    expect(set.mock.calls.filter(([key]) => key === KEY)).toHaveLength(1);
+  });
+
+  it.each([
+    ['read', 'get', '[useCachedQuery] Failed to read cache:'],
+    ['write', 'set', '[useCachedQuery] Failed to write cache:'],
+  ] as const)(
+    'a failed cache %s is logged and the page still gets the answer',
+    async (_label, method, text) => {
+      const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+      const failure = new Error('storage broken');
+      vi.spyOn(cacheManager, method).mockRejectedValue(failure);
+      renderPage();
+      await eventually(() => expect(server.pending).toHaveLength(1));
+      await server.answer(0, answer('fresh'));
+      await eventually(() => expect(names()).toBe('fresh'));
+      await eventually(() => expect(error).toHaveBeenCalledWith(text, failure));
+    },
+  );
+
+  it('refetch stores a new answer, and a failed refetch is logged, not thrown', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    renderPage();
+    await eventually(() => expect(server.pending).toHaveLength(1));
+    await server.answer(0, answer('one'));
+    await eventually(() => expect(names()).toBe('one'));
+
+    let done = latest.refetch();
+    await eventually(() => expect(server.pending).toHaveLength(2));
+    await server.answer(1, answer('two'));
+    await act(() => done);
+    await eventually(() => expect(cacheManager.memory.get(KEY)).toEqual(answer('two')));
+
+    done = latest.refetch();
+    await eventually(() => expect(server.pending).toHaveLength(3));
+    await server.fail(2, new Error('boom'));
+    await act(() => done);
+    expect(error).toHaveBeenCalledWith('[useCachedQuery] Refetch failed:', expect.anything());
+    expect(names()).toBe('two');
+  });
+});
+
+describe('useCacheInvalidation', () => {
+  let invalidate: (tag: string) => Promise<number>;
+  function Invalidator() {
+    const { invalidateTag } = useCacheInvalidation();
+    useEffect(() => {
+      invalidate = invalidateTag;
+    });
+    return null;
+  }
+
+  it('drops the keys of a tag and resolves with their count; a failure is logged and counts 0', async () => {
+    render(<Invalidator />);
+    await cacheManager.set('a', 1, { tags: [TAG] });
+    await cacheManager.set('b', 2, { tags: [TAG, 'other'] });
+    expect(await invalidate(TAG)).toBe(2);
+    expect(await cacheManager.has('a')).toBe(false);
+
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    vi.spyOn(cacheManager, 'invalidateByTag').mockRejectedValue(new Error('open failed'));
+    expect(await invalidate(TAG)).toBe(0);
+    expect(error).toHaveBeenCalled();
+  });
+});

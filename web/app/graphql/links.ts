@@ -1,0 +1,110 @@
+import { ApolloLink, HttpLink, split } from '@apollo/client';
+import { setContext } from '@apollo/client/link/context';
+import { onError } from '@apollo/client/link/error';
+import { GraphQLWsLink } from '@apollo/client/link/subscriptions';
+import { getMainDefinition } from '@apollo/client/utilities';
+import { createClient } from 'graphql-ws';
+import { logger } from '../lib/logger';
+import { LocalStorageService } from '../services/LocalStorageService';
+import { forceLogout } from '../session/forceLogout';
+import { SESSION_KEYS } from '../session/types';
+import { API_URL, API_WS_URL } from './config';
+import { evaluateSessionRule, type RuleGraphQLError } from './sessionRule';
+
+/** The `authorization` value for the token stored right now. */
+export function currentAuthorization(): string {
+  const token = LocalStorageService.getItem(SESSION_KEYS.token);
+  return typeof token === 'string' && token !== '' ? `Bearer ${token}` : '';
+}
+
+export function createHttpLink(uri: string = API_URL, fetchImpl?: typeof fetch): ApolloLink {
+  return new HttpLink({ uri, fetch: fetchImpl });
+}
+
+export const authLink = setContext((_operation, previous) => ({
+  headers: {
+    ...(previous.headers as Record<string, string> | undefined),
+    authorization: currentAuthorization(),
+  },
+}));
+
+export const errorLink = onError(({ graphQLErrors, networkError, operation }) => {
+  const events = evaluateSessionRule({
+    operationName: operation.operationName,
+    pathname: window.location.pathname,
+    graphQLErrors: graphQLErrors as ReadonlyArray<RuleGraphQLError> | undefined,
+    networkError,
+  });
+  for (const event of events) {
+    switch (event.kind) {
+      case 'ignored-on-auth-page':
+        logger.debug('GraphQL error on auth page (ignored)', {
+          message: event.message,
+          operation: event.operation,
+        });
+        break;
+      case 'logout':
+        logger.error('Auth error (UNAUTHENTICATED/401), logging out', {
+          message: event.message,
+          errorCode: event.errorCode,
+          httpStatus: event.httpStatus,
+          operation: event.operation,
+        });
+        forceLogout();
+        break;
+      case 'graphql-error':
+        logger.warn('GraphQL error', {
+          message: event.message,
+          operation: event.operation,
+          errorCode: event.errorCode,
+        });
+        break;
+      case 'network-error':
+        logger.error('Network error', {
+          message: event.message,
+          statusCode: event.statusCode,
+          operation: event.operation,
+        });
+        break;
+      case 'network-401-logout':
+        logger.warn('401 Unauthorized (network), logging out');
+        forceLogout();
+        break;
+      case 'network-400-kept':
+        logger.debug('400 Bad Request - keeping session active', { operation: event.operation });
+        break;
+    }
+  }
+});
+
+/** Subscriptions only; the socket opens with the first one and closes after the last. */
+export function createWsLink(url: string = API_WS_URL): ApolloLink {
+  return new GraphQLWsLink(
+    createClient({
+      url,
+      lazy: true,
+      connectionParams: () => ({ authorization: currentAuthorization() }),
+      retryAttempts: 5,
+      shouldRetry: () => true,
+      on: {
+        connected: () => logger.debug('WebSocket connected'),
+        closed: () => logger.debug('WebSocket closed'),
+        error: (error) => logger.error('WebSocket error', error),
+      },
+    }),
+  );
+}
+
+export function isSubscription(query: Parameters<typeof getMainDefinition>[0]): boolean {
+  const definition = getMainDefinition(query);
+  return definition.kind === 'OperationDefinition' && definition.operation === 'subscription';
+}
+
+/** Subscriptions go to the socket; every query and mutation passes error, auth and HTTP links. */
+export function createLink(httpLink: ApolloLink, wsLink: ApolloLink): ApolloLink {
+  return split(
+    ({ query }) => isSubscription(query),
+    wsLink,
+    ApolloLink.from([errorLink, authLink, httpLink]),
+  );
+}

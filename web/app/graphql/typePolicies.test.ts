@@ -1,0 +1,96 @@
+import { gql } from '@apollo/client';
+import { describe, expect, it } from 'vitest';
+import { createCache } from './apolloClient';
+
+const STUDENTS = gql`
+  query GetStudents($schoolId: String, $classId: String) {
+    students(schoolId: $schoolId, classId: $classId) {
+      id
+      firstName
+    }
+  }
+`;
+
+const MESSAGES = gql`
+  query GetMessages($conversationId: String!, $cursor: String) {
+    messages(conversationId: $conversationId, cursor: $cursor) {
+      edges {
+        id
+      }
+    }
+  }
+`;
+
+const student = (id: string) => ({ __typename: 'Student', id, firstName: `É${id}` });
+
+describe('client cache type policies', () => {
+  it('replaces a list for the same arguments and keeps other arguments apart', () => {
+    const cache = createCache();
+    const a = { schoolId: 's1', classId: 'c1' };
+    const b = { schoolId: 's1', classId: 'c2' };
+    cache.writeQuery({ query: STUDENTS, variables: a, data: { students: [student('1'), student('2')] } });
+    cache.writeQuery({ query: STUDENTS, variables: b, data: { students: [student('9')] } });
+    cache.writeQuery({ query: STUDENTS, variables: a, data: { students: [student('3')] } });
+    expect(
+      cache
+        .readQuery<{ students: { id: string }[] }>({ query: STUDENTS, variables: a })
+        ?.students.map((s) => s.id),
+    ).toEqual(['3']);
+    expect(
+      cache
+        .readQuery<{ students: { id: string }[] }>({ query: STUDENTS, variables: b })
+        ?.students.map((s) => s.id),
+    ).toEqual(['9']);
+  });
+
+  it('appends messages fetched with a cursor and replaces them without one', () => {
+    const cache = createCache();
+    const page = (ids: string[]) => ({
+      messages: { __typename: 'MessageConnection', edges: ids.map((id) => ({ __typename: 'Message', id })) },
+    });
+    const read = (variables: Record<string, unknown>) =>
+      cache
+        .readQuery<{ messages: { edges: { id: string }[] } }>({ query: MESSAGES, variables })
+        ?.messages.edges.map((e) => e.id);
+    cache.writeQuery({ query: MESSAGES, variables: { conversationId: 'k' }, data: page(['1', '2']) });
+    cache.writeQuery({ query: MESSAGES, variables: { conversationId: 'k', cursor: '2' }, data: page(['3']) });
+    expect(read({ conversationId: 'k' })).toEqual(['1', '2', '3']);
+    cache.writeQuery({ query: MESSAGES, variables: { conversationId: 'k' }, data: page(['7']) });
+    expect(read({ conversationId: 'k' })).toEqual(['7']);
+  });
+
+  it('lets two current-school selections complete one stored school', () => {
+    const cache = createCache();
+    const identity = gql`
+      query GetCurrentSchool {
+        currentSchool {
+          id
+          name
+        }
+      }
+    `;
+    const academic = gql`
+      query GetCurrentSchoolAcademicSettings {
+        currentSchool {
+          id
+          gradingSystem
+        }
+      }
+    `;
+    cache.writeQuery({
+      query: identity,
+      data: { currentSchool: { __typename: 'School', id: 's1', name: 'Institut' } },
+    });
+    cache.writeQuery({
+      query: academic,
+      data: { currentSchool: { __typename: 'School', id: 's1', gradingSystem: 'SUR_20' } },
+    });
+    expect(
+      cache.readQuery<{ currentSchool: { name: string } }>({ query: identity })?.currentSchool.name,
+    ).toBe('Institut');
+    expect(
+      cache.readQuery<{ currentSchool: { gradingSystem: string } }>({ query: academic })?.currentSchool
+        .gradingSystem,
+    ).toBe('SUR_20');
+  });
+});

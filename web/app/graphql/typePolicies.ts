@@ -1,0 +1,48 @@
+import type { FieldPolicy, TypePolicies } from '@apollo/client';
+
+const replace: FieldPolicy = {
+  merge(_existing, incoming) {
+    return incoming;
+  },
+};
+
+interface EdgeList {
+  edges?: unknown[] | null;
+  [key: string]: unknown;
+}
+
+/** A page fetched with a cursor extends the stored conversation; any other answer replaces it. */
+const messages: FieldPolicy<EdgeList> = {
+  keyArgs: ['conversationId'],
+  merge(existing, incoming, { args }) {
+    if (!existing || args?.cursor === undefined || args?.cursor === null) return incoming;
+    return { ...incoming, edges: [...(existing.edges ?? []), ...(incoming.edges ?? [])] };
+  },
+};
+
+export const typePolicies: TypePolicies = {
+  Query: {
+    fields: {
+      currentSchool: {
+        keyArgs: false,
+        merge(_existing, incoming) {
+          return incoming;
+        },
+        read(existing) {
+          return existing;
+        },
+      },
+      students: replace,
+      classes: replace,
+      teachers: replace,
+      subjects: replace,
+      assessments: replace,
+      reportCards: replace,
+      parents: replace,
+      myConversations: replace,
+      messages,
+    },
+  },
+  Message: { keyFields: ['id'] },
+  Conversation: { keyFields: ['id'] },
+};

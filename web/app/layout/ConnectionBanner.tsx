@@ -1,0 +1,92 @@
+import { AnimatePresence, motion } from 'framer-motion';
+import { AlertTriangle, Wifi, WifiOff } from 'lucide-react';
+import { useEffect, useState, type ReactNode } from 'react';
+import { useIsSlowConnection, useNetworkStatus } from '../network/useNetworkStatus';
+
+export const RECONNECTED_BANNER_MS = 3000;
+
+export function ConnectionBanner() {
+  const { isOnline, rtt } = useNetworkStatus();
+  const slow = useIsSlowConnection();
+  const [wasOffline, setWasOffline] = useState(false);
+  const [reconnected, setReconnected] = useState(false);
+
+  // The banner follows the browser's events, with a timer of its own.
+  /* eslint-disable react-hooks/set-state-in-effect */
+  useEffect(() => {
+    if (!isOnline) {
+      setWasOffline(true);
+      return;
+    }
+    if (!wasOffline) return;
+    setReconnected(true);
+    const timer = setTimeout(() => {
+      setWasOffline(false);
+      setReconnected(false);
+    }, RECONNECTED_BANNER_MS);
+    return () => clearTimeout(timer);
+  }, [isOnline, wasOffline]);
+  /* eslint-enable react-hooks/set-state-in-effect */
+
+  let banner: { key: string; className: string; content: ReactNode } | null = null;
+  if (!isOnline) {
+    banner = {
+      key: 'offline',
+      className: 'bg-orange-500',
+      content: (
+        <>
+          <WifiOff className="h-5 w-5 animate-pulse" aria-hidden="true" />
+          <div>
+            <p className="font-semibold">Vous êtes hors ligne.</p>
+            <p className="text-sm opacity-90">Les données en cache restent accessibles</p>
+          </div>
+        </>
+      ),
+    };
+  } else if (reconnected) {
+    banner = {
+      key: 'reconnected',
+      className: 'bg-green-500',
+      content: (
+        <>
+          <Wifi className="h-5 w-5" aria-hidden="true" />
+          <p className="font-semibold">Connexion rétablie !</p>
+        </>
+      ),
+    };
+  } else if (slow) {
+    banner = {
+      key: 'slow',
+      className: 'bg-yellow-500',
+      content: (
+        <>
+          <AlertTriangle className="h-5 w-5" aria-hidden="true" />
+          <div>
+            <p className="font-semibold">Connexion lente détectée</p>
+            <p className="text-sm opacity-90">
+              {rtt ? `Latence: ${rtt}ms` : 'Le chargement peut être plus lent'}
+            </p>
+          </div>
+        </>
+      ),
+    };
+  }
+
+  return (
+    <AnimatePresence>
+      {banner && (
+        <motion.div
+          key={banner.key}
+          role="status"
+          initial={{ y: -80 }}
+          animate={{ y: 0 }}
+          exit={{ y: -80 }}
+          transition={{ type: 'spring', stiffness: 300, damping: 30 }}
+          className={`fixed inset-x-0 top-0 z-[60] flex items-center justify-center gap-3 px-4 py-2 text-center text-white shadow-md ${banner.className}`}
+        >
+          {banner.content}
+        </motion.div>
+      )}
+    </AnimatePresence>
+  );
+}

@@ -1,0 +1,5 @@
+import { TitledPage } from '../components/PageFrame';
+
+export function Dashboard() {
+  return <TitledPage title="Tableau de bord" />;
+}

@@ -1,0 +1,301 @@
+import {
+  ApolloLink,
+  ApolloProvider,
+  gql,
+  Observable,
+  type FetchResult,
+  type Operation,
+} from '@apollo/client';
+import { act, render, screen, waitFor } from '@testing-library/react';
+import { renderHook } from '@testing-library/react';
+import { useEffect } from 'react';
+import { MemoryRouter, useLocation, useNavigate } from 'react-router';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createApolloClient } from '../graphql/apolloClient';
+import { NavigationService } from '../services/NavigationService';
+import { useAuth, type AuthContextValue } from './AuthContext';
+import { AuthProvider } from './AuthProvider';
+import { forceLogout, resetForceLogoutBlock } from './forceLogout';
+import { registerSessionEndCleanup } from './sessionEnd';
+
+type Handler = (operation: Operation) => FetchResult | Error;
+
+const SCHOOL = {
+  __typename: 'School',
+  id: 's1',
+  schoolCode: 'EC-001',
+  name: 'Complexe Scolaire Les Bâtisseurs',
+  types: ['PRIMAIRE'],
+  city: 'Kinshasa',
+  province: 'Kinshasa',
+  country: 'RDC',
+  plan: 'PREMIUM',
+  createdAt: '2024-09-01T00:00:00.000Z',
+};
+
+const user = (role: string, allowedPages: string[] | null = null) => ({
+  __typename: 'User',
+  id: 'u1',
+  email: 'a@ecole.cd',
+  role,
+  schoolId: 's1',
+  allowedPages,
+});
+
+function loginAnswer(u: ReturnType<typeof user>, needsPasswordInitialization = false): FetchResult {
+  return {
+    data: {
+      loginSchool: {
+        __typename: 'AuthPayload',
+        accessToken: 'access.jwt.token',
+        refreshToken: 'refresh-1',
+        needsPasswordInitialization,
+        user: u,
+      },
+    },
+  };
+}
+
+function setup(handler: Handler, initialPath = '/login') {
+  const operations: Operation[] = [];
+  const link = new ApolloLink(
+    (operation) =>
+      new Observable<FetchResult>((observer) => {
+        operations.push(operation);
+        const answer = handler(operation);
+        setTimeout(() => {
+          if (answer instanceof Error) observer.error(answer);
+          else {
+            observer.next(answer);
+            observer.complete();
+          }
+        }, 0);
+      }),
+  );
+  const client = createApolloClient(link);
+  const auth: { current: AuthContextValue | null } = { current: null };
+  const location = { current: '' as string, state: undefined as unknown };
+
+  function Probe() {
+    const value = useAuth();
+    const loc = useLocation();
+    const navigate = useNavigate();
+    useEffect(() => {
+      NavigationService.setNavigateCallback(navigate);
+    }, [navigate]);
+    auth.current = value;
+    location.current = loc.pathname;
+    location.state = loc.state;
+    return <div data-testid="school">{value.school?.name ?? ''}</div>;
+  }
+
+  const utils = render(
+    <ApolloProvider client={client}>
+      <MemoryRouter initialEntries={[initialPath]}>
+        <AuthProvider>
+          <Probe />
+        </AuthProvider>
+      </MemoryRouter>
+    </ApolloProvider>,
+  );
+  return { ...utils, client, operations, auth, location };
+}
+
+const schoolHandler: Handler = (op) =>
+  op.operationName === 'GetCurrentSchool' ? { data: { currentSchool: SCHOOL } } : new Error('unexpected');
+
+describe('AuthProvider', () => {
+  beforeEach(() => {
+    localStorage.clear();
+    resetForceLogoutBlock();
+    window.history.replaceState(null, '', '/');
+  });
+  afterEach(() => NavigationService.setNavigateCallback(null));
+
+  it('useAuth throws outside the provider', () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    expect(() => renderHook(() => useAuth())).toThrow('useAuth must be used within an AuthProvider');
+  });
+
+  it('restores a stored session at once, before any answer, and then takes the answered school', async () => {
+    localStorage.setItem('token', 'stored.jwt');
+    localStorage.setItem('user', JSON.stringify(user('SCHOOL_ADMIN')));
+    localStorage.setItem('school', JSON.stringify({ ...SCHOOL, name: 'Ancien nom' }));
+    const { auth, operations } = setup(schoolHandler, '/dashboard');
+    expect(auth.current?.isAuthenticated).toBe(true);
+    expect(screen.getByTestId('school').textContent).toBe('Ancien nom');
+    await waitFor(() => expect(operations.map((o) => o.operationName)).toEqual(['GetCurrentSchool']));
+    await waitFor(() => expect(screen.getByTestId('school').textContent).toBe(SCHOOL.name));
+    expect(JSON.parse(localStorage.getItem('school')!)).toMatchObject({ id: 's1', name: SCHOOL.name });
+    expect(JSON.parse(localStorage.getItem('school')!).__typename).toBeUndefined();
+  });
+
+  it('does not open a session from a token without a user, though the school query still runs', async () => {
+    localStorage.setItem('token', 'stored.jwt');
+    localStorage.setItem('user', '{broken');
+    const { auth, operations } = setup(schoolHandler, '/dashboard');
+    expect(auth.current?.isAuthenticated).toBe(false);
+    await waitFor(() => expect(operations).toHaveLength(1));
+  });
+
+  it.each([
+    ['SCHOOL_ADMIN', null, '/dashboard'],
+    ['SCHOOL_STAFF', ['students', 'grades'], '/students'],
+    ['SCHOOL_STAFF', [], '/dashboard'],
+    ['SCHOOL_STAFF', null, '/dashboard'],
+  ])('signs in a %s with pages %j and lands on %s', async (role, pages, landing) => {
+    const { auth, location, operations } = setup((op) =>
+      op.operationName === 'LoginSchool' ? loginAnswer(user(role, pages)) : schoolHandler(op),
+    );
+    await act(() => auth.current!.login(' adm0001 ', 'Secret1!'));
+    expect(operations[0].variables).toEqual({ adminId: ' adm0001 ', password: 'Secret1!' });
+    expect(location.current).toBe(landing);
+    expect(auth.current).toMatchObject({ isAuthenticated: true, token: 'access.jwt.token', error: null });
+    expect(localStorage.getItem('token')).toBe('access.jwt.token');
+    expect(localStorage.getItem('refreshToken')).toBe('refresh-1');
+    expect(JSON.parse(localStorage.getItem('user')!)).toEqual({
+      id: 'u1',
+      email: 'a@ecole.cd',
+      role,
+      schoolId: 's1',
+      allowedPages: pages,
+    });
+  });
+
+  it('sends an account with a provisional password to the first-password page without storing anything', async () => {
+    const { auth, location } = setup(() => loginAnswer(user('SCHOOL_STAFF', ['grades']), true));
+    await act(() => auth.current!.login('new3001', 'Provisoire1'));
+    expect(location.current).toBe('/initialize-password');
+    expect(location.state).toEqual({ userId: 'u1', provisionalPassword: 'Provisoire1' });
+    expect(auth.current?.isAuthenticated).toBe(false);
+    expect(Object.keys(localStorage)).toEqual([]);
+  });
+
+  it.each<[string, Handler, string]>([
+    [
+      'a refusal',
+      () => ({ data: null, errors: [{ message: 'Invalid credentials' } as never] }),
+      'Identifiant ou mot de passe incorrect. Veuillez vérifier vos informations.',
+    ],
+    [
+      'a transport failure',
+      () => new TypeError('Failed to fetch'),
+      'Impossible de contacter le serveur. Vérifiez votre connexion.',
+    ],
+    [
+      'an answer without data',
+      () => ({ data: { loginSchool: null } }),
+      'Une erreur est survenue lors de la connexion. Veuillez réessayer.',
+    ],
+  ])('maps %s to a French error and stores nothing', async (_name, handler, text) => {
+    const { auth, location } = setup(handler);
+    await act(() => auth.current!.login('x', 'y'));
+    expect(auth.current).toMatchObject({ error: text, isAuthenticated: false, loading: false });
+    expect(location.current).toBe('/login');
+    expect(localStorage.length).toBe(0);
+  });
+
+  it('signs out: memory, storage, the client cache and registered school data all go', async () => {
+    const cleanup = vi.fn();
+    const unregister = registerSessionEndCleanup(cleanup);
+    localStorage.setItem('belvaren-school-storage', '{"state":{"theme":"light"},"version":0}');
+    const { auth, client } = setup((op) =>
+      op.operationName === 'LoginSchool' ? loginAnswer(user('SCHOOL_ADMIN')) : schoolHandler(op),
+    );
+    await act(() => auth.current!.login('adm', 'pw'));
+    await waitFor(() => expect(auth.current?.school?.id).toBe('s1'));
+    expect(client.extract()).not.toEqual({});
+
+    act(() => auth.current!.logout());
+    expect(auth.current).toMatchObject({
+      isAuthenticated: false,
+      user: null,
+      school: null,
+      token: null,
+      error: null,
+    });
+    for (const key of ['token', 'refreshToken', 'user', 'school'])
+      expect(localStorage.getItem(key)).toBeNull();
+    expect(localStorage.getItem('belvaren-school-storage')).not.toBeNull();
+    expect(cleanup).toHaveBeenCalledTimes(1);
+    await waitFor(() => expect(client.extract()).toEqual({}));
+    unregister();
+  });
+
+  it('ends the in-memory session through forceLogout and goes to /login', async () => {
+    localStorage.setItem('token', 'stored.jwt');
+    localStorage.setItem('user', JSON.stringify(user('SCHOOL_ADMIN')));
+    const { auth, location } = setup(schoolHandler, '/dashboard');
+    window.history.replaceState(null, '', '/dashboard');
+    act(() => forceLogout());
+    expect(auth.current?.isAuthenticated).toBe(false);
+    expect(location.current).toBe('/login');
+    expect(localStorage.getItem('token')).toBeNull();
+  });
+
+  it.each([
+    ['Unauthorized', true],
+    ['Unauthenticated user', true],
+    ['unauthorized', false],
+    ['Database unavailable', false],
+  ])('a current-school error %j ends the session: %s', async (message, ends) => {
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    localStorage.setItem('token', 'stored.jwt');
+    localStorage.setItem('user', JSON.stringify(user('SCHOOL_ADMIN')));
+    localStorage.setItem('school', JSON.stringify(SCHOOL));
+    const { auth } = setup(() => ({ data: null, errors: [{ message } as never] }), '/dashboard');
+    await waitFor(() => expect(auth.current?.loading).toBe(false));
+    expect(auth.current?.isAuthenticated).toBe(!ends);
+    expect(localStorage.getItem('school') !== null).toBe(!ends);
+  });
+
+  it('a network failure of the current-school query keeps the restored school', async () => {
+    localStorage.setItem('token', 'stored.jwt');
+    localStorage.setItem('user', JSON.stringify(user('SCHOOL_ADMIN')));
+    localStorage.setItem('school', JSON.stringify(SCHOOL));
+    const { auth } = setup(() => new TypeError('Failed to fetch'), '/dashboard');
+    await waitFor(() => expect(auth.current?.loading).toBe(false));
+    expect(auth.current).toMatchObject({ isAuthenticated: true, school: { name: SCHOOL.name } });
+  });
+
+  it('computes page access from the role and allowed pages', () => {
+    localStorage.setItem('token', 't');
+    localStorage.setItem('user', JSON.stringify(user('SCHOOL_STAFF', ['students'])));
+    const { auth } = setup(schoolHandler, '/students');
+    expect(auth.current!.hasPageAccess('students')).toBe(true);
+    expect(auth.current!.hasPageAccess('grades')).toBe(false);
+  });
+});
+
+describe('the sign-out fault', () => {
+  it('a query of the next user does not read the previous user data from the client cache', async () => {
+    localStorage.clear();
+    const QUERY = gql`
+      query GetCurrentSchool {
+        currentSchool {
+          id
+          schoolCode
+          name
+          types
+          city
+          province
+          country
+          plan
+          createdAt
+        }
+      }
+    `;
+    let answered = 0;
+    const { auth, client } = setup((op) => {
+      if (op.operationName === 'LoginSchool') return loginAnswer(user('SCHOOL_ADMIN'));
+      answered += 1;
+      return { data: { currentSchool: { ...SCHOOL, name: `École ${answered}` } } };
+    });
+    await act(() => auth.current!.login('a', 'b'));
+    await waitFor(() => expect(auth.current?.school?.name).toBe('École 1'));
+    act(() => auth.current!.logout());
+    await waitFor(() => expect(client.readQuery({ query: QUERY })).toBeNull());
+    await act(() => auth.current!.login('c', 'd'));
+    await waitFor(() => expect(auth.current?.school?.name).toBe('École 2'));
+  });
+});

@@ -1,0 +1,183 @@
+import { ApolloError, useApolloClient } from '@apollo/client';
+import type { GraphQLFormattedError } from 'graphql';
+import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useNavigate } from 'react-router';
+import { NavigationService } from '../services/NavigationService';
+import {
+  GET_CURRENT_SCHOOL,
+  LOGIN_SCHOOL,
+  type GetCurrentSchoolData,
+  type LoginSchoolData,
+} from '../graphql/operations/session';
+import {
+  AuthContext,
+  SessionControlContext,
+  type AuthContextValue,
+  type SessionControl,
+} from './AuthContext';
+import { setSessionTerminator } from './forceLogout';
+import { mapLoginError } from './mapLoginError';
+import { hasPageAccessFor } from './pageAccess';
+import { runSessionEndCleanups } from './sessionEnd';
+import {
+  clearStoredSession,
+  readStoredSession,
+  storeSchool,
+  storeSession,
+  withoutTypename,
+  type StoredSession,
+} from './storedSession';
+import type { SessionSchool, SessionUser } from './types';
+
+const AUTH_FAILURE = /Unauthorized|Unauthenticated/;
+
+interface SchoolQueryState {
+  forToken: string | null;
+  loading: boolean;
+  school?: SessionSchool;
+  errors?: ReadonlyArray<GraphQLFormattedError>;
+}
+
+export function AuthProvider({ children }: { children: ReactNode }) {
+  const client = useApolloClient();
+  const navigate = useNavigate();
+  const [session, setSession] = useState<StoredSession>(readStoredSession);
+  const [error, setError] = useState<string | null>(null);
+  const [signingIn, setSigningIn] = useState(false);
+  const { token, user } = session;
+
+  const endSession = useCallback(() => {
+    setSession({ token: null, user: null, school: null });
+    setError(null);
+    clearStoredSession();
+    runSessionEndCleanups();
+    // Later, so that the answer which ended the session still reaches its caller.
+    setTimeout(() => {
+      client.clearStore().catch((e: unknown) => console.error('[Auth] Could not empty the client cache', e));
+    }, 0);
+  }, [client]);
+
+  useEffect(() => {
+    setSessionTerminator(endSession);
+    return () => setSessionTerminator(null);
+  }, [endSession]);
+
+  const openSession = useCallback((accessToken: string, refreshToken: string, account: SessionUser) => {
+    const record = withoutTypename(account);
+    storeSession(accessToken, refreshToken, record);
+    setSession((previous) => ({ ...previous, token: accessToken, user: record }));
+    setError(null);
+  }, []);
+
+  // One watch of the current school per session: a new session never sees the
+  // previous one's answer.
+  const [schoolState, setSchoolState] = useState<SchoolQueryState>({ forToken: null, loading: false });
+  useEffect(() => {
+    if (!token) return;
+    const observable = client.watchQuery<GetCurrentSchoolData>({
+      query: GET_CURRENT_SCHOOL,
+      fetchPolicy: 'cache-first',
+      nextFetchPolicy: 'cache-and-network',
+    });
+    const subscription = observable.subscribe({
+      next: (result) =>
+        setSchoolState({
+          forToken: token,
+          loading: result.loading,
+          school: result.data?.currentSchool ?? undefined,
+          errors: result.errors ?? result.error?.graphQLErrors,
+        }),
+      error: (e: unknown) =>
+        setSchoolState({
+          forToken: token,
+          loading: false,
+          errors: e instanceof ApolloError ? e.graphQLErrors : undefined,
+        }),
+    });
+    return () => subscription.unsubscribe();
+  }, [client, token]);
+
+  const current = token !== null && schoolState.forToken === token ? schoolState : undefined;
+  const schoolLoading = token !== null && (current === undefined || current.loading);
+
+  // The answered school stands in for the restored one from its first answer on.
+  const answeredSchool = current?.school;
+  const currentSchool = useMemo(
+    () => (answeredSchool ? withoutTypename(answeredSchool) : null),
+    [answeredSchool],
+  );
+  const school = currentSchool ?? session.school;
+  useEffect(() => {
+    if (currentSchool) storeSchool(currentSchool);
+  }, [currentSchool]);
+
+  const schoolErrors = current?.errors;
+  useEffect(() => {
+    if (schoolErrors?.some((e) => AUTH_FAILURE.test(e.message))) {
+      // Ending the session is the reaction to the service's answer, not derived state.
+      // eslint-disable-next-line react-hooks/set-state-in-effect
+      endSession();
+    }
+  }, [schoolErrors, endSession]);
+
+  const login = useCallback(
+    async (adminId: string, password: string) => {
+      setError(null);
+      setSigningIn(true);
+      try {
+        const result = await client.mutate<LoginSchoolData>({
+          mutation: LOGIN_SCHOOL,
+          variables: { adminId, password },
+          errorPolicy: 'all',
+        });
+        const firstError = result.errors?.[0];
+        if (firstError) {
+          setError(mapLoginError(firstError.message));
+          return;
+        }
+        const answer = result.data?.loginSchool;
+        if (!answer?.user) throw new Error('Empty sign-in answer');
+        if (answer.needsPasswordInitialization) {
+          navigate('/initialize-password', {
+            state: { userId: answer.user.id, provisionalPassword: password },
+          });
+          return;
+        }
+        if (!answer.accessToken) throw new Error('Empty sign-in answer');
+        openSession(answer.accessToken, answer.refreshToken, answer.user);
+        const first = answer.user.allowedPages?.[0];
+        if (answer.user.role === 'SCHOOL_STAFF' && first) navigate('/' + first);
+        else NavigationService.redirectToDashboard();
+      } catch (e) {
+        setError(mapLoginError(e instanceof Error ? e.message : 'Erreur inconnue'));
+      } finally {
+        setSigningIn(false);
+      }
+    },
+    [client, navigate, openSession],
+  );
+
+  const hasPageAccess = useCallback((pageKey: string) => hasPageAccessFor(user, pageKey), [user]);
+
+  const value = useMemo<AuthContextValue>(
+    () => ({
+      user,
+      school,
+      token,
+      loading: signingIn || schoolLoading,
+      error,
+      login,
+      logout: endSession,
+      isAuthenticated: token !== null && user !== null,
+      hasPageAccess,
+    }),
+    [user, school, token, signingIn, schoolLoading, error, login, endSession, hasPageAccess],
+  );
+  const control = useMemo<SessionControl>(() => ({ openSession }), [openSession]);
+
+  return (
+    <SessionControlContext.Provider value={control}>
+      <AuthContext.Provider value={value}>{children}</AuthContext.Provider>
+    </SessionControlContext.Provider>
+  );
+}

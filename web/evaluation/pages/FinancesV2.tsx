@@ -1,0 +1,5 @@
+import { TitledPage } from '../../app/components/PageFrame';
+
+export function FinancesV2() {
+  return <TitledPage title="Finances" />;
+}

@@ -1,0 +1,5 @@
+import { TitledPage } from '../../app/components/PageFrame';
+
+export function AttendanceDisciplineV2() {
+  return <TitledPage title="Présences & Discipline" />;
+}

@@ -1,0 +1,5 @@
+import { TitledPage } from '../../app/components/PageFrame';
+
+export function CoherenceDashboard() {
+  return <TitledPage title="Cohérence" />;
+}

@@ -1,0 +1,5 @@
+import { TitledPage } from '../../app/components/PageFrame';
+
+export function ParentsV2() {
+  return <TitledPage title="Parents" />;
+}

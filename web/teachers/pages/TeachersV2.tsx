@@ -1,0 +1,5 @@
+import { TitledPage } from '../../app/components/PageFrame';
+
+export function TeachersV2() {
+  return <TitledPage title="Gestion des Enseignants" />;
+}
