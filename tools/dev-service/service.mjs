@@ -7,7 +7,28 @@ import { checkPassword, hashPassword, passwordPolicyError } from './passwords.mj
 import { badInput, createResolvers } from './resolvers.mjs';
 import { ACCOUNTS, SCHOOL_ID, seedData } from './seed.mjs';
 
-const SDL = readFileSync(new URL('./schema.graphql', import.meta.url), 'utf8');
+import { AREAS } from './areas.mjs';
+
+// The base schema, then each page area's extension (areas/*.mjs).
+const SDL = [readFileSync(new URL('./schema.graphql', import.meta.url), 'utf8'), ...AREAS.map((a) => a.sdl ?? '')].join(
+  '\n',
+);
+
+function seedAll() {
+  const data = seedData();
+  for (const area of AREAS) area.seed?.(data);
+  return data;
+}
+
+function allResolvers(service) {
+  const merged = createResolvers(service);
+  for (const area of AREAS) {
+    for (const [typeName, fields] of Object.entries(area.createResolvers?.(service) ?? {})) {
+      merged[typeName] = { ...(merged[typeName] ?? {}), ...fields };
+    }
+  }
+  return merged;
+}
 const MAX_BODY_BYTES = 1024 * 1024;
 const REFRESH_TTL_SECONDS = 7 * 24 * 3600;
 const DEFAULT_ACCESS_TTL_SECONDS = 15 * 60;
@@ -57,7 +78,7 @@ export function createDevService(options = {}) {
     state: null,
     reset(settings = {}) {
       service.state = {
-        data: seedData(),
+        data: seedAll(),
         accounts: ACCOUNTS.map(({ password: _password, ...account }) => ({
           ...account,
           passwordHash: passwordHashes.get(account.id),
@@ -185,7 +206,7 @@ export function createDevService(options = {}) {
   };
   service.reset();
 
-  const schema = attachResolvers(buildSchema(SDL), createResolvers(service));
+  const schema = attachResolvers(buildSchema(SDL), allResolvers(service));
 
   function corsHeaders(origin) {
     if (!origin || !allowedOrigins.has(origin)) return {};
