@@ -11,6 +11,7 @@
 
 #include "framework/authority.hpp"
 #include "framework/gtk/bridge_script.hpp"
+#include "framework/gtk/typesetter.hpp"
 #include "framework/protocol.hpp"
 
 namespace belvaren::gtk {
@@ -30,12 +31,13 @@ std::string to_js(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// Runs `fn` on the main loop.
+// Queues `fn` on the main loop. Always queued, never run in place: a thread
+// that could acquire the idle default context must not run GTK code itself.
 template <class F>
 void on_main(F fn) {
   auto* boxed = new std::function<void()>(std::move(fn));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         (*static_cast<std::function<void()>*>(data))();
         return G_SOURCE_REMOVE;
@@ -237,6 +239,7 @@ Status run_application_with(Builder builder, AppContext context, StartedHook sta
   g_app = app.get();
 
   for (auto& plugin : app->builder().plugins()) plugin->initialize(*app);
+  register_typesetter(*app);
 
   WebKitWebContext* web_context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(web_context, kPageScheme, serve_scheme, nullptr, nullptr);

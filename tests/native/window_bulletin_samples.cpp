@@ -1,0 +1,183 @@
+// The two official templates rendered with the designer's sample report
+// cards, through the real commands and web engine (needs a display).
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <thread>
+
+#include "commands/bulletin.hpp"
+#include "framework/gtk/typesetter.hpp"
+#include "support/test_app.hpp"
+
+namespace belvaren {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+bool gtk_ready() {
+  static bool ok = [] {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d && gtk_init_check(nullptr, nullptr);
+  }();
+  return ok;
+}
+
+// Runs `work` on another thread while this (the GTK) thread runs the main loop.
+template <class F>
+auto off_main(F work) {
+  using R = decltype(work());
+  std::unique_ptr<R> out;
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  std::thread worker([&] {
+    out = std::make_unique<R>(work());
+    g_idle_add([](gpointer l) -> gboolean { g_main_loop_quit(static_cast<GMainLoop*>(l)); return G_SOURCE_REMOVE; }, loop);
+  });
+  g_main_loop_run(loop);
+  worker.join();
+  g_main_loop_unref(loop);
+  return std::move(*out);
+}
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  std::array<char, 4096> buf{};
+  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+  pclose(p);
+  return out;
+}
+
+Bytes bytes_of(const Json& array) {
+  Bytes out;
+  for (const auto& v : array) out.push_back(v.get<std::uint8_t>());
+  return out;
+}
+
+std::string sample(const std::string& name) {
+  return read_file(std::filesystem::path(BELVAREN_TEST_FIXTURES) / "bulletin" / (name + ".json"));
+}
+
+class BulletinSamples : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gtk_ready()) GTEST_SKIP() << "no display";
+    app.set_resource_dir(BELVAREN_SOURCE_DIR);  // its templates/ folder is the shipped one
+    register_typesetter(app);
+  }
+  test::Outcome run(const std::string& command, const std::string& name, const std::string& data) {
+    return off_main([&] {
+      return test::call(app, command, Json{{"templateName", name}, {"jsonData", data}});
+    });
+  }
+  // Renders with generate_bulletin_pdf; returns the PDF's path.
+  std::filesystem::path render(const std::string& name, const std::string& data, const std::string& file) {
+    auto out = run("generate_bulletin_pdf", name, data);
+    EXPECT_TRUE(out.ok) << out.error();
+    if (!out.ok) return {};
+    Bytes pdf = bytes_of(out.value);
+    auto path = scratch.path() / file;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), pdf.size());
+    return path;
+  }
+  static int pages(const std::filesystem::path& pdf) {
+    std::smatch m;
+    std::string info = shell("pdfinfo '" + pdf.string() + "' 2>&1");
+    if (!std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) return -1;
+    return std::stoi(m[1]);
+  }
+  static std::string text(const std::filesystem::path& pdf) {
+    return shell("pdftotext -layout '" + pdf.string() + "' - 2>&1");
+  }
+  test::TestApp app;
+  test::TempDir scratch;
+};
+
+TEST_F(BulletinSamples, SecondaryReportCardShowsTheComputedTotals) {
+  auto pdf = render("bulletin-secondaire", sample("secondaire"), "secondaire.pdf");
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_EQ(pages(pdf), 1);
+  std::string t = text(pdf);
+  for (const char* expected : {"MWAMBA NGALULA Grâce", "LYCÉE TUMAINI", "HAUT-KATANGA", "FRANÇAIS", "MATHÉMATIQUES", "ANNÉE SCOLAIRE 2025-2026",
+                               // totals: periods, semesters, general; maxima; percentages
+                               "242", "1007", "1028", "2035", "1360", "2720", "74,8", "74,0", "75,6", "3e/38",
+                               "Fait à Lubumbashi, le 14/12/2025", "KABONGO MUTOMBO Jean-Pierre"})
+    EXPECT_NE(t.find(expected), std::string::npos) << expected << "\n" << t;
+}
+
+TEST_F(BulletinSamples, PrimaryReportCardShowsTheComputedTotals) {
+  auto pdf = render("bulletin-primaire", sample("primaire"), "primaire.pdf");
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_EQ(pages(pdf), 1);
+  std::string t = text(pdf);
+  for (const char* expected : {"MBUYI KALALA Esther", "ÉCOLE PRIMAIRE LA CONFIANCE", "DOMAINE DES LANGUES",
+                               "LECT.-ÉCRITURE", "RÉDACTION / NARRATION", "DÉVELOPPEMENT PERSONNEL",
+                               "582", "585", "616", "1783", "2340", "76,2", "74,6", "4e/38", "DEGRÉ TERMINAL"})
+    EXPECT_NE(t.find(expected), std::string::npos) << expected << "\n" << t;
+}
+
+TEST_F(BulletinSamples, TemplatesTolerateMissingOptionalData) {
+  Json secondary = Json::parse(sample("secondaire"));
+  secondary["primaryColor"] = "pas une couleur";
+  secondary.erase("accentColor");
+  auto s = render("bulletin-secondaire", secondary.dump(), "secondaire-plain.pdf");
+  ASSERT_FALSE(s.empty());
+  EXPECT_EQ(pages(s), 1);
+  EXPECT_NE(text(s).find("2035"), std::string::npos);
+
+  Json primary = Json::parse(sample("primaire"));
+  primary.erase("primaryColor");
+  primary.erase("accentColor");
+  for (auto& domain : primary["domains"]) {
+    domain.erase("directSubjects");
+    for (auto& group : domain["subGroups"])
+      for (auto& subject : group["subjects"]) subject.erase("footnote");
+  }
+  auto p = render("bulletin-primaire", primary.dump(), "primaire-plain.pdf");
+  ASSERT_FALSE(p.empty());
+  EXPECT_EQ(pages(p), 1);
+  std::string t = text(p);
+  EXPECT_EQ(t.find("LECT.-ÉCRITURE"), std::string::npos);
+  // 1783 less the two direct subjects (22+22+24 and 20+20+22).
+  EXPECT_NE(t.find("1653"), std::string::npos) << t;
+}
+
+TEST_F(BulletinSamples, PreviewAndGenerateAnswerTheSamePdf) {
+  const std::string data = sample("secondaire") + " ";  // a key of its own
+  auto preview = run("preview_bulletin_pdf", "bulletin-secondaire", data);
+  ASSERT_TRUE(preview.ok) << preview.error();
+  auto generate = run("generate_bulletin_pdf", "bulletin-secondaire", data);
+  ASSERT_TRUE(generate.ok) << generate.error();
+  Bytes bytes = bytes_of(generate.value);
+  const std::string b64 = preview.value.get<std::string>();
+  EXPECT_EQ(b64.size(), 4 * ((bytes.size() + 2) / 3));
+  EXPECT_EQ(b64, bulletin::base64_encode(bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
+}
+
+TEST_F(BulletinSamples, AFailedCompilationIsNotCached) {
+  test::TempDir resources;
+  app.set_resource_dir(resources.path());
+  std::filesystem::create_directories(resources.path() / "templates");
+  const auto file = resources.path() / "templates" / "broken.html";
+  std::ofstream(file) << "<!DOCTYPE html><body><script>let total = ;</script></body>";
+  auto failed = run("preview_bulletin_pdf", "broken", "{}");
+  ASSERT_FALSE(failed.ok);
+  EXPECT_EQ(failed.error().rfind("Template compilation errors:\nError: SyntaxError: ", 0), 0u) << failed.error();
+  std::ofstream(file) << "<!DOCTYPE html><body><p>fixed</p></body>";
+  auto fixed = run("preview_bulletin_pdf", "broken", "{}");
+  EXPECT_TRUE(fixed.ok) << fixed.error();
+}
+
+}  // namespace
+}  // namespace belvaren
