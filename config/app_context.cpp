@@ -1,5 +1,8 @@
 #include "config/app_context.hpp"
 
+#include "config/grants.hpp"
+#include "config/permissions.hpp"
+
 #include <charconv>
 #include <stdexcept>
 
@@ -178,7 +181,7 @@ AppContext build_app_context(AssetTable assets) {
   ctx.package.description = "School administration desktop client on a native web-view shell";
   ctx.package.crate_name = "app";
 
-  ctx.authority = std::make_shared<Authority>();
+  ctx.authority = std::make_shared<Authority>(build_permission_catalogue(), required(build_grant_table(), __LINE__));
   ctx.default_window_icon = Icon{std::span<const std::uint8_t>(kIcon), 32, 32};
   return ctx;
 }

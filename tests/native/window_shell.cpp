@@ -90,8 +90,11 @@ TEST(Window, TheExecutableOpensOneCentredWindowAndPaintsThePage) {
   EXPECT_NE(hints.find("minimum size: 1024 by 600"), std::string::npos) << hints;
   EXPECT_EQ(hints.find("maximum size"), std::string::npos) << hints;
 
-  // Set-up ran: the data folder and database exist.
-  EXPECT_TRUE(std::filesystem::exists(data.path() / kAppIdentifier / "nolka_cache.db"));
+  // Set-up runs right after the window is shown: the data folder and database appear.
+  auto db_file = data.path() / kAppIdentifier / "nolka_cache.db";
+  for (int i = 0; i < 100 && !std::filesystem::exists(db_file); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(std::filesystem::exists(db_file));
 
   // The page painted: the window holds more than a blank surface.
   std::string colours;

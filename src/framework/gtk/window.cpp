@@ -215,7 +215,7 @@ GtkWindow* create_window(GtkApp& app, const WindowConfig& config, WebKitUserCont
   app.set_window(win, WEBKIT_WEB_VIEW(view));
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                      static_cast<GtkApp*>(data)->clear_window();
-                     gtk_main_quit();
+                     if (gtk_main_level() > 0) gtk_main_quit();
                    }),
                    &app);
 
@@ -241,11 +241,16 @@ Status run_application_with(Builder builder, AppContext context, StartedHook sta
   for (auto& plugin : app->builder().plugins()) plugin->initialize(*app);
   register_typesetter(*app);
 
-  WebKitWebContext* web_context = webkit_web_context_get_default();
-  webkit_web_context_register_uri_scheme(web_context, kPageScheme, serve_scheme, nullptr, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, kPageScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPageScheme);
+  // The scheme belongs to the process-wide web context: register it once.
+  static bool scheme_registered = false;
+  if (!scheme_registered) {
+    scheme_registered = true;
+    WebKitWebContext* web_context = webkit_web_context_get_default();
+    webkit_web_context_register_uri_scheme(web_context, kPageScheme, serve_scheme, nullptr, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kPageScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPageScheme);
+  }
 
   WebKitUserContentManager* ucm = webkit_user_content_manager_new();
   const char* allow[] = {"belvaren://localhost/*", nullptr};
@@ -279,6 +284,9 @@ Status run_application_with(Builder builder, AppContext context, StartedHook sta
   }
   if (started) started(*app);
   gtk_main();
+  // The loop was stopped with the window still open (tests, embedders): close it.
+  if (GtkWindow* window = app->window()) gtk_widget_destroy(GTK_WIDGET(window));
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   g_app = nullptr;
   // Tasks may still hold the handle; the process ends right after.
   app.release();

@@ -1,0 +1,419 @@
+// The file-system plug-in: path-based file commands, confined to the "fs"
+// scopes of the grant table. Every path is made physical (absolute, no "..",
+// links followed) before the scope test, and the operation uses that path.
+//
+// Page protocol (JSON): {path, options: {baseDir, recursive, append, create, createNew, mode}};
+// rename {oldPath, newPath}, copy_file {fromPath, toPath} (options oldPathBaseDir/…);
+// read_file -> bytes as numbers; write_file {path, data: bytes as numbers}.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "framework/authority.hpp"
+#include "framework/plugin.hpp"
+#include "framework/plugins/args.hpp"
+#include "framework/plugins/scope.hpp"
+
+namespace belvaren {
+
+namespace {
+
+namespace fs = std::filesystem;
+using plugins::Args;
+
+constexpr std::size_t kMaxLineReaders = 64;
+
+std::string os_error(int code) { return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"; }
+
+Error failed(const char* what, const fs::path& p, int code) {
+  return err(std::string("failed to ") + what + " at path: " + p.string() + " with error: " + os_error(code));
+}
+
+Error failed(const char* what, const fs::path& p, const std::error_code& ec) { return failed(what, p, ec.value()); }
+
+const Json* options_of(const Args& args) {
+  const Json* o = args.find("options");
+  return o && o->is_object() ? o : nullptr;
+}
+
+Result<std::optional<std::int64_t>> int_option(const Json* options, std::string_view key) {
+  if (!options) return std::optional<std::int64_t>();
+  auto it = options->find(key);
+  if (it == options->end() || it->is_null()) return std::optional<std::int64_t>();
+  if (!it->is_number_integer()) return err("invalid option `" + std::string(key) + "`: expected an integer");
+  return std::optional<std::int64_t>(it->get<std::int64_t>());
+}
+
+// How the final component is treated: followed (the operation reads or writes
+// what the link points to) or kept (the operation acts on the entry itself).
+enum class Final { Follow, Keep };
+
+struct Context {
+  AppHandle& app;
+  ResolvedScope scope;
+};
+
+Result<fs::path> checked_path(const Context& ctx, const Args& args, std::string_view key, std::string_view base_key,
+                              Final final = Final::Follow) {
+  auto text = args.string(key);
+  if (!text) return err(text.error());
+  fs::path requested(*text);
+  auto base = int_option(options_of(args), base_key);
+  if (!base) return err(base.error());
+  if (*base) {
+    auto dir = plugins::base_directory(ctx.app, **base);
+    if (!dir) return err(dir.error());
+    requested = *dir / requested;
+  }
+  const std::string shown = requested.string();
+  auto forbidden = [&] { return err("forbidden path: " + shown); };
+  if (text->empty() || !requested.is_absolute()) return forbidden();
+  fs::path normal = requested.lexically_normal();
+  Result<fs::path> physical = err("");
+  if (final == Final::Keep && normal.has_filename() && normal != normal.root_path()) {
+    auto parent = plugins::physical_path(normal.parent_path());
+    if (!parent) return forbidden();
+    physical = *parent / normal.filename();
+  } else {
+    physical = plugins::physical_path(normal);
+  }
+  if (!physical || !plugins::path_in_scope(ctx.app, ctx.scope, *physical)) return forbidden();
+  return physical;
+}
+
+Json file_info(const struct stat& st) {
+  auto ms = [](const struct timespec& ts) -> Json {
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  };
+  Json j = Json::object();
+  j["isFile"] = S_ISREG(st.st_mode);
+  j["isDirectory"] = S_ISDIR(st.st_mode);
+  j["isSymlink"] = S_ISLNK(st.st_mode);
+  j["size"] = static_cast<std::uint64_t>(st.st_size);
+  j["mtime"] = ms(st.st_mtim);
+  j["atime"] = ms(st.st_atim);
+  j["birthtime"] = nullptr;
+  j["readonly"] = (st.st_mode & 0222) == 0;
+  j["fileAttributes"] = nullptr;
+  j["dev"] = static_cast<std::uint64_t>(st.st_dev);
+  j["ino"] = static_cast<std::uint64_t>(st.st_ino);
+  j["mode"] = static_cast<std::uint32_t>(st.st_mode);
+  j["nlink"] = static_cast<std::uint64_t>(st.st_nlink);
+  j["uid"] = static_cast<std::uint32_t>(st.st_uid);
+  j["gid"] = static_cast<std::uint32_t>(st.st_gid);
+  j["rdev"] = static_cast<std::uint64_t>(st.st_rdev);
+  j["blksize"] = static_cast<std::uint64_t>(st.st_blksize);
+  j["blocks"] = static_cast<std::uint64_t>(st.st_blocks);
+  return j;
+}
+
+Result<std::string> read_all(const fs::path& p) {
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return failed("open file", p, errno);
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      return failed("read file", p, e);
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}
+
+bool valid_utf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    std::uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1f) : len == 3 ? (c & 0x0f) : (c & 0x07);
+    for (std::size_t k = 1; k < len; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc >> 6) != 2) return false;
+      cp = (cp << 6) | (cc & 0x3f);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10ffff)) ||
+        (cp >= 0xd800 && cp <= 0xdfff))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+Status write_bytes(const fs::path& p, std::string_view data, const Json* options) {
+  auto append = plugins::bool_option(options, "append", false);
+  auto create = plugins::bool_option(options, "create", true);
+  auto create_new = plugins::bool_option(options, "createNew", false);
+  if (!append) return err(append.error());
+  if (!create) return err(create.error());
+  if (!create_new) return err(create_new.error());
+  auto mode = int_option(options, "mode");
+  if (!mode) return err(mode.error());
+  // The path is already physical: a link appearing now is refused, not followed.
+  int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (*append ? O_APPEND : O_TRUNC);
+  if (*create_new) flags |= O_CREAT | O_EXCL;
+  else if (*create) flags |= O_CREAT;
+  mode_t m = *mode ? static_cast<mode_t>(**mode & 07777) : 0666;
+  int fd = ::open(p.c_str(), flags, m);
+  if (fd < 0) return failed("open file", p, errno);
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      return failed("write file", p, e);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) return failed("write file", p, errno);
+  return ok_status();
+}
+
+struct LineReader {
+  std::ifstream in;
+};
+
+class FsPlugin final : public Plugin {
+ public:
+  std::string_view name() const override { return "fs"; }
+
+  bool handle(AppHandle& app, const Authority& authority, std::string_view command, Invocation& call) override {
+    static const char* const kUnoffered[] = {"create", "open", "read", "write", "seek", "fstat", "ftruncate",
+                                             "watch", "unwatch"};
+    for (const char* c : kUnoffered) {
+      if (command == c) {
+        call.responder->reject(Json(command_key(name(), command) + " is not supported by this application"));
+        return true;
+      }
+    }
+    static const char* const kOffered[] = {"copy_file", "exists", "lstat", "stat", "mkdir", "read_dir",
+                                           "read_file", "read_text_file", "read_text_file_lines",
+                                           "read_text_file_lines_next", "remove", "rename", "truncate",
+                                           "write_file", "write_text_file"};
+    bool known = false;
+    for (const char* c : kOffered) known = known || command == c;
+    if (!known) return false;
+
+    CallOrigin origin;
+    origin.window_label = call.window_label;
+    origin.webview_label = call.window_label;
+    auto scope = authority.scopes(name(), command, origin);
+    app.runtime().spawn([this, &app, scope = std::move(scope), command = std::string(command),
+                         payload = call.payload, responder = call.responder]() {
+      Context ctx{app, scope};
+      Result<Json> out = err("");
+      try {
+        out = run(ctx, command, Args(command, payload));
+      } catch (const std::exception& e) {
+        out = err(e.what());
+      }
+      if (out) responder->resolve(std::move(out).value());
+      else responder->reject(Json(out.error()));
+    });
+    return true;
+  }
+
+ private:
+  Result<Json> run(const Context& ctx, const std::string& command, const Args& args) {
+    const Json* options = options_of(args);
+    if (command == "exists") {
+      auto p = checked_path(ctx, args, "path", "baseDir");
+      if (!p) return err(p.error());
+      struct stat st {};
+      return Json(::stat(p->c_str(), &st) == 0);
+    }
+    if (command == "stat" || command == "lstat") {
+      bool keep = command == "lstat";
+      auto p = checked_path(ctx, args, "path", "baseDir", keep ? Final::Keep : Final::Follow);
+      if (!p) return err(p.error());
+      struct stat st {};
+      int rc = keep ? ::lstat(p->c_str(), &st) : ::stat(p->c_str(), &st);
+      if (rc != 0) return failed("get information", *p, errno);
+      return file_info(st);
+    }
+    if (command == "mkdir") {
+      auto p = checked_path(ctx, args, "path", "baseDir");
+      if (!p) return err(p.error());
+      auto recursive = plugins::bool_option(options, "recursive", false);
+      if (!recursive) return err(recursive.error());
+      auto mode = int_option(options, "mode");
+      if (!mode) return err(mode.error());
+      std::error_code ec;
+      if (*recursive) {
+        fs::create_directories(*p, ec);
+        if (ec) return failed("create directory", *p, ec);
+      } else if (::mkdir(p->c_str(), 0777) != 0) {
+        return failed("create directory", *p, errno);
+      }
+      if (*mode && ::chmod(p->c_str(), static_cast<mode_t>(**mode & 07777)) != 0)
+        return failed("set permissions", *p, errno);
+      return Json();
+    }
+    if (command == "read_dir") {
+      auto p = checked_path(ctx, args, "path", "baseDir");
+      if (!p) return err(p.error());
+      std::error_code ec;
+      fs::directory_iterator it(*p, ec), end;
+      if (ec) return failed("read directory", *p, ec);
+      Json entries = Json::array();
+      for (; it != end; it.increment(ec)) {
+        if (ec) return failed("read directory", *p, ec);
+        std::error_code tec;
+        auto status = it->symlink_status(tec);
+        Json e = Json::object();
+        e["name"] = it->path().filename().string();
+        e["isDirectory"] = fs::is_directory(status);
+        e["isFile"] = fs::is_regular_file(status);
+        e["isSymlink"] = fs::is_symlink(status);
+        entries.push_back(std::move(e));
+      }
+      if (ec) return failed("read directory", *p, ec);
+      return entries;
+    }
+    if (command == "read_file" || command == "read_text_file") {
+      auto p = checked_path(ctx, args, "path", "baseDir");
+      if (!p) return err(p.error());
+      auto data = read_all(*p);
+      if (!data) return err(data.error());
+      if (command == "read_text_file") {
+        if (!valid_utf8(*data)) return err("failed to read file as text at path: " + p->string() + " with error: stream did not contain valid UTF-8");
+        return Json(std::move(data).value());
+      }
+      Json bytes = Json::array();
+      bytes.get_ref<Json::array_t&>().reserve(data->size());
+      for (unsigned char c : *data) bytes.push_back(c);
+      return bytes;
+    }
+    if (command == "read_text_file_lines") {
+      auto p = checked_path(ctx, args, "path", "baseDir");
+      if (!p) return err(p.error());
+      auto reader = std::make_shared<LineReader>();
+      reader->in.open(*p, std::ios::binary);
+      if (!reader->in) return failed("open file", *p, errno ? errno : ENOENT);
+      std::lock_guard lock(mutex_);
+      if (readers_.size() >= kMaxLineReaders) return err("too many open line readers");
+      std::uint64_t rid = next_rid_++;
+      readers_[rid] = std::move(reader);
+      return Json(rid);
+    }
+    if (command == "read_text_file_lines_next") {
+      auto rid = args.u64("rid");
+      if (!rid) return err(rid.error());
+      std::shared_ptr<LineReader> reader;
+      {
+        std::lock_guard lock(mutex_);
+        auto it = readers_.find(*rid);
+        if (it == readers_.end()) return err("invalid resource id: " + std::to_string(*rid));
+        reader = it->second;
+      }
+      std::string line;
+      if (!std::getline(reader->in, line)) {
+        std::lock_guard lock(mutex_);
+        readers_.erase(*rid);  // done: the reader goes with its last answer
+        return Json();
+      }
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!valid_utf8(line)) return err("stream did not contain valid UTF-8");
+      return Json(std::move(line));
+    }
+    if (command == "remove") {
+      auto p = checked_path(ctx, args, "path", "baseDir", Final::Keep);
+      if (!p) return err(p.error());
+      auto recursive = plugins::bool_option(options, "recursive", false);
+      if (!recursive) return err(recursive.error());
+      struct stat st {};
+      if (::lstat(p->c_str(), &st) != 0) return failed("remove", *p, errno);
+      if (S_ISDIR(st.st_mode)) {
+        if (*recursive) {
+          std::error_code ec;
+          fs::remove_all(*p, ec);  // does not follow links inside
+          if (ec) return failed("remove", *p, ec);
+        } else if (::rmdir(p->c_str()) != 0) {
+          return failed("remove", *p, errno);
+        }
+      } else if (::unlink(p->c_str()) != 0) {
+        return failed("remove", *p, errno);
+      }
+      return Json();
+    }
+    if (command == "rename") {
+      auto from = checked_path(ctx, args, "oldPath", "oldPathBaseDir", Final::Keep);
+      if (!from) return err(from.error());
+      auto to = checked_path(ctx, args, "newPath", "newPathBaseDir", Final::Keep);
+      if (!to) return err(to.error());
+      if (::rename(from->c_str(), to->c_str()) != 0) return failed("rename", *from, errno);
+      return Json();
+    }
+    if (command == "copy_file") {
+      auto from = checked_path(ctx, args, "fromPath", "fromPathBaseDir");
+      if (!from) return err(from.error());
+      auto to = checked_path(ctx, args, "toPath", "toPathBaseDir");
+      if (!to) return err(to.error());
+      auto data = read_all(*from);
+      if (!data) return err(data.error());
+      if (auto s = write_bytes(*to, *data, nullptr); !s) return err(s.error());
+      return Json();
+    }
+    if (command == "truncate") {
+      auto p = checked_path(ctx, args, "path", "baseDir");
+      if (!p) return err(p.error());
+      std::uint64_t len = 0;
+      if (args.find("len")) {
+        auto l = args.u64("len");
+        if (!l) return err(l.error());
+        len = *l;
+      }
+      if (::truncate(p->c_str(), static_cast<off_t>(len)) != 0) return failed("truncate", *p, errno);
+      return Json();
+    }
+    if (command == "write_file" || command == "write_text_file") {
+      auto p = checked_path(ctx, args, "path", "baseDir");
+      if (!p) return err(p.error());
+      const Json* data = args.find("data");
+      std::string bytes;
+      if (command == "write_text_file") {
+        if (!data || !data->is_string()) return err(args.invalid("data", "a string").text);
+        bytes = data->get<std::string>();
+      } else {
+        if (!data || !data->is_array()) return err(args.invalid("data", "a list of bytes").text);
+        bytes.reserve(data->size());
+        for (const auto& b : *data) {
+          if (!b.is_number_integer() || b.get<std::int64_t>() < 0 || b.get<std::int64_t>() > 255)
+            return err(args.invalid("data", "a list of bytes").text);
+          bytes += static_cast<char>(b.get<std::int64_t>());
+        }
+      }
+      if (auto s = write_bytes(*p, bytes, options); !s) return err(s.error());
+      return Json();
+    }
+    return err("unknown command");
+  }
+
+  std::mutex mutex_;
+  std::uint64_t next_rid_ = 1;
+  std::map<std::uint64_t, std::shared_ptr<LineReader>> readers_;
+};
+
+}  // namespace
+
+std::unique_ptr<Plugin> make_fs_plugin() { return std::make_unique<FsPlugin>(); }
+
+}  // namespace belvaren
