@@ -41,7 +41,7 @@ const char* kPaintScript = R"JS(
   function check() {
     const root = document.getElementById('root');
     if (root && root.childElementCount > 0) {
-      requestAnimationFrame(() => requestAnimationFrame(() => window.__BELVAREN__.invoke('__painted')));
+      requestAnimationFrame(() => requestAnimationFrame(() => window.__BELVAREN__.invoke('__painted', { pageMs: performance.now(), dcl: performance.getEntriesByType('navigation')[0]?.domContentLoadedEventStart ?? -1 })));
     } else setTimeout(check, 5);
   }
   document.addEventListener('DOMContentLoaded', check);
@@ -78,6 +78,9 @@ int run_once(const char* script, Json* report) {
       if (call.name == "__painted") {
         auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStart).count();
         std::printf("%.1f\n", ms);
+        if (report) *report = std::get<Json>(call.payload);
+        if (std::getenv("BELVAREN_BENCH_VERBOSE"))
+          std::fprintf(stderr, "page: %s\n", std::get<Json>(call.payload).dump().c_str());
         std::fflush(stdout);
       }
       call.responder->resolve(Json());
@@ -87,7 +90,15 @@ int run_once(const char* script, Json* report) {
     return dispatch_command(app, std::move(call));
   });
   builder.setup(setup);
-  auto st = gtk::run_application_with(std::move(builder), build_app_context(embedded_assets()), nullptr);
+  auto since_start = [] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStart).count();
+  };
+  const bool verbose = std::getenv("BELVAREN_BENCH_VERBOSE") != nullptr;
+  auto context = build_app_context(embedded_assets());
+  if (verbose) std::fprintf(stderr, "context built: %.1f ms\n", since_start());
+  auto st = gtk::run_application_with(std::move(builder), std::move(context), [&](AppHandle&) {
+    if (verbose) std::fprintf(stderr, "window created and set-up done: %.1f ms\n", since_start());
+  });
   if (!st) {
     std::fprintf(stderr, "%s\n", st.error().c_str());
     return 1;
