@@ -62,7 +62,9 @@ test.describe('local query cache', () => {
     await page.reload();
     await expect(page.getByRole('heading', { name: 'Accès refusé' })).toBeVisible();
     await page.waitForTimeout(1000);
-    expect((await devService.requests()).filter((r) => PREFETCHED.includes(r.operationName ?? ''))).toEqual([]);
+    expect((await devService.requests()).filter((r) => PREFETCHED.includes(r.operationName ?? ''))).toEqual(
+      [],
+    );
   });
 
   test('sign-out empties the IndexedDB cache, and the next sign-in fills it again', async ({ page }) => {

@@ -134,7 +134,7 @@ test.describe('first password, routes and navigation', () => {
   }) => {
     await openStoredSession(page, request, ACCOUNTS.admin);
     await page.goto('/dashboard');
-    await expect(page.getByRole('heading', { name: 'Tableau de bord' })).toBeVisible();
+    await expect(page.getByRole('heading', { name: /^Bienvenue, / })).toBeVisible();
     await context.setOffline(true);
     await expect(page.getByText('Vous êtes hors ligne.')).toBeVisible();
     await expect(page.getByText('Les données en cache restent accessibles')).toBeVisible();

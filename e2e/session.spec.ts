@@ -12,7 +12,7 @@ test.describe('session and sign-in', () => {
   test('the administrator signs in and lands on /dashboard', async ({ page, devService, pageErrors }) => {
     await signIn(page, ACCOUNTS.admin);
     await expect(page).toHaveURL(/\/dashboard$/);
-    await expect(page.getByRole('heading', { name: 'Tableau de bord' })).toBeVisible();
+    await expect(page.getByRole('heading', { name: /^Bienvenue, / })).toBeVisible();
     await expect(page.getByTestId('school-card')).toContainText('Institut Lumière de Kinshasa');
     expect(await storedKeys(page)).toEqual(expect.arrayContaining(SESSION_KEYS));
 
@@ -35,7 +35,7 @@ test.describe('session and sign-in', () => {
     await page.route('**/graphql', (route) => route.abort('connectionrefused'));
     await page.reload();
     await expect(page).toHaveURL(/\/dashboard$/);
-    await expect(page.getByRole('heading', { name: 'Tableau de bord' })).toBeVisible();
+    await expect(page.getByRole('heading', { name: /^Bienvenue, / })).toBeVisible();
     await expect(page.getByTestId('school-card')).toContainText('Institut Lumière de Kinshasa');
     expect(await devService.requests()).toEqual([]);
   });
@@ -66,7 +66,7 @@ test.describe('session and sign-in', () => {
       };
     });
     await signIn(page, ACCOUNTS.admin);
-    await expect(page.getByRole('heading', { name: 'Tableau de bord' })).toBeVisible();
+    await expect(page.getByRole('heading', { name: /^Bienvenue, / })).toBeVisible();
 
     const rejected = { message: 'Token revoked', extensions: { code: 'UNAUTHENTICATED' } };
     await devService.inject({ operationName: 'GetCurrentSchool', errors: [rejected, rejected, rejected] });
@@ -107,7 +107,7 @@ test.describe('session and sign-in', () => {
     await expect(html).not.toHaveClass(/\bdark\b/);
 
     await signIn(page, ACCOUNTS.admin);
-    await expect(page.getByRole('heading', { name: 'Tableau de bord' })).toBeVisible();
+    await expect(page.getByRole('heading', { name: /^Bienvenue, / })).toBeVisible();
     await expect(html).not.toHaveClass(/\bdark\b/);
   });
 
@@ -120,7 +120,7 @@ test.describe('session and sign-in', () => {
     await page.getByLabel('Admin ID').fill(ACCOUNTS.admin.adminId);
     await page.getByLabel('Mot de passe', { exact: true }).fill(ACCOUNTS.admin.password);
     await page.getByRole('button', { name: 'Se connecter' }).click();
-    await expect(page.getByRole('heading', { name: 'Tableau de bord' })).toBeVisible();
+    await expect(page.getByRole('heading', { name: /^Bienvenue, / })).toBeVisible();
     await page.goto('/reports');
     await expect(page.getByRole('heading', { name: 'Bulletins' })).toBeVisible();
     expect(pageErrors).toEqual([]);

@@ -1,6 +1,7 @@
 #include "framework/app_builder.hpp"
 
 #include "framework/authority.hpp"
+#include "framework/modules/modules.hpp"
 
 namespace belvaren {
 
@@ -19,6 +20,11 @@ void route_call(AppHandle& app, Builder& builder, const Authority& authority, In
     auto allowed = authority.check(plugin, command, call.window_label, local_origin);
     if (!allowed) {
       call.responder->reject(Json(allowed.error()));
+      return;
+    }
+    // The framework's own modules come first; the plug-ins keep their registration order.
+    if (Plugin* module = modules::framework_module(plugin)) {
+      module->handle(app, authority, command, call);
       return;
     }
     for (auto& p : builder.plugins()) {

@@ -46,8 +46,8 @@ class Builder {
 // Runs the application until its window closes. Implemented by the window backend.
 Status run_application(Builder builder, AppContext context);
 
-// Routes one page call: "plugin:" calls through the authority to their plug-in,
-// the rest to the command handler; unknown ones are rejected.
+// Routes one page call: "plugin:" calls through the authority to their framework
+// module or plug-in, the rest to the command handler; unknown ones are rejected.
 void route_call(AppHandle& app, Builder& builder, const Authority& authority, Invocation call, bool local_origin);
 
 }  // namespace belvaren

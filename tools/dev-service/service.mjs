@@ -10,9 +10,10 @@ import { ACCOUNTS, SCHOOL_ID, seedData } from './seed.mjs';
 import { AREAS } from './areas.mjs';
 
 // The base schema, then each page area's extension (areas/*.mjs).
-const SDL = [readFileSync(new URL('./schema.graphql', import.meta.url), 'utf8'), ...AREAS.map((a) => a.sdl ?? '')].join(
-  '\n',
-);
+const SDL = [
+  readFileSync(new URL('./schema.graphql', import.meta.url), 'utf8'),
+  ...AREAS.map((a) => a.sdl ?? ''),
+].join('\n');
 
 function seedAll() {
   const data = seedData();
@@ -29,6 +30,11 @@ function allResolvers(service) {
   }
   return merged;
 }
+
+// Plain HTTP routes of the areas: { method, path (text or RegExp), handle({ req, res, url, cors, service, send }) }.
+const ROUTES = AREAS.flatMap((a) => a.routes ?? []);
+const routesFor = (pathname) =>
+  ROUTES.filter((r) => (typeof r.path === 'string' ? r.path === pathname : r.path.test(pathname)));
 const MAX_BODY_BYTES = 1024 * 1024;
 const REFRESH_TTL_SECONDS = 7 * 24 * 3600;
 const DEFAULT_ACCESS_TTL_SECONDS = 15 * 60;
@@ -391,6 +397,17 @@ export function createDevService(options = {}) {
           return;
         }
         send(res, 405, 'Method not allowed', { allow: 'POST, OPTIONS', ...cors });
+        return;
+      }
+      const routes = routesFor(url.pathname);
+      if (routes.length > 0) {
+        const route = routes.find((r) => r.method === req.method);
+        if (route) await route.handle({ req, res, url, cors, service, send });
+        else if (req.method === 'OPTIONS') {
+          res.writeHead(204, cors);
+          res.end();
+        } else
+          send(res, 405, 'Method not allowed', { allow: routes.map((r) => r.method).join(', '), ...cors });
         return;
       }
       if (url.pathname === '/health') {

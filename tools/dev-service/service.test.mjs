@@ -195,7 +195,11 @@ describe('authenticated queries', () => {
       (await run('GetRecentActivity', { schoolId: 'sch-lumiere', limit: 2 })).recentActivity,
     ).toHaveLength(2);
     expect((await run('GetMyCurrentAcademicYear')).myCurrentAcademicYear.terms).toHaveLength(3);
-    expect((await run('GetClasses', {})).classes.map((c) => c._count.students)).toEqual([2, 2, 1]);
+    // Page areas add classes of their own; the base seed's three keep their pupils.
+    const counts = Object.fromEntries(
+      (await run('GetClasses', {})).classes.map((c) => [c.id, c._count.students]),
+    );
+    expect([counts['cls-p6a'], counts['cls-7a'], counts['cls-h1s']].sort()).toEqual([1, 2, 2]);
     expect((await run('GetSubjects', {})).subjects).toHaveLength(4);
     expect((await run('GetSubjects', { classId: 'cls-7a' })).subjects.map((s) => s.code)).toEqual([
       'MATH',
@@ -211,8 +215,8 @@ describe('authenticated queries', () => {
       '2024-2025',
     );
     expect(
-      (await run('GetTeachers', { filter: { take: 100 } })).teachers.teachers[0].teacherSubjects,
-    ).toHaveLength(1);
+      (await run('GetTeachers', { filter: { take: 100 } })).teachers.teachers[0].teacherSubjects.length,
+    ).toBeGreaterThanOrEqual(1); // areas may assign more
   });
 
   it('answers a document that does not fit the schema with 400', async () => {

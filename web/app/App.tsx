@@ -5,10 +5,11 @@ import { apolloClient } from './graphql/apolloClient';
 import { AppRoutes } from './routes/AppRoutes';
 import { AuthProvider } from './session/AuthProvider';
 import { CacheProvider } from './cache/CacheProvider';
+import { SessionTimeoutProvider } from './session/SessionTimeoutProvider';
+import { TokenRefreshProvider } from './session/TokenRefreshProvider';
 import { ThemeSync } from './theme/ThemeSync';
 
-// Token refresh and inactivity sign-out nest between the session provider and
-// the query cache provider, in that order, as they are added.
+// Everything below the session provider reads the session through useAuth.
 export function App() {
   return (
     <ErrorBoundary>
@@ -16,9 +17,13 @@ export function App() {
       <ApolloProvider client={apolloClient}>
         <BrowserRouter>
           <AuthProvider>
-            <CacheProvider>
-              <AppRoutes />
-            </CacheProvider>
+            <TokenRefreshProvider>
+              <SessionTimeoutProvider>
+                <CacheProvider>
+                  <AppRoutes />
+                </CacheProvider>
+              </SessionTimeoutProvider>
+            </TokenRefreshProvider>
           </AuthProvider>
         </BrowserRouter>
       </ApolloProvider>

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "framework/authority.hpp"
 #include "framework/gtk/bridge_script.hpp"
 #include "framework/gtk/typesetter.hpp"
+#include "framework/modules/modules.hpp"
 #include "framework/protocol.hpp"
 
 namespace belvaren::gtk {
@@ -71,6 +73,44 @@ class GtkApp final : public AppHandle {
   }
 
   bool has_window(std::string_view label) const override { return label == "main" && window_ != nullptr; }
+
+  // Read-only snapshot for the window module; runs on the main loop, where page calls are routed.
+  std::optional<modules::WindowState> window_state(std::string_view label) const {
+    if (label != "main" || !window_) return std::nullopt;
+    GtkWidget* w = GTK_WIDGET(window_);
+    GdkWindow* gdk = gtk_widget_get_window(w);
+    GdkWindowState flags = gdk ? gdk_window_get_state(gdk) : GdkWindowState(0);
+    modules::WindowState s;
+    if (const char* t = gtk_window_get_title(window_)) s.title = t;
+    gtk_window_get_size(window_, &s.inner_width, &s.inner_height);
+    if (gdk) {
+      GdkRectangle f;
+      gdk_window_get_origin(gdk, &s.inner_x, &s.inner_y);
+      gdk_window_get_frame_extents(gdk, &f);
+      s.outer_x = f.x;
+      s.outer_y = f.y;
+      s.outer_width = f.width;
+      s.outer_height = f.height;
+    }
+    s.scale_factor = gtk_widget_get_scale_factor(w);
+    s.focused = gtk_window_is_active(window_);
+    s.visible = gtk_widget_get_visible(w);
+    s.maximized = gtk_window_is_maximized(window_);
+    s.minimized = flags & GDK_WINDOW_STATE_ICONIFIED;
+    s.fullscreen = flags & GDK_WINDOW_STATE_FULLSCREEN;
+    s.always_on_top = flags & GDK_WINDOW_STATE_ABOVE;
+    s.resizable = gtk_window_get_resizable(window_);
+    s.decorated = gtk_window_get_decorated(window_);
+    s.closable = gtk_window_get_deletable(window_);
+    s.enabled = gtk_widget_get_sensitive(w);
+    for (const auto& c : context_.config.app.windows) {
+      if (c.label == label) {
+        s.maximizable = c.maximizable;
+        s.minimizable = c.minimizable;
+      }
+    }
+    return s;
+  }
 
   bool focus_window(std::string_view label) override {
     if (!has_window(label)) return false;
@@ -237,6 +277,13 @@ Status run_application_with(Builder builder, AppContext context, StartedHook sta
   if (!gtk_init_check(nullptr, nullptr)) return err("failed to initialize GTK: cannot open display");
   auto app = std::make_unique<GtkApp>(std::move(builder), std::move(context));
   g_app = app.get();
+  const Config& config = app->context().config;
+  app->state().manage(std::make_shared<modules::AppInfo>(modules::AppInfo{
+      config.product_name, config.version, config.identifier,
+      std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) + "." +
+          std::to_string(webkit_get_micro_version())}));
+  app->state().manage(std::make_shared<modules::WindowQueries>(
+      modules::WindowQueries{[a = app.get()](std::string_view label) { return a->window_state(label); }}));
 
   for (auto& plugin : app->builder().plugins()) plugin->initialize(*app);
   register_typesetter(*app);

@@ -1,5 +1,81 @@
-import { TitledPage } from '../components/PageFrame';
+import { useQuery } from '@apollo/client';
+import { CircleAlert, RefreshCw } from 'lucide-react';
+import { useNavigate } from 'react-router';
+import { Button } from '../components/Button';
+import { Card } from '../components/Card';
+import { DashboardSkeleton } from '../components/Skeleton';
+import { DashboardContent } from '../dashboard/DashboardContent';
+import {
+  GET_RECENT_ACTIVITY,
+  GET_SCHOOL_STATS,
+  type GetRecentActivityData,
+  type GetSchoolStatsData,
+} from '../graphql/operations/school';
+import { MainLayout } from '../layout/MainLayout';
+import { useAuth } from '../session/AuthContext';
+
+const ACTIVITY_LIMIT = 5;
 
 export function Dashboard() {
-  return <TitledPage title="Tableau de bord" />;
+  const { school } = useAuth();
+  const navigate = useNavigate();
+  const schoolId = school?.id;
+
+  const stats = useQuery<GetSchoolStatsData>(GET_SCHOOL_STATS, {
+    variables: { schoolId },
+    skip: !schoolId,
+    fetchPolicy: 'cache-first',
+    notifyOnNetworkStatusChange: true,
+  });
+  const activity = useQuery<GetRecentActivityData>(GET_RECENT_ACTIVITY, {
+    variables: { schoolId, limit: ACTIVITY_LIMIT },
+    skip: !schoolId,
+    fetchPolicy: 'cache-first',
+  });
+
+  // A failed run is shown through the query's own error state.
+  const reloadStats = () => {
+    stats.refetch().catch(() => undefined);
+  };
+
+  let body;
+  if (stats.loading && !stats.data?.schoolStats) {
+    body = <DashboardSkeleton />;
+  } else if (stats.error) {
+    body = (
+      <Card
+        variant="bordered"
+        className="mx-auto max-w-xl border-red-200 bg-red-50 text-center dark:border-red-900 dark:bg-red-950/40"
+      >
+        <CircleAlert className="mx-auto mb-3 h-10 w-10 text-red-500" aria-hidden="true" />
+        <h2 className="mb-1 text-lg font-semibold text-red-800 dark:text-red-200">Erreur de chargement</h2>
+        <p className="mb-4 text-sm text-red-700 dark:text-red-300">
+          Impossible de charger les données du tableau de bord.
+        </p>
+        <Button
+          type="button"
+          variant="danger"
+          onClick={reloadStats}
+          loading={stats.loading}
+          leftIcon={<RefreshCw className="h-4 w-4" aria-hidden="true" />}
+        >
+          Réessayer
+        </Button>
+      </Card>
+    );
+  } else {
+    body = (
+      <DashboardContent
+        schoolName={school?.name ?? ''}
+        plan={school?.plan}
+        stats={stats.data?.schoolStats}
+        activity={activity.data?.recentActivity ?? []}
+        refreshing={stats.loading}
+        onRefresh={reloadStats}
+        onOpen={(path) => navigate(path)}
+      />
+    );
+  }
+
+  return <MainLayout>{body}</MainLayout>;
 }

@@ -1,0 +1,151 @@
+import { fireEvent, render, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { createRef } from 'react';
+import { describe, expect, it, vi } from 'vitest';
+import { Badge } from './Badge';
+import { Button } from './Button';
+import { Card } from './Card';
+import { Input } from './Input';
+import { ListPageSkeleton, HomeSkeleton, ModalSkeleton } from './Skeleton';
+
+describe('Input', () => {
+  it('shows only the error, with the alert icon in place of the right icon, and is described by it', () => {
+    render(
+      <Input
+        label="Nom"
+        error="Nom requis"
+        helperText="Tel qu'il figure à l'état civil"
+        rightIcon={<span data-testid="right" />}
+      />,
+    );
+    const field = screen.getByLabelText('Nom');
+    expect(field).toHaveAttribute('aria-invalid', 'true');
+    expect(field).toHaveAccessibleDescription('Nom requis');
+    expect(screen.getByRole('alert')).toHaveAttribute('id', `${field.id}-error`);
+    expect(screen.queryByText("Tel qu'il figure à l'état civil")).toBeNull();
+    expect(screen.queryByTestId('right')).toBeNull();
+    expect(screen.getByTestId('input-error-icon')).toBeInTheDocument();
+  });
+
+  it('is described by its helper text without an error', () => {
+    render(
+      <Input id="code" label="Code" helperText="Six caractères" rightIcon={<span data-testid="right" />} />,
+    );
+    const field = screen.getByLabelText('Code');
+    expect(field).not.toHaveAttribute('aria-invalid');
+    expect(field).toHaveAccessibleDescription('Six caractères');
+    expect(screen.getByText('Six caractères')).toHaveAttribute('id', 'code-helper');
+    expect(screen.getByTestId('right')).toBeInTheDocument();
+  });
+
+  it('generates distinct ids so each label focuses its own field, and passes ref and native props on', async () => {
+    const ref = createRef<HTMLInputElement>();
+    const onChange = vi.fn();
+    render(
+      <>
+        <Input label="Prénom" ref={ref} placeholder="Ruth" onChange={onChange} />
+        <Input label="Nom" />
+      </>,
+    );
+    const first = screen.getByLabelText('Prénom');
+    const second = screen.getByLabelText('Nom');
+    expect(first.id).toMatch(/^input-[0-9a-z]{9}$/);
+    expect(second.id).toMatch(/^input-[0-9a-z]{9}$/);
+    expect(first.id).not.toBe(second.id);
+    const user = userEvent.setup();
+    await user.click(screen.getByText('Nom'));
+    expect(second).toHaveFocus();
+    await user.click(screen.getByText('Prénom'));
+    expect(first).toHaveFocus();
+    expect(ref.current).toBe(first);
+    await user.type(first, 'a');
+    expect(onChange).toHaveBeenCalled();
+    expect(first).toHaveAttribute('placeholder', 'Ruth');
+  });
+});
+
+describe('Button', () => {
+  it('while loading ignores clicks, shows the spinner and hides its icons', () => {
+    const onClick = vi.fn();
+    render(
+      <Button
+        loading
+        onClick={onClick}
+        leftIcon={<span data-testid="left" />}
+        rightIcon={<span data-testid="right" />}
+      >
+        Enregistrer
+      </Button>,
+    );
+    const button = screen.getByRole('button', { name: 'Enregistrer' });
+    fireEvent.click(button);
+    expect(onClick).not.toHaveBeenCalled();
+    expect(button).toBeDisabled();
+    expect(button).toHaveAttribute('aria-busy', 'true');
+    expect(button).toHaveAttribute('aria-disabled', 'true');
+    expect(screen.getByTestId('button-spinner')).toBeInTheDocument();
+    expect(screen.queryByTestId('left')).toBeNull();
+    expect(screen.queryByTestId('right')).toBeNull();
+  });
+
+  it('sets no type, so it submits its form', () => {
+    const onSubmit = vi.fn((event: Event) => event.preventDefault());
+    render(
+      <form onSubmit={(e) => onSubmit(e.nativeEvent)}>
+        <Button>Envoyer</Button>
+      </form>,
+    );
+    expect(screen.getByRole('button')).not.toHaveAttribute('type');
+    fireEvent.click(screen.getByRole('button'));
+    expect(onSubmit).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('Card and Badge', () => {
+  it('a card passes block props on and grows under the pointer when hoverable', () => {
+    render(
+      <Card hoverable data-testid="card" onClick={() => {}}>
+        contenu
+      </Card>,
+    );
+    expect(screen.getByTestId('card').className).toMatch(/hover:scale-\[1\.02\]/);
+    expect(screen.getByTestId('card').className).toMatch(/rounded-xl/);
+  });
+
+  it('a danger badge with a dot shows a red dot before its text', () => {
+    render(
+      <Badge variant="danger" dot>
+        Exclu
+      </Badge>,
+    );
+    const dot = screen.getByTestId('badge-dot');
+    expect(dot.className).toMatch(/bg-red-500/);
+    expect(dot.nextSibling?.textContent).toBe('Exclu');
+  });
+});
+
+describe('skeletons', () => {
+  it.each([
+    ['grid', 'skeleton-grid'],
+    ['list', 'skeleton-list'],
+    ['table', 'skeleton-table'],
+    ['autre', 'skeleton-table'],
+  ])('ListPageSkeleton "%s" shows %s', (viewMode, testId) => {
+    render(<ListPageSkeleton viewMode={viewMode} />);
+    expect(screen.getByTestId(testId)).toBeInTheDocument();
+  });
+
+  it('HomeSkeleton draws two tiles in the first and fourth sections and five in the others', () => {
+    render(<HomeSkeleton sectionCount={5} />);
+    const sections = screen.getAllByTestId('home-skeleton-section');
+    // Each section: its title block, then its tiles.
+    expect(sections.map((s) => s.querySelectorAll('[data-testid="skeleton"]').length - 1)).toEqual([
+      2, 5, 5, 2, 5,
+    ]);
+  });
+
+  it('ModalSkeleton covers the window with the dialog backdrop', () => {
+    render(<ModalSkeleton />);
+    expect(screen.getByTestId('modal-skeleton').className).toMatch(/fixed inset-0 z-50/);
+  });
+});

@@ -1,0 +1,119 @@
+import {
+  useMutation,
+  type DocumentNode,
+  type FetchResult,
+  type MutationFunctionOptions,
+} from '@apollo/client';
+import { useCallback, useMemo } from 'react';
+import toast from 'react-hot-toast';
+import { CALENDAR_MUTATIONS } from '../api/calendarOperations';
+
+export type CalendarMutationName = keyof typeof CALENDAR_MUTATIONS;
+
+type Mutate = (options?: MutationFunctionOptions) => Promise<FetchResult>;
+
+/** A refused change: the service's first error, shown by toast and kept by the dialog. */
+export class CalendarRefusal extends Error {}
+
+/** The first GraphQL error message of an answer, or null. */
+export function firstErrorMessage(result: Pick<FetchResult, 'errors'>): string | null {
+  const first = result.errors?.[0];
+  return first ? first.message || 'Une erreur est survenue' : null;
+}
+
+export interface CalendarMutationRun {
+  variables: Record<string, unknown>;
+  success: string;
+  /** Started in order after a success; the page does not wait for them. */
+  after: () => void | Promise<void>;
+}
+
+function useNamedMutation(document: DocumentNode): Mutate {
+  const [mutate] = useMutation(document, { errorPolicy: 'all' });
+  return mutate as Mutate;
+}
+
+/**
+ * The 17 calendar mutations. `run` sends one: a network failure rejects as
+ * it came; an answer with GraphQL errors shows the first by toast and
+ * rejects with a `CalendarRefusal`; a success shows its toast and starts the
+ * refreshes.
+ */
+export function useCalendarMutations() {
+  const m = {
+    CreateAcademicYear: useNamedMutation(CALENDAR_MUTATIONS.CreateAcademicYear),
+    UpdateAcademicYear: useNamedMutation(CALENDAR_MUTATIONS.UpdateAcademicYear),
+    DeleteAcademicYear: useNamedMutation(CALENDAR_MUTATIONS.DeleteAcademicYear),
+    SetCurrentAcademicYear: useNamedMutation(CALENDAR_MUTATIONS.SetCurrentAcademicYear),
+    CreateTerm: useNamedMutation(CALENDAR_MUTATIONS.CreateTerm),
+    UpdateTerm: useNamedMutation(CALENDAR_MUTATIONS.UpdateTerm),
+    DeleteTerm: useNamedMutation(CALENDAR_MUTATIONS.DeleteTerm),
+    CreateSemester: useNamedMutation(CALENDAR_MUTATIONS.CreateSemester),
+    UpdateSemester: useNamedMutation(CALENDAR_MUTATIONS.UpdateSemester),
+    DeleteSemester: useNamedMutation(CALENDAR_MUTATIONS.DeleteSemester),
+    UpdateSubPeriod: useNamedMutation(CALENDAR_MUTATIONS.UpdateSubPeriod),
+    CreateHoliday: useNamedMutation(CALENDAR_MUTATIONS.CreateHoliday),
+    UpdateHoliday: useNamedMutation(CALENDAR_MUTATIONS.UpdateHoliday),
+    DeleteHoliday: useNamedMutation(CALENDAR_MUTATIONS.DeleteHoliday),
+    CreateExamPeriod: useNamedMutation(CALENDAR_MUTATIONS.CreateExamPeriod),
+    UpdateExamPeriod: useNamedMutation(CALENDAR_MUTATIONS.UpdateExamPeriod),
+    DeleteExamPeriod: useNamedMutation(CALENDAR_MUTATIONS.DeleteExamPeriod),
+  };
+  const {
+    CreateAcademicYear: m0,
+    UpdateAcademicYear: m1,
+    DeleteAcademicYear: m2,
+    SetCurrentAcademicYear: m3,
+    CreateTerm: m4,
+    UpdateTerm: m5,
+    DeleteTerm: m6,
+    CreateSemester: m7,
+    UpdateSemester: m8,
+    DeleteSemester: m9,
+    UpdateSubPeriod: m10,
+    CreateHoliday: m11,
+    UpdateHoliday: m12,
+    DeleteHoliday: m13,
+    CreateExamPeriod: m14,
+    UpdateExamPeriod: m15,
+    DeleteExamPeriod: m16,
+  } = m;
+  const mutations = useMemo(
+    () => ({
+      CreateAcademicYear: m0,
+      UpdateAcademicYear: m1,
+      DeleteAcademicYear: m2,
+      SetCurrentAcademicYear: m3,
+      CreateTerm: m4,
+      UpdateTerm: m5,
+      DeleteTerm: m6,
+      CreateSemester: m7,
+      UpdateSemester: m8,
+      DeleteSemester: m9,
+      UpdateSubPeriod: m10,
+      CreateHoliday: m11,
+      UpdateHoliday: m12,
+      DeleteHoliday: m13,
+      CreateExamPeriod: m14,
+      UpdateExamPeriod: m15,
+      DeleteExamPeriod: m16,
+    }),
+    [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16],
+  );
+
+  const run = useCallback(
+    async (name: CalendarMutationName, { variables, success, after }: CalendarMutationRun) => {
+      const result = await mutations[name]({ variables });
+      const refused = firstErrorMessage(result);
+      if (refused) {
+        toast.error(refused);
+        throw new CalendarRefusal(refused);
+      }
+      toast.success(success);
+      void after();
+    },
+    [mutations],
+  );
+
+  return { run };
+}
