@@ -3,14 +3,10 @@ import { CacheKeys } from './CacheKeys';
 import { cacheManager as defaultManager, type CacheManager } from './CacheManager';
 import { CacheTags } from './CacheTags';
 import { CacheTTL } from './CacheTTL';
-import {
-  GET_CLASSES,
-  GET_MY_CURRENT_ACADEMIC_YEAR,
-  GET_SCHOOL_STATS,
-  GET_STUDENTS,
-  GET_SUBJECTS,
-  GET_TEACHERS_PAGE_DATA,
-} from './prefetchOperations';
+import { GET_MY_CURRENT_ACADEMIC_YEAR } from '../graphql/operations/calendar';
+import { GET_CLASSES, GET_SUBJECTS } from '../graphql/operations/classes';
+import { GET_STUDENTS, GET_TEACHERS_PAGE_DATA } from '../graphql/operations/people';
+import { GET_SCHOOL_STATS } from '../graphql/operations/school';
 
 export type PrefetchPriority = 0 | 1 | 2;
 

@@ -2,7 +2,8 @@ import { useApolloClient, useMutation, useQuery, type ApolloCache } from '@apoll
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { CacheTags } from '../../app/cache/CacheTags';
 import { CacheTTL } from '../../app/cache/CacheTTL';
-import { GET_SCHOOL_STATS, GET_SUBJECTS } from '../../app/cache/prefetchOperations';
+import { GET_SUBJECTS } from '../../app/graphql/operations/classes';
+import { GET_SCHOOL_STATS } from '../../app/graphql/operations/school';
 import { useCacheInvalidation } from '../../app/cache/useCacheInvalidation';
 import { useCachedQuery } from '../../app/cache/useCachedQuery';
 import { levelLabel } from '../../app/domain/formatClassDisplay';
