@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test';
-import { ACCOUNTS, expect, signIn, test } from './support/fixtures';
+import { ACCOUNTS, expect, openStoredSession, signIn, test } from './support/fixtures';
 
 const SCHOOL_ID = 'sch-lumiere';
 const PREFETCHED = [
@@ -76,5 +76,21 @@ test.describe('local query cache', () => {
     await expect.poll(() => cachedKeys(page)).toEqual([]);
     await signIn(page, ACCOUNTS.admin);
     await expect.poll(() => cachedKeys(page)).toEqual(ALL_KEYS);
+  });
+
+  test('an offline reload shows the calendar from the cache with its age', async ({ page, request }) => {
+    await openStoredSession(page, request, ACCOUNTS.admin);
+    await page.goto('/calendar');
+    await expect(page.getByText('2024-2025').first()).toBeVisible();
+    await expect.poll(() => cachedKeys(page)).toContain(`ref:academic-years:${SCHOOL_ID}`);
+
+    // The document still loads; the service does not, and the browser reports no network.
+    await page.route('**/graphql', (route) => route.abort('internetdisconnected'));
+    await page.addInitScript(() =>
+      Object.defineProperty(Navigator.prototype, 'onLine', { configurable: true, get: () => false }),
+    );
+    await page.reload();
+    await expect(page.getByText('Hors ligne · il y a quelques secondes').first()).toBeVisible();
+    await expect(page.getByText('2024-2025').first()).toBeVisible();
   });
 });
