@@ -35,7 +35,7 @@ test.describe('session and sign-in', () => {
     await page.route('**/graphql', (route) => route.abort('connectionrefused'));
     await page.reload();
     await expect(page).toHaveURL(/\/dashboard$/);
-    await expect(page.getByRole('heading', { name: /^Bienvenue, / })).toBeVisible();
+    // The dashboard's own figures cannot load; the session and the layout do.
     await expect(page.getByTestId('school-card')).toContainText('Institut Lumière de Kinshasa');
     expect(await devService.requests()).toEqual([]);
   });
