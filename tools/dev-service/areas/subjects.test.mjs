@@ -1,0 +1,127 @@
+import { createServer } from 'node:http';
+import { print } from 'graphql';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { GET_SYSTEM_READINESS } from '../../../web/structure/readiness/readinessRules.ts';
+import { createDevService } from '../service.mjs';
+import * as ops from '../../../web/structure/subjects/api/subjectOperations.ts';
+
+const DOCUMENTS = {
+  GetSubjectsPaginated: ops.GET_SUBJECTS_PAGINATED,
+  CreateSubject: ops.CREATE_SUBJECT,
+  CreateMultipleSubjects: ops.CREATE_MULTIPLE_SUBJECTS,
+  UpdateSubject: ops.UPDATE_SUBJECT,
+  DeleteSubject: ops.DELETE_SUBJECT,
+  GetClassAssignments: ops.GET_CLASS_ASSIGNMENTS,
+  GetSystemReadiness: GET_SYSTEM_READINESS,
+};
+
+let dev;
+let server;
+let base = '';
+let token = '';
+
+async function gql(operationName, variables = {}) {
+  const res = await fetch(`${base}/graphql`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json', authorization: `Bearer ${token}` },
+    body: JSON.stringify({ operationName, query: print(DOCUMENTS[operationName]), variables }),
+  });
+  return res.json();
+}
+async function ok(operationName, variables) {
+  const { data, errors } = await gql(operationName, variables);
+  expect(errors).toBeUndefined();
+  return Object.values(data ?? {})[0];
+}
+
+beforeAll(async () => {
+  dev = createDevService({ secret: 'subjects-test-secret-long-enough-for-hs256-0' });
+  server = createServer(dev.handler);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${server.address().port}`;
+});
+afterAll(() => new Promise((resolve) => server.close(() => resolve())));
+beforeEach(async () => {
+  dev.service.reset();
+  const res = await fetch(`${base}/graphql`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({
+      query: `mutation { loginSchool(input: { adminId: "adm0001", password: "Lumiere2024!" }) { accessToken } }`,
+    }),
+  });
+  token = (await res.json()).data.loginSchool.accessToken;
+});
+
+const input = {
+  schoolId: 'sch-lumiere',
+  type: 'OBLIGATOIRE',
+  cycles: ['PRIMAIRE'],
+  niveaux: [],
+  filieres: [],
+};
+
+describe('subjects area of the development service', () => {
+  it('pages twenty at a time with statistics over the whole school', async () => {
+    const rows = Array.from({ length: 20 }, (_, i) => ({ name: `Matière ${i}`, code: `M${i}` }));
+    await ok('CreateMultipleSubjects', { input: { ...input, subjects: rows } });
+    const first = await ok('GetSubjectsPaginated', { skip: 0, take: 20 });
+    expect(first.subjects).toHaveLength(20);
+    expect(first.hasMore).toBe(true);
+    expect(first.total).toBe(24);
+    const second = await ok('GetSubjectsPaginated', { skip: 20, take: 20 });
+    expect(second.subjects).toHaveLength(4);
+    expect(second.hasMore).toBe(false);
+    expect(second.stats.total).toBe(24);
+    const found = await ok('GetSubjectsPaginated', { search: 'phys' });
+    expect(found.subjects.map((s) => s.code)).toEqual(['PHYS']);
+  });
+
+  it('refuses a taken code and a batch with any bad row, storing nothing', async () => {
+    const taken = await gql('CreateSubject', { input: { ...input, name: 'Maths 2', code: 'MATH' } });
+    expect(taken.errors?.[0].message).toMatch(/MATH/);
+    const before = (await ok('GetSubjectsPaginated')).total;
+    const batch = await gql('CreateMultipleSubjects', {
+      input: {
+        ...input,
+        subjects: [
+          { name: 'Zoologie', code: 'ZOO' },
+          { name: 'Zoo 2', code: 'zoo' },
+        ],
+      },
+    });
+    expect(batch.errors).toBeDefined();
+    expect((await ok('GetSubjectsPaginated')).total).toBe(before);
+    const made = await ok('CreateMultipleSubjects', {
+      input: {
+        ...input,
+        subjects: [
+          { name: 'Zoologie', code: 'ZOO' },
+          { name: 'Botanique', code: 'BOTA' },
+        ],
+      },
+    });
+    expect(made.subjectNames).toEqual(['Zoologie', 'Botanique']);
+  });
+
+  it('updates, deletes and reports readiness with alerts', async () => {
+    const updated = await ok('UpdateSubject', {
+      id: 'sub-phys',
+      input: { name: 'Physique Générale', code: 'PHYG' },
+    });
+    expect(updated).toMatchObject({ name: 'Physique Générale', code: 'PHYG' });
+    expect(await ok('DeleteSubject', { id: 'sub-phys' })).toEqual({ id: 'sub-phys' });
+    expect((await gql('DeleteSubject', { id: 'sub-phys' })).errors?.[0].message).toBe('Matière introuvable');
+    const r = await ok('GetSystemReadiness', { schoolId: 'sch-lumiere' });
+    expect(r.subjectsReady).toBe(true);
+    expect(r.alerts.length).toBeGreaterThan(0);
+    expect(r.overallProgress).toBe(
+      Math.round(
+        ([r.subjectsReady, r.teachersReady, r.classesReady, r.scheduleReady].filter(Boolean).length / 4) *
+          100,
+      ),
+    );
+    const classes = await ok('GetClassAssignments', { schoolId: 'sch-lumiere' });
+    expect(classes.classes.length).toBeGreaterThan(0);
+  });
+});

@@ -1,0 +1,301 @@
+import { Loader2, Plus, Trash2, User } from 'lucide-react';
+import { useState } from 'react';
+import { Button } from '../../../app/components/Button';
+import { Modal } from '../../../app/components/Modal';
+import { CYCLE_LABELS, LEVEL_LABELS, formatClassDisplay } from '../../../app/domain/formatClassDisplay';
+import type { SchoolClass, Subject, TeachingAssignment } from '../../types/classes';
+import {
+  assignmentRows,
+  classCandidates,
+  readHours,
+  teacherCandidates,
+  teacherFullName,
+  type AssignmentEntry,
+  type AssignmentRow,
+  type AssignableTeacher,
+} from '../utils/assignmentRules';
+
+export interface TeacherAssignmentModalProps {
+  isOpen: boolean;
+  onClose: () => void;
+  subject: Subject | null;
+  classes: SchoolClass[];
+  teachers: AssignableTeacher[];
+  existingAssignments: TeachingAssignment[];
+  onSaveAssignments: (entries: AssignmentEntry[]) => Promise<void>;
+}
+
+const defaultHours = (s: Subject | null) => Number(s?.defaultHoursPerWeek) || 2;
+const inputClass =
+  'w-full rounded-lg border border-gray-300 px-3 py-2 text-sm dark:border-gray-600 dark:bg-gray-800';
+
+export function TeacherAssignmentModal(props: TeacherAssignmentModalProps) {
+  // Remounted by key, so a new subject starts from its own rows and pending entry.
+  if (!props.isOpen || !props.subject) return null;
+  return <AssignmentDialog key={props.subject.id} {...props} subject={props.subject} />;
+}
+
+function AssignmentDialog({
+  onClose,
+  subject,
+  classes,
+  teachers,
+  existingAssignments,
+  onSaveAssignments,
+}: TeacherAssignmentModalProps & { subject: Subject }) {
+  const [seededFrom, setSeededFrom] = useState(existingAssignments);
+  const [rows, setRows] = useState<AssignmentRow[]>(() => assignmentRows(subject.id, existingAssignments));
+  if (seededFrom !== existingAssignments) {
+    setSeededFrom(existingAssignments);
+    setRows(assignmentRows(subject.id, existingAssignments));
+  }
+  const [panel, setPanel] = useState(false);
+  const [classId, setClassId] = useState('');
+  const [teacherId, setTeacherId] = useState('');
+  const [hours, setHours] = useState(defaultHours(subject));
+  const [classSearch, setClassSearch] = useState('');
+  const [teacherSearch, setTeacherSearch] = useState('');
+  const [saving, setSaving] = useState(false);
+
+  const classOptions = classCandidates(classes, subject, rows, classSearch);
+  const teacherOptions = teacherCandidates(teachers, subject, teacherSearch);
+
+  const add = () => {
+    const klass = classes.find((c) => c.id === classId);
+    const teacher = teachers.find((t) => t.id === teacherId);
+    if (!klass || !teacher) return;
+    setRows((r) => [
+      ...r,
+      {
+        classId: klass.id,
+        className: formatClassDisplay(klass),
+        teacherId: teacher.id,
+        teacherName: teacherFullName(teacher),
+        hoursPerWeek: hours,
+        isNew: true,
+      },
+    ]);
+    setClassId('');
+    setTeacherId('');
+    setHours(defaultHours(subject));
+    setPanel(false);
+    setClassSearch('');
+    setTeacherSearch('');
+  };
+
+  const save = async () => {
+    setSaving(true);
+    try {
+      await onSaveAssignments(
+        rows.map((r) => ({
+          classId: r.classId,
+          teacherId: r.teacherId,
+          subjectId: subject.id,
+          hoursPerWeek: r.hoursPerWeek,
+        })),
+      );
+      onClose();
+    } catch (error) {
+      console.error('Failed to save assignments:', error);
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const n = rows.length;
+  return (
+    <Modal
+      isOpen
+      onClose={onClose}
+      size="xl"
+      title="Attribution des enseignants"
+      footer={
+        <div className="flex justify-end gap-2">
+          <Button type="button" variant="outline" onClick={onClose} disabled={saving}>
+            Annuler
+          </Button>
+          <Button type="button" onClick={() => void save()} disabled={saving} loading={saving}>
+            Enregistrer
+          </Button>
+        </div>
+      }
+    >
+      <div className="space-y-4 text-gray-900 dark:text-gray-100">
+        <p className="text-sm text-gray-600">
+          {subject.name} ({subject.code})
+        </p>
+        <div className="flex flex-wrap gap-4 rounded-lg bg-purple-50 p-3 text-sm dark:bg-purple-900/20">
+          <span>Cycles: {subject.cycles.map((c) => CYCLE_LABELS[c] ?? c).join(', ')}</span>
+          <span>{String(subject.defaultHoursPerWeek ?? '')}h/semaine (par défaut)</span>
+          <span>
+            {n} classe{n > 1 ? 's' : ''} assignée{n > 1 ? 's' : ''}
+          </span>
+        </div>
+        <h3 className="font-medium">Classes &amp; Enseignants assignés</h3>
+        {n === 0 && !panel ? (
+          <div className="rounded-lg border border-dashed p-6 text-center text-sm text-gray-500">
+            <p>Aucune assignation pour cette matière</p>
+            <p>Cliquez sur &quot;Ajouter&quot; pour commencer</p>
+          </div>
+        ) : (
+          <table className="w-full text-sm">
+            <thead className="text-left text-xs text-gray-500">
+              <tr>
+                <th>Classe</th>
+                <th>
+                  <span className="inline-flex items-center gap-1">
+                    <User className="h-3 w-3" /> Enseignant
+                  </span>
+                </th>
+                <th>Heures/sem</th>
+                <th>Statut</th>
+                <th>Actions</th>
+              </tr>
+            </thead>
+            <tbody>
+              {rows.map((r) => (
+                <tr key={r.classId} data-testid="assignment-row" className="border-t">
+                  <td className="py-2">{r.className}</td>
+                  <td>{r.teacherName}</td>
+                  <td>
+                    <input
+                      type="number"
+                      min={0.5}
+                      max={20}
+                      step={0.5}
+                      aria-label="Heures/sem"
+                      className="w-20 rounded border px-2 py-1 dark:border-gray-600 dark:bg-gray-800"
+                      value={r.hoursPerWeek}
+                      onChange={(e) =>
+                        setRows((list) =>
+                          list.map((x) =>
+                            x.classId === r.classId ? { ...x, hoursPerWeek: readHours(e.target.value) } : x,
+                          ),
+                        )
+                      }
+                    />
+                  </td>
+                  <td>{r.isNew ? 'Nouveau' : 'Existant'}</td>
+                  <td>
+                    <button
+                      type="button"
+                      title="Supprimer"
+                      className="text-red-600"
+                      onClick={() => setRows((list) => list.filter((x) => x.classId !== r.classId))}
+                    >
+                      <Trash2 className="h-4 w-4" />
+                    </button>
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        )}
+        {panel ? (
+          <div className="space-y-3 rounded-lg border p-4">
+            <h4 className="font-medium">Nouvelle assignation</h4>
+            <div className="grid grid-cols-1 gap-3 sm:grid-cols-3">
+              <div>
+                <p className="text-sm">Classe</p>
+                <input
+                  className={inputClass}
+                  placeholder="Rechercher..."
+                  aria-label="Classe"
+                  value={classSearch}
+                  onChange={(e) => setClassSearch(e.target.value)}
+                />
+                <ul className="mt-1 text-sm">
+                  {classOptions.length === 0 && <li className="text-gray-500">Aucune classe disponible</li>}
+                  {classOptions.map((c) => (
+                    <li key={c.id}>
+                      <button
+                        type="button"
+                        className={`w-full rounded px-2 py-1 text-left hover:bg-gray-100 ${classId === c.id ? 'bg-purple-100' : ''}`}
+                        onClick={() => {
+                          setClassId(c.id);
+                          setClassSearch(formatClassDisplay(c));
+                        }}
+                      >
+                        {formatClassDisplay(c)}{' '}
+                        <small className="text-gray-500">{LEVEL_LABELS[c.niveau] ?? c.niveau}</small>
+                      </button>
+                    </li>
+                  ))}
+                </ul>
+              </div>
+              <div>
+                <p className="text-sm">Enseignant</p>
+                <input
+                  className={inputClass}
+                  placeholder="Rechercher..."
+                  aria-label="Enseignant"
+                  value={teacherSearch}
+                  onChange={(e) => setTeacherSearch(e.target.value)}
+                />
+                <ul className="mt-1 text-sm">
+                  {teacherOptions.length === 0 && (
+                    <li className="text-gray-500">Aucun enseignant disponible</li>
+                  )}
+                  {teacherOptions.map((t) => (
+                    <li key={t.id}>
+                      <button
+                        type="button"
+                        className={`w-full rounded px-2 py-1 text-left hover:bg-gray-100 ${teacherId === t.id ? 'bg-purple-100' : ''}`}
+                        onClick={() => {
+                          setTeacherId(t.id);
+                          setTeacherSearch(teacherFullName(t));
+                        }}
+                      >
+                        {teacherFullName(t)} ({t.currentHours ?? 0}/{t.maxHoursPerWeek ?? 0}h)
+                      </button>
+                    </li>
+                  ))}
+                </ul>
+              </div>
+              <div>
+                <p className="text-sm">Heures/semaine</p>
+                <input
+                  type="number"
+                  min={0.5}
+                  max={20}
+                  step={0.5}
+                  aria-label="Heures/semaine"
+                  className={inputClass}
+                  value={hours}
+                  onChange={(e) => setHours(readHours(e.target.value))}
+                />
+                <div className="mt-2 flex gap-2">
+                  <Button type="button" size="sm" disabled={!classId || !teacherId} onClick={add}>
+                    Ajouter
+                  </Button>
+                  <Button
+                    type="button"
+                    size="sm"
+                    variant="outline"
+                    onClick={() => {
+                      setPanel(false);
+                      setClassSearch('');
+                      setTeacherSearch('');
+                    }}
+                  >
+                    Annuler
+                  </Button>
+                </div>
+              </div>
+            </div>
+          </div>
+        ) : (
+          <Button
+            type="button"
+            variant="outline"
+            leftIcon={<Plus className="h-4 w-4" />}
+            onClick={() => setPanel(true)}
+          >
+            Ajouter une assignation
+          </Button>
+        )}
+        {saving && <Loader2 className="h-4 w-4 animate-spin" aria-hidden />}
+      </div>
+    </Modal>
+  );
+}

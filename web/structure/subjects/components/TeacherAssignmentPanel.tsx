@@ -1,0 +1,146 @@
+import { useApolloClient, useQuery } from '@apollo/client';
+import { useMemo } from 'react';
+import { useNotification } from '../../../app/notifications/useNotification';
+import { useAuth } from '../../../app/session/AuthContext';
+import {
+  ASSIGN_SUBJECT_TO_CLASS,
+  GET_TEACHERS,
+  UPDATE_CLASS_SUBJECT,
+  type GetTeachersData,
+} from '../../api/classOperations';
+import type { SchoolClass, Subject, TeachingAssignment } from '../../types/classes';
+import { GET_CLASS_ASSIGNMENTS, type ClassAssignmentsData } from '../api/subjectOperations';
+import { failureMessage } from '../utils/subjectRules';
+import type { AssignableTeacher, AssignmentEntry } from '../utils/assignmentRules';
+import { TeacherAssignmentModal } from './TeacherAssignmentModal';
+
+/**
+ * Feeds the assignment dialog with the school's own teachers and classes, and
+ * saves each assignment as the class's subject record on the service.
+ */
+export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject; onClose: () => void }) {
+  const { school, user } = useAuth();
+  const schoolId = school?.id ?? user?.schoolId ?? '';
+  const client = useApolloClient();
+  const { addNotification } = useNotification();
+  const teachersQuery = useQuery<GetTeachersData>(GET_TEACHERS, {
+    variables: { filter: { schoolId, skip: 0, take: 100 } },
+    fetchPolicy: 'cache-first',
+    skip: !schoolId,
+  });
+  const classesQuery = useQuery<ClassAssignmentsData>(GET_CLASS_ASSIGNMENTS, {
+    variables: { schoolId },
+    fetchPolicy: 'network-only',
+    skip: !schoolId,
+  });
+
+  const classRecords = useMemo(() => classesQuery.data?.classesPaginated.classes ?? [], [classesQuery.data]);
+  const classes = useMemo(
+    () =>
+      classRecords
+        .filter((c) => c.isActive !== false)
+        .map((c) => ({ ...c, isActive: c.isActive ?? true }) as unknown as SchoolClass),
+    [classRecords],
+  );
+  const teachers = useMemo<AssignableTeacher[]>(
+    () =>
+      (teachersQuery.data?.teachers?.teachers ?? []).map((t) => {
+        const taught = t.teacherSubjects ?? [];
+        return {
+          id: t.id,
+          firstName: t.firstName,
+          lastName: t.lastName,
+          // A teacher's competences are the subjects it teaches; one without any may teach all.
+          specializations:
+            taught.length === 0
+              ? []
+              : taught.some((s) => s.subjectId === subject.id)
+                ? [subject.code]
+                : ['-'],
+          currentHours: typeof t.currentHours === 'number' ? t.currentHours : 0,
+          maxHoursPerWeek: typeof t.maxHoursPerWeek === 'number' ? t.maxHoursPerWeek : 24,
+        };
+      }),
+    [teachersQuery.data, subject.id, subject.code],
+  );
+  const existing = useMemo<TeachingAssignment[]>(
+    () =>
+      classRecords.flatMap((c) =>
+        c.classSubjects
+          .filter((cs) => cs.subjectId === subject.id && cs.teacherId)
+          .map((cs) => ({
+            id: cs.id,
+            teacherId: cs.teacherId ?? '',
+            classId: c.id,
+            subjectId: cs.subjectId,
+            hoursPerWeek: cs.hoursPerWeek ?? 0,
+            class: c,
+            teacher: { user: { firstName: cs.teacherFirstName ?? '', lastName: cs.teacherLastName ?? '' } },
+            isActive: true,
+          })),
+      ),
+    [classRecords, subject.id],
+  );
+
+  const save = async (entries: AssignmentEntry[]) => {
+    const linkOf = (classId: string) =>
+      classRecords.find((c) => c.id === classId)?.classSubjects.find((cs) => cs.subjectId === subject.id);
+    const kept = new Set(entries.map((e) => e.classId));
+    const failures: string[] = [];
+    let saved = 0;
+    const run = async (fn: () => Promise<{ errors?: readonly { message: string }[] }>) => {
+      try {
+        const answer = await fn();
+        if (answer.errors?.length) failures.push(answer.errors[0].message);
+        else saved += 1;
+      } catch (error) {
+        failures.push(failureMessage(error, "Erreur lors de l'enregistrement"));
+      }
+    };
+    for (const e of entries) {
+      const link = linkOf(e.classId);
+      const input = { teacherId: e.teacherId, hoursPerWeek: e.hoursPerWeek };
+      await run(() =>
+        link
+          ? client.mutate({
+              mutation: UPDATE_CLASS_SUBJECT,
+              variables: { id: link.id, input },
+              errorPolicy: 'all',
+            })
+          : client.mutate({
+              mutation: ASSIGN_SUBJECT_TO_CLASS,
+              variables: { input: { classId: e.classId, subjectId: subject.id, ...input } },
+              errorPolicy: 'all',
+            }),
+      );
+    }
+    // A removed row takes the teacher off; the class keeps the subject in its programme.
+    for (const a of existing)
+      if (!kept.has(a.classId))
+        await run(() =>
+          client.mutate({
+            mutation: UPDATE_CLASS_SUBJECT,
+            variables: { id: a.id, input: { teacherId: null } },
+            errorPolicy: 'all',
+          }),
+        );
+    await classesQuery.refetch().catch(() => undefined);
+    if (failures.length > 0) {
+      addNotification({ type: 'error', message: failures[0] });
+      throw new Error(failures[0]);
+    }
+    addNotification({ type: 'success', message: `${saved} assignation(s) enregistrée(s)` });
+  };
+
+  return (
+    <TeacherAssignmentModal
+      isOpen
+      onClose={onClose}
+      subject={subject}
+      classes={classes}
+      teachers={teachers}
+      existingAssignments={existing}
+      onSaveAssignments={save}
+    />
+  );
+}

@@ -1,0 +1,327 @@
+import { useApolloClient, useMutation, useQuery } from '@apollo/client';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useDebounce } from '../../../app/hooks/useDebounce';
+import { useNotification } from '../../../app/notifications/useNotification';
+import { useAuth } from '../../../app/session/AuthContext';
+import { useClassStore } from '../../stores/useClassStore';
+import type { Subject } from '../../types/classes';
+import {
+  CREATE_MULTIPLE_SUBJECTS,
+  CREATE_SUBJECT,
+  DELETE_SUBJECT,
+  GET_SUBJECTS_PAGINATED,
+  SUBJECTS_PAGE_SIZE,
+  UPDATE_SUBJECT,
+  type CreateMultipleSubjectsAnswer,
+  type GetSubjectsPaginatedData,
+  type ServiceSubjectStats,
+  type SubjectAnswer,
+  type SubjectListVariables,
+} from '../api/subjectOperations';
+import type { SubjectBatch, SubjectFormValues } from '../components/SubjectFormModal';
+import { failureMessage, generateSubjectCode, plural, toSubjectRecord } from '../utils/subjectRules';
+
+interface Answer<T> {
+  data?: T | null;
+  errors?: readonly { message: string }[];
+}
+
+/** An answer that carries errors counts as a failure: its first error is the message. */
+function firstError<T>(answer: Answer<T>): string | null {
+  return answer.errors?.length ? answer.errors[0].message : null;
+}
+
+function createdRecord(a: SubjectAnswer): Subject {
+  return {
+    ...toSubjectRecord(a),
+    defaultCoefficient: 1,
+    defaultHoursPerWeek: 2,
+    isEPSTStandard: false,
+    updatedAt: a.createdAt ?? undefined,
+  };
+}
+
+export function useSubjectsData() {
+  const { school, user } = useAuth();
+  const schoolId = school?.id ?? user?.schoolId ?? '';
+  const client = useApolloClient();
+  const { addNotification } = useNotification();
+  const filters = useClassStore((s) => s.subjectFilters);
+  const setSubjects = useClassStore((s) => s.setSubjects);
+  const addSubject = useClassStore((s) => s.addSubject);
+  const updateSubject = useClassStore((s) => s.updateSubject);
+  const deleteSubject = useClassStore((s) => s.deleteSubject);
+  const deselectSubject = useClassStore((s) => s.deselectSubject);
+  const search = useDebounce(filters.search, 300);
+
+  const variables = useMemo<SubjectListVariables>(() => {
+    const v: SubjectListVariables = { skip: 0, take: SUBJECTS_PAGE_SIZE };
+    if (search) v.search = search;
+    if (filters.type) v.type = filters.type;
+    if (filters.category) v.category = filters.category;
+    return v;
+  }, [search, filters.type, filters.category]);
+  const variablesRef = useRef(variables);
+  useEffect(() => {
+    variablesRef.current = variables;
+  }, [variables]);
+
+  const query = useQuery<GetSubjectsPaginatedData, SubjectListVariables>(GET_SUBJECTS_PAGINATED, {
+    variables,
+    fetchPolicy: 'cache-first',
+    errorPolicy: 'all',
+  });
+  const page = query.data?.subjectsPaginated;
+  const [stats, setStats] = useState<ServiceSubjectStats | null>(null);
+  if (page?.stats && page.stats !== stats) setStats(page.stats);
+  const [isLoadingMore, setLoadingMore] = useState(false);
+  const loadingRef = useRef(false);
+
+  const answerSubjects = page?.subjects;
+  useEffect(() => {
+    if (!answerSubjects) return;
+    const held = new Map(useClassStore.getState().subjects.map((s) => [s.id, s]));
+    setSubjects(answerSubjects.map((a) => toSubjectRecord(a, held.get(a.id))));
+  }, [answerSubjects, setSubjects]);
+
+  const hasMore = page?.hasMore ?? false;
+  const fetchMore = query.fetchMore;
+  const loadMore = useCallback(async () => {
+    if (!hasMore || loadingRef.current || query.loading) return;
+    loadingRef.current = true;
+    setLoadingMore(true);
+    try {
+      const skip = useClassStore.getState().subjects.length;
+      await fetchMore({
+        variables: { ...variablesRef.current, skip, take: SUBJECTS_PAGE_SIZE },
+        updateQuery: (previous, { fetchMoreResult }) =>
+          fetchMoreResult?.subjectsPaginated && previous?.subjectsPaginated
+            ? {
+                subjectsPaginated: {
+                  ...fetchMoreResult.subjectsPaginated,
+                  subjects: [
+                    ...previous.subjectsPaginated.subjects,
+                    ...fetchMoreResult.subjectsPaginated.subjects,
+                  ],
+                },
+              }
+            : previous,
+      });
+    } catch (error) {
+      console.error('Error loading more subjects:', error);
+    } finally {
+      loadingRef.current = false;
+      setLoadingMore(false);
+    }
+  }, [hasMore, fetchMore, query.loading]);
+
+  const refetchQueries = useCallback(
+    () => [{ query: GET_SUBJECTS_PAGINATED, variables: variablesRef.current }],
+    [],
+  );
+  const [createMutation] = useMutation(CREATE_SUBJECT, { errorPolicy: 'all' });
+  const [batchMutation] = useMutation(CREATE_MULTIPLE_SUBJECTS, { errorPolicy: 'all' });
+  const [updateMutation] = useMutation(UPDATE_SUBJECT, { errorPolicy: 'all' });
+  const [deleteMutation] = useMutation(DELETE_SUBJECT, { errorPolicy: 'all' });
+
+  const shared = (v: Omit<SubjectFormValues, 'name' | 'code'>) => ({
+    type: v.type,
+    ...(v.category ? { category: v.category } : {}),
+    cycles: v.cycles,
+    niveaux: v.niveaux,
+    filieres: v.filieres,
+  });
+
+  /** Rejects on failure, after notifying, so that the form stays open with its input. */
+  const create = async (v: SubjectFormValues) => {
+    if (!schoolId) {
+      const message = 'Impossible de créer la matière: école non identifiée. Veuillez vous reconnecter.';
+      addNotification({ type: 'error', message });
+      throw new Error(message);
+    }
+    let answer: Answer<{ createSubject?: SubjectAnswer }>;
+    try {
+      answer = await createMutation({
+        variables: {
+          input: {
+            name: v.name,
+            code: v.code || generateSubjectCode(v.name),
+            schoolId,
+            ...shared(v),
+            ...(v.parentSubjectId ? { parentSubjectId: v.parentSubjectId } : {}),
+            isActive: true,
+          },
+        },
+        refetchQueries: refetchQueries(),
+      });
+    } catch (error) {
+      console.error('Error creating subject:', error);
+      addNotification({
+        type: 'error',
+        message: failureMessage(error, 'Erreur lors de la création de la matière'),
+      });
+      throw error;
+    }
+    const refused = firstError(answer);
+    if (refused || !answer.data?.createSubject) {
+      const message = refused ?? 'Erreur lors de la création de la matière';
+      addNotification({ type: 'error', message });
+      throw new Error(message);
+    }
+    addSubject(createdRecord(answer.data.createSubject));
+    addNotification({ type: 'success', message: 'Matière créée avec succès' });
+  };
+
+  const createBatch = async (b: SubjectBatch) => {
+    if (!schoolId) {
+      const message = 'Impossible de créer les matières: école non identifiée. Veuillez vous reconnecter.';
+      addNotification({ type: 'error', message });
+      throw new Error(message);
+    }
+    let answer: Answer<{ createMultipleSubjects?: CreateMultipleSubjectsAnswer }>;
+    try {
+      answer = await batchMutation({
+        variables: {
+          input: {
+            schoolId,
+            ...shared(b),
+            ...(b.parentSubjectId ? { parentSubjectId: b.parentSubjectId } : {}),
+            subjects: b.rows.map((r) => ({ name: r.name, code: r.code })),
+          },
+        },
+        refetchQueries: refetchQueries(),
+      });
+    } catch (error) {
+      console.error('Error creating subjects:', error);
+      addNotification({
+        type: 'error',
+        message: failureMessage(error, 'Erreur lors de la création des matières'),
+      });
+      throw error;
+    }
+    const refused = firstError(answer);
+    const made = answer.data?.createMultipleSubjects;
+    if (refused || !made) {
+      const message = refused ?? 'Erreur lors de la création des matières';
+      console.error('Error creating subjects:', message);
+      addNotification({ type: 'error', message });
+      throw new Error(message);
+    }
+    for (const s of made.subjects) addSubject(createdRecord(s));
+    const n = made.subjects.length;
+    addNotification({
+      type: 'success',
+      message: `${n} matière${plural(n)} créée${plural(n)} : ${made.subjectNames.join(', ')}`,
+    });
+  };
+
+  const update = async (id: string, v: SubjectFormValues) => {
+    let answer: Answer<{ updateSubject?: SubjectAnswer }>;
+    try {
+      answer = await updateMutation({
+        variables: {
+          id,
+          input: {
+            name: v.name,
+            code: v.code || generateSubjectCode(v.name),
+            ...shared(v),
+            parentSubjectId: v.parentSubjectId ?? null,
+            isActive: true,
+          },
+        },
+        refetchQueries: refetchQueries(),
+      });
+    } catch (error) {
+      console.error('Error updating subject:', error);
+      addNotification({
+        type: 'error',
+        message: failureMessage(error, 'Erreur lors de la modification de la matière'),
+      });
+      throw error;
+    }
+    const refused = firstError(answer);
+    const a = answer.data?.updateSubject;
+    if (refused || !a) {
+      const message = refused ?? 'Erreur lors de la modification de la matière';
+      addNotification({ type: 'error', message });
+      throw new Error(message);
+    }
+    updateSubject(id, {
+      name: a.name,
+      code: a.code ?? '',
+      type: a.type ?? undefined,
+      category: a.category ?? undefined,
+      cycles: a.cycles ?? [],
+      niveaux: a.niveaux ?? [],
+      filieres: a.filieres ?? [],
+      parentSubjectId: a.parentSubjectId ?? undefined,
+      isActive: a.isActive ?? true,
+      updatedAt: new Date().toISOString(),
+    });
+    addNotification({ type: 'success', message: 'Matière modifiée avec succès' });
+  };
+
+  /** True when the subject is gone, so that the confirmation may close. */
+  const remove = async (subject: Subject): Promise<boolean> => {
+    if (subject.id.startsWith('epst-')) {
+      deleteSubject(subject.id);
+      deselectSubject(subject.id);
+      addNotification({ type: 'success', message: 'Matière locale supprimée' });
+      return true;
+    }
+    try {
+      const answer: Answer<{ deleteSubject?: { id: string } }> = await deleteMutation({
+        variables: { id: subject.id },
+        refetchQueries: refetchQueries(),
+      });
+      const refused = firstError(answer);
+      if (refused || !answer.data?.deleteSubject) {
+        addNotification({ type: 'error', message: refused ?? 'Erreur lors de la suppression de la matière' });
+        return false;
+      }
+    } catch (error) {
+      console.error('Error deleting subject:', error);
+      addNotification({
+        type: 'error',
+        message: failureMessage(error, 'Erreur lors de la suppression de la matière'),
+      });
+      return false;
+    }
+    deleteSubject(subject.id);
+    deselectSubject(subject.id);
+    addNotification({ type: 'success', message: 'Matière supprimée avec succès' });
+    return true;
+  };
+
+  const refresh = async () => {
+    try {
+      const answer = await client.query<GetSubjectsPaginatedData, SubjectListVariables>({
+        query: GET_SUBJECTS_PAGINATED,
+        variables: variablesRef.current,
+        fetchPolicy: 'network-only',
+        errorPolicy: 'all',
+      });
+      const refused = answer.errors?.[0]?.message ?? answer.error?.message;
+      if (refused) throw new Error(refused);
+      addNotification({ type: 'success', message: 'Matières actualisées' });
+    } catch (error) {
+      console.error('Error refreshing subjects:', error);
+      addNotification({ type: 'error', message: failureMessage(error, "Erreur lors de l'actualisation") });
+    }
+  };
+
+  return {
+    schoolId,
+    loading: query.loading,
+    total: page?.total ?? 0,
+    hasMore,
+    isLoadingMore,
+    stats,
+    loadMore,
+    create,
+    createBatch,
+    update,
+    remove,
+    refresh,
+  };
+}

@@ -1,0 +1,96 @@
+import { formatClassDisplay } from '../../../app/domain/formatClassDisplay';
+import type { SchoolClass, Subject, TeachingAssignment } from '../../types/classes';
+
+export interface AssignableTeacher {
+  id: string;
+  firstName?: string | null;
+  lastName?: string | null;
+  user?: { firstName?: string | null; lastName?: string | null } | null;
+  specializations?: string[] | null;
+  currentHours?: number | null;
+  maxHoursPerWeek?: number | null;
+}
+
+export interface AssignmentRow {
+  classId: string;
+  className: string;
+  teacherId: string;
+  teacherName: string;
+  hoursPerWeek: number;
+  isNew: boolean;
+  existingId?: string;
+}
+
+export interface AssignmentEntry {
+  classId: string;
+  teacherId: string;
+  subjectId: string;
+  hoursPerWeek: number;
+}
+
+export function teacherFullName(t: AssignableTeacher): string {
+  const first = t.firstName ?? t.user?.firstName ?? '';
+  const last = t.lastName ?? t.user?.lastName ?? '';
+  return `${first} ${last}`;
+}
+
+/** Empty, zero or unreadable counts as 1; below half an hour becomes 0.5. */
+export function readHours(text: string): number {
+  const value = parseFloat(text);
+  if (!Number.isFinite(value) || value === 0) return 1;
+  return value < 0.5 ? 0.5 : value;
+}
+
+export function assignmentRows(subjectId: string, assignments: TeachingAssignment[]): AssignmentRow[] {
+  return assignments
+    .filter((a) => a.subjectId === subjectId)
+    .map((a) => {
+      const klass = a.class as SchoolClass | undefined;
+      const user = (a.teacher as { user?: { firstName?: string; lastName?: string } } | undefined)?.user;
+      return {
+        classId: a.classId,
+        className: klass ? formatClassDisplay(klass) : 'Classe inconnue',
+        teacherId: a.teacherId,
+        teacherName: user ? `${user.firstName ?? ''} ${user.lastName ?? ''}` : 'Enseignant inconnu',
+        hoursPerWeek: a.hoursPerWeek,
+        isNew: false,
+        existingId: a.id,
+      };
+    });
+}
+
+export function classCandidates(
+  classes: SchoolClass[],
+  subject: Subject,
+  rows: AssignmentRow[],
+  search: string,
+): SchoolClass[] {
+  const needle = search.toLowerCase();
+  const taken = new Set(rows.map((r) => r.classId));
+  return classes
+    .filter(
+      (c) =>
+        formatClassDisplay(c).toLowerCase().includes(needle) &&
+        subject.cycles.includes(c.cycle) &&
+        (subject.niveaux.length === 0 || subject.niveaux.includes(c.niveau)) &&
+        !taken.has(c.id),
+    )
+    .slice(0, 5);
+}
+
+export function teacherCandidates(
+  teachers: AssignableTeacher[],
+  subject: Subject,
+  search: string,
+): AssignableTeacher[] {
+  const needle = search.toLowerCase();
+  return teachers
+    .filter((t) => {
+      const specs = t.specializations ?? [];
+      return (
+        teacherFullName(t).toLowerCase().includes(needle) &&
+        (specs.length === 0 || specs.includes(subject.code))
+      );
+    })
+    .slice(0, 5);
+}
