@@ -8,6 +8,10 @@ import { useSchoolSections } from '../../app/hooks/useSchoolSections';
 import { MainLayout } from '../../app/layout/MainLayout';
 import { useClassStore } from '../stores/useClassStore';
 import { SubjectCard, typeBadge } from '../subjects/components/SubjectCard';
+import {
+  VirtualizedSubjectGrid,
+  VirtualizedSubjectList,
+} from '../subjects/components/VirtualizedSubjectViews';
 import { SubjectFilterBar, isSubjectFilterActive } from '../subjects/components/SubjectFilterBar';
 import { useSubjectsData } from '../subjects/hooks/useSubjectsData';
 import { DEFAULT_SUBJECT_CATEGORIES, countLine, plural } from '../subjects/utils/subjectRules';
@@ -58,6 +62,9 @@ function Sentinel({
     </div>
   );
 }
+
+/** More shown subjects than this switch to the virtualised views. */
+const VIRTUALIZE_ABOVE = 50;
 
 export function MatieresV2() {
   const data = useSubjectsData();
@@ -162,6 +169,26 @@ export function MatieresV2() {
         )}
       </div>
     );
+  } else if (shown.length > VIRTUALIZE_ABOVE) {
+    const virtualProps = {
+      subjects: shown,
+      selectedIds: selected,
+      sectionCount: sections.length,
+      sectionLabel: getSectionLabel,
+      hasMore: data.hasMore,
+      loadingMore: data.isLoadingMore,
+      onNearEnd: onSentinel,
+      onToggle: toggle,
+      onEdit: edit,
+      onAssign: assign,
+      onDelete: askDelete,
+    };
+    body =
+      view === 'grid' ? (
+        <VirtualizedSubjectGrid {...virtualProps} />
+      ) : (
+        <VirtualizedSubjectList {...virtualProps} />
+      );
   } else if (view === 'grid') {
     body = (
       <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
@@ -302,7 +329,7 @@ export function MatieresV2() {
         </div>
 
         {body}
-        {shown.length > 0 && (
+        {shown.length > 0 && shown.length <= VIRTUALIZE_ABOVE && (
           <Sentinel
             onVisible={onSentinel}
             loading={data.isLoadingMore}
