@@ -1,4 +1,5 @@
 #pragma once
+#include "lib/siphash.hpp"
 // Report-card PDFs: the two commands' shared body, the compiled-PDF cache and
 // the helpers they are built from.
 #include <cstdint>
@@ -18,11 +19,7 @@ namespace belvaren::bulletin {
 
 using PdfBytes = std::vector<std::uint8_t>;
 
-// SipHash with `C` rounds per block and `D` final rounds, keys k0, k1.
-template <int C, int D>
-std::uint64_t siphash(std::string_view bytes, std::uint64_t k0, std::uint64_t k1);
-extern template std::uint64_t siphash<1, 3>(std::string_view, std::uint64_t, std::uint64_t);
-extern template std::uint64_t siphash<2, 4>(std::string_view, std::uint64_t, std::uint64_t);
+using belvaren::siphash;
 
 // SipHash-1-3, zero keys, over name, 0xFF, data, 0xFF.
 std::uint64_t bulletin_cache_key(std::string_view template_name, std::string_view data);

@@ -18,6 +18,7 @@
 
 #include "commands/net_client.hpp"
 #include "db/cache_ops.hpp"
+#include "lib/siphash.hpp"
 #include "media/mime.hpp"
 
 namespace belvaren::net {
@@ -29,36 +30,6 @@ namespace fs = std::filesystem;
 std::string errno_text(int e) {
   return std::generic_category().message(e);
 }
-
-std::uint64_t rotl(std::uint64_t x, int b) {
-  return (x << b) | (x >> (64 - b));
-}
-
-struct Sip {
-  std::uint64_t v0 = 0x736f6d6570736575ULL, v1 = 0x646f72616e646f6dULL, v2 = 0x6c7967656e657261ULL,
-                v3 = 0x7465646279746573ULL;  // zero key
-  void round() {
-    v0 += v1;
-    v1 = rotl(v1, 13);
-    v1 ^= v0;
-    v0 = rotl(v0, 32);
-    v2 += v3;
-    v3 = rotl(v3, 16);
-    v3 ^= v2;
-    v0 += v3;
-    v3 = rotl(v3, 21);
-    v3 ^= v0;
-    v2 += v1;
-    v1 = rotl(v1, 17);
-    v1 ^= v2;
-    v2 = rotl(v2, 32);
-  }
-  void block(std::uint64_t m) {
-    v3 ^= m;
-    round();
-    v0 ^= m;
-  }
-};
 
 // Text of the extension as the rule names it; nullopt when there is none.
 std::optional<std::string_view> url_extension(std::string_view url) {
@@ -314,22 +285,7 @@ struct AttemptOutcome {
 std::uint64_t url_hash(std::string_view url) {
   std::string data(url);
   data.push_back('\xff');
-  Sip s;
-  const std::size_t full = data.size() / 8 * 8;
-  auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(data[i])); };
-  for (std::size_t i = 0; i < full; i += 8) {
-    std::uint64_t m = 0;
-    for (int k = 0; k < 8; ++k) m |= byte(i + k) << (8 * k);
-    s.block(m);
-  }
-  std::uint64_t last = static_cast<std::uint64_t>(data.size() & 0xff) << 56;
-  for (std::size_t k = 0; full + k < data.size(); ++k) last |= byte(full + k) << (8 * k);
-  s.block(last);
-  s.v2 ^= 0xff;
-  s.round();
-  s.round();
-  s.round();
-  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+  return siphash<1, 3>(data, 0, 0);
 }
 
 std::string media_cache_file_name(std::string_view url) {
