@@ -8,5 +8,5 @@ process.env.API_URL = `http://127.0.0.1:${port}/graphql`;
 await build({
   configFile: 'vite.config.ts',
   logLevel: 'warn',
-  build: { outDir: '../e2e/.output/dist', emptyOutDir: true },
+  build: { outDir: `../${process.env.E2E_DIST ?? 'e2e/.output/dist'}`, emptyOutDir: true },
 });
