@@ -1,5 +1,6 @@
 #include "db/queries.hpp"
 
+#include <cstdint>
 #include <cstring>
 
 namespace belvaren::db {
@@ -128,6 +129,13 @@ constexpr const char* kSchema[] = {
 Result<Connection> open_database(const std::string& path) {
   if (std::memchr(path.data(), '\0', path.size())) return err("path contains a NUL character: " + path);
   if (!sqlite3_threadsafe()) return err("SQLite library is built without thread safety");
+  // Switched to single-thread mode at run time, SQLite hands out its no-op
+  // mutex, the pointer 8; the library's own locks would then be missing.
+  if (sqlite3_mutex* probe = sqlite3_mutex_alloc(SQLITE_MUTEX_FAST)) {
+    const bool single_thread = reinterpret_cast<std::uintptr_t>(probe) == 8;
+    sqlite3_mutex_free(probe);
+    if (single_thread) return err("SQLite library is in single-thread mode");
+  }
   sqlite3* raw = nullptr;
   constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);

@@ -384,9 +384,13 @@ Result<std::int32_t> read_int32(sqlite3_stmt* stmt, int col) {
   return static_cast<std::int32_t>(v);
 }
 
+// Object members come back in ascending key order whatever order the stored
+// text holds (a text written by an update, or by another program).
 Result<Json> parse_json_text(const std::string& text, int col) {
   try {
-    return Json::parse(text);
+    Json value = Json::parse(text);
+    sort_keys(value);
+    return value;
   } catch (const Json::exception& e) {
     return conversion_error(SQLITE_TEXT, col, e.what());
   }

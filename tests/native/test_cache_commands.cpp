@@ -232,7 +232,11 @@ TEST(CacheCommands, EdgeCasesOfEveryCommand) {
          nullptr},
         {page("c1", 1), Json::array({true}), "", "isEdited"},
         {page("c1", 1), Json::array({1}), "", "readCount"},
-        {page("c1", 1), Json::array({Json::array({1, 2})}), "", "reactionsSummary"}}},
+        {page("c1", 1), Json::array({Json::array({1, 2})}), "", "reactionsSummary"},
+        // A JSON text is stored as given but answered in the record's form.
+        {{"cache_update_message", {{"messageId", "m3"}, {"updates", {{"reactionsSummary", R"({"b":1,"a":2})"}}}}},
+         nullptr},
+        {page("c1", 1), Json::array({Json::parse(R"({"a":2,"b":1})")}), "", "reactionsSummary"}}},
       {"outbox: foreign key, replace whole row, listing by conversation",
        "",
        {upsert_convs(Json::array({conversation("c1"), conversation("")})),
