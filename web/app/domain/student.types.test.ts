@@ -38,6 +38,10 @@ describe('student vocabulary', () => {
     ['2010-05-15', new Date(2024, 3, 30), 13],
     ['2010-05-15', new Date(2024, 5, 1), 14],
     ['2010-12-31', new Date(2024, 0, 1), 13],
+    // The service's date-times: the day before "T" is the birthday, whatever the time zone.
+    ['2010-05-15T00:00:00.000Z', new Date(2024, 4, 15), 14],
+    ['2010-05-15T23:30:00-05:00', new Date(2024, 4, 15), 14],
+    ['2010-05-15T23:30:00-05:00', new Date(2024, 4, 14), 13],
   ])('gives the age of a child born %s on %s', (birth, today, age) => {
     expect(computeAge(birth, today)).toBe(age);
   });

@@ -80,10 +80,14 @@ export function formatStudentFullName(student: StudentNameFields): string {
     : `${student.lastName} ${student.firstName}`;
 }
 
-/** A yyyy-MM-dd text is read as a local calendar day; other texts as the date library reads them. */
+/**
+ * The calendar day of a birth date: only the part before "T" counts, read as a
+ * local day, so a date-time of the service never shifts the birthday by the
+ * time zone. Other texts are read as the date library reads them.
+ */
 function birthDay(birthDate: string | Date): Date {
   if (birthDate instanceof Date) return birthDate;
-  const day = /^(\d{4})-(\d{2})-(\d{2})$/.exec(birthDate);
+  const day = /^(\d{4})-(\d{2})-(\d{2})(?:T|$)/.exec(birthDate);
   return day ? new Date(Number(day[1]), Number(day[2]) - 1, Number(day[3])) : new Date(birthDate);
 }
 

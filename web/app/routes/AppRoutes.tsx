@@ -71,7 +71,11 @@ const GUARDED: GuardedRoute[] = [
 
 function LoginRoute() {
   const { isAuthenticated } = useAuth();
-  return isAuthenticated ? <Navigate to="/dashboard" replace /> : <LoginPage />;
+  // A sign-in made here has already sent the browser to its landing page, and
+  // the router follows as a transition; redirecting now would replace that
+  // landing with /dashboard. Only a visitor still on /login is redirected.
+  if (isAuthenticated && window.location.pathname === '/login') return <Navigate to="/dashboard" replace />;
+  return <LoginPage />;
 }
 
 export function AppRoutes() {
