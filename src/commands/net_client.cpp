@@ -252,8 +252,47 @@ std::string Easy::describe(CURLcode code) const {
   return text;
 }
 
-Status configure(Easy& easy, const std::string& url, long timeout_ms) {
-  if (url.find('\0') != std::string::npos) return err("URL contains a NUL byte");
+std::string request_url(std::string_view url) {
+  std::size_t b = 0, e = url.size();
+  while (b < e && static_cast<unsigned char>(url[b]) <= 0x20) ++b;
+  while (e > b && static_cast<unsigned char>(url[e - 1]) <= 0x20) --e;
+  std::string text;
+  for (char c : url.substr(b, e - b))
+    if (c != '\t' && c != '\n' && c != '\r') text.push_back(c);
+
+  std::size_t authority = text.find("://");
+  if (authority == std::string::npos) return text;  // no host: the parser refuses it as it is
+  std::size_t start = text.find_first_of("/?#", authority + 3);
+  if (start == std::string::npos) return text;
+
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  enum class Part { Path, Query, Fragment } part = Part::Path;
+  std::string out = text.substr(0, start);
+  for (std::size_t i = start; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (part == Part::Path && c == '?')
+      part = Part::Query;
+    else if (part != Part::Fragment && c == '#')
+      part = Part::Fragment;
+    bool encode = c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' ||
+                  (part == Part::Path && (c == '`' || c == '{' || c == '}')) || (part == Part::Query && c == '\'') ||
+                  (part == Part::Fragment && c == '`');
+    if (encode) {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0xF]);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+Status configure(Easy& easy, const std::string& url_text, long timeout_ms) {
+  if (url_text.find('\0') != std::string::npos) return err("URL contains a NUL byte");
+  // A URL with a blank or an accented letter in its path is still a URL:
+  // it goes out encoded, as any standard parser would send it.
+  const std::string url = request_url(url_text);
   // Parse without guessing a scheme: only absolute URLs with a host are sent.
   UrlHandle parsed;
   if (!parsed.h) return err("out of memory");

@@ -107,6 +107,27 @@ TEST(NetClient, HeaderValuesWithLineBreaksAreRefused) {
   EXPECT_FALSE(net::valid_header_value("a\x7f"));
 }
 
+// What goes on the request line: blanks, controls and non-ASCII bytes after
+// the host are percent-encoded as a standard URL parser would send them.
+TEST(NetClient, RequestUrlEncodesWhatTheUrlStandardEncodes) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"https://h/files/a b.pdf", "https://h/files/a%20b.pdf"},
+      {"https://h/\xC3\xA9l\xC3\xA8ve.jpg?n=\xC3\xA9 x", "https://h/%C3%A9l%C3%A8ve.jpg?n=%C3%A9%20x"},
+      {"https://h/a%20b.jpg?q=%41", "https://h/a%20b.jpg?q=%41"},  // existing escapes kept
+      {"https://h/a\"<>`{}|.jpg", "https://h/a%22%3C%3E%60%7B%7D|.jpg"},
+      {"https://h/p?a='b'&c={d}", "https://h/p?a=%27b%27&c={d}"},
+      {"  https://h/x \r\n", "https://h/x"},  // surrounding blanks trimmed
+      {"https://h/a\tb\nc", "https://h/abc"},   // tabs and line breaks dropped
+      {"https://h/x#a b", "https://h/x#a%20b"},
+      {"https://h", "https://h"},
+      {"https://h?q=a b", "https://h?q=a%20b"},
+      {"no scheme here", "no scheme here"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(net::request_url(c.in), c.out) << c.in;
+}
+
 // The token goes with a redirect on the same origin, never to another one.
 TEST(NetClient, AuthorizationStaysOnTheOriginAcrossRedirects) {
   test::LoopServer other;

@@ -274,6 +274,25 @@ TEST_F(DownloadTest, DestinationPathIsWrittenAsGivenAndReplaced) {
   EXPECT_FALSE(fs::exists(net.dir.path() / "no"));
 }
 
+TEST_F(DownloadTest, AUrlWithBlanksAndAccentsIsFetchedEncodedAndRecordedAsGiven) {
+  std::string target;
+  loop.server.Get("/docs/bulletin \xC3\xA9l\xC3\xA8ve.pdf", [&](const httplib::Request& req, httplib::Response& res) {
+    ++requests;
+    target = req.target;
+    res.set_content(body200k, "application/pdf");
+  });
+  start();
+  std::string url = loop.url("/docs/bulletin \xC3\xA9l\xC3\xA8ve.pdf");
+  auto r = download(url);
+  ASSERT_TRUE(r.ok) << r.error();
+  EXPECT_EQ(requests.load(), 1);
+  EXPECT_EQ(target, "/docs/bulletin%20%C3%A9l%C3%A8ve.pdf");
+  EXPECT_EQ(test::read_file(r.value["localPath"].get<std::string>()), body200k);
+  EXPECT_EQ(r.value["localPath"], (media_dir() / net::media_cache_file_name(url)).string());
+  ASSERT_TRUE(record(url));  // the record keeps the text the page gave
+  EXPECT_EQ(download(url).value["wasCached"], true);
+}
+
 TEST_F(DownloadTest, NulBytesAreRefusedBeforeAnyRequest) {
   serve("/a.bin", &body200k, true);
   start();
