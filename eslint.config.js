@@ -26,8 +26,8 @@ export default tseslint.config(
     ignores: [
       'dist/**',
       'node_modules/**',
-      'e2e/.output/**',
-      'test-results/**',
+      'e2e/.output*/**',
+      'test-results*/**',
       'playwright-report/**',
       'build*/**',
     ],
