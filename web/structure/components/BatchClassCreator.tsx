@@ -15,6 +15,7 @@ import type {
   TeacherChoice,
 } from '../types/classes';
 import { ClassSubjectsEditor } from './ClassSubjectsEditor';
+import { countOf, DivisionLetter, divisionCounts } from './classFormParts';
 import { DIVISION_LETTERS } from './classVisuals';
 
 export const MAX_BATCH_ROWS = 12;
@@ -41,8 +42,6 @@ function newRowId(): string {
 }
 
 const newRow = (): BatchRow => ({ id: newRowId(), cycle: 'PRIMAIRE', niveau: '', divisions: [] });
-
-const plural = (n: number, one: string, many: string) => `${n} ${n > 1 ? many : one}`;
 
 /** The subjects offered to every chosen level: those without levels, or listing each of them. */
 export function commonSubjects(options: SubjectOption[], levels: string[]): SubjectOption[] {
@@ -139,7 +138,7 @@ export function BatchClassCreator({
     else {
       for (const s of subjects) if (!s.teacherId || s.teacherId.trim() === '') noTeacher.add(s.subjectId);
       if (noTeacher.size > 0)
-        next.subjects = plural(noTeacher.size, 'matière sans enseignant', 'matières sans enseignant');
+        next.subjects = countOf(noTeacher.size, 'matière sans enseignant', 'matières sans enseignant');
     }
     for (const id of noTeacher) next[`teacher:${id}`] = 'missing';
     setErrors(next);
@@ -159,7 +158,7 @@ export function BatchClassCreator({
     h > 0 ? (h > 1 ? `${h} classes seront créées` : `${h} classe sera créée`) : '',
     h > 0 && u > 0 ? ', ' : '',
     u > 0 ? (u > 1 ? `${u} existantes seront mises à jour` : `${u} existante sera mise à jour`) : '',
-    subjects.length > 0 ? ` avec ${plural(subjects.length, 'matière', 'matières')}` : '',
+    subjects.length > 0 ? ` avec ${countOf(subjects.length, 'matière', 'matières')}` : '',
   ].join('');
   const submitLabel = loading
     ? 'Création en cours...'
@@ -292,37 +291,23 @@ export function BatchClassCreator({
                         const chosen = row.divisions.includes(letter);
                         const known = exists(row, letter);
                         return (
-                          <button
+                          <DivisionLetter
                             key={letter}
-                            type="button"
-                            aria-pressed={chosen}
-                            aria-label={`Division ${letter} du niveau ${index + 1}`}
-                            title={known ? 'Classe existante — sera mise à jour' : undefined}
-                            onClick={() => toggleLetter(row, letter)}
-                            className={`h-9 w-9 rounded-lg border-2 text-sm font-semibold ${
-                              chosen && known
-                                ? 'border-amber-500 bg-amber-100 text-amber-800'
-                                : chosen
-                                  ? 'border-blue-600 bg-blue-600 text-white'
-                                  : known
-                                    ? 'border-dashed border-amber-400 text-amber-700'
-                                    : 'border-gray-300 text-gray-700 dark:border-gray-600 dark:text-gray-200'
-                            }`}
-                          >
-                            {letter}
-                          </button>
+                            letter={letter}
+                            chosen={chosen}
+                            known={known}
+                            knownHint="Classe existante — sera mise à jour"
+                            label={`Division ${letter} du niveau ${index + 1}`}
+                            compact
+                            onToggle={() => toggleLetter(row, letter)}
+                          />
                         );
                       })}
                       {row.divisions.length > 0 && (
                         <span
                           className={`text-sm ${rowExisting === row.divisions.length ? 'text-amber-600' : 'text-gray-600 dark:text-gray-300'}`}
                         >
-                          {[
-                            rowFresh > 0 ? plural(rowFresh, 'nouvelle', 'nouvelles') : '',
-                            rowExisting > 0 ? plural(rowExisting, 'existante', 'existantes') : '',
-                          ]
-                            .filter(Boolean)
-                            .join(', ')}
+                          {divisionCounts(rowFresh, rowExisting)}
                           {' — '}
                           {LEVEL_LABELS[row.niveau] ?? row.niveau}
                         </span>

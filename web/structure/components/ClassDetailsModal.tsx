@@ -1,4 +1,14 @@
-import { AlertTriangle, BookOpen, Calendar, Pencil, Trash2, UserPlus, Users, X } from 'lucide-react';
+import {
+  AlertTriangle,
+  BookOpen,
+  Calendar,
+  Pencil,
+  Trash2,
+  UserPlus,
+  Users,
+  X,
+  type LucideIcon,
+} from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import {
@@ -36,6 +46,27 @@ function Panel({ title, children }: { title: string; children: ReactNode }) {
   return (
     <div className="rounded-xl border border-gray-200 p-4 dark:border-gray-700">
       <h4 className="mb-3 font-semibold text-gray-900 dark:text-white">{title}</h4>
+      {children}
+    </div>
+  );
+}
+
+const SECONDARY_BUTTON =
+  'inline-flex items-center gap-2 rounded-lg border border-gray-300 px-3 py-1.5 text-sm text-gray-700 hover:bg-gray-50 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-800';
+
+function TabAction({ icon: Icon, label, onClick }: { icon: LucideIcon; label: string; onClick: () => void }) {
+  return (
+    <button type="button" onClick={onClick} className={SECONDARY_BUTTON}>
+      <Icon className="h-4 w-4" aria-hidden="true" />
+      {label}
+    </button>
+  );
+}
+
+function TabHeader({ title, children }: { title: string; children: ReactNode }) {
+  return (
+    <div className="mb-4 flex items-center justify-between">
+      <h4 className="font-semibold text-gray-900 dark:text-white">{title}</h4>
       {children}
     </div>
   );
@@ -79,8 +110,6 @@ export function ClassDetailsModal({
   ];
   const addStudent = () => onAddStudent?.(c);
   const manageSubjects = () => onManageSubjects?.(c);
-  const secondary =
-    'inline-flex items-center gap-2 rounded-lg border border-gray-300 px-3 py-1.5 text-sm text-gray-700 hover:bg-gray-50 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-800';
 
   return createPortal(
     <div className="fixed inset-0 z-50 flex items-center justify-center p-4">
@@ -245,15 +274,9 @@ export function ClassDetailsModal({
 
           {tab === 'students' && (
             <div>
-              <div className="mb-4 flex items-center justify-between">
-                <h4 className="font-semibold text-gray-900 dark:text-white">
-                  Liste des élèves ({headcount})
-                </h4>
-                <button type="button" onClick={addStudent} className={secondary}>
-                  <UserPlus className="h-4 w-4" aria-hidden="true" />
-                  Ajouter un élève
-                </button>
-              </div>
+              <TabHeader title={`Liste des élèves (${headcount})`}>
+                <TabAction icon={UserPlus} label="Ajouter un élève" onClick={addStudent} />
+              </TabHeader>
               {students.length > 0 ? (
                 <ul className="divide-y divide-gray-100 dark:divide-gray-700">
                   {students.map((s) => (
@@ -276,12 +299,7 @@ export function ClassDetailsModal({
               ) : (
                 <EmptyNotice
                   text="Aucun élève dans cette classe"
-                  action={
-                    <button type="button" onClick={addStudent} className={secondary}>
-                      <Users className="h-4 w-4" aria-hidden="true" />
-                      Ajouter des élèves
-                    </button>
-                  }
+                  action={<TabAction icon={Users} label="Ajouter des élèves" onClick={addStudent} />}
                 />
               )}
             </div>
@@ -289,15 +307,9 @@ export function ClassDetailsModal({
 
           {tab === 'subjects' && (
             <div>
-              <div className="mb-4 flex items-center justify-between">
-                <h4 className="font-semibold text-gray-900 dark:text-white">
-                  Matières enseignées ({subjectCount})
-                </h4>
-                <button type="button" onClick={manageSubjects} className={secondary}>
-                  <BookOpen className="h-4 w-4" aria-hidden="true" />
-                  Gérer les matières
-                </button>
-              </div>
+              <TabHeader title={`Matières enseignées (${subjectCount})`}>
+                <TabAction icon={BookOpen} label="Gérer les matières" onClick={manageSubjects} />
+              </TabHeader>
               {subjects.length > 0 ? (
                 <ul className="divide-y divide-gray-100 dark:divide-gray-700">
                   {subjects.map((s) => (
@@ -323,12 +335,7 @@ export function ClassDetailsModal({
               ) : (
                 <EmptyNotice
                   text="Aucune matière assignée"
-                  action={
-                    <button type="button" onClick={manageSubjects} className={secondary}>
-                      <BookOpen className="h-4 w-4" aria-hidden="true" />
-                      Ajouter des matières
-                    </button>
-                  }
+                  action={<TabAction icon={BookOpen} label="Ajouter des matières" onClick={manageSubjects} />}
                 />
               )}
             </div>
@@ -382,7 +389,7 @@ export function ClassDetailsModal({
             Supprimer
           </button>
           <div className="flex gap-2">
-            <button type="button" onClick={onClose} className={secondary}>
+            <button type="button" onClick={onClose} className={SECONDARY_BUTTON}>
               Fermer
             </button>
             <button

@@ -45,6 +45,33 @@ const VIEWS: { mode: ClassViewMode; label: string; Icon: typeof LayoutGrid }[] =
 const field =
   'rounded-lg border border-gray-300 bg-white px-3 py-2 text-sm text-gray-900 focus:ring-2 focus:ring-blue-500 focus:outline-none dark:border-gray-600 dark:bg-gray-800 dark:text-white';
 
+/** A bound on the number of students: the whole number typed, absent when the field is empty. */
+function EffectifField({
+  label,
+  placeholder,
+  value,
+  onChange,
+}: {
+  label: string;
+  placeholder: string;
+  value: number | undefined;
+  onChange: (value: number | undefined) => void;
+}) {
+  return (
+    <label className="flex flex-col gap-1 text-sm text-gray-700 dark:text-gray-300">
+      {label}
+      <input
+        type="number"
+        min={0}
+        placeholder={placeholder}
+        value={value ?? ''}
+        onChange={(event) => onChange(wholeNumber(event.target.value))}
+        className={field}
+      />
+    </label>
+  );
+}
+
 export function ClassFilterBar({ filters, onChange, onReset, viewMode, onViewMode }: ClassFilterBarProps) {
   const [text, setText] = useState(filters.search);
   const [panelOpen, setPanelOpen] = useState(false);
@@ -201,28 +228,18 @@ export function ClassFilterBar({ filters, onChange, onReset, viewMode, onViewMod
               )}
             </select>
           </label>
-          <label className="flex flex-col gap-1 text-sm text-gray-700 dark:text-gray-300">
-            Effectif minimum
-            <input
-              type="number"
-              min={0}
-              placeholder="0"
-              value={filters.minEffectif ?? ''}
-              onChange={(event) => onChange({ minEffectif: wholeNumber(event.target.value) })}
-              className={field}
-            />
-          </label>
-          <label className="flex flex-col gap-1 text-sm text-gray-700 dark:text-gray-300">
-            Effectif maximum
-            <input
-              type="number"
-              min={0}
-              placeholder="100"
-              value={filters.maxEffectif ?? ''}
-              onChange={(event) => onChange({ maxEffectif: wholeNumber(event.target.value) })}
-              className={field}
-            />
-          </label>
+          <EffectifField
+            label="Effectif minimum"
+            placeholder="0"
+            value={filters.minEffectif}
+            onChange={(minEffectif) => onChange({ minEffectif })}
+          />
+          <EffectifField
+            label="Effectif maximum"
+            placeholder="100"
+            value={filters.maxEffectif}
+            onChange={(maxEffectif) => onChange({ maxEffectif })}
+          />
           <label className="flex flex-col gap-1 text-sm text-gray-700 dark:text-gray-300">
             Élèves inscrits
             <select

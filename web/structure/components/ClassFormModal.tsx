@@ -17,6 +17,7 @@ import type {
   TeacherChoice,
 } from '../types/classes';
 import { ClassSubjectsEditor } from './ClassSubjectsEditor';
+import { countOf, DivisionLetter, divisionCounts, TeacherOptions } from './classFormParts';
 import { DIVISION_LETTERS } from './classVisuals';
 
 export interface ClassFormModalProps {
@@ -132,8 +133,6 @@ function Block({ title, children }: { title: ReactNode; children: ReactNode }) {
   );
 }
 
-const count = (n: number, one: string, many: string) => `${n} ${n > 1 ? many : one}`;
-
 export function ClassFormModal({
   isOpen,
   onClose,
@@ -215,6 +214,9 @@ export function ClassFormModal({
     setData((current) => ({ ...current, cycle, niveau: fitted.niveau, section: fitted.section }));
     clearError('cycle');
   };
+  // While the division is empty nothing is generated: the last generated name and code stay.
+  const changeDivision = (division: string) =>
+    change('division', autoNaming && division === '' ? { division, name, code } : { division });
   const changeLevel = (niveau: string) => {
     setData((current) => ({ ...current, niveau, section: undefined }));
     clearError('niveau');
@@ -250,7 +252,7 @@ export function ClassFormModal({
         for (const s of data.subjects)
           if (!s.teacherId || s.teacherId.trim() === '') noTeacher.add(s.subjectId);
         if (noTeacher.size > 0)
-          next.subjects = count(noTeacher.size, 'matière sans enseignant', 'matières sans enseignant');
+          next.subjects = countOf(noTeacher.size, 'matière sans enseignant', 'matières sans enseignant');
       }
     }
     setErrors(next);
@@ -357,7 +359,7 @@ export function ClassFormModal({
                   value={data.division}
                   maxLength={2}
                   placeholder="A, B, C..."
-                  onChange={(e) => change('division', { division: e.target.value.toUpperCase().slice(0, 2) })}
+                  onChange={(e) => changeDivision(e.target.value.toUpperCase().slice(0, 2))}
                   className={control}
                 />
               </Field>
@@ -389,24 +391,14 @@ export function ClassFormModal({
                       const chosen = letters.includes(letter);
                       const known = exists(letter);
                       return (
-                        <button
+                        <DivisionLetter
                           key={letter}
-                          type="button"
-                          aria-pressed={chosen}
-                          title={known ? 'Classe existante' : undefined}
-                          onClick={() => toggleLetter(letter)}
-                          className={`h-10 w-10 rounded-lg border-2 font-semibold ${
-                            chosen && known
-                              ? 'border-amber-500 bg-amber-100 text-amber-800'
-                              : chosen
-                                ? 'border-blue-600 bg-blue-600 text-white'
-                                : known
-                                  ? 'border-dashed border-amber-400 text-amber-700'
-                                  : 'border-gray-300 text-gray-700 dark:border-gray-600 dark:text-gray-200'
-                          }`}
-                        >
-                          {letter}
-                        </button>
+                          letter={letter}
+                          chosen={chosen}
+                          known={known}
+                          knownHint="Classe existante"
+                          onToggle={() => toggleLetter(letter)}
+                        />
                       );
                     })}
                   </div>
@@ -414,13 +406,7 @@ export function ClassFormModal({
                     data-testid="division-summary"
                     className={`text-sm ${existingCount === letters.length ? 'text-amber-600' : 'text-gray-600 dark:text-gray-300'}`}
                   >
-                    {[
-                      freshCount > 0 ? count(freshCount, 'nouvelle', 'nouvelles') : '',
-                      existingCount > 0 ? count(existingCount, 'existante', 'existantes') : '',
-                    ]
-                      .filter(Boolean)
-                      .join(', ')}
-                    : {sortedLetters.join(', ')}
+                    {divisionCounts(freshCount, existingCount)}: {sortedLetters.join(', ')}
                   </p>
                   {errors.division && (
                     <p role="alert" className="text-xs text-red-600">
@@ -528,11 +514,7 @@ export function ClassFormModal({
                           className={control}
                         >
                           <option value="">Aucun titulaire</option>
-                          {teachers.map((t) => (
-                            <option key={t.id} value={t.id}>
-                              {t.firstName} {t.lastName}
-                            </option>
-                          ))}
+                          <TeacherOptions teachers={teachers} />
                         </select>
                       </td>
                     </tr>
@@ -555,11 +537,7 @@ export function ClassFormModal({
                     Appliquer à tous...
                   </option>
                   <option value="__none__">Aucun titulaire</option>
-                  {teachers.map((t) => (
-                    <option key={t.id} value={t.id}>
-                      {t.firstName} {t.lastName}
-                    </option>
-                  ))}
+                  <TeacherOptions teachers={teachers} />
                 </select>
               </label>
             )}
@@ -592,11 +570,7 @@ export function ClassFormModal({
                   className={control}
                 >
                   <option value="">Aucun titulaire</option>
-                  {teachers.map((t) => (
-                    <option key={t.id} value={t.id}>
-                      {t.firstName} {t.lastName}
-                    </option>
-                  ))}
+                  <TeacherOptions teachers={teachers} />
                 </select>
               </Field>
             )}

@@ -1,6 +1,7 @@
 import { BookOpen, Check, Minus, Plus, X } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import type { ClassSubjectEntry, SubjectOption, TeacherChoice } from '../types/classes';
+import { TeacherOptions } from './classFormParts';
 
 export interface MaximaRange {
   defaultMaxima: number;
@@ -169,19 +170,11 @@ export function ClassSubjectsEditor({
               <option value="">-- Sélectionner un enseignant --</option>
               {own.length > 0 && (
                 <optgroup label="✓ Enseignants de cette matière">
-                  {own.map((t) => (
-                    <option key={t.id} value={t.id}>
-                      {t.firstName} {t.lastName}
-                    </option>
-                  ))}
+                  <TeacherOptions teachers={own} />
                 </optgroup>
               )}
               <optgroup label={ownIds.size > 0 ? 'Autres enseignants' : 'Tous les enseignants'}>
-                {others.map((t) => (
-                  <option key={t.id} value={t.id}>
-                    {t.firstName} {t.lastName}
-                  </option>
-                ))}
+                <TeacherOptions teachers={others} />
               </optgroup>
             </select>
             <button

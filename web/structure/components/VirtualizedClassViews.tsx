@@ -1,5 +1,5 @@
 import { Pencil } from 'lucide-react';
-import { memo, useEffect, useRef, useState, type CSSProperties } from 'react';
+import { memo } from 'react';
 import {
   FixedSizeGrid,
   FixedSizeList,
@@ -12,34 +12,21 @@ import { CYCLE_LABELS, formatClassDisplay } from '../../app/domain/formatClassDi
 import { studentCount } from '../stores/useClassStore';
 import type { SchoolClass } from '../types/classes';
 import { ClassCard, type ClassActions, type SectionLookup } from './ClassCard';
+import {
+  GAP,
+  LIST_HEADER,
+  LIST_ROW,
+  LOAD_AHEAD_PX,
+  columnsFor,
+  insetCell,
+  useContainerSize,
+} from './virtualLayout';
 
-const CARD_WIDTH = 320;
-const GAP = 16;
 const ROW_HEIGHT = 240 + GAP;
-const LIST_HEADER = 48;
-const LIST_ROW = 72;
-/** Loading more starts when the end is less than this far below the visible part. */
-const LOAD_AHEAD_PX = 200;
+const MIN_HEIGHT = 400;
 
 function containerHeight(): number {
-  return Math.max(400, window.innerHeight - 400);
-}
-
-/** The observed size of a container, starting from a guess before the first measure. */
-function useContainerSize(initial: { width: number; height: number }) {
-  const ref = useRef<HTMLDivElement>(null);
-  const [size, setSize] = useState(initial);
-  useEffect(() => {
-    const element = ref.current;
-    if (!element || typeof ResizeObserver === 'undefined') return;
-    const observer = new ResizeObserver(([entry]) => {
-      const { width, height } = entry.contentRect;
-      if (width > 0) setSize({ width, height: Math.max(400, height) });
-    });
-    observer.observe(element);
-    return () => observer.disconnect();
-  }, []);
-  return { ref, size };
+  return Math.max(MIN_HEIGHT, window.innerHeight - 400);
 }
 
 interface VirtualViewProps extends ClassActions {
@@ -63,15 +50,8 @@ export const VirtualizedGridCell = memo(function VirtualizedGridCell({
   const index = rowIndex * data.columns + columnIndex;
   const c = data.classes[index];
   if (!c) return null;
-  const inset: CSSProperties = {
-    ...style,
-    left: Number(style.left) + 8,
-    top: Number(style.top) + 8,
-    width: Number(style.width) - 16,
-    height: Number(style.height) - 16,
-  };
   return (
-    <div style={inset}>
+    <div style={insetCell(style)}>
       <ClassCard
         classData={c}
         index={index}
@@ -93,8 +73,8 @@ export function VirtualizedClassGrid({
   onDelete,
   onNearEnd,
 }: VirtualViewProps) {
-  const { ref, size } = useContainerSize({ width: 1200, height: 600 });
-  const columns = Math.max(1, Math.floor((size.width + GAP) / (CARD_WIDTH + GAP)));
+  const { ref, size } = useContainerSize({ width: 1200, height: 600 }, MIN_HEIGHT);
+  const columns = columnsFor(size.width);
   const columnWidth = (size.width - GAP) / columns;
   const rows = Math.ceil(classes.length / columns);
   const height = size.height;
@@ -172,7 +152,7 @@ export const VirtualizedListRow = memo(function VirtualizedListRow({
 });
 
 export function VirtualizedClassList({ classes, onView, onEdit, onDelete, onNearEnd }: VirtualViewProps) {
-  const { ref, size } = useContainerSize({ width: 800, height: 500 });
+  const { ref, size } = useContainerSize({ width: 800, height: 500 }, MIN_HEIGHT);
   const listHeight = Math.max(300, size.height - LIST_HEADER);
 
   const onScroll = ({ scrollOffset, scrollDirection }: ListOnScrollProps) => {

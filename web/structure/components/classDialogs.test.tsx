@@ -55,6 +55,21 @@ describe('class form', () => {
     expect(screen.getByLabelText('Code *')).toHaveValue('1PA');
   });
 
+  it('keeps the last generated name and code while the division is emptied', async () => {
+    const onSubmit = vi.fn();
+    wrap(<ClassFormModal isOpen onClose={() => {}} onSubmit={onSubmit} />);
+    const division = screen.getByLabelText('Division *');
+    await userEvent.clear(division);
+    expect(screen.getByLabelText('Nom de la classe *')).toHaveValue('1ère Primaire A');
+    expect(screen.getByLabelText('Code *')).toHaveValue('1PA');
+    await userEvent.click(screen.getByRole('button', { name: 'Créer la classe' }));
+    expect(screen.getByText('La division (A, B, C...) est requise')).toBeInTheDocument();
+    expect(screen.queryByText('Le nom de la classe est requis')).toBeNull();
+    // Auto-naming goes on once the division is back.
+    await userEvent.type(division, 'b');
+    expect(screen.getByLabelText('Nom de la classe *')).toHaveValue('1ère Primaire B');
+  });
+
   it('refuses subjects without teacher and flags their choice', async () => {
     const onSubmit = vi.fn();
     wrap(

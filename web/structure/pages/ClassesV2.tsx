@@ -249,6 +249,15 @@ export function ClassesV2() {
   const { total, hasMore, loadingMore } = data.pagination;
   const firstLoad = data.list.loading && n === 0;
 
+  const virtualProps = {
+    classes: shown,
+    sections,
+    onView: openDetails,
+    onEdit: openEdit,
+    onDelete: openDelete,
+    onNearEnd,
+  };
+
   const renderViews = () => {
     if (viewMode === 'tree') {
       return (
@@ -288,17 +297,7 @@ export function ClassesV2() {
       );
     }
     if (viewMode === 'list') {
-      if (virtual)
-        return (
-          <VirtualizedClassList
-            classes={shown}
-            sections={sections}
-            onView={openDetails}
-            onEdit={openEdit}
-            onDelete={openDelete}
-            onNearEnd={onNearEnd}
-          />
-        );
+      if (virtual) return <VirtualizedClassList {...virtualProps} />;
       return (
         <div className="divide-y divide-gray-100 overflow-hidden rounded-xl border border-gray-200 bg-white dark:divide-gray-700 dark:border-gray-700 dark:bg-gray-900">
           {shown.map((c) => (
@@ -330,17 +329,7 @@ export function ClassesV2() {
         </div>
       );
     }
-    if (virtual)
-      return (
-        <VirtualizedClassGrid
-          classes={shown}
-          sections={sections}
-          onView={openDetails}
-          onEdit={openEdit}
-          onDelete={openDelete}
-          onNearEnd={onNearEnd}
-        />
-      );
+    if (virtual) return <VirtualizedClassGrid {...virtualProps} />;
     return (
       <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3 2xl:grid-cols-4">
         {shown.map((c, index) => (

@@ -1,10 +1,8 @@
 import { Calendar } from 'lucide-react';
-import { useState } from 'react';
-import { DateInput } from '../../../app/components/DateInput';
-import { useDialogSubmission, useResetOn } from '../hooks/useDialogSubmission';
+import { useCalendarForm } from '../hooks/useDialogSubmission';
 import type { AcademicYear, AcademicYearPayload } from '../types/calendar';
 import { initialYearForm, validateYearForm, withDate } from '../utils/yearForm';
-import { CalendarDialog, DialogButtons, FIELD_CLASS, LABEL_CLASS } from './CalendarDialog';
+import { CalendarDialog, DateRangeFields, FIELD_CLASS, LABEL_CLASS } from './CalendarDialog';
 
 export interface AcademicYearFormModalProps {
   isOpen: boolean;
@@ -22,14 +20,12 @@ export function AcademicYearFormModal({
   schoolId,
 }: AcademicYearFormModalProps) {
   const editing = Boolean(academicYear);
-  const [form, setForm] = useState(() => initialYearForm(academicYear, schoolId));
-  const { submitting, message, setMessage, submit } = useDialogSubmission(onClose);
-
-  useResetOn(String(isOpen), () => {
-    if (!isOpen) return;
-    setForm(initialYearForm(academicYear, schoolId));
-    setMessage(null);
-  });
+  const { form, setForm, submitting, message, submit } = useCalendarForm(
+    isOpen,
+    '',
+    () => initialYearForm(academicYear, schoolId),
+    onClose,
+  );
 
   if (!isOpen) return null;
 
@@ -39,7 +35,7 @@ export function AcademicYearFormModal({
   return (
     <CalendarDialog
       onClose={onClose}
-      blockEscape={submitting}
+      submitting={submitting}
       title={editing ? "Modifier l'année scolaire" : 'Nouvelle année scolaire'}
       icon={<Calendar className="h-5 w-5 text-blue-600 dark:text-blue-400" aria-hidden="true" />}
       message={message}
@@ -49,14 +45,8 @@ export function AcademicYearFormModal({
           () => onSubmit(form),
         )
       }
-      footer={
-        <DialogButtons
-          onCancel={onClose}
-          submitting={submitting}
-          submitText={editing ? 'Enregistrer' : 'Créer'}
-          tone="bg-blue-600 hover:bg-blue-700"
-        />
-      }
+      submitText={editing ? 'Enregistrer' : 'Créer'}
+      tone="bg-blue-600 hover:bg-blue-700"
     >
       <div>
         <label htmlFor="academic-year-name" className={LABEL_CLASS}>
@@ -72,22 +62,12 @@ export function AcademicYearFormModal({
           className={FIELD_CLASS}
         />
       </div>
-      <div className="grid grid-cols-2 gap-4">
-        <DateInput
-          label="Date de début"
-          placeholder="Sélectionner"
-          required
-          value={form.startDate}
-          onChange={(value) => changeDate('startDate', value)}
-        />
-        <DateInput
-          label="Date de fin"
-          placeholder="Sélectionner"
-          required
-          value={form.endDate}
-          onChange={(value) => changeDate('endDate', value)}
-        />
-      </div>
+      <DateRangeFields
+        startDate={form.startDate}
+        endDate={form.endDate}
+        onStart={(value) => changeDate('startDate', value)}
+        onEnd={(value) => changeDate('endDate', value)}
+      />
       <label className="flex items-center gap-2 text-sm text-gray-700 dark:text-gray-300">
         <input
           type="checkbox"

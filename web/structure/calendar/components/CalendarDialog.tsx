@@ -1,6 +1,8 @@
 import { LoaderCircle, X } from 'lucide-react';
 import { useEffect, type FormEvent, type ReactNode } from 'react';
 import { Button } from '../../../app/components/Button';
+import { DateInput } from '../../../app/components/DateInput';
+import type { DayRange } from '../types/calendar';
 import { Modal } from '../../../app/components/Modal';
 
 export interface CalendarDialogProps {
@@ -9,14 +11,19 @@ export interface CalendarDialogProps {
   icon: ReactNode;
   /** "md" for most calendar dialogs, "lg" for the holiday and exam dialogs */
   size?: 'md' | 'lg';
-  /** While true, Escape does nothing (the backdrop and the close button still close). */
-  blockEscape?: boolean;
+  /** A submission runs: Escape does nothing (the backdrop and the close button still close). */
+  submitting?: boolean;
   /** While true, nothing closes the dialog. */
   locked?: boolean;
   message?: string | null;
   onSubmit: () => void;
   children: ReactNode;
-  footer: ReactNode;
+  /** The standard buttons, "Annuler" and this submit text... */
+  submitText?: string;
+  /** ...with these colour classes on the submit button */
+  tone?: string;
+  /** A footer of the dialog's own, in place of the standard buttons. */
+  footer?: ReactNode;
 }
 
 /** Stops Escape from reaching the dialog frame while the flag is set. */
@@ -37,14 +44,16 @@ export function CalendarDialog({
   title,
   icon,
   size = 'md',
-  blockEscape = false,
+  submitting = false,
   locked = false,
   message,
   onSubmit,
   children,
+  submitText = 'Enregistrer',
+  tone = 'bg-blue-600 hover:bg-blue-700',
   footer,
 }: CalendarDialogProps) {
-  useBlockEscape(blockEscape || locked);
+  useBlockEscape(submitting || locked);
   const submit = (event: FormEvent) => {
     event.preventDefault();
     onSubmit();
@@ -88,7 +97,9 @@ export function CalendarDialog({
           {children}
         </div>
         <div className="flex items-center justify-end gap-3 border-t border-gray-200 bg-gray-50 px-6 py-4 dark:border-gray-700 dark:bg-gray-800/50">
-          {footer}
+          {footer ?? (
+            <DialogButtons onCancel={onClose} submitting={submitting} submitText={submitText} tone={tone} />
+          )}
         </div>
       </form>
     </Modal>
@@ -119,6 +130,57 @@ export function DialogButtons({ onCancel, submitting, submitText, tone }: Dialog
         {submitText}
       </button>
     </>
+  );
+}
+
+export interface DateRangeFieldsProps {
+  startDate: string;
+  endDate: string;
+  onStart: (value: string) => void;
+  onEnd: (value: string) => void;
+  startMin?: string;
+  startMax?: string;
+  endMin?: string;
+  endMax?: string;
+  /** Days greyed out in both pickers */
+  disabledRanges?: DayRange[];
+}
+
+/** "Date de début" and "Date de fin" side by side; the bounds limit the pickers only. */
+export function DateRangeFields({
+  startDate,
+  endDate,
+  onStart,
+  onEnd,
+  startMin,
+  startMax,
+  endMin,
+  endMax,
+  disabledRanges,
+}: DateRangeFieldsProps) {
+  return (
+    <div className="grid grid-cols-2 gap-4">
+      <DateInput
+        label="Date de début"
+        placeholder="Sélectionner"
+        required
+        value={startDate}
+        onChange={onStart}
+        min={startMin}
+        max={startMax}
+        disabledRanges={disabledRanges}
+      />
+      <DateInput
+        label="Date de fin"
+        placeholder="Sélectionner"
+        required
+        value={endDate}
+        onChange={onEnd}
+        min={endMin}
+        max={endMax}
+        disabledRanges={disabledRanges}
+      />
+    </div>
   );
 }
 

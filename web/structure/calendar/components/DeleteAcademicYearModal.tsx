@@ -1,7 +1,6 @@
 import { LoaderCircle, Trash2, TriangleAlert } from 'lucide-react';
-import { useState } from 'react';
 import { Button } from '../../../app/components/Button';
-import { useDialogSubmission, useResetOn } from '../hooks/useDialogSubmission';
+import { useCalendarForm } from '../hooks/useDialogSubmission';
 import type { AcademicYear } from '../types/calendar';
 import { yearDeletionFigures, yearDeletionTiles } from '../utils/yearForm';
 import { CalendarDialog } from './CalendarDialog';
@@ -19,19 +18,14 @@ export function DeleteAcademicYearModal({
   onConfirm,
   academicYear,
 }: DeleteAcademicYearModalProps) {
-  const [typed, setTyped] = useState('');
+  // Each opening starts with an empty confirmation text and no message.
   const {
+    form: typed,
+    setForm: setTyped,
     submitting: deleting,
     message,
-    setMessage,
     submit,
-  } = useDialogSubmission(onClose, 'Une erreur est survenue lors de la suppression');
-
-  useResetOn(String(isOpen), () => {
-    if (!isOpen) return;
-    setTyped('');
-    setMessage(null);
-  });
+  } = useCalendarForm(isOpen, '', () => '', onClose, 'Une erreur est survenue lors de la suppression');
 
   if (!isOpen) return null;
 

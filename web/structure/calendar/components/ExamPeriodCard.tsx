@@ -84,7 +84,7 @@ export const ExamPeriodCard = memo(function ExamPeriodCard({
         <>
           <p className="flex items-center gap-1 text-sm text-orange-600 dark:text-orange-400">
             <CircleAlert className="h-3.5 w-3.5" aria-hidden="true" />
-            En cours <span className="text-gray-500 dark:text-gray-400">• {info.remaining} j restants</span>
+            En cours <span className="text-gray-500 dark:text-gray-400">• {info.remaining}j restants</span>
           </p>
           <div className="h-1.5 overflow-hidden rounded-full bg-gray-200 dark:bg-gray-700">
             <motion.div

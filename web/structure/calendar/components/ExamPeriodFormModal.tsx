@@ -1,7 +1,6 @@
 import { FileText } from 'lucide-react';
-import { useMemo, useState } from 'react';
-import { DateInput } from '../../../app/components/DateInput';
-import { useDialogSubmission, useResetOn } from '../hooks/useDialogSubmission';
+import { useMemo } from 'react';
+import { useCalendarForm } from '../hooks/useDialogSubmission';
 import type { DateRange, ExamPeriod, ExamPeriodPayload, Period } from '../types/calendar';
 import { formatFrDay, toDateInputValue } from '../utils/calendarDates';
 import {
@@ -18,7 +17,7 @@ import {
   withNationalExam,
   withStart,
 } from '../utils/holidayExamForm';
-import { CalendarDialog, DialogButtons, FIELD_CLASS, LABEL_CLASS } from './CalendarDialog';
+import { CalendarDialog, DateRangeFields, FIELD_CLASS, LABEL_CLASS } from './CalendarDialog';
 import { EXAM_TYPES } from './calendarStyles';
 
 export interface ExamPeriodFormModalProps {
@@ -45,17 +44,11 @@ export function ExamPeriodFormModal({
   semesters = NONE,
 }: ExamPeriodFormModalProps) {
   const editing = Boolean(examPeriod);
-  const fill = () => initialExamForm(examPeriod, academicYearId, terms, semesters);
-  const [form, setForm] = useState<ExamPeriodPayload>(fill);
-  const { submitting, message, setMessage, submit } = useDialogSubmission(onClose);
-
-  useResetOn(
-    `${isOpen}|${examPeriod?.id ?? ''}|${academicYearId}|${terms.length}|${semesters.length}`,
-    () => {
-      if (!isOpen) return;
-      setForm(fill());
-      setMessage(null);
-    },
+  const { form, setForm, submitting, message, submit } = useCalendarForm<ExamPeriodPayload>(
+    isOpen,
+    `${examPeriod?.id ?? ''}|${academicYearId}|${terms.length}|${semesters.length}`,
+    () => initialExamForm(examPeriod, academicYearId, terms, semesters),
+    onClose,
   );
 
   const parent = examParent(form, terms, semesters);
@@ -75,7 +68,7 @@ export function ExamPeriodFormModal({
     <CalendarDialog
       onClose={onClose}
       size="lg"
-      blockEscape={submitting}
+      submitting={submitting}
       title={editing ? "Modifier la période d'examen" : "Nouvelle période d'examen"}
       icon={<FileText className="h-5 w-5 text-orange-500" aria-hidden="true" />}
       message={message}
@@ -85,14 +78,8 @@ export function ExamPeriodFormModal({
           () => onSubmit(form),
         )
       }
-      footer={
-        <DialogButtons
-          onCancel={onClose}
-          submitting={submitting}
-          submitText={editing ? 'Enregistrer' : 'Créer'}
-          tone="bg-orange-500 hover:bg-orange-600"
-        />
-      }
+      submitText={editing ? 'Enregistrer' : 'Créer'}
+      tone="bg-orange-500 hover:bg-orange-600"
     >
       <div>
         <p className={LABEL_CLASS}>Type d'examen</p>
@@ -193,28 +180,17 @@ export function ExamPeriodFormModal({
         </>
       )}
 
-      <div className="grid grid-cols-2 gap-4">
-        <DateInput
-          label="Date de début"
-          placeholder="Sélectionner"
-          required
-          value={form.startDate}
-          onChange={(startDate) => setForm((f) => withStart(f, startDate))}
-          min={startMin}
-          max={national ? undefined : yearEnd}
-          disabledRanges={greyed}
-        />
-        <DateInput
-          label="Date de fin"
-          placeholder="Sélectionner"
-          required
-          value={form.endDate}
-          onChange={(endDate) => setForm((f) => ({ ...f, endDate }))}
-          min={endMin}
-          max={national ? undefined : yearEnd}
-          disabledRanges={greyed}
-        />
-      </div>
+      <DateRangeFields
+        startDate={form.startDate}
+        endDate={form.endDate}
+        onStart={(startDate) => setForm((f) => withStart(f, startDate))}
+        onEnd={(endDate) => setForm((f) => ({ ...f, endDate }))}
+        startMin={startMin}
+        startMax={national ? undefined : yearEnd}
+        endMin={endMin}
+        endMax={national ? undefined : yearEnd}
+        disabledRanges={greyed}
+      />
       {bound && (
         <p className="rounded-lg border border-amber-200 bg-amber-50 px-3 py-2 text-sm text-amber-800 dark:border-amber-800 dark:bg-amber-900/20 dark:text-amber-300">
           L'examen doit commencer après la « {bound.subPeriod.name} » ({formatFrDay(bound.subPeriod.endDate)})

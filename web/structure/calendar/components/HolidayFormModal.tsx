@@ -1,7 +1,5 @@
 import { TreePalm } from 'lucide-react';
-import { useState } from 'react';
-import { DateInput } from '../../../app/components/DateInput';
-import { useDialogSubmission, useResetOn } from '../hooks/useDialogSubmission';
+import { useCalendarForm } from '../hooks/useDialogSubmission';
 import type { DateRange, Holiday, HolidayPayload } from '../types/calendar';
 import { toDateInputValue } from '../utils/calendarDates';
 import {
@@ -10,7 +8,7 @@ import {
   validateHolidayForm,
   withStart,
 } from '../utils/holidayExamForm';
-import { CalendarDialog, DialogButtons, FIELD_CLASS, LABEL_CLASS } from './CalendarDialog';
+import { CalendarDialog, DateRangeFields, FIELD_CLASS, LABEL_CLASS } from './CalendarDialog';
 import { HOLIDAY_TYPES } from './calendarStyles';
 
 export interface HolidayFormModalProps {
@@ -31,14 +29,12 @@ export function HolidayFormModal({
   academicYearDates,
 }: HolidayFormModalProps) {
   const editing = Boolean(holiday);
-  const [form, setForm] = useState(() => initialHolidayForm(holiday, academicYearId));
-  const { submitting, message, setMessage, submit } = useDialogSubmission(onClose);
-
-  useResetOn(`${isOpen}|${holiday?.id ?? ''}|${academicYearId}`, () => {
-    if (!isOpen) return;
-    setForm(initialHolidayForm(holiday, academicYearId));
-    setMessage(null);
-  });
+  const { form, setForm, submitting, message, submit } = useCalendarForm(
+    isOpen,
+    `${holiday?.id ?? ''}|${academicYearId}`,
+    () => initialHolidayForm(holiday, academicYearId),
+    onClose,
+  );
 
   if (!isOpen) return null;
 
@@ -49,7 +45,7 @@ export function HolidayFormModal({
     <CalendarDialog
       onClose={onClose}
       size="lg"
-      blockEscape={submitting}
+      submitting={submitting}
       title={editing ? 'Modifier le congé' : 'Nouveau congé'}
       icon={<TreePalm className="h-5 w-5 text-amber-500" aria-hidden="true" />}
       message={message}
@@ -59,14 +55,8 @@ export function HolidayFormModal({
           () => onSubmit(form),
         )
       }
-      footer={
-        <DialogButtons
-          onCancel={onClose}
-          submitting={submitting}
-          submitText={editing ? 'Enregistrer' : 'Créer'}
-          tone="bg-amber-500 hover:bg-amber-600"
-        />
-      }
+      submitText={editing ? 'Enregistrer' : 'Créer'}
+      tone="bg-amber-500 hover:bg-amber-600"
     >
       {!editing && (
         <div>
@@ -120,26 +110,16 @@ export function HolidayFormModal({
           ))}
         </div>
       </div>
-      <div className="grid grid-cols-2 gap-4">
-        <DateInput
-          label="Date de début"
-          placeholder="Sélectionner"
-          required
-          value={form.startDate}
-          onChange={(startDate) => setForm((f) => withStart(f, startDate))}
-          min={yearStart}
-          max={yearEnd}
-        />
-        <DateInput
-          label="Date de fin"
-          placeholder="Sélectionner"
-          required
-          value={form.endDate}
-          onChange={(endDate) => setForm((f) => ({ ...f, endDate }))}
-          min={form.startDate || undefined}
-          max={yearEnd}
-        />
-      </div>
+      <DateRangeFields
+        startDate={form.startDate}
+        endDate={form.endDate}
+        onStart={(startDate) => setForm((f) => withStart(f, startDate))}
+        onEnd={(endDate) => setForm((f) => ({ ...f, endDate }))}
+        startMin={yearStart}
+        startMax={yearEnd}
+        endMin={form.startDate || undefined}
+        endMax={yearEnd}
+      />
       <label className="flex items-center gap-2 text-sm text-gray-700 dark:text-gray-300">
         <input
           type="checkbox"

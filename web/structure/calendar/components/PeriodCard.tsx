@@ -86,7 +86,7 @@ export const PeriodCard = memo(function PeriodCard({
         <StatusIcon className="h-3.5 w-3.5" aria-hidden="true" />
         {status.label}
         {info.status === 'active' && (
-          <span className="text-gray-500 dark:text-gray-400">• {info.remaining} j restants</span>
+          <span className="text-gray-500 dark:text-gray-400">• {info.remaining}j restants</span>
         )}
       </p>
       {info.status === 'active' && (

@@ -1,7 +1,6 @@
 import { CalendarRange } from 'lucide-react';
-import { useMemo, useState } from 'react';
-import { DateInput } from '../../../app/components/DateInput';
-import { useDialogSubmission, useResetOn } from '../hooks/useDialogSubmission';
+import { useMemo } from 'react';
+import { useCalendarForm } from '../hooks/useDialogSubmission';
 import type { DateRange, Period, PeriodKind, PeriodPayload } from '../types/calendar';
 import { formatFrDay, toDateInputValue } from '../utils/calendarDates';
 import {
@@ -11,7 +10,7 @@ import {
   periodLists,
   validatePeriodForm,
 } from '../utils/periodForm';
-import { CalendarDialog, DialogButtons, FIELD_CLASS, LABEL_CLASS } from './CalendarDialog';
+import { CalendarDialog, DateRangeFields, FIELD_CLASS, LABEL_CLASS } from './CalendarDialog';
 
 export interface PeriodFormModalProps {
   isOpen: boolean;
@@ -38,16 +37,12 @@ export function PeriodFormModal({
 }: PeriodFormModalProps) {
   const editing = Boolean(period);
   const kind = KIND_WORD[type].toLowerCase();
-  const fill = () => initialPeriodForm(type, period, academicYearId, academicYearDates, existingPeriods);
-  const [form, setForm] = useState<PeriodPayload>(fill);
-  const { submitting, message, setMessage, submit } = useDialogSubmission(onClose);
-
-  // Refilled on a fresh opening or another record, not when the page refreshes its data.
-  useResetOn(`${isOpen}|${period?.id ?? ''}|${type}|${academicYearId}`, () => {
-    if (!isOpen) return;
-    setForm(fill());
-    setMessage(null);
-  });
+  const { form, setForm, submitting, message, submit } = useCalendarForm<PeriodPayload>(
+    isOpen,
+    `${period?.id ?? ''}|${type}|${academicYearId}`,
+    () => initialPeriodForm(type, period, academicYearId, academicYearDates, existingPeriods),
+    onClose,
+  );
 
   const lists = useMemo(
     () => periodLists(type, existingPeriods, period?.id),
@@ -64,7 +59,7 @@ export function PeriodFormModal({
   return (
     <CalendarDialog
       onClose={onClose}
-      blockEscape={submitting}
+      submitting={submitting}
       title={editing ? `Modifier le ${kind}` : `Nouveau ${kind}`}
       icon={
         <CalendarRange
@@ -79,14 +74,8 @@ export function PeriodFormModal({
           () => onSubmit(form),
         )
       }
-      footer={
-        <DialogButtons
-          onCancel={onClose}
-          submitting={submitting}
-          submitText={editing ? 'Enregistrer' : 'Créer'}
-          tone={tone === 'indigo' ? 'bg-indigo-600 hover:bg-indigo-700' : 'bg-teal-600 hover:bg-teal-700'}
-        />
-      }
+      submitText={editing ? 'Enregistrer' : 'Créer'}
+      tone={tone === 'indigo' ? 'bg-indigo-600 hover:bg-indigo-700' : 'bg-teal-600 hover:bg-teal-700'}
     >
       <div>
         <label htmlFor="period-name" className={LABEL_CLASS}>
@@ -121,28 +110,17 @@ export function PeriodFormModal({
           </p>
         )}
       </div>
-      <div className="grid grid-cols-2 gap-4">
-        <DateInput
-          label="Date de début"
-          placeholder="Sélectionner"
-          required
-          value={form.startDate}
-          onChange={(startDate) => setForm((f) => ({ ...f, startDate }))}
-          min={yearStart}
-          max={yearEnd}
-          disabledRanges={lists.takenRanges}
-        />
-        <DateInput
-          label="Date de fin"
-          placeholder="Sélectionner"
-          required
-          value={form.endDate}
-          onChange={(endDate) => setForm((f) => ({ ...f, endDate }))}
-          min={form.startDate || undefined}
-          max={yearEnd}
-          disabledRanges={lists.takenRanges}
-        />
-      </div>
+      <DateRangeFields
+        startDate={form.startDate}
+        endDate={form.endDate}
+        onStart={(startDate) => setForm((f) => ({ ...f, startDate }))}
+        onEnd={(endDate) => setForm((f) => ({ ...f, endDate }))}
+        startMin={yearStart}
+        startMax={yearEnd}
+        endMin={form.startDate || undefined}
+        endMax={yearEnd}
+        disabledRanges={lists.takenRanges}
+      />
       {yearStart && yearEnd && (
         <p className="text-xs text-gray-500 dark:text-gray-400">
           Les dates doivent être comprises entre le {formatFrDay(yearStart)} et le {formatFrDay(yearEnd)}.

@@ -1,11 +1,10 @@
 import { CalendarCheck } from 'lucide-react';
-import { useMemo, useState } from 'react';
-import { DateInput } from '../../../app/components/DateInput';
-import { useDialogSubmission, useResetOn } from '../hooks/useDialogSubmission';
+import { useMemo } from 'react';
+import { useCalendarForm } from '../hooks/useDialogSubmission';
 import type { DateRange, SubPeriod } from '../types/calendar';
 import { formatFrDay, toDateInputValue } from '../utils/calendarDates';
 import { dayRanges, initialSubPeriodForm, validateSubPeriodForm } from '../utils/periodForm';
-import { CalendarDialog, DialogButtons } from './CalendarDialog';
+import { CalendarDialog, DateRangeFields } from './CalendarDialog';
 
 export interface SubPeriodFormModalProps {
   isOpen: boolean;
@@ -28,14 +27,12 @@ export function SubPeriodFormModal({
   parentDates,
   siblingSubPeriods = NO_SIBLINGS,
 }: SubPeriodFormModalProps) {
-  const [form, setForm] = useState(() => initialSubPeriodForm(subPeriod));
-  const { submitting, message, setMessage, submit } = useDialogSubmission(onClose);
-
-  useResetOn(`${isOpen}|${subPeriod?.id ?? ''}`, () => {
-    if (!isOpen) return;
-    setForm(initialSubPeriodForm(subPeriod));
-    setMessage(null);
-  });
+  const { form, setForm, submitting, message, submit } = useCalendarForm(
+    isOpen,
+    subPeriod?.id ?? '',
+    () => initialSubPeriodForm(subPeriod),
+    onClose,
+  );
 
   const greyed = useMemo(
     () => dayRanges(siblingSubPeriods.filter((s) => s.id !== subPeriod?.id)),
@@ -49,7 +46,7 @@ export function SubPeriodFormModal({
   return (
     <CalendarDialog
       onClose={onClose}
-      blockEscape={submitting}
+      submitting={submitting}
       title={subPeriod.name}
       icon={<CalendarCheck className="h-5 w-5 text-lime-600 dark:text-lime-400" aria-hidden="true" />}
       message={message}
@@ -59,40 +56,22 @@ export function SubPeriodFormModal({
           () => onSubmit(subPeriod.id, form),
         )
       }
-      footer={
-        <DialogButtons
-          onCancel={onClose}
-          submitting={submitting}
-          submitText="Enregistrer"
-          tone="bg-lime-600 hover:bg-lime-700"
-        />
-      }
+      tone="bg-lime-600 hover:bg-lime-700"
     >
       <p className="rounded-lg bg-lime-50 px-3 py-2 text-sm text-lime-800 dark:bg-lime-900/20 dark:text-lime-300">
         {parentName} : {formatFrDay(parentDates.startDate)} — {formatFrDay(parentDates.endDate)}
       </p>
-      <div className="grid grid-cols-2 gap-4">
-        <DateInput
-          label="Date de début"
-          placeholder="Sélectionner"
-          required
-          value={form.startDate}
-          onChange={(startDate) => setForm((f) => ({ ...f, startDate }))}
-          min={parentStart}
-          max={parentEnd}
-          disabledRanges={greyed}
-        />
-        <DateInput
-          label="Date de fin"
-          placeholder="Sélectionner"
-          required
-          value={form.endDate}
-          onChange={(endDate) => setForm((f) => ({ ...f, endDate }))}
-          min={form.startDate || parentStart}
-          max={parentEnd}
-          disabledRanges={greyed}
-        />
-      </div>
+      <DateRangeFields
+        startDate={form.startDate}
+        endDate={form.endDate}
+        onStart={(startDate) => setForm((f) => ({ ...f, startDate }))}
+        onEnd={(endDate) => setForm((f) => ({ ...f, endDate }))}
+        startMin={parentStart}
+        startMax={parentEnd}
+        endMin={form.startDate || parentStart}
+        endMax={parentEnd}
+        disabledRanges={greyed}
+      />
     </CalendarDialog>
   );
 }

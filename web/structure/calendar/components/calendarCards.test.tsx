@@ -76,7 +76,7 @@ describe('PeriodCard and the year card through a term', () => {
     );
     expect(screen.getByText('2/3 configurées')).toHaveClass('text-amber-600');
     // First day, 9 a.m.: whole days left until the last day's start.
-    expect(screen.getByText('• 108 j restants')).toBeInTheDocument();
+    expect(screen.getByText('• 108j restants')).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: /3ème Période.*Définir les dates/ }));
     expect(onEditSubPeriod).toHaveBeenCalledWith(term.subPeriods[2]);
   });
@@ -209,7 +209,7 @@ describe('ExamPeriodCard', () => {
 
   it.each([
     [new Date(2025, 5, 7), 'À venir', '• dans 3j'],
-    [new Date(2025, 5, 14, 22), 'En cours', '• 0 j restants'],
+    [new Date(2025, 5, 14, 22), 'En cours', '• 0j restants'],
     [new Date(2025, 5, 15, 1), 'Terminé', null],
   ])('on %s reads %j', (now, status, detail) => {
     vi.setSystemTime(now);

@@ -4,7 +4,7 @@ import {
   type FetchResult,
   type MutationFunctionOptions,
 } from '@apollo/client';
-import { useCallback, useMemo } from 'react';
+import { useCallback, useEffect, useRef } from 'react';
 import toast from 'react-hot-toast';
 import { CALENDAR_MUTATIONS } from '../api/calendarOperations';
 
@@ -59,51 +59,15 @@ export function useCalendarMutations() {
     UpdateExamPeriod: useNamedMutation(CALENDAR_MUTATIONS.UpdateExamPeriod),
     DeleteExamPeriod: useNamedMutation(CALENDAR_MUTATIONS.DeleteExamPeriod),
   };
-  const {
-    CreateAcademicYear: m0,
-    UpdateAcademicYear: m1,
-    DeleteAcademicYear: m2,
-    SetCurrentAcademicYear: m3,
-    CreateTerm: m4,
-    UpdateTerm: m5,
-    DeleteTerm: m6,
-    CreateSemester: m7,
-    UpdateSemester: m8,
-    DeleteSemester: m9,
-    UpdateSubPeriod: m10,
-    CreateHoliday: m11,
-    UpdateHoliday: m12,
-    DeleteHoliday: m13,
-    CreateExamPeriod: m14,
-    UpdateExamPeriod: m15,
-    DeleteExamPeriod: m16,
-  } = m;
-  const mutations = useMemo(
-    () => ({
-      CreateAcademicYear: m0,
-      UpdateAcademicYear: m1,
-      DeleteAcademicYear: m2,
-      SetCurrentAcademicYear: m3,
-      CreateTerm: m4,
-      UpdateTerm: m5,
-      DeleteTerm: m6,
-      CreateSemester: m7,
-      UpdateSemester: m8,
-      DeleteSemester: m9,
-      UpdateSubPeriod: m10,
-      CreateHoliday: m11,
-      UpdateHoliday: m12,
-      DeleteHoliday: m13,
-      CreateExamPeriod: m14,
-      UpdateExamPeriod: m15,
-      DeleteExamPeriod: m16,
-    }),
-    [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16],
-  );
+  // The latest functions, so that `run` keeps one identity across renders.
+  const latest = useRef(m);
+  useEffect(() => {
+    latest.current = m;
+  });
 
   const run = useCallback(
     async (name: CalendarMutationName, { variables, success, after }: CalendarMutationRun) => {
-      const result = await mutations[name]({ variables });
+      const result = await latest.current[name]({ variables });
       const refused = firstErrorMessage(result);
       if (refused) {
         toast.error(refused);
@@ -112,7 +76,7 @@ export function useCalendarMutations() {
       toast.success(success);
       void after();
     },
-    [mutations],
+    [],
   );
 
   return { run };

@@ -49,3 +49,26 @@ export function useResetOn(key: string, reset: () => void) {
     reset();
   }
 }
+
+/**
+ * A calendar dialog's values with their submission: filled by `fill` at each
+ * opening and whenever `key` changes while open (another record), with the
+ * message cleared; a refresh of the page's data alone keeps what was entered.
+ */
+export function useCalendarForm<T>(
+  isOpen: boolean,
+  key: string,
+  fill: () => T,
+  onClose: () => void,
+  fallback?: string,
+) {
+  const [form, setForm] = useState<T>(fill);
+  const submission = useDialogSubmission(onClose, fallback);
+  const { setMessage } = submission;
+  useResetOn(`${isOpen}|${key}`, () => {
+    if (!isOpen) return;
+    setForm(fill());
+    setMessage(null);
+  });
+  return { form, setForm, ...submission };
+}

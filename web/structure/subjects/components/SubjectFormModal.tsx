@@ -1,5 +1,5 @@
 import { Layers, Plus, Trash2, ClipboardPaste } from 'lucide-react';
-import { useState, type FormEvent } from 'react';
+import { useState, type FormEvent, type ReactNode } from 'react';
 import { Button } from '../../../app/components/Button';
 import { Modal } from '../../../app/components/Modal';
 import {
@@ -82,12 +82,23 @@ function initialValues(subject?: Subject | null): SubjectFormValues {
   };
 }
 
-const toggleClass = (on: boolean) =>
-  `rounded-lg border px-3 py-1.5 text-sm transition-colors ${
-    on
-      ? 'border-purple-500 bg-purple-100 text-purple-800 dark:bg-purple-900/40 dark:text-purple-200'
-      : 'border-gray-300 bg-white text-gray-700 hover:bg-gray-50 dark:border-gray-600 dark:bg-gray-800 dark:text-gray-200'
-  }`;
+/** A choice that is on or off; chosen ones are highlighted. */
+function Toggle({ on, onClick, children }: { on: boolean; onClick: () => void; children: ReactNode }) {
+  return (
+    <button
+      type="button"
+      aria-pressed={on}
+      onClick={onClick}
+      className={`rounded-lg border px-3 py-1.5 text-sm transition-colors ${
+        on
+          ? 'border-purple-500 bg-purple-100 text-purple-800 dark:bg-purple-900/40 dark:text-purple-200'
+          : 'border-gray-300 bg-white text-gray-700 hover:bg-gray-50 dark:border-gray-600 dark:bg-gray-800 dark:text-gray-200'
+      }`}
+    >
+      {children}
+    </button>
+  );
+}
 
 const fieldClass = (error?: string) =>
   `w-full rounded-lg border px-3 py-2 text-sm dark:bg-gray-800 dark:text-white ${
@@ -333,15 +344,9 @@ export function SubjectFormModal({
           <p className="mb-1 text-sm font-medium text-gray-700 dark:text-gray-300">Cycles applicables *</p>
           <div className="flex flex-wrap gap-2">
             {cycleChoices.map((c) => (
-              <button
-                key={c}
-                type="button"
-                aria-pressed={values.cycles.includes(c)}
-                className={toggleClass(values.cycles.includes(c))}
-                onClick={() => toggleCycle(c)}
-              >
+              <Toggle key={c} on={values.cycles.includes(c)} onClick={() => toggleCycle(c)}>
                 {CYCLE_LABELS[c]}
-              </button>
+              </Toggle>
             ))}
           </div>
           {errors.cycles && <p className="mt-1 text-xs text-red-600">{errors.cycles}</p>}
@@ -356,15 +361,9 @@ export function SubjectFormModal({
             </p>
             <div className="flex flex-wrap gap-2">
               {levelChoices.map((l) => (
-                <button
-                  key={l}
-                  type="button"
-                  aria-pressed={values.niveaux.includes(l)}
-                  className={toggleClass(values.niveaux.includes(l))}
-                  onClick={() => toggleIn('niveaux', l)}
-                >
+                <Toggle key={l} on={values.niveaux.includes(l)} onClick={() => toggleIn('niveaux', l)}>
                   {LEVEL_LABELS[l] ?? l}
-                </button>
+                </Toggle>
               ))}
             </div>
           </div>
@@ -381,15 +380,13 @@ export function SubjectFormModal({
             ) : (
               <div className="flex flex-wrap gap-2">
                 {sections.map((s) => (
-                  <button
+                  <Toggle
                     key={s.id}
-                    type="button"
-                    aria-pressed={values.filieres.includes(s.id)}
-                    className={toggleClass(values.filieres.includes(s.id))}
+                    on={values.filieres.includes(s.id)}
                     onClick={() => toggleIn('filieres', s.id)}
                   >
                     {formatSectionName(s.name)}
-                  </button>
+                  </Toggle>
                 ))}
               </div>
             )}

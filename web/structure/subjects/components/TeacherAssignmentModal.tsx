@@ -1,5 +1,5 @@
 import { Loader2, Plus, Trash2, User } from 'lucide-react';
-import { useState } from 'react';
+import { useState, type ReactNode } from 'react';
 import { Button } from '../../../app/components/Button';
 import { Modal } from '../../../app/components/Modal';
 import { CYCLE_LABELS, LEVEL_LABELS, formatClassDisplay } from '../../../app/domain/formatClassDisplay';
@@ -195,63 +195,41 @@ function AssignmentDialog({
           <div className="space-y-3 rounded-lg border p-4">
             <h4 className="font-medium">Nouvelle assignation</h4>
             <div className="grid grid-cols-1 gap-3 sm:grid-cols-3">
-              <div>
-                <p className="text-sm">Classe</p>
-                <input
-                  className={inputClass}
-                  placeholder="Rechercher..."
-                  aria-label="Classe"
-                  value={classSearch}
-                  onChange={(e) => setClassSearch(e.target.value)}
-                />
-                <ul className="mt-1 text-sm">
-                  {classOptions.length === 0 && <li className="text-gray-500">Aucune classe disponible</li>}
-                  {classOptions.map((c) => (
-                    <li key={c.id}>
-                      <button
-                        type="button"
-                        className={`w-full rounded px-2 py-1 text-left hover:bg-gray-100 ${classId === c.id ? 'bg-purple-100' : ''}`}
-                        onClick={() => {
-                          setClassId(c.id);
-                          setClassSearch(formatClassDisplay(c));
-                        }}
-                      >
-                        {formatClassDisplay(c)}{' '}
-                        <small className="text-gray-500">{LEVEL_LABELS[c.niveau] ?? c.niveau}</small>
-                      </button>
-                    </li>
-                  ))}
-                </ul>
-              </div>
-              <div>
-                <p className="text-sm">Enseignant</p>
-                <input
-                  className={inputClass}
-                  placeholder="Rechercher..."
-                  aria-label="Enseignant"
-                  value={teacherSearch}
-                  onChange={(e) => setTeacherSearch(e.target.value)}
-                />
-                <ul className="mt-1 text-sm">
-                  {teacherOptions.length === 0 && (
-                    <li className="text-gray-500">Aucun enseignant disponible</li>
-                  )}
-                  {teacherOptions.map((t) => (
-                    <li key={t.id}>
-                      <button
-                        type="button"
-                        className={`w-full rounded px-2 py-1 text-left hover:bg-gray-100 ${teacherId === t.id ? 'bg-purple-100' : ''}`}
-                        onClick={() => {
-                          setTeacherId(t.id);
-                          setTeacherSearch(teacherFullName(t));
-                        }}
-                      >
-                        {teacherFullName(t)} ({t.currentHours ?? 0}/{t.maxHoursPerWeek ?? 0}h)
-                      </button>
-                    </li>
-                  ))}
-                </ul>
-              </div>
+              <CandidatePicker
+                label="Classe"
+                search={classSearch}
+                onSearch={setClassSearch}
+                candidates={classOptions}
+                chosenId={classId}
+                emptyText="Aucune classe disponible"
+                render={(c) => (
+                  <>
+                    {formatClassDisplay(c)}{' '}
+                    <small className="text-gray-500">{LEVEL_LABELS[c.niveau] ?? c.niveau}</small>
+                  </>
+                )}
+                onPick={(c) => {
+                  setClassId(c.id);
+                  setClassSearch(formatClassDisplay(c));
+                }}
+              />
+              <CandidatePicker
+                label="Enseignant"
+                search={teacherSearch}
+                onSearch={setTeacherSearch}
+                candidates={teacherOptions}
+                chosenId={teacherId}
+                emptyText="Aucun enseignant disponible"
+                render={(t) => (
+                  <>
+                    {teacherFullName(t)} ({t.currentHours ?? 0}/{t.maxHoursPerWeek ?? 0}h)
+                  </>
+                )}
+                onPick={(t) => {
+                  setTeacherId(t.id);
+                  setTeacherSearch(teacherFullName(t));
+                }}
+              />
               <div>
                 <p className="text-sm">Heures/semaine</p>
                 <input
@@ -297,5 +275,56 @@ function AssignmentDialog({
         {saving && <Loader2 className="h-4 w-4 animate-spin" aria-hidden />}
       </div>
     </Modal>
+  );
+}
+
+interface CandidatePickerProps<T extends { id: string }> {
+  label: string;
+  search: string;
+  onSearch: (text: string) => void;
+  /** The first candidates that match the search */
+  candidates: T[];
+  chosenId: string;
+  emptyText: string;
+  render: (candidate: T) => ReactNode;
+  onPick: (candidate: T) => void;
+}
+
+/** A search field over its candidate list; a click chooses one. */
+function CandidatePicker<T extends { id: string }>({
+  label,
+  search,
+  onSearch,
+  candidates,
+  chosenId,
+  emptyText,
+  render,
+  onPick,
+}: CandidatePickerProps<T>) {
+  return (
+    <div>
+      <p className="text-sm">{label}</p>
+      <input
+        className={inputClass}
+        placeholder="Rechercher..."
+        aria-label={label}
+        value={search}
+        onChange={(e) => onSearch(e.target.value)}
+      />
+      <ul className="mt-1 text-sm">
+        {candidates.length === 0 && <li className="text-gray-500">{emptyText}</li>}
+        {candidates.map((c) => (
+          <li key={c.id}>
+            <button
+              type="button"
+              className={`w-full rounded px-2 py-1 text-left hover:bg-gray-100 ${chosenId === c.id ? 'bg-purple-100' : ''}`}
+              onClick={() => onPick(c)}
+            >
+              {render(c)}
+            </button>
+          </li>
+        ))}
+      </ul>
+    </div>
   );
 }

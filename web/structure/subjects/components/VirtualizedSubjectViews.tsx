@@ -1,5 +1,5 @@
 import { Check, Pencil, Trash2, Users } from 'lucide-react';
-import { memo, useEffect, useRef, useState, type CSSProperties } from 'react';
+import { memo } from 'react';
 import {
   FixedSizeGrid,
   FixedSizeList,
@@ -8,35 +8,23 @@ import {
   type ListChildComponentProps,
   type ListOnScrollProps,
 } from 'react-window';
+import {
+  GAP,
+  LIST_HEADER,
+  LIST_ROW,
+  LOAD_AHEAD_PX,
+  columnsFor,
+  insetCell,
+  useContainerSize,
+} from '../../components/virtualLayout';
 import type { Subject } from '../../types/classes';
 import { SubjectCard, typeBadge } from './SubjectCard';
 
-const CARD_WIDTH = 320;
-const GAP = 16;
 const ROW_HEIGHT = 280 + GAP;
-const LIST_HEADER = 48;
-const LIST_ROW = 72;
-/** Loading more starts when the end is less than this far below the visible part. */
-const LOAD_AHEAD_PX = 200;
 
 /** min(800, max(400, window inner height − 300)) */
 function viewHeight(): number {
   return Math.min(800, Math.max(400, window.innerHeight - 300));
-}
-
-function useMeasuredWidth(initial: number) {
-  const ref = useRef<HTMLDivElement>(null);
-  const [width, setWidth] = useState(initial);
-  useEffect(() => {
-    const element = ref.current;
-    if (!element || typeof ResizeObserver === 'undefined') return;
-    const observer = new ResizeObserver(([entry]) => {
-      if (entry.contentRect.width > 0) setWidth(entry.contentRect.width);
-    });
-    observer.observe(element);
-    return () => observer.disconnect();
-  }, []);
-  return { ref, width };
 }
 
 export interface SubjectViewActions {
@@ -72,15 +60,8 @@ const GridCell = memo(function GridCell({
 }: GridChildComponentProps<GridData>) {
   const subject = data.subjects[rowIndex * data.columns + columnIndex];
   if (!subject) return null;
-  const inset: CSSProperties = {
-    ...style,
-    left: Number(style.left) + 8,
-    top: Number(style.top) + 8,
-    width: Number(style.width) - 16,
-    height: Number(style.height) - 16,
-  };
   return (
-    <div style={inset}>
+    <div style={insetCell(style)}>
       <SubjectCard
         subject={subject}
         selected={data.selectedIds.includes(subject.id)}
@@ -98,8 +79,9 @@ const GridCell = memo(function GridCell({
 export function VirtualizedSubjectGrid(props: ViewProps) {
   const { subjects, hasMore, loadingMore, onNearEnd } = props;
   // Until the width is measured: 1200 px, 4 columns.
-  const { ref, width } = useMeasuredWidth(1200);
-  const columns = Math.max(1, Math.floor((width + GAP) / (CARD_WIDTH + GAP)));
+  const { ref, size } = useContainerSize({ width: 1200, height: 0 });
+  const width = size.width;
+  const columns = columnsFor(width);
   const columnWidth = Math.floor((width - GAP * (columns - 1)) / columns);
   const rows = Math.ceil(subjects.length / columns) + (hasMore ? 1 : 0);
   const height = viewHeight();

@@ -79,6 +79,13 @@ describe('toSubjectRecord', () => {
     const again = toSubjectRecord({ id: 's1', name: 'Éducation Physique', createdAt: 'c' }, prev);
     expect(again).toMatchObject({ code: 'EPS', defaultCoefficient: 3, isEPSTStandard: true, updatedAt: 'c' });
   });
+
+  it('takes an empty list from the answer over the previous record, a missing one from the previous', () => {
+    const prev = toSubjectRecord({ id: 's1', name: 'Chimie', cycles: ['CTEB'], niveaux: ['7EME_CTEB'] });
+    const emptied = toSubjectRecord({ id: 's1', name: 'Chimie', cycles: [], niveaux: null }, prev);
+    expect(emptied.cycles).toEqual([]);
+    expect(emptied.niveaux).toEqual(['7EME_CTEB']);
+  });
 });
 
 describe('countLine', () => {

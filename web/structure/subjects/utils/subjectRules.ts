@@ -73,7 +73,8 @@ export function pastedNames(text: string): string[] {
 }
 
 const missingText = (v: unknown) => v === undefined || v === null || v === '';
-const missingList = (v: unknown) => !Array.isArray(v) || v.length === 0;
+// An empty list is an answer (every level emptied), not a missing one.
+const missingList = (v: unknown) => !Array.isArray(v);
 
 /** The store's record of an answered subject, completed from the record held before. */
 export function toSubjectRecord(answer: SubjectAnswer, previous?: Subject): Subject {
