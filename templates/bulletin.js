@@ -107,6 +107,26 @@
       el('div', { class: 'idline' }, el('span', { class: 'label' }, 'N° ID.'), boxes(data && data.student && data.student.nationalId, 16)));
   }
 
+  // School and pupil identity under the header; the two sheets differ only in
+  // the length of the school code and the label of the section line.
+  function identity(data, options) {
+    const school = (data && data.school) || {};
+    const st = (data && data.student) || {};
+    const fullName = [st.lastName, st.postName, st.firstName].filter(Boolean).join(' ');
+    return el('section', { class: 'identity' },
+      el('div', null,
+        field('PROVINCE', school.province),
+        field('VILLE', school.ville),
+        field('COMMUNE / TERRITOIRE', school.communeTerritoire),
+        field('ÉCOLE', school.schoolName),
+        field('CODE', boxes(school.schoolCode, options.codeBoxes))),
+      el('div', null,
+        el('div', { class: 'pair' }, field('ÉLÈVE', fullName), field('SEXE', st.sexe)),
+        el('div', { class: 'pair' }, field('NÉ(E) À', st.neA), field('LE', st.dateNaissance)),
+        el('div', { class: 'pair' }, field('CLASSE', st.classe), field(options.sectionLabel, st.section)),
+        field('N° PERM.', boxes(st.numeroPermanent, 8))));
+  }
+
   function decisionBlock(decision, lieu, date, chef) {
     const type = text(decision && decision.type).toUpperCase();
     const choices = [
@@ -147,5 +167,5 @@
   }
 
   window.Bulletin = Object.freeze({ OFFICIAL, colour, num, sum, text, percent, ordinal, rank, el, boxes, field,
-    header, decisionBlock, load });
+    header, identity, decisionBlock, load });
 })();

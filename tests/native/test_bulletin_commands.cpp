@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 
 #include "commands/bulletin.hpp"
 #include "framework/typesetter.hpp"
@@ -158,6 +159,18 @@ TEST_F(BulletinCommands, FailuresAreAnsweredUnchangedAndNeverCached) {
   auto retried = preview("bulletin-secondaire", data);
   EXPECT_TRUE(retried.ok) << retried.error();
   EXPECT_EQ(fake->calls, 2);
+
+  // A job that ends by an uncaught failure is a join error, and is not cached either.
+  const std::string other = unique_data();
+  fake->answer = [](int call) -> Result<Bytes> {
+    if (call == 3) throw std::runtime_error("the engine went away");
+    return Bytes{'%', 'P', 'D', 'F'};
+  };
+  auto thrown = generate("bulletin-secondaire", other);
+  ASSERT_FALSE(thrown.ok);
+  EXPECT_EQ(thrown.error(), "Task join error: task panicked: the engine went away");
+  EXPECT_TRUE(generate("bulletin-secondaire", other).ok);
+  EXPECT_EQ(fake->calls, 4);
 }
 
 TEST_F(BulletinCommands, NamesThatAreNotPlainFileNamesReadNothing) {

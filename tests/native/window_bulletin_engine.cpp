@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <memory>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -23,6 +20,7 @@
 
 #include "commands/bulletin.hpp"
 #include "framework/gtk/typesetter.hpp"
+#include "support/bulletin_support.hpp"
 #include "support/test_app.hpp"
 
 namespace belvaren {
@@ -30,44 +28,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-bool gtk_ready() {
-  static bool ok = [] {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d && gtk_init_check(nullptr, nullptr);
-  }();
-  return ok;
-}
-
-// Runs `work` on another thread while this (the GTK) thread runs the main loop.
-template <class F>
-auto off_main(F work) {
-  using R = decltype(work());
-  std::unique_ptr<R> out;
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  std::thread worker([&] {
-    out = std::make_unique<R>(work());
-    g_idle_add([](gpointer l) -> gboolean { g_main_loop_quit(static_cast<GMainLoop*>(l)); return G_SOURCE_REMOVE; }, loop);
-  });
-  g_main_loop_run(loop);
-  worker.join();
-  g_main_loop_unref(loop);
-  return std::move(*out);
-}
+using test::gtk_ready;
+using test::off_main;
+using test::shell;
 
 void write_file(const std::filesystem::path& p, const std::string& text) {
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
-}
-
-
-std::string shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-  pclose(p);
-  return out;
 }
 
 std::filesystem::path save(const Bytes& pdf, const std::filesystem::path& dir, const std::string& name = "out.pdf") {
@@ -76,17 +43,9 @@ std::filesystem::path save(const Bytes& pdf, const std::filesystem::path& dir, c
   return file;
 }
 
-// The text of a PDF, through poppler.
-std::string pdf_text(const Bytes& pdf, const std::filesystem::path& dir) {
-  return shell("pdftotext -layout '" + save(pdf, dir).string() + "' - 2>&1");
-}
+std::string pdf_text(const Bytes& pdf, const std::filesystem::path& dir) { return test::pdf_text(save(pdf, dir)); }
 
-int pdf_pages(const Bytes& pdf, const std::filesystem::path& dir) {
-  std::string info = shell("pdfinfo '" + save(pdf, dir, "info.pdf").string() + "' 2>&1");
-  std::smatch m;
-  if (!std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) return -1;
-  return std::stoi(m[1]);
-}
+int pdf_pages(const Bytes& pdf, const std::filesystem::path& dir) { return test::pdf_pages(save(pdf, dir, "info.pdf")); }
 
 // A page whose script writes its findings into #out, as real templates lay out data.
 std::string page(const std::string& body, const std::string& script) {
@@ -230,6 +189,26 @@ TEST_F(BulletinEngine, OffersTheProgramsFontsUnderThePrivateScheme) {
   EXPECT_NE(text.find("DejaVu Sans Mono/400"), std::string::npos) << text;
   EXPECT_NE(text.find("Latin Modern Roman/700"), std::string::npos) << text;
   EXPECT_NE(text.find("size " + std::to_string(mono->size)), std::string::npos) << text;
+}
+
+// The faces in the order of the program's font table, subsets of one face
+// counted once; Latin Modern stands in for New Computer Modern, and the
+// math family ships one face only.
+TEST(BulletinFonts, TheTableKeepsTheFaceOrderAndEndsWithDejaVuSansMonoBook) {
+  const std::vector<std::string> expected = {
+      "Libertinus Serif/Regular/400",        "Libertinus Serif/Bold/700",       "Libertinus Serif/Italic/400",
+      "Libertinus Serif/Bold Italic/700",    "Libertinus Serif/Semibold/600",   "Libertinus Serif/Semibold Italic/600",
+      "Latin Modern Math/Regular/400",       "Latin Modern Roman/Regular/400",  "Latin Modern Roman/Bold/700",
+      "Latin Modern Roman/Italic/400",       "Latin Modern Roman/Bold Italic/700",
+      "DejaVu Sans Mono/Bold/700",           "DejaVu Sans Mono/Bold Oblique/700", "DejaVu Sans Mono/Oblique/400",
+      "DejaVu Sans Mono/Book/400"};
+  std::vector<std::string> faces;
+  for (const auto& f : gtk::font_table()) {
+    std::string face = std::string(f.family) + "/" + f.style + "/" + std::to_string(f.weight);
+    if (faces.empty() || faces.back() != face) faces.push_back(face);
+    EXPECT_GT(f.size, 0u) << face;
+  }
+  EXPECT_EQ(faces, expected);
 }
 
 // Counts every connection made to a loopback port (any protocol).

@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
-#include <memory>
-#include <regex>
-#include <thread>
 
 #include "commands/bulletin.hpp"
 #include "framework/gtk/typesetter.hpp"
+#include "support/bulletin_support.hpp"
 #include "support/test_app.hpp"
 
 namespace belvaren {
@@ -19,43 +15,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-bool gtk_ready() {
-  static bool ok = [] {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d && gtk_init_check(nullptr, nullptr);
-  }();
-  return ok;
-}
-
-// Runs `work` on another thread while this (the GTK) thread runs the main loop.
-template <class F>
-auto off_main(F work) {
-  using R = decltype(work());
-  std::unique_ptr<R> out;
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  std::thread worker([&] {
-    out = std::make_unique<R>(work());
-    g_idle_add([](gpointer l) -> gboolean { g_main_loop_quit(static_cast<GMainLoop*>(l)); return G_SOURCE_REMOVE; }, loop);
-  });
-  g_main_loop_run(loop);
-  worker.join();
-  g_main_loop_unref(loop);
-  return std::move(*out);
-}
+using test::gtk_ready;
+using test::off_main;
 
 std::string read_file(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-  pclose(p);
-  return out;
 }
 
 Bytes bytes_of(const Json& array) {
@@ -90,15 +55,8 @@ class BulletinSamples : public ::testing::Test {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), pdf.size());
     return path;
   }
-  static int pages(const std::filesystem::path& pdf) {
-    std::smatch m;
-    std::string info = shell("pdfinfo '" + pdf.string() + "' 2>&1");
-    if (!std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) return -1;
-    return std::stoi(m[1]);
-  }
-  static std::string text(const std::filesystem::path& pdf) {
-    return shell("pdftotext -layout '" + pdf.string() + "' - 2>&1");
-  }
+  static int pages(const std::filesystem::path& pdf) { return test::pdf_pages(pdf); }
+  static std::string text(const std::filesystem::path& pdf) { return test::pdf_text(pdf); }
   test::TestApp app;
   test::TempDir scratch;
 };
