@@ -65,7 +65,7 @@ struct SecurityConfig {
   bool dangerous_disable_asset_csp_modification = false;
   std::vector<std::string> asset_protocol_scope;
   bool asset_protocol_enabled = false;
-  std::string pattern = "brownfield";
+  std::string pattern = "plain";  // no isolation page
   bool freeze_prototype = false;
 };
 

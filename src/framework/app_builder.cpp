@@ -9,6 +9,17 @@ void route_call(AppHandle& app, Builder& builder, const Authority& authority, In
   constexpr std::string_view kPrefix = "plugin:";
   std::string_view name = call.name;
   if (name.substr(0, kPrefix.size()) == kPrefix) {
+    // The whole key as sent is checked first: a key the table does not hold,
+    // malformed ones included, is refused by the ACL.
+    CallOrigin origin;
+    origin.window_label = call.window_label;
+    origin.webview_label = call.window_label;
+    if (!local_origin) origin.remote_url = std::string();
+    auto allowed = authority.resolve(name, origin);
+    if (!allowed) {
+      call.responder->reject(Json(allowed.error()));
+      return;
+    }
     std::string_view rest = name.substr(kPrefix.size());
     auto bar = rest.find('|');
     if (bar == std::string_view::npos) {
@@ -17,11 +28,6 @@ void route_call(AppHandle& app, Builder& builder, const Authority& authority, In
     }
     std::string plugin(rest.substr(0, bar));
     std::string command(rest.substr(bar + 1));
-    auto allowed = authority.check(plugin, command, call.window_label, local_origin);
-    if (!allowed) {
-      call.responder->reject(Json(allowed.error()));
-      return;
-    }
     // The framework's own modules come first; the plug-ins keep their registration order.
     if (Plugin* module = modules::framework_module(plugin)) {
       module->handle(app, authority, command, call);

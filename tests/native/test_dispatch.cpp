@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <chrono>
 #include <thread>
 
+#include "commands/network.hpp"
 #include "db/queries.hpp"
 #include "lib/command_table.hpp"
+#include "lib/setup.hpp"
 #include "support/test_app.hpp"
 
 namespace belvaren {
@@ -138,6 +141,151 @@ TEST(Decoding, FirstFailureWinsInTableOrder) {
 TEST(Decoding, KeyListMustMatchTheBody) {
   EXPECT_THROW(cmd::command("bad", {"a"}, [](std::int32_t, std::int32_t) -> Result<Json> { return Json(); }),
                std::logic_error);
+}
+
+// The command table as the page sees it: names, keys in decoding order, which
+// keys are required and the type each one decodes to. Only decoding runs.
+struct Key {
+  const char* name;
+  const char* kind;  // text i32 i64 u8 u32 u64 f64 bool any record records
+  bool required;
+};
+struct Row {
+  const char* command;
+  std::vector<Key> keys;
+};
+
+const std::vector<Row>& command_rows() {
+  static const std::vector<Row> rows = {
+      {"preview_bulletin_pdf", {{"templateName", "text", true}, {"jsonData", "text", true}}},
+      {"generate_bulletin_pdf", {{"templateName", "text", true}, {"jsonData", "text", true}}},
+      {"cache_init", {}},
+      {"cache_get_conversations", {}},
+      {"cache_upsert_conversations", {{"conversations", "records", true}}},
+      {"cache_get_messages",
+       {{"conversationId", "text", true}, {"limit", "i32", true}, {"beforeCursor", "text", false}}},
+      {"cache_upsert_messages", {{"messages", "records", true}}},
+      {"cache_update_message", {{"messageId", "text", true}, {"updates", "any", true}}},
+      {"cache_queue_pending_message", {{"message", "record", true}}},
+      {"cache_get_pending_messages", {{"conversationId", "text", false}}},
+      {"cache_update_pending_status", {{"tempId", "text", true}, {"status", "text", true}, {"error", "text", false}}},
+      {"cache_delete_pending_message", {{"tempId", "text", true}}},
+      {"cache_get_sync_state", {{"conversationId", "text", true}}},
+      {"cache_set_sync_state", {{"syncState", "record", true}}},
+      {"cache_purge_old_messages", {{"keepPerConversation", "i32", true}}},
+      {"cache_purge_media", {{"maxSizeBytes", "i64", true}}},
+      {"cache_get_stats", {}},
+      {"cache_clear_all", {}},
+      {"media_compress_image",
+       {{"inputPath", "text", true}, {"maxWidthOrHeight", "u32", false}, {"quality", "u8", false},
+        {"format", "text", false}}},
+      {"media_compress_video",
+       {{"inputPath", "text", true}, {"quality", "text", false}, {"maxWidth", "u32", false},
+        {"maxHeight", "u32", false}, {"generateThumbnail", "bool", false}, {"thumbnailAtSecs", "f64", false}}},
+      {"media_extract_thumbnail", {{"inputPath", "text", true}, {"atSecs", "f64", false}, {"maxWidth", "u32", false}}},
+      {"media_extract_metadata", {{"inputPath", "text", true}}},
+      {"net_upload_file",
+       {{"localPath", "text", true}, {"uploadUrl", "text", true}, {"authToken", "text", true},
+        {"metadata", "any", false}, {"uploadId", "text", false}}},
+      {"net_download_file", {{"url", "text", true}, {"authToken", "text", true}, {"destPath", "text", false}}},
+      {"net_check_connectivity", {{"apiUrl", "text", true}}},
+      {"net_start_connectivity_watcher", {{"apiUrl", "text", true}, {"checkIntervalSecs", "u64", false}}},
+  };
+  return rows;
+}
+
+Json valid_sample(const std::string& kind) {
+  if (kind == "text") return "x";
+  if (kind == "f64") return 1.5;
+  if (kind == "bool") return true;
+  if (kind == "any") return Json::object();
+  return 1;  // integers
+}
+
+// Largest accepted value and the first refused one, per integer kind.
+std::pair<Json, Json> int_bounds(const std::string& kind) {
+  if (kind == "i32") return {Json(2147483647), Json(2147483648LL)};
+  if (kind == "i64") return {Json(9223372036854775807LL), Json(9223372036854775808ULL)};
+  if (kind == "u8") return {Json(255), Json(256)};
+  if (kind == "u32") return {Json(4294967295ULL), Json(4294967296ULL)};
+  return {Json(18446744073709551615ULL), Json(-1)};  // u64
+}
+
+bool is_int(const std::string& kind) {
+  return kind == "i32" || kind == "i64" || kind == "u8" || kind == "u32" || kind == "u64";
+}
+
+TEST(CommandTable, NamesKeysAndTypesAreThoseThePageUses) {
+  test::TempDir dir;
+  TestApp app(dir.path());
+  ASSERT_TRUE(setup(app).ok());  // registers DbState and ConnectivityWatcherState
+
+  std::set<std::string> expected_names, table_names;
+  for (const Row& r : command_rows()) expected_names.insert(r.command);
+  for (const auto& row : command_table()) table_names.insert(row.name);
+  EXPECT_EQ(command_table().size(), 26u);
+  EXPECT_EQ(table_names, expected_names);
+
+  for (const Row& r : command_rows()) {
+    SCOPED_TRACE(r.command);
+    const cmd::CommandRow* row = find_command(r.command);
+    ASSERT_NE(row, nullptr);
+    if (std::string_view(r.command).substr(0, 6) == "media_") {
+      EXPECT_EQ(row->pool, cmd::Pool::Blocking);
+    }
+    auto wrap = [&](const std::string& key) {
+      return "invalid args `" + key + "` for command `" + std::string(r.command) + "`: ";
+    };
+    bool has_record = false;
+    Json valid = Json::object();
+    for (const Key& k : r.keys) {
+      std::string kind = k.kind;
+      if (kind == "record" || kind == "records") has_record = true;
+      else valid[k.name] = valid_sample(kind);
+    }
+    auto prepare = [&](const Json& args) { return row->prepare(app, args); };
+    if (!has_record) {
+      auto ok = prepare(valid);
+      EXPECT_TRUE(ok.ok()) << ok.error();
+      // Only the required keys: the optional ones may be left out.
+      Json required = Json::object();
+      for (const Key& k : r.keys)
+        if (k.required) required[k.name] = valid[k.name];
+      auto minimal = prepare(required);
+      EXPECT_TRUE(minimal.ok()) << minimal.error();
+    }
+    for (const Key& k : r.keys) {
+      SCOPED_TRACE(k.name);
+      const std::string kind = k.kind;
+      Json args = valid;
+      if (k.required) {
+        args.erase(k.name);
+        auto missing = prepare(args);
+        ASSERT_FALSE(missing.ok());
+        EXPECT_EQ(missing.error(),
+                  wrap(k.name) + "command " + r.command + " missing required key " + k.name);
+      }
+      if (kind == "any") continue;
+      args = valid;
+      args[k.name] = kind == "text" ? Json(5) : Json("5");
+      auto wrong = prepare(args);
+      ASSERT_FALSE(wrong.ok());
+      EXPECT_EQ(wrong.error().rfind(wrap(k.name), 0), 0u) << wrong.error();
+      if (is_int(kind) && !has_record) {
+        auto [largest, refused] = int_bounds(kind);
+        args[k.name] = largest;
+        EXPECT_TRUE(prepare(args).ok()) << largest.dump();
+        args[k.name] = refused;
+        auto out_of_range = prepare(args);
+        ASSERT_FALSE(out_of_range.ok()) << refused.dump();
+        EXPECT_EQ(out_of_range.error().rfind(wrap(k.name) + "invalid value: ", 0), 0u) << out_of_range.error();
+        args[k.name] = -1;
+        EXPECT_EQ(prepare(args).ok(), kind[0] == 'i');
+        args[k.name] = 2.5;
+        EXPECT_FALSE(prepare(args).ok());
+      }
+    }
+  }
 }
 
 TEST(Dispatch, MatchesNamesExactly) {

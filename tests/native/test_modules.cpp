@@ -106,7 +106,8 @@ TEST(ModuleRouting, AccessCheckComesBeforeEveryModule) {
       {"remote page", "plugin:event|emit", "main", false, false, "Command plugin:event|emit not allowed by ACL"},
       {"unknown command of a module", "plugin:path|nope", "main", true, false,
        "Command plugin:path|nope not allowed by ACL"},
-      {"no separator", "plugin:app", "main", true, false, "Command plugin:app not found"},
+      {"no separator", "plugin:app", "main", true, false, "Command plugin:app not allowed by ACL"},
+      {"prefix alone", "plugin:", "main", true, false, "Command plugin: not allowed by ACL"},
       // The modules never answer for a plug-in that is not installed.
       {"granted plug-in not installed", "plugin:http|fetch", "main", true, false,
        "Command plugin:http|fetch not found"},

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -78,25 +79,30 @@ struct Outcome {
   std::string error() const { return value.is_string() ? value.get<std::string>() : value.dump(); }
 };
 
-// Runs one call through the real dispatcher and waits for it to settle.
+// Runs one call through the real dispatcher and waits for it to settle. The
+// wait state is shared with the responder, so a call that settles after a
+// timeout touches nothing of this frame.
 inline Outcome call(AppHandle& app, const std::string& name, Payload args = Json::object(),
                     std::chrono::seconds timeout = std::chrono::seconds(120)) {
-  std::mutex m;
-  std::condition_variable cv;
-  bool done = false;
-  Outcome out;
-  auto responder = std::make_shared<Responder>([&](bool ok, Json value) {
-    std::lock_guard lock(m);
-    out.ok = ok;
-    out.value = std::move(value);
-    done = true;
-    cv.notify_all();
+  struct Wait {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    Outcome out;
+  };
+  auto wait = std::make_shared<Wait>();
+  auto responder = std::make_shared<Responder>([wait](bool ok, Json value) {
+    std::lock_guard lock(wait->m);
+    wait->out.ok = ok;
+    wait->out.value = std::move(value);
+    wait->done = true;
+    wait->cv.notify_all();
   });
   Invocation inv{name, std::move(args), responder, "main"};
   if (!dispatch_command(app, std::move(inv))) return Outcome{false, Json("Command " + name + " not found")};
-  std::unique_lock lock(m);
-  if (!cv.wait_for(lock, timeout, [&] { return done; })) return Outcome{false, Json("test timeout")};
-  return out;
+  std::unique_lock lock(wait->m);
+  if (!wait->cv.wait_for(lock, timeout, [&] { return wait->done; })) return Outcome{false, Json("test timeout")};
+  return wait->out;
 }
 
 }  // namespace belvaren::test
