@@ -19,6 +19,10 @@
 #include "support/test_app.hpp"
 
 namespace belvaren {
+
+// In window_x11.cpp: Xlib's macros must stay out of this file.
+bool request_close(unsigned long window);
+
 namespace {
 
 std::string shell(const std::string& cmd) {
@@ -105,6 +109,43 @@ TEST(Window, TheExecutableOpensOneCentredWindowAndPaintsThePage) {
   }
   ASSERT_FALSE(colours.empty());
   EXPECT_GT(std::stoi(colours), 20) << "the window looks blank";
+}
+
+TEST(Window, ClosingTheWindowEndsTheProcessWithCodeZero) {
+  if (!has_display()) GTEST_SKIP() << "no display";
+  test::TempDir data;
+  auto code_file = data.path() / "code.txt";
+  std::string cmd = "(env XDG_DATA_HOME='" + data.path().string() + "' timeout 60 " + BELVAREN_EXECUTABLE +
+                    " </dev/null >/dev/null 2>/dev/null; echo $? > '" + code_file.string() + "') >/dev/null 2>&1 & echo $!";
+  auto trimmed = [](std::string t) {
+    while (!t.empty() && (t.back() == '\n' || t.back() == ' ')) t.pop_back();
+    return t;
+  };
+  // subshell -> timeout -> the program
+  std::string pid = trimmed(shell(cmd));
+  for (int depth = 0; depth < 2; ++depth) {
+    std::string child;
+    for (int i = 0; i < 100 && child.empty(); ++i) {
+      child = trimmed(shell("pgrep -P " + pid + " | head -1"));
+      if (child.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(child.empty());
+    pid = child;
+  }
+  std::string ids = wait_for_window(pid);
+  ASSERT_FALSE(ids.empty());
+  auto db_file = data.path() / kAppIdentifier / "nolka_cache.db";
+  for (int i = 0; i < 100 && !std::filesystem::exists(db_file); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(request_close(std::stoul(ids.substr(0, ids.find('\n')))));
+
+  std::string code;
+  for (int i = 0; i < 200 && code.empty(); ++i) {
+    std::ifstream in(code_file);
+    std::getline(in, code);
+    if (code.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(code, "0");
 }
 
 struct ExitCase {

@@ -345,7 +345,12 @@ Status run_application_with(Builder builder, AppContext context, StartedHook sta
 namespace belvaren {
 
 Status run_application(Builder builder, AppContext context) {
-  return gtk::run_application_with(std::move(builder), std::move(context), nullptr);
+  auto status = gtk::run_application_with(std::move(builder), std::move(context), nullptr);
+  if (!status) return status;
+  // The application has ended: the process ends here. Detached tasks (transfers,
+  // the connectivity watcher) may still be running, so static destructors must not.
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 }  // namespace belvaren
