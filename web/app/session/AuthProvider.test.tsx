@@ -253,9 +253,34 @@ describe('AuthProvider', () => {
     localStorage.setItem('token', 'stored.jwt');
     localStorage.setItem('user', JSON.stringify(user('SCHOOL_ADMIN')));
     localStorage.setItem('school', JSON.stringify(SCHOOL));
-    const { auth } = setup(() => new TypeError('Failed to fetch'), '/dashboard');
+    const { auth, client } = setup(() => new TypeError('Failed to fetch'), '/dashboard');
     await waitFor(() => expect(auth.current?.loading).toBe(false));
     expect(auth.current).toMatchObject({ isAuthenticated: true, school: { name: SCHOOL.name } });
+
+    // The failed request must not end the watch: a later answer holding the school still counts.
+    act(() => {
+      client.writeQuery({
+        query: gql`
+          query GetCurrentSchool {
+            currentSchool {
+              id
+              schoolCode
+              name
+              types
+              city
+              province
+              country
+              plan
+              createdAt
+            }
+          }
+        `,
+        data: { currentSchool: { ...SCHOOL, name: 'Nom rétabli' } },
+      });
+    });
+    await waitFor(() => expect(screen.getByTestId('school').textContent).toBe('Nom rétabli'));
+    expect(JSON.parse(localStorage.getItem('school')!).name).toBe('Nom rétabli');
+    expect(auth.current?.isAuthenticated).toBe(true);
   });
 
   it('computes page access from the role and allowed pages', () => {

@@ -74,27 +74,38 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const [schoolState, setSchoolState] = useState<SchoolQueryState>({ forToken: null, loading: false });
   useEffect(() => {
     if (!token) return;
-    const observable = client.watchQuery<GetCurrentSchoolData>({
-      query: GET_CURRENT_SCHOOL,
-      fetchPolicy: 'cache-first',
-      nextFetchPolicy: 'cache-and-network',
-    });
-    const subscription = observable.subscribe({
-      next: (result) =>
-        setSchoolState({
-          forToken: token,
-          loading: result.loading,
-          school: result.data?.currentSchool ?? undefined,
-          errors: result.errors ?? result.error?.graphQLErrors,
-        }),
-      error: (e: unknown) =>
-        setSchoolState({
-          forToken: token,
-          loading: false,
-          errors: e instanceof ApolloError ? e.graphQLErrors : undefined,
-        }),
-    });
-    return () => subscription.unsubscribe();
+    let subscription: { unsubscribe(): void } | null = null;
+    const watch = (followCacheOnly: boolean) => {
+      const observable = client.watchQuery<GetCurrentSchoolData>(
+        followCacheOnly
+          ? { query: GET_CURRENT_SCHOOL, fetchPolicy: 'cache-only' }
+          : { query: GET_CURRENT_SCHOOL, fetchPolicy: 'cache-first', nextFetchPolicy: 'cache-and-network' },
+      );
+      subscription = observable.subscribe({
+        next: (result) => {
+          // The cache-only follower speaks only when the cache holds the school.
+          if (followCacheOnly && !result.data?.currentSchool) return;
+          setSchoolState({
+            forToken: token,
+            loading: result.loading,
+            school: result.data?.currentSchool ?? undefined,
+            errors: result.errors ?? result.error?.graphQLErrors,
+          });
+        },
+        error: (e: unknown) => {
+          setSchoolState({
+            forToken: token,
+            loading: false,
+            errors: e instanceof ApolloError ? e.graphQLErrors : undefined,
+          });
+          // A failed request ends the watch; later answers that hold the school
+          // (other queries, a refetch) must still reach the session.
+          if (!followCacheOnly) watch(true);
+        },
+      });
+    };
+    watch(false);
+    return () => subscription?.unsubscribe();
   }, [client, token]);
 
   const current = token !== null && schoolState.forToken === token ? schoolState : undefined;
