@@ -26,25 +26,10 @@ class PluginHarness {
 
   Outcome call(const std::string& name, Payload args = Json::object(), const std::string& window = "main",
                bool local = true, std::chrono::seconds timeout = std::chrono::seconds(30)) {
-    struct Wait {
-      std::mutex m;
-      std::condition_variable cv;
-      bool done = false;
-      Outcome out;
-    };
-    auto wait = std::make_shared<Wait>();
-    auto responder = std::make_shared<Responder>([wait](bool ok, Json value) {
-      std::lock_guard lock(wait->m);
-      wait->out.ok = ok;
-      wait->out.value = std::move(value);
-      wait->done = true;
-      wait->cv.notify_all();
-    });
-    Invocation inv{name, std::move(args), responder, window};
+    Settlement settlement;
+    Invocation inv{name, std::move(args), settlement.responder(), window};
     route_call(app, builder, authority, std::move(inv), local);
-    std::unique_lock lock(wait->m);
-    if (!wait->cv.wait_for(lock, timeout, [&] { return wait->done; })) return Outcome{false, Json("test timeout")};
-    return wait->out;
+    return settlement.wait(timeout);
   }
 
   TempDir root;

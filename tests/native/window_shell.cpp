@@ -25,15 +25,7 @@ bool request_close(unsigned long window);
 
 namespace {
 
-std::string shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-  pclose(p);
-  return out;
-}
+using test::shell;
 
 bool has_display() {
   const char* d = std::getenv("DISPLAY");

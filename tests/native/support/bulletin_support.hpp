@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "support/test_app.hpp"
+
 namespace belvaren::test {
 
 // True once GTK is up on a display; tests skip without one.
@@ -37,17 +39,6 @@ auto off_main(F work) {
   worker.join();
   g_main_loop_unref(loop);
   return std::move(*out);
-}
-
-// The standard output of a shell command.
-inline std::string shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-  pclose(p);
-  return out;
 }
 
 // A PDF file's page count (-1 when poppler cannot read it) and its text.

@@ -1,6 +1,8 @@
 #pragma once
 // Headless application handle and call helpers for native tests.
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -79,30 +81,54 @@ struct Outcome {
   std::string error() const { return value.is_string() ? value.get<std::string>() : value.dump(); }
 };
 
-// Runs one call through the real dispatcher and waits for it to settle. The
-// wait state is shared with the responder, so a call that settles after a
-// timeout touches nothing of this frame.
-inline Outcome call(AppHandle& app, const std::string& name, Payload args = Json::object(),
-                    std::chrono::seconds timeout = std::chrono::seconds(120)) {
-  struct Wait {
+// A responder and the wait for its answer. The state is shared with the
+// responder, so a call that settles after a timeout touches no caller's frame.
+class Settlement {
+ public:
+  Settlement() : state_(std::make_shared<State>()) {}
+  std::shared_ptr<Responder> responder() const {
+    return std::make_shared<Responder>([state = state_](bool ok, Json value) {
+      std::lock_guard lock(state->m);
+      state->out.ok = ok;
+      state->out.value = std::move(value);
+      state->done = true;
+      state->cv.notify_all();
+    });
+  }
+  Outcome wait(std::chrono::seconds timeout) const {
+    std::unique_lock lock(state_->m);
+    if (!state_->cv.wait_for(lock, timeout, [&] { return state_->done; })) return Outcome{false, Json("test timeout")};
+    return state_->out;
+  }
+
+ private:
+  struct State {
     std::mutex m;
     std::condition_variable cv;
     bool done = false;
     Outcome out;
   };
-  auto wait = std::make_shared<Wait>();
-  auto responder = std::make_shared<Responder>([wait](bool ok, Json value) {
-    std::lock_guard lock(wait->m);
-    wait->out.ok = ok;
-    wait->out.value = std::move(value);
-    wait->done = true;
-    wait->cv.notify_all();
-  });
-  Invocation inv{name, std::move(args), responder, "main"};
+  std::shared_ptr<State> state_;
+};
+
+// Runs one call through the real dispatcher and waits for it to settle.
+inline Outcome call(AppHandle& app, const std::string& name, Payload args = Json::object(),
+                    std::chrono::seconds timeout = std::chrono::seconds(120)) {
+  Settlement settlement;
+  Invocation inv{name, std::move(args), settlement.responder(), "main"};
   if (!dispatch_command(app, std::move(inv))) return Outcome{false, Json("Command " + name + " not found")};
-  std::unique_lock lock(wait->m);
-  if (!wait->cv.wait_for(lock, timeout, [&] { return wait->done; })) return Outcome{false, Json("test timeout")};
-  return wait->out;
+  return settlement.wait(timeout);
+}
+
+// The standard output of a shell command.
+inline std::string shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  std::array<char, 4096> buf{};
+  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+  pclose(p);
+  return out;
 }
 
 }  // namespace belvaren::test
