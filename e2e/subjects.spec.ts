@@ -32,6 +32,11 @@ async function createSubjects(request: APIRequestContext, count: number): Promis
     });
 }
 
+async function openSubjectsPage(page: Page, request: APIRequestContext): Promise<void> {
+  await openStoredSession(page, request, ACCOUNTS.admin);
+  await page.goto('/matieres');
+}
+
 /** The card actions of the subject shown under that name. */
 async function cardAction(page: Page, name: string, action: string): Promise<void> {
   const card = page
@@ -47,8 +52,7 @@ test.describe('subjects page', () => {
     request,
     devService: _fresh,
   }) => {
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/matieres');
+    await openSubjectsPage(page, request);
     await expect(page.getByRole('heading', { name: 'Matières', exact: true })).toBeVisible();
 
     await page.getByRole('button', { name: 'Nouvelle matière' }).first().click();
@@ -79,8 +83,7 @@ test.describe('subjects page', () => {
     devService: _fresh,
   }) => {
     await createSubjects(request, 21);
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/matieres');
+    await openSubjectsPage(page, request);
     await expect(page.getByTestId('subject-card')).toHaveCount(20);
     await page.getByTestId('subjects-sentinel').scrollIntoViewIfNeeded();
     await expect.poll(() => page.getByTestId('subject-card').count()).toBeGreaterThan(20);
@@ -96,8 +99,7 @@ test.describe('subjects page', () => {
     devService,
   }) => {
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/matieres');
+    await openSubjectsPage(page, request);
     await page.getByRole('button', { name: 'Nouvelle matière' }).first().click();
     const dialog = page.getByRole('dialog');
     await dialog.getByRole('button', { name: 'Batch' }).click();
@@ -137,8 +139,7 @@ test.describe('subjects page', () => {
     request,
     devService: _fresh,
   }) => {
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/matieres');
+    await openSubjectsPage(page, request);
 
     await cardAction(page, 'Histoire', 'Modifier');
     const dialog = page.getByRole('dialog');
@@ -167,8 +168,7 @@ test.describe('subjects page', () => {
     request,
     devService: _fresh,
   }) => {
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/matieres');
+    await openSubjectsPage(page, request);
 
     await cardAction(page, 'Histoire', 'Attribuer enseignants');
     const dialog = page.getByRole('dialog');
