@@ -1,7 +1,6 @@
 import {
   ApolloLink,
   ApolloProvider,
-  gql,
   Observable,
   type FetchResult,
   type Operation,
@@ -12,6 +11,7 @@ import { useEffect } from 'react';
 import { MemoryRouter, useLocation, useNavigate } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createApolloClient } from '../graphql/apolloClient';
+import { GET_CURRENT_SCHOOL } from '../graphql/operations/session';
 import { NavigationService } from '../services/NavigationService';
 import { useAuth, type AuthContextValue } from './AuthContext';
 import { AuthProvider } from './AuthProvider';
@@ -260,21 +260,7 @@ describe('AuthProvider', () => {
     // The failed request must not end the watch: a later answer holding the school still counts.
     act(() => {
       client.writeQuery({
-        query: gql`
-          query GetCurrentSchool {
-            currentSchool {
-              id
-              schoolCode
-              name
-              types
-              city
-              province
-              country
-              plan
-              createdAt
-            }
-          }
-        `,
+        query: GET_CURRENT_SCHOOL,
         data: { currentSchool: { ...SCHOOL, name: 'Nom rétabli' } },
       });
     });
@@ -295,21 +281,7 @@ describe('AuthProvider', () => {
 describe('the sign-out fault', () => {
   it('a query of the next user does not read the previous user data from the client cache', async () => {
     localStorage.clear();
-    const QUERY = gql`
-      query GetCurrentSchool {
-        currentSchool {
-          id
-          schoolCode
-          name
-          types
-          city
-          province
-          country
-          plan
-          createdAt
-        }
-      }
-    `;
+    const QUERY = GET_CURRENT_SCHOOL;
     let answered = 0;
     const { auth, client } = setup((op) => {
       if (op.operationName === 'LoginSchool') return loginAnswer(user('SCHOOL_ADMIN'));
