@@ -67,6 +67,7 @@ export function BatchClassCreator({
   const { sectionOptions } = useSchoolSections();
   const [rows, setRows] = useState<BatchRow[]>(() => [newRow()]);
   const [capacity, setCapacity] = useState(40);
+  const [capacityText, setCapacityText] = useState<string | null>(null);
   const [subjects, setSubjects] = useState<ClassSubjectEntry[]>([]);
   const [errors, setErrors] = useState<Record<string, string>>({});
   const [flagged, setFlagged] = useState<ReadonlySet<string>>(new Set());
@@ -341,12 +342,16 @@ export function BatchClassCreator({
                 type="number"
                 min={1}
                 max={200}
-                value={capacity}
+                value={capacityText ?? String(capacity)}
                 onChange={(e) => {
                   const value = Number.parseInt(e.target.value, 10);
+                  // The field keeps what is typed: showing the stored 1 of an emptied field
+                  // would turn a following 30 into 130.
+                  setCapacityText(e.target.value);
                   setCapacity(Number.isNaN(value) ? 1 : value);
                   clearError('effectifMax');
                 }}
+                onBlur={() => setCapacityText(null)}
                 className={control}
               />
             </label>

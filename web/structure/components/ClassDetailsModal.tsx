@@ -42,6 +42,13 @@ export function headcountOf(c: Pick<SchoolClass, 'effectifActuel' | '_count'>): 
 const initials = (first?: string | null, last?: string | null, missing = '') =>
   `${first?.charAt(0) || missing}${last?.charAt(0) ?? ''}`.toUpperCase();
 
+/** A date-only text is a local day: read as UTC it would show the day before west of Greenwich. */
+export function entryDateText(value: string): string {
+  const day = /^(\d{4})-(\d{2})-(\d{2})$/.exec(value);
+  const date = day ? new Date(Number(day[1]), Number(day[2]) - 1, Number(day[3])) : new Date(value);
+  return date.toLocaleDateString('fr-FR');
+}
+
 function Panel({ title, children }: { title: string; children: ReactNode }) {
   return (
     <div className="rounded-xl border border-gray-200 p-4 dark:border-gray-700">
@@ -290,7 +297,7 @@ export function ClassDetailsModal({
                         </div>
                         <div className="text-xs text-gray-500">
                           {s.gender === 'M' ? 'Garçon' : 'Fille'} • Inscrit le{' '}
-                          {s.entryDate ? new Date(s.entryDate).toLocaleDateString('fr-FR') : 'N/A'}
+                          {s.entryDate ? entryDateText(s.entryDate) : 'N/A'}
                         </div>
                       </div>
                     </li>

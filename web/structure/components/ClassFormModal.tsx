@@ -37,6 +37,7 @@ type FieldKey = 'name' | 'code' | 'cycle' | 'niveau' | 'division' | 'section' | 
 type Errors = Partial<Record<FieldKey | 'subjects', string>>;
 
 const FIRST_LEVEL_FALLBACK = '1ERE_PRIMAIRE';
+const DEFAULT_CYCLE = 'PRIMAIRE';
 
 function levelsOf(cycle: string): string[] {
   return educationSystemRegistry.getLevelOptions(cycle).map((o) => o.value);
@@ -72,18 +73,29 @@ function initialData(c?: SchoolClass | null): ClassFormData {
     return {
       name: '',
       code: '',
-      cycle: 'PRIMAIRE',
+      cycle: DEFAULT_CYCLE,
       niveau: FIRST_LEVEL_FALLBACK,
       division: 'A',
       effectifMax: 40,
       subjects: [],
     };
   }
-  const fitted = fitLevel(c.cycle, c.niveau, c.section ?? undefined);
+  // A cycle the registry no longer has (the older SECONDAIRE) opens as the cycle that holds the
+  // level now; fitting against its empty level list would turn the class into 1ère Primaire on save.
+  const cycle =
+    levelsOf(c.cycle).length === 0
+      ? (educationSystemRegistry.getCycleByLevel(c.niveau)?.id ?? c.cycle)
+      : c.cycle;
+  // The level is fitted only when the cycle differs from the form's default one, as a cycle change
+  // would: an unknown level of a primary class is kept rather than silently replaced on save.
+  const fitted =
+    cycle === DEFAULT_CYCLE || levelsOf(cycle).length === 0
+      ? { niveau: c.niveau, section: c.section ?? undefined }
+      : fitLevel(cycle, c.niveau, c.section ?? undefined);
   const data: ClassFormData = {
     name: c.name,
     code: c.code,
-    cycle: c.cycle,
+    cycle,
     niveau: fitted.niveau,
     division: c.division || 'A',
     effectifMax: c.effectifMax || 40,

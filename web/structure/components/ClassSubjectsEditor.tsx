@@ -93,7 +93,9 @@ export function ClassSubjectsEditor({
 }: ClassSubjectsEditorProps) {
   const [pickerOpen, setPickerOpen] = useState(false);
   const [picks, setPicks] = useState<string[]>([]);
-  const [pickerMaxima, setPickerMaxima] = useState(range.defaultMaxima);
+  // Null follows the school's default, which may arrive after the dialog opened.
+  const [chosenMaxima, setPickerMaxima] = useState<number | null>(null);
+  const pickerMaxima = chosenMaxima ?? range.defaultMaxima;
 
   const update = (index: number, changes: Partial<ClassSubjectEntry>) =>
     onChange(entries.map((e, i) => (i === index ? { ...e, ...changes } : e)));
@@ -102,7 +104,7 @@ export function ClassSubjectsEditor({
   const closePicker = () => {
     setPickerOpen(false);
     setPicks([]);
-    setPickerMaxima(range.defaultMaxima);
+    setPickerMaxima(null);
   };
   const addPicked = () => {
     const added = picks

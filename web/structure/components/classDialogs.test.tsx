@@ -5,9 +5,9 @@ import type { ReactNode } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import type { SchoolClass, SubjectOption } from '../types/classes';
 import { BatchClassCreator, commonSubjects } from './BatchClassCreator';
-import { ClassDetailsModal } from './ClassDetailsModal';
+import { ClassDetailsModal, entryDateText } from './ClassDetailsModal';
 import { ClassFormModal } from './ClassFormModal';
-import { clampMaxima } from './ClassSubjectsEditor';
+import { clampMaxima, ClassSubjectsEditor } from './ClassSubjectsEditor';
 
 // No answers: the settings and sections hooks give their defaults.
 const wrap = (ui: ReactNode) => render(<MockedProvider mocks={[]}>{ui}</MockedProvider>);
@@ -159,7 +159,78 @@ describe('class form', () => {
   });
 });
 
+describe('class form edit of an older class', () => {
+  it.each([
+    // The cycle did not change from the default: a level the registry does not know stays.
+    ['PRIMAIRE', 'CP_ANCIEN', 'PRIMAIRE', 'CP_ANCIEN'],
+    // An older secondary class opens in the cycle that now holds its level.
+    ['SECONDAIRE', '7EME', 'CTEB', '7EME'],
+    // Nothing to fit against: the class keeps its own level.
+    ['SECONDAIRE', '6EME_SECONDAIRE', 'SECONDAIRE', '6EME_SECONDAIRE'],
+  ])('%s / %s is saved as %s / %s', async (cycle, niveau, savedCycle, savedLevel) => {
+    const onSubmit = vi.fn();
+    wrap(
+      <ClassFormModal
+        isOpen
+        onClose={() => {}}
+        onSubmit={onSubmit}
+        classData={klass({ name: 'Ancienne', code: 'ANC', cycle, niveau, division: 'A' })}
+      />,
+    );
+    await userEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
+    expect(onSubmit).toHaveBeenCalledWith(
+      expect.objectContaining({ cycle: savedCycle, niveau: savedLevel, name: 'Ancienne' }),
+    );
+  });
+});
+
+describe('subject picker', () => {
+  it("takes the school's default mark even when the settings arrive after opening", async () => {
+    const props = {
+      entries: [],
+      onChange: () => {},
+      options: subjects,
+      remaining: subjects,
+      teachers,
+      flagged: new Set<string>(),
+    };
+    const view = render(
+      <ClassSubjectsEditor {...props} range={{ defaultMaxima: 20, minMaxima: 10, maxMaxima: 100 }} />,
+    );
+    view.rerender(
+      <ClassSubjectsEditor {...props} range={{ defaultMaxima: 50, minMaxima: 10, maxMaxima: 100 }} />,
+    );
+    await userEvent.click(screen.getByRole('button', { name: 'Ajouter des matières' }));
+    expect(screen.getByTitle('Maxima: 10 - 100')).toHaveValue(50);
+  });
+});
+
 describe('batch creator', () => {
+  it('lets an emptied capacity be typed again: 30 stays 30', async () => {
+    const onSubmit = vi.fn();
+    wrap(
+      <BatchClassCreator
+        isOpen
+        onClose={() => {}}
+        onSubmit={onSubmit}
+        availableSubjects={subjects}
+        teachers={teachers}
+      />,
+    );
+    await userEvent.selectOptions(screen.getByLabelText('Niveau 1'), '2EME_PRIMAIRE');
+    await userEvent.click(screen.getByLabelText('Division A du niveau 1'));
+    await userEvent.click(screen.getByRole('button', { name: 'Ajouter des matières' }));
+    await userEvent.click(screen.getByRole('button', { name: 'Tout sélectionner' }));
+    await userEvent.click(screen.getByRole('button', { name: 'Ajouter (1)' }));
+    await userEvent.selectOptions(screen.getByLabelText('Enseignant de Mathématiques'), 't1');
+    const capacity = screen.getByLabelText('Effectif maximum par classe');
+    await userEvent.clear(capacity);
+    await userEvent.type(capacity, '30');
+    expect(capacity).toHaveValue(30);
+    await userEvent.click(screen.getByRole('button', { name: 'Créer 1 classe' }));
+    expect(onSubmit).toHaveBeenCalledWith(expect.objectContaining({ effectifMax: 30 }));
+  });
+
   it('starts with one empty row and allows twelve at most', async () => {
     wrap(
       <BatchClassCreator
@@ -228,6 +299,15 @@ describe('maximum marks', () => {
 });
 
 describe('class details', () => {
+  it('shows a date-only entry date as that local day, also west of Greenwich', () => {
+    vi.stubEnv('TZ', 'America/New_York');
+    try {
+      expect(entryDateText('2024-09-02')).toBe('02/09/2024');
+    } finally {
+      vi.unstubAllEnvs();
+    }
+  });
+
   it.each([
     [36, 40, '90%', 'bg-red-500', true],
     [28, 40, '70%', 'bg-amber-500', false],
