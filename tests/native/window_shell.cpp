@@ -171,7 +171,8 @@ TEST(Window, StartUpFailuresEndWithCode101AndOneLine) {
     test::TempDir root;
     std::string home = c.data_home(root.path());
     auto err_file = root.path() / "stderr.txt";
-    std::string cmd = "env XDG_DATA_HOME='" + home + "' timeout 60 " + BELVAREN_EXECUTABLE + " 2>'" +
+    // From the temp folder: with an unusable data home the web engine writes its own data relative to it.
+    std::string cmd = "cd '" + root.path().string() + "' && env XDG_DATA_HOME='" + home + "' timeout 60 " + BELVAREN_EXECUTABLE + " 2>'" +
                       err_file.string() + "'; echo $?";
     std::string code = shell(cmd);
     EXPECT_EQ(code, "101\n");
