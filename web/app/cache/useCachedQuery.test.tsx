@@ -226,6 +226,20 @@ describe('useCachedQuery', () => {
     },
   );
 
+  it('drops the cached badge once the network answer shows, even when the cache cannot keep it', async () => {
+    // The persistent tier failed to open; the memory tier still serves an answer of this run.
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    cacheManager.memory.set(KEY, answer('kept'), 60_000);
+    vi.spyOn(cacheManager.persistent, 'set').mockRejectedValue(new Error('open failed'));
+    renderPage();
+    await eventually(() => expect(badge()).toBe('Mise à jour...'));
+    await eventually(() => expect(server.pending).toHaveLength(1));
+    await server.answer(0, answer('fresh'));
+    await eventually(() => expect(names()).toBe('fresh'));
+    await eventually(() => expect(badge()).toBe(''));
+    expect([latest.fromCache, latest.cacheAge]).toEqual([false, null]);
+  });
+
   it('refetch stores a new answer, and a failed refetch is logged, not thrown', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     renderPage();

@@ -101,15 +101,23 @@ export function useCachedQuery<TData = unknown, TVariables extends OperationVari
       if (last && last.data === data && last.key === cacheKey && last.tags === tagsText && last.ttl === ttl)
         return;
       lastStored.current = { data, key: cacheKey, tags: tagsText, ttl };
+      const shownFresh = () => {
+        if (!mounted.current) return;
+        setFromCache(false);
+        setCacheAge(null);
+        setReadAt(null);
+      };
       cacheManager.set(cacheKey, data, { ttl, tags: JSON.parse(tagsText) as string[] }).then(
         () => {
           storeGeneration.current += 1;
-          if (!mounted.current) return;
-          setFromCache(false);
-          setCacheAge(null);
-          setReadAt(null);
+          shownFresh();
         },
-        (error: unknown) => console.error('[useCachedQuery] Failed to write cache:', error),
+        (error: unknown) => {
+          console.error('[useCachedQuery] Failed to write cache:', error);
+          // The page now shows the query's own data: a badge claiming cached
+          // data would be wrong even though the write could not finish.
+          shownFresh();
+        },
       );
     },
     [cacheKey, tagsText, ttl],

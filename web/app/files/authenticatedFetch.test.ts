@@ -344,6 +344,33 @@ describe('one refresh in flight', () => {
     expect(stored()).toMatchObject({ token: 'N1', refreshToken: 'NR1' });
   });
 
+  it.each([
+    ['refused with 401', 'A0-expired'],
+    ['sent without an access token', null],
+  ])(
+    'a request %s whose refresh outlives its session leaves the next session alone',
+    async (_case, token) => {
+      const { state } = fakeService();
+      storeSession(token, 'R1');
+      const gate = deferred();
+      state.refreshGate = gate.promise;
+
+      const outcome = upload().then(
+        (response) => response.status,
+        (error: Error) => error.message,
+      );
+      await vi.waitFor(() => expect(state.refreshCalls).toHaveLength(1));
+      localStorage.setItem('token', 'N1');
+      localStorage.setItem('refreshToken', 'NR1'); // signed out and in again
+      gate.release();
+
+      expect(await outcome).toBe(token ? 401 : AUTHENTICATION_REQUIRED);
+      expect(stored()).toMatchObject({ token: 'N1', refreshToken: 'NR1', user: USER });
+      expect(cacheManager.clear).not.toHaveBeenCalled();
+      expect(load).not.toHaveBeenCalled();
+    },
+  );
+
   it('starts a fresh exchange for a new session rather than joining an old one', async () => {
     fakeService();
     const gate = deferred();

@@ -44,37 +44,47 @@ const exchangeDirectly: RefreshExchange = async (refreshToken) => {
   return pair ? { kind: 'success', ...pair } : { kind: 'empty' };
 };
 
+interface Renewal {
+  token: string | null;
+  /** The session the refresh token belonged to ended while the answer was on its way. */
+  stale: boolean;
+}
+
+async function renewAccessToken(): Promise<Renewal> {
+  const refreshToken = readStoredToken(SESSION_KEYS.refreshToken);
+  if (!refreshToken) {
+    console.warn('[Auth] No refresh token available');
+    return { token: null, stale: false };
+  }
+  const outcome = await shareRefresh(refreshToken, exchangeDirectly);
+  switch (outcome.kind) {
+    case 'success':
+      console.log('[Auth] Token refreshed successfully');
+      return { token: outcome.accessToken, stale: false };
+    case 'http-error':
+      console.error('[Auth] Refresh token request failed:', outcome.status);
+      return { token: null, stale: false };
+    case 'refused':
+      console.error('[Auth] Refresh token error:', outcome.message);
+      return { token: null, stale: false };
+    case 'exception':
+      console.error('[Auth] Failed to refresh token:', outcome.error);
+      return { token: null, stale: false };
+    case 'stale':
+      console.warn('[Auth] Refresh answer arrived after the session ended; ignored');
+      return { token: null, stale: true };
+    case 'empty':
+      return { token: null, stale: false };
+  }
+}
+
 /**
  * Exchanges the stored refresh token for a new pair and gives the new access
  * token, or null. Shares the exchange already in flight, if any, with the
  * session's own refresher.
  */
 export async function refreshAccessToken(): Promise<string | null> {
-  const refreshToken = readStoredToken(SESSION_KEYS.refreshToken);
-  if (!refreshToken) {
-    console.warn('[Auth] No refresh token available');
-    return null;
-  }
-  const outcome = await shareRefresh(refreshToken, exchangeDirectly);
-  switch (outcome.kind) {
-    case 'success':
-      console.log('[Auth] Token refreshed successfully');
-      return outcome.accessToken;
-    case 'http-error':
-      console.error('[Auth] Refresh token request failed:', outcome.status);
-      return null;
-    case 'refused':
-      console.error('[Auth] Refresh token error:', outcome.message);
-      return null;
-    case 'exception':
-      console.error('[Auth] Failed to refresh token:', outcome.error);
-      return null;
-    case 'stale':
-      console.warn('[Auth] Refresh answer arrived after the session ended; ignored');
-      return null;
-    case 'empty':
-      return null;
-  }
+  return (await renewAccessToken()).token;
 }
 
 /**
@@ -106,12 +116,15 @@ export async function authenticatedFetch(
 ): Promise<Response> {
   const { skipRefresh = false, maxRetries = 1, ...init } = options;
 
+  // A session that ended while its refresh was on its way is not ended again:
+  // the keys stored by then may already belong to a new sign-in.
   let token = readStoredToken(SESSION_KEYS.token);
   if (!token) {
     console.warn('[Auth] No access token available');
-    if (!skipRefresh) token = await refreshAccessToken();
+    let stale = false;
+    if (!skipRefresh) ({ token, stale } = await renewAccessToken());
     if (!token) {
-      triggerLogout();
+      if (!stale) triggerLogout();
       throw new Error(AUTHENTICATION_REQUIRED);
     }
   }
@@ -124,10 +137,10 @@ export async function authenticatedFetch(
   if (response.status !== 401 || skipRefresh || !(maxRetries > 0)) return response;
 
   console.log('[Auth] Received 401, attempting token refresh...');
-  const renewed = await refreshAccessToken();
+  const { token: renewed, stale } = await renewAccessToken();
   if (!renewed) {
     console.error('[Auth] Token refresh failed');
-    triggerLogout();
+    if (!stale) triggerLogout();
     return response;
   }
   headers.set('Authorization', `Bearer ${renewed}`);
