@@ -10,6 +10,8 @@ export default defineConfig({
   test: {
     // Log lines of passing tests are noise; failing ones keep theirs.
     silent: 'passed-only',
+    // Dialog tests type and click through jsdom; on a loaded machine 5 s is too close.
+    testTimeout: 20_000,
     projects: [
       {
         extends: true,
