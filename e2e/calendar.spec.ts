@@ -154,6 +154,14 @@ test.describe('academic calendar', () => {
     await test.step('an exam period after the last evaluation period', async () => {
       await page.getByLabel("Ajouter une période d'examen").click();
       const form = dialog(page, "Nouvelle période d'examen");
+      // Lists left on their empty entry are named by the form's rules, not held by the browser.
+      await form.getByRole('button', { name: 'Créer' }).click();
+      await expect(form.getByRole('alert')).toHaveText('Le nom est requis');
+      await form.getByLabel("Nom de l'examen").selectOption('Examen du 1er Trimestre');
+      await typeDate(form, 'Date de début', '08/12/2025');
+      await typeDate(form, 'Date de fin', '19/12/2025');
+      await form.getByRole('button', { name: 'Créer' }).click();
+      await expect(form.getByRole('alert')).toHaveText('Veuillez sélectionner un trimestre');
       await form.getByLabel('Trimestre associé').selectOption({ label: 'Premier Trimestre' });
       await expect(form.getByLabel('Date de début')).toHaveValue('06/12/2025');
       await expect(form.getByLabel('Date de fin')).toHaveValue('19/12/2025');

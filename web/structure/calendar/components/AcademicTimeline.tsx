@@ -166,7 +166,7 @@ export const AcademicTimeline = memo(function AcademicTimeline({
         {months.map((m) => (
           <span
             key={m.key}
-            className="absolute top-0 -translate-x-1/2 text-[10px] text-gray-500 capitalize first:translate-x-0 dark:text-gray-400"
+            className="absolute top-0 -translate-x-1/2 text-[10px] text-gray-500 first:translate-x-0 dark:text-gray-400"
             style={{ left: `${m.left}%` }}
           >
             {m.label}

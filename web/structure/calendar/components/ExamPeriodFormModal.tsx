@@ -229,9 +229,10 @@ function ParentAndName({
         <label htmlFor={id} className={LABEL_CLASS}>
           {parentLabel}
         </label>
+        {/* Marked, not natively required: the form's own rules name what is missing. */}
         <select
           id={id}
-          required
+          aria-required="true"
           value={parentId ?? ''}
           onChange={(e) => onParent(parents.find((p) => p.id === e.target.value))}
           className={FIELD_CLASS}
@@ -250,7 +251,7 @@ function ParentAndName({
         </label>
         <select
           id={`${id}-name`}
-          required
+          aria-required="true"
           value={name}
           onChange={(e) => onName(e.target.value)}
           className={FIELD_CLASS}

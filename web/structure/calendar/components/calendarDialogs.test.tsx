@@ -224,6 +224,36 @@ describe('ExamPeriodFormModal', () => {
     ],
   };
 
+  // The lists left on their empty entry reach the form's rules (the web view does not stop them).
+  it.each([
+    ['without a name', {}, 'Le nom est requis'],
+    [
+      'with a name and dates but no term',
+      { name: 'Examen du 1er Trimestre', start: '02/12/2024', end: '06/12/2024' },
+      'Veuillez sélectionner un trimestre',
+    ],
+  ])('refuses a term exam %s', (_label, fill: { name?: string; start?: string; end?: string }, text) => {
+    const onSubmit = vi.fn();
+    render(
+      <ExamPeriodFormModal
+        isOpen
+        onClose={vi.fn()}
+        onSubmit={onSubmit}
+        academicYearId="ay"
+        academicYearDates={year}
+        terms={[term]}
+      />,
+    );
+    if (fill.name)
+      fireEvent.change(screen.getByLabelText("Nom de l'examen"), { target: { value: fill.name } });
+    if (fill.start)
+      fireEvent.change(screen.getByLabelText(/Date de début/), { target: { value: fill.start } });
+    if (fill.end) fireEvent.change(screen.getByLabelText(/Date de fin/), { target: { value: fill.end } });
+    fireEvent.click(screen.getByRole('button', { name: 'Créer' }));
+    expect(screen.getByRole('alert')).toHaveTextContent(text);
+    expect(onSubmit).not.toHaveBeenCalled();
+  });
+
   it('dates a term exam after the last evaluation period and refuses an earlier start', () => {
     render(
       <ExamPeriodFormModal
