@@ -68,15 +68,23 @@ const MetierWidgetCard = memo(function MetierWidgetCard({
   );
 });
 
-const MetierSection = memo(function MetierSection({ section }: { section: Section }) {
-  const area = METIER_CONFIG[section.key];
-  if (section.pages.length === 0) return null;
+// Takes the area and its (memoised) page list apart, so a new drawing of the page
+// leaves an unchanged section alone.
+const MetierSection = memo(function MetierSection({
+  metier,
+  pages,
+}: {
+  metier: MetierKey;
+  pages: MetierPage[];
+}) {
+  const area = METIER_CONFIG[metier];
+  if (pages.length === 0) return null;
   return (
-    <section aria-labelledby={`metier-${section.key}`} className="space-y-4">
+    <section aria-labelledby={`metier-${metier}`} className="space-y-4">
       <div className="flex items-center gap-3">
         <MetierIllustration iconKey={area.iconKey} size={32} />
         <div>
-          <h2 id={`metier-${section.key}`} className="text-lg font-bold text-gray-900 dark:text-white">
+          <h2 id={`metier-${metier}`} className="text-lg font-bold text-gray-900 dark:text-white">
             {area.label}
           </h2>
           <p className="text-sm text-gray-500 dark:text-gray-400">{area.description}</p>
@@ -87,7 +95,7 @@ const MetierSection = memo(function MetierSection({ section }: { section: Sectio
         aria-label={`Pages ${area.label}`}
         className="grid grid-cols-2 gap-4 sm:grid-cols-3 md:grid-cols-4 lg:grid-cols-5 xl:grid-cols-6"
       >
-        {section.pages.map((page, index) => (
+        {pages.map((page, index) => (
           <MetierWidgetCard key={page.path} page={page} index={index} />
         ))}
       </div>
@@ -135,7 +143,7 @@ export function Home() {
             className="space-y-10"
           >
             {sections.map((section) => (
-              <MetierSection key={section.key} section={section} />
+              <MetierSection key={section.key} metier={section.key} pages={section.pages} />
             ))}
             {empty && (
               <div className="flex flex-col items-center gap-3 rounded-2xl bg-white p-10 text-center dark:bg-gray-800">
