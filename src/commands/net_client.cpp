@@ -262,7 +262,8 @@ std::string request_url(std::string_view url) {
 
   std::size_t authority = text.find("://");
   if (authority == std::string::npos) return text;  // no host: the parser refuses it as it is
-  std::size_t start = text.find_first_of("/?#", authority + 3);
+  // For http(s) a backslash before the query is a path separator, as the URL standard reads it.
+  std::size_t start = text.find_first_of("/\\?#", authority + 3);
   if (start == std::string::npos) return text;
 
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -274,6 +275,7 @@ std::string request_url(std::string_view url) {
       part = Part::Query;
     else if (part != Part::Fragment && c == '#')
       part = Part::Fragment;
+    if (part == Part::Path && c == '\\') c = '/';
     bool encode = c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' ||
                   (part == Part::Path && (c == '`' || c == '{' || c == '}')) || (part == Part::Query && c == '\'') ||
                   (part == Part::Fragment && c == '`');

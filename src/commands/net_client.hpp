@@ -67,7 +67,8 @@ Status configure(Easy& easy, const std::string& url, long timeout_ms);
 // The URL as a standard URL parser sends it: blanks and controls around it
 // trimmed, tabs and line breaks dropped, and blanks, controls, non-ASCII
 // bytes and the few reserved-for-nothing characters after the host
-// percent-encoded (existing %XX escapes are kept). The host is left as it is.
+// percent-encoded (existing %XX escapes are kept), backslashes before the
+// query read as "/". The host is left as it is.
 std::string request_url(std::string_view url);
 
 // Whether the text may be sent as a header value (no CR, LF, NUL or other

@@ -352,6 +352,8 @@ Result<Json> download_file(AppHandle& app, db::DbState& state, const std::string
     if (!answered(heads, rc)) return {AttemptOutcome::Retry, "Request error: " + easy.describe(rc)};
     const long code = heads.last_code;
     if (code < 200 || code > 299) return {AttemptOutcome::Retry, "HTTP " + status_text(code)};
+    // The partial file follows a success head even when no body byte came.
+    if (!sink.open()) return {AttemptOutcome::Fail, *sink.fatal};
     if (rc != CURLE_OK) return {AttemptOutcome::Fail, "Download stream error: " + easy.describe(rc)};
     if (!sink.finish()) return {AttemptOutcome::Fail, *sink.fatal};
     std::error_code ec;

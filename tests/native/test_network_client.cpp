@@ -123,6 +123,8 @@ TEST(NetClient, RequestUrlEncodesWhatTheUrlStandardEncodes) {
       {"https://h/x#a b", "https://h/x#a%20b"},
       {"https://h", "https://h"},
       {"https://h?q=a b", "https://h?q=a%20b"},
+      {"https://h/a\\b.webp", "https://h/a/b.webp"},  // a backslash separates path segments
+      {"https://h\\docs\\a.pdf?p=a\\b", "https://h/docs/a.pdf?p=a\\b"},
       {"no scheme here", "no scheme here"},
   };
   for (const auto& c : cases) EXPECT_EQ(net::request_url(c.in), c.out) << c.in;

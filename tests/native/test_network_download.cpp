@@ -221,6 +221,27 @@ TEST_F(DownloadTest, ABrokenBodyEndsAtOnceAndLeavesThePartialFile) {
   EXPECT_FALSE(record(loop.url("/broken.bin")));
 }
 
+TEST_F(DownloadTest, ASuccessHeadWithoutAnyBodyByteStillCreatesThePartialFile) {
+  loop.server.Get("/headonly.bin", [this](const httplib::Request&, httplib::Response& res) {
+    ++requests;
+    res.set_content_provider(200000, "application/octet-stream",
+                             [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+  });
+  start();
+  auto dest = (net.dir.path() / "headonly.bin").string();
+  auto r = download(loop.url("/headonly.bin"), dest);
+  EXPECT_EQ(r.error().rfind("Download stream error: ", 0), 0u) << r.error();
+  ASSERT_TRUE(fs::exists(dest + ".tmp-download"));
+  EXPECT_EQ(fs::file_size(dest + ".tmp-download"), 0u);
+
+  // The partial file comes before the body, so a target nobody can create fails on it.
+  auto nowhere = (net.dir.path() / "no" / "headonly.bin").string();
+  auto r2 = download(loop.url("/headonly.bin"), nowhere);
+  EXPECT_EQ(r2.error(), "Failed to create temp file: No such file or directory");
+  EXPECT_EQ(requests.load(), 2);
+  EXPECT_TRUE(waits.waits().empty());
+}
+
 TEST_F(DownloadTest, FailedStatusesAreRetriedAndASuccessAfterwardsIsAFreshDownload) {
   loop.server.Get("/flaky.bin", [this](const httplib::Request&, httplib::Response& res) {
     if (++requests == 1) {
