@@ -243,7 +243,20 @@ std::string format_error_list(const std::vector<std::string>& texts) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i) out += ", ";
     out += '"';
-    for (unsigned char c : texts[i]) {
+    const std::string& text = texts[i];
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      unsigned char c = static_cast<unsigned char>(text[k]);
+      // U+0080..U+009F (C2 80..C2 9F) are control characters too.
+      if (c == 0xC2 && k + 1 < text.size()) {
+        unsigned char next = static_cast<unsigned char>(text[k + 1]);
+        if (next >= 0x80 && next <= 0x9F) {
+          char hex[16];
+          std::snprintf(hex, sizeof hex, "\\u{%x}", next);
+          out += hex;
+          ++k;
+          continue;
+        }
+      }
       switch (c) {
         case '"':
           out += "\\\"";

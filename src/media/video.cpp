@@ -170,13 +170,17 @@ Result<VideoCompression> compress_video(const MediaPaths& paths, const VideoJob&
   auto run = cmd.run();
   if (!run) return err("Failed to spawn FFmpeg: " + run.error());
 
-  std::string errors = format_error_list(collected_errors(*run));
+  // The output checks list only the launcher's own error events; FFmpeg's
+  // log lines go with the exit-status failure below.
+  std::string errors = format_error_list(run->launcher_errors);
   struct stat ost {};
   if (::stat(out_path.c_str(), &ost) != 0)
     return err("Compression failed — output not found: " + os_error_text(errno) + ". FFmpeg errors: " + errors);
   if (ost.st_size == 0) return err("Compression produced empty file. FFmpeg errors: " + errors);
   // A failed encode may still have left bytes: that is no result to hand out.
-  if (!run->succeeded()) return err("Compression failed — " + exit_description(*run) + ". FFmpeg errors: " + errors);
+  if (!run->succeeded())
+    return err("Compression failed — " + exit_description(*run) +
+               ". FFmpeg errors: " + format_error_list(collected_errors(*run)));
   out.compressed_size = static_cast<std::uint64_t>(ost.st_size);
   file->keep();
   out.output_path = out_path;

@@ -1,6 +1,7 @@
 // EXIF orientation, orientation moves, image compression and image thumbnails.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <future>
 #include <regex>
 #include <set>
@@ -413,6 +414,61 @@ TEST_F(MediaImageCommand, ThumbnailSizes) {
     EXPECT_EQ(im.width(), c.w) << c.name;
     EXPECT_EQ(im.height(), c.h) << c.name;
   }
+}
+
+// Vertical stripes of period 10 pixels: above the Nyquist limit of a 1/8
+// reduction, so a Lanczos3 pass over every stored pixel all but removes
+// them, while block averages (JPEG shrink-on-load, box pre-shrink) leave a
+// strong beat pattern.
+Bytes stripes_jpeg(int w, int h) {
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int b = 0; b < 3; ++b)
+        data[(static_cast<std::size_t>(y) * w + x) * 3 + b] =
+            static_cast<std::uint8_t>(std::lround(128 + 100 * std::sin(2 * M_PI * x / 10.0)));
+  VipsImage* raw = vips_image_new_from_memory_copy(data.data(), data.size(), w, h, 3, VIPS_FORMAT_UCHAR);
+  VipsImage* rgb = nullptr;
+  vips_copy(raw, &rgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+  g_object_unref(raw);
+  media::Image im(rgb);
+  return jpeg(im, 0, 95);
+}
+
+// Largest per-sample difference between two images of the same size.
+double max_difference(const media::Image& a, const media::Image& b) {
+  VipsImage *diff = nullptr, *absd = nullptr;
+  vips_subtract(a.get(), b.get(), &diff, nullptr);
+  vips_abs(diff, &absd, nullptr);
+  double m = 0;
+  vips_max(absd, &m, nullptr);
+  g_object_unref(diff);
+  g_object_unref(absd);
+  return m;
+}
+
+TEST_F(MediaImageCommand, OneLanczosPassFromTheFullImage) {
+  Bytes src = stripes_jpeg(2560, 64);
+  auto path = put("stripes.jpg", src);
+  // The reference: the whole stored image, Lanczos3 straight to the target.
+  media::Image full = load(src);
+  VipsImage* ref_raw = nullptr;
+  ASSERT_EQ(vips_resize(full.get(), &ref_raw, 0.125, "kernel", VIPS_KERNEL_LANCZOS3, "gap", 0.0, nullptr), 0);
+  media::Image ref(ref_raw);
+  ASSERT_EQ(ref.width(), 320u);
+  ASSERT_EQ(ref.height(), 8u);
+
+  auto r = compress({{"inputPath", path.string()}, {"maxWidthOrHeight", 320}, {"format", "png"}});
+  ASSERT_TRUE(r.ok) << r.error();
+  media::Image out = load_file(r.value["outputPath"].get<std::string>());
+  ASSERT_EQ(out.width(), 320u);
+  EXPECT_LE(max_difference(out, ref), 2.0);
+
+  auto t = thumb({{"inputPath", path.string()}});  // 320 wide, JPEG quality 75
+  ASSERT_TRUE(t.ok) << t.error();
+  media::Image preview = load_file(t.value["path"].get<std::string>());
+  ASSERT_EQ(preview.width(), 320u);
+  EXPECT_LE(max_difference(preview, ref), 8.0);
 }
 
 TEST_F(MediaImageCommand, ThumbnailLayoutsAndErrors) {

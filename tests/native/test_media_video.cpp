@@ -87,6 +87,9 @@ TEST(MediaVideoRules, PresetsTimesAndErrorLists) {
   EXPECT_EQ(media::format_error_list({}), "[]");
   EXPECT_EQ(media::format_error_list({"a", "q\"b\\", "l1\nl2\r\t", std::string("n\0x", 3), "\x1b[0m", "é"}),
             "[\"a\", \"q\\\"b\\\\\", \"l1\\nl2\\r\\t\", \"n\\0x\", \"\\u{1b}[0m\", \"é\"]");
+  // C1 controls (U+0080..U+009F) are escaped too; other non-ASCII stays as it is.
+  EXPECT_EQ(media::format_error_list({"\x7f|\xc2\x85|\xc2\x9f|\xc2\xa0|\xc3\xa9"}),
+            "[\"\\u{7f}|\\u{85}|\\u{9f}|\xc2\xa0|\xc3\xa9\"]");
 
   // Inputs always reach FFmpeg as local files, never as options or protocols.
   auto cwd = fs::current_path().string();
@@ -261,6 +264,11 @@ TEST_F(MediaVideoCommand, FailedEncodesAreFailures) {
   EXPECT_EQ(temp_files(), 0u);  // the partial output is gone
 
   fake_ffmpeg("", 0);
+  r = test::call(app, "media_compress_video", Json{{"inputPath", src.string()}});
+  EXPECT_EQ(r.error(), "Compression produced empty file. FFmpeg errors: []");
+  EXPECT_EQ(temp_files(), 0u);
+  // FFmpeg's own error lines are not launcher error events: the list stays empty.
+  fake_ffmpeg("", 1, "[error] Invalid data found when processing input");
   r = test::call(app, "media_compress_video", Json{{"inputPath", src.string()}});
   EXPECT_EQ(r.error(), "Compression produced empty file. FFmpeg errors: []");
   EXPECT_EQ(temp_files(), 0u);
