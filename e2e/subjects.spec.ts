@@ -182,7 +182,12 @@ test.describe('subjects page', () => {
     expect(classLabel).toMatch(/7/);
     // Only a teacher free of other subjects may take this one; the school's own list is offered.
     await dialog.getByLabel('Enseignant', { exact: true }).fill('Béa');
-    await dialog.getByRole('button', { name: /Béatrice Kalala/ }).click();
+    // With the hours the school's list says she already teaches.
+    await dialog.getByRole('button', { name: 'Béatrice Kalala (10/24h)' }).click();
+    // Typed key by key, as a user would: 0.5 passes through "0", which alone reads as 1.
+    await dialog.getByLabel('Heures/semaine').selectText();
+    await dialog.getByLabel('Heures/semaine').pressSequentially('0.5');
+    await expect(dialog.getByLabel('Heures/semaine')).toHaveValue('0.5');
     await dialog.getByLabel('Heures/semaine').fill('3');
     await dialog.getByRole('button', { name: 'Ajouter', exact: true }).click();
     await expect(dialog.getByTestId('assignment-row')).toHaveCount(1);
@@ -216,6 +221,19 @@ test.describe('subjects page', () => {
     await expect(row.locator('td').first()).toHaveText(classLabel);
     await expect(row).toContainText('Existant');
     await expect(row.getByLabel('Heures/sem')).toHaveValue('3');
+
+    // Removing the only row leaves the subject without assignments: none is counted.
+    await row.getByTitle('Supprimer').click();
+    await page.getByRole('dialog').getByRole('button', { name: 'Enregistrer' }).click();
+    await expect(page.getByText('0 assignation(s) enregistrée(s)')).toBeVisible();
+    const after = await gql<{
+      classes: { classSubjects: { subjectId: string; teacherId: string | null }[] }[];
+    }>(`query { classes(schoolId: "sch-lumiere") { classSubjects { subjectId teacherId } } }`);
+    expect(
+      after.classes
+        .flatMap((c) => c.classSubjects)
+        .filter((cs) => cs.subjectId === 'sub-hist' && cs.teacherId),
+    ).toEqual([]);
   });
 
   test("the readiness dashboard shows the service's figures and every alert, grouped", async ({

@@ -110,6 +110,10 @@ describe('subjects area of the development service', () => {
       input: { name: 'Physique Générale', code: 'PHYG' },
     });
     expect(updated).toMatchObject({ name: 'Physique Générale', code: 'PHYG' });
+    // A category emptied in the form goes as null and clears the stored one.
+    await ok('UpdateSubject', { id: 'sub-phys', input: { category: 'Sciences' } });
+    const cleared = await ok('UpdateSubject', { id: 'sub-phys', input: { category: null } });
+    expect(cleared.category).toBeNull();
     expect(await ok('DeleteSubject', { id: 'sub-phys' })).toEqual({ id: 'sub-phys' });
     expect((await gql('DeleteSubject', { id: 'sub-phys' })).errors?.[0].message).toBe('Matière introuvable');
     const r = await ok('GetSystemReadiness', { schoolId: 'sch-lumiere' });

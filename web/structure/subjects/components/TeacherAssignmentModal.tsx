@@ -158,19 +158,13 @@ function AssignmentDialog({
                   <td className="py-2">{r.className}</td>
                   <td>{r.teacherName}</td>
                   <td>
-                    <input
-                      type="number"
-                      min={0.5}
-                      max={20}
-                      step={0.5}
-                      aria-label="Heures/sem"
+                    <HoursField
+                      label="Heures/sem"
                       className="w-20 rounded border px-2 py-1 dark:border-gray-600 dark:bg-gray-800"
                       value={r.hoursPerWeek}
-                      onChange={(e) =>
+                      onChange={(hoursPerWeek) =>
                         setRows((list) =>
-                          list.map((x) =>
-                            x.classId === r.classId ? { ...x, hoursPerWeek: readHours(e.target.value) } : x,
-                          ),
+                          list.map((x) => (x.classId === r.classId ? { ...x, hoursPerWeek } : x)),
                         )
                       }
                     />
@@ -232,16 +226,7 @@ function AssignmentDialog({
               />
               <div>
                 <p className="text-sm">Heures/semaine</p>
-                <input
-                  type="number"
-                  min={0.5}
-                  max={20}
-                  step={0.5}
-                  aria-label="Heures/semaine"
-                  className={inputClass}
-                  value={hours}
-                  onChange={(e) => setHours(readHours(e.target.value))}
-                />
+                <HoursField label="Heures/semaine" className={inputClass} value={hours} onChange={setHours} />
                 <div className="mt-2 flex gap-2">
                   <Button type="button" size="sm" disabled={!classId || !teacherId} onClick={add}>
                     Ajouter
@@ -275,6 +260,41 @@ function AssignmentDialog({
         {saving && <Loader2 className="h-4 w-4 animate-spin" aria-hidden />}
       </div>
     </Modal>
+  );
+}
+
+/**
+ * An hours field: the held number follows the reading rule at every keystroke,
+ * while the field keeps what is typed until it is left, so that 0.5 can be typed
+ * through its "0" stage (which alone reads as 1).
+ */
+function HoursField({
+  label,
+  className,
+  value,
+  onChange,
+}: {
+  label: string;
+  className: string;
+  value: number;
+  onChange: (hours: number) => void;
+}) {
+  const [draft, setDraft] = useState<string | null>(null);
+  return (
+    <input
+      type="number"
+      min={0.5}
+      max={20}
+      step={0.5}
+      aria-label={label}
+      className={className}
+      value={draft ?? value}
+      onChange={(e) => {
+        setDraft(e.target.value);
+        onChange(readHours(e.target.value));
+      }}
+      onBlur={() => setDraft(null)}
+    />
   );
 }
 

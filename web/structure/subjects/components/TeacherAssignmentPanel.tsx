@@ -11,7 +11,7 @@ import {
 import type { SchoolClass, Subject, TeachingAssignment } from '../../types/classes';
 import { GET_CLASS_ASSIGNMENTS, type ClassAssignmentsData } from '../api/subjectOperations';
 import { failureMessage } from '../utils/subjectRules';
-import type { AssignableTeacher, AssignmentEntry } from '../utils/assignmentRules';
+import { assignableTeachers, type AssignableTeacher, type AssignmentEntry } from '../utils/assignmentRules';
 import { TeacherAssignmentModal } from './TeacherAssignmentModal';
 
 /**
@@ -43,25 +43,8 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
     [classRecords],
   );
   const teachers = useMemo<AssignableTeacher[]>(
-    () =>
-      (teachersQuery.data?.teachers?.teachers ?? []).map((t) => {
-        const taught = t.teacherSubjects ?? [];
-        return {
-          id: t.id,
-          firstName: t.firstName,
-          lastName: t.lastName,
-          // A teacher's competences are the subjects it teaches; one without any may teach all.
-          specializations:
-            taught.length === 0
-              ? []
-              : taught.some((s) => s.subjectId === subject.id)
-                ? [subject.code]
-                : ['-'],
-          currentHours: typeof t.currentHours === 'number' ? t.currentHours : 0,
-          maxHoursPerWeek: typeof t.maxHoursPerWeek === 'number' ? t.maxHoursPerWeek : 24,
-        };
-      }),
-    [teachersQuery.data, subject.id, subject.code],
+    () => assignableTeachers(teachersQuery.data?.teachers?.teachers ?? [], subject),
+    [teachersQuery.data, subject],
   );
   const existing = useMemo<TeachingAssignment[]>(
     () =>
@@ -87,12 +70,10 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
       classRecords.find((c) => c.id === classId)?.classSubjects.find((cs) => cs.subjectId === subject.id);
     const kept = new Set(entries.map((e) => e.classId));
     const failures: string[] = [];
-    let saved = 0;
     const run = async (fn: () => Promise<{ errors?: readonly { message: string }[] }>) => {
       try {
         const answer = await fn();
         if (answer.errors?.length) failures.push(answer.errors[0].message);
-        else saved += 1;
       } catch (error) {
         failures.push(failureMessage(error, "Erreur lors de l'enregistrement"));
       }
@@ -129,7 +110,8 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
       addNotification({ type: 'error', message: failures[0] });
       throw new Error(failures[0]);
     }
-    addNotification({ type: 'success', message: `${saved} assignation(s) enregistrée(s)` });
+    // The count is of the subject's assignments as saved, not of the requests sent.
+    addNotification({ type: 'success', message: `${entries.length} assignation(s) enregistrée(s)` });
   };
 
   return (

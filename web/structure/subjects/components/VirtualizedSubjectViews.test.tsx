@@ -60,4 +60,17 @@ describe('virtualised subject views', () => {
     expect(screen.getAllByText(/^Matière \d+$/).length).toBeGreaterThan(0);
     expect(screen.getByRole('status', { name: 'Chargement' })).toBeInTheDocument();
   });
+
+  it('the grid lays out four columns of 1200 px until its width is measured', () => {
+    render(<VirtualizedSubjectGrid {...props(51)} />);
+    const cells = ['Matière 0', 'Matière 3', 'Matière 4'].map(
+      (name) => screen.getByText(name).closest('[data-testid="subject-card"]')!.parentElement!,
+    );
+    // (1200 − 3 × 16) / 4 = 288 per column, each card inset by 8 on every side
+    expect(cells.map((c) => [c.style.left, c.style.top, c.style.width])).toEqual([
+      ['8px', '8px', '272px'],
+      ['872px', '8px', '272px'],
+      ['8px', '304px', '272px'],
+    ]);
+  });
 });

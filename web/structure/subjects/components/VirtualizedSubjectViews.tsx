@@ -76,12 +76,15 @@ const GridCell = memo(function GridCell({
   );
 });
 
+/** Until the width is measured: 1200 px, 4 columns (the width alone would give 3). */
+const UNMEASURED = { width: 1200, height: 0 };
+const UNMEASURED_COLUMNS = 4;
+
 export function VirtualizedSubjectGrid(props: ViewProps) {
   const { subjects, hasMore, loadingMore, onNearEnd } = props;
-  // Until the width is measured: 1200 px, 4 columns.
-  const { ref, size } = useContainerSize({ width: 1200, height: 0 });
+  const { ref, size } = useContainerSize(UNMEASURED);
   const width = size.width;
-  const columns = columnsFor(width);
+  const columns = size === UNMEASURED ? UNMEASURED_COLUMNS : columnsFor(width);
   const columnWidth = Math.floor((width - GAP * (columns - 1)) / columns);
   const rows = Math.ceil(subjects.length / columns) + (hasMore ? 1 : 0);
   const height = viewHeight();

@@ -181,4 +181,29 @@ describe('TeacherAssignmentModal', () => {
       { classId: 'c-a', teacherId: 't-1', subjectId: 'sub-math', hoursPerWeek: 0.5 },
     ]);
   });
+
+  it('keeps typed hours until the field is left, holding the value read from them', async () => {
+    const onSave = vi.fn().mockResolvedValue(undefined);
+    render(
+      <TeacherAssignmentModal
+        isOpen
+        onClose={vi.fn()}
+        subject={subject}
+        classes={[]}
+        teachers={[]}
+        existingAssignments={existing}
+        onSaveAssignments={onSave}
+      />,
+    );
+    await focusSettled();
+    const field = screen.getByLabelText('Heures/sem');
+    fireEvent.change(field, { target: { value: '0' } });
+    expect(field).toHaveValue(0); // a "0" on its way to 0.5 stays as typed
+    fireEvent.blur(field);
+    expect(field).toHaveValue(1);
+    fireEvent.change(field, { target: { value: '0.5' } });
+    await userEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
+    await waitFor(() => expect(onSave).toHaveBeenCalledTimes(1));
+    expect(onSave.mock.calls[0][0][0].hoursPerWeek).toBe(0.5);
+  });
 });

@@ -19,7 +19,13 @@ import {
   type SubjectListVariables,
 } from '../api/subjectOperations';
 import type { SubjectBatch, SubjectFormValues } from '../components/SubjectFormModal';
-import { failureMessage, generateSubjectCode, plural, toSubjectRecord } from '../utils/subjectRules';
+import {
+  failureMessage,
+  generateSubjectCode,
+  plural,
+  subjectUpdateInput,
+  toSubjectRecord,
+} from '../utils/subjectRules';
 
 interface Answer<T> {
   data?: T | null;
@@ -221,13 +227,7 @@ export function useSubjectsData() {
       answer = await updateMutation({
         variables: {
           id,
-          input: {
-            name: v.name,
-            code: v.code || generateSubjectCode(v.name),
-            ...shared(v),
-            parentSubjectId: v.parentSubjectId ?? null,
-            isActive: true,
-          },
+          input: subjectUpdateInput(v),
         },
         refetchQueries: refetchQueries(),
       });

@@ -28,6 +28,35 @@ export interface AssignmentEntry {
   hoursPerWeek: number;
 }
 
+/** A teacher of the shared teacher list, as the service answers it. */
+export interface ListedTeacher {
+  id: string;
+  firstName: string;
+  lastName: string;
+  teacherSubjects?: { subjectId: string }[] | null;
+  [field: string]: unknown;
+}
+
+/**
+ * The school's teachers as the assignment dialog reads them. A teacher's
+ * competences are the subjects it teaches; one without any may teach all.
+ */
+export function assignableTeachers(listed: ListedTeacher[], subject: Subject): AssignableTeacher[] {
+  return listed.map((t) => {
+    const taught = t.teacherSubjects ?? [];
+    return {
+      id: t.id,
+      firstName: t.firstName,
+      lastName: t.lastName,
+      specializations:
+        taught.length === 0 ? [] : taught.some((s) => s.subjectId === subject.id) ? [subject.code] : ['-'],
+      // The list carries the hours already taught as currentHoursPerWeek.
+      currentHours: typeof t.currentHoursPerWeek === 'number' ? t.currentHoursPerWeek : 0,
+      maxHoursPerWeek: typeof t.maxHoursPerWeek === 'number' ? t.maxHoursPerWeek : 24,
+    };
+  });
+}
+
 export function teacherFullName(t: AssignableTeacher): string {
   const first = t.firstName ?? t.user?.firstName ?? '';
   const last = t.lastName ?? t.user?.lastName ?? '';

@@ -4,6 +4,7 @@ import {
   formatSectionName,
   generateSubjectCode,
   pastedNames,
+  subjectUpdateInput,
   toSubjectRecord,
   validateBatchRows,
   type BatchRow,
@@ -95,5 +96,37 @@ describe('countLine', () => {
     [45, 3, '3 sur 45 matières'],
   ])('%i/%i', (total, filtered, text) => {
     expect(countLine(total, filtered)).toBe(text);
+  });
+});
+
+describe('subjectUpdateInput', () => {
+  const values = {
+    name: 'Éducation Physique',
+    code: '',
+    type: 'OBLIGATOIRE' as const,
+    category: '',
+    cycles: ['PRIMAIRE'],
+    niveaux: [],
+    filieres: [],
+  };
+
+  it.each([
+    ['an emptied category and parent go as null', values, { category: null, parentSubjectId: null }],
+    [
+      'a chosen category and parent go as chosen',
+      { ...values, category: 'Arts', parentSubjectId: 'sub-1' },
+      { category: 'Arts', parentSubjectId: 'sub-1' },
+    ],
+  ])('%s', (_case, v, expected) => {
+    expect(subjectUpdateInput(v)).toEqual({
+      name: 'Éducation Physique',
+      code: 'ED-PH',
+      type: 'OBLIGATOIRE',
+      cycles: ['PRIMAIRE'],
+      niveaux: [],
+      filieres: [],
+      isActive: true,
+      ...expected,
+    });
   });
 });

@@ -1,5 +1,6 @@
 import type { Subject } from '../../types/classes';
 import type { SubjectAnswer } from '../api/subjectOperations';
+import type { SubjectFormValues } from '../components/SubjectFormModal';
 
 export const MAX_BATCH_SUBJECTS = 20;
 
@@ -103,6 +104,24 @@ export function toSubjectRecord(answer: SubjectAnswer, previous?: Subject): Subj
     isActive: pick(answer.isActive, previous?.isActive, true, nullish),
     createdAt: answer.createdAt ?? undefined,
     updatedAt: answer.updatedAt ?? answer.createdAt ?? undefined,
+  };
+}
+
+/**
+ * `UpdateSubjectInput` of the edit form. An emptied category goes as null,
+ * as an emptied parent does: left out, the service would keep the old one.
+ */
+export function subjectUpdateInput(v: SubjectFormValues) {
+  return {
+    name: v.name,
+    code: v.code || generateSubjectCode(v.name),
+    type: v.type,
+    category: v.category || null,
+    cycles: v.cycles,
+    niveaux: v.niveaux,
+    filieres: v.filieres,
+    parentSubjectId: v.parentSubjectId ?? null,
+    isActive: true,
   };
 }
 
