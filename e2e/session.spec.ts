@@ -29,6 +29,8 @@ test.describe('session and sign-in', () => {
   test('a reload restores the session from storage without any request', async ({ page, devService }) => {
     await signIn(page, ACCOUNTS.admin);
     await expect(page.getByTestId('school-card')).toContainText('Institut Lumière de Kinshasa');
+    // The dashboard and the login prefetch may still be asking; only the reload's requests count.
+    await page.waitForLoadState('networkidle');
     await devService.clearRequests();
 
     // The service is unreachable now: the session must open all the same.
@@ -93,6 +95,18 @@ test.describe('session and sign-in', () => {
     await page.unroute('**/js/StudentsV2-*.js');
     await page.getByRole('button', { name: 'Recharger la page' }).click();
     await expect(page.getByRole('heading', { name: 'Gestion des Élèves' })).toBeVisible();
+  });
+
+  test('"Réessayer" loads a page module again once it can be fetched', async ({ page, request }) => {
+    await openStoredSession(page, request, ACCOUNTS.admin);
+    await page.route('**/js/StudentsV2-*.js', (route) => route.abort());
+    await page.goto('/students');
+    await expect(page.getByText("Oups ! Quelque chose s'est mal passé")).toBeVisible();
+
+    await page.unroute('**/js/StudentsV2-*.js');
+    await page.getByRole('button', { name: 'Réessayer' }).click();
+    await expect(page.getByRole('heading', { name: 'Gestion des Élèves' })).toBeVisible();
+    await expect(page).toHaveURL(/\/students$/);
   });
 
   test('the theme survives a reload', async ({ page }) => {

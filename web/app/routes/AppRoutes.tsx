@@ -1,4 +1,4 @@
-import { lazy, Suspense, useEffect, type ComponentType, type ReactNode } from 'react';
+import { Suspense, useEffect, useState, type ReactNode } from 'react';
 import { Navigate, Route, Routes, useNavigate } from 'react-router';
 import { PageLoadingFallback } from '../components/PageLoadingFallback';
 import { InitializePasswordPage } from '../pages/InitializePasswordPage';
@@ -7,10 +7,7 @@ import { NavigationService } from '../services/NavigationService';
 import { useAuth } from '../session/AuthContext';
 import { ProtectedRoute } from './ProtectedRoute';
 import type { RoleRule } from './accessRules';
-
-function page<K extends string>(load: () => Promise<Record<K, ComponentType>>, name: K) {
-  return lazy(async () => ({ default: (await load())[name] }));
-}
+import { lazyPage as page, renewFailedPages } from './lazyPage';
 
 const Home = page(() => import('../pages/Home'), 'Home');
 const Dashboard = page(() => import('../pages/Dashboard'), 'Dashboard');
@@ -79,6 +76,8 @@ function LoginRoute() {
 }
 
 export function AppRoutes() {
+  // Mounting anew (after the error screen) gives failed page modules another try.
+  useState(renewFailedPages);
   const navigate = useNavigate();
   useEffect(() => {
     NavigationService.setNavigateCallback((path) => navigate(path));

@@ -170,6 +170,55 @@ describe('SessionTimeoutProvider', () => {
     expect(h.logout).not.toHaveBeenCalled();
   });
 
+  it('a key that keeps the session does not also act on the page beneath the dialog', async () => {
+    const typedOnPage = vi.fn();
+    const value: AuthContextValue = {
+      user: null,
+      school: null,
+      token: null,
+      loading: false,
+      error: null,
+      login: async () => undefined,
+      logout: vi.fn(),
+      isAuthenticated: true,
+      hasPageAccess: () => false,
+    };
+    render(
+      <AuthContext.Provider value={value}>
+        <SessionTimeoutProvider>
+          <input aria-label="Montant" onKeyDown={typedOnPage} />
+        </SessionTimeoutProvider>
+      </AuthContext.Provider>,
+    );
+    await advance(17 * MINUTE);
+    const field = screen.getByLabelText('Montant');
+    field.focus();
+    let reachedPage = true;
+    act(() => {
+      reachedPage = fireEvent.keyDown(field, { key: 'Enter' });
+    });
+    await advance(0);
+    expect(dialog()).toBeNull();
+    expect(reachedPage).toBe(false);
+    expect(typedOnPage).not.toHaveBeenCalled();
+
+    // The dialog's own buttons still answer the keyboard.
+    await advance(17 * MINUTE);
+    let reachedButton = false;
+    act(() => {
+      reachedButton = fireEvent.keyDown(screen.getByRole('button', { name: /Se déconnecter/ }), {
+        key: 'Enter',
+      });
+    });
+    expect(reachedButton).toBe(true);
+
+    // Without the dialog, keys reach the page as usual.
+    act(() => {
+      fireEvent.keyDown(field, { key: 'a' });
+    });
+    expect(typedOnPage).toHaveBeenCalledTimes(1);
+  });
+
   it.each([
     ['keydown', true],
     ['mousedown', true],

@@ -58,14 +58,21 @@ export function SessionWarningModal({
     if (isOpen && secondsLeft === 0) logoutRef.current();
   }, [isOpen, secondsLeft]);
 
+  const panelRef = useRef<HTMLDivElement>(null);
   useEffect(() => {
     if (!isOpen) return;
+    // Caught before the page sees it: the key that keeps the session must not
+    // also type into, submit or press what has the focus beneath the dialog.
     const onKey = (event: KeyboardEvent) => {
       if (event.key === 'Escape') return;
+      if (!(event.target instanceof Node && panelRef.current?.contains(event.target))) {
+        event.preventDefault();
+        event.stopPropagation();
+      }
       stayRef.current();
     };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
   }, [isOpen]);
 
   const share = remainingSeconds > 0 ? secondsLeft / remainingSeconds : 0;
@@ -89,6 +96,7 @@ export function SessionWarningModal({
           data-testid="session-warning-backdrop"
         >
           <motion.div
+            ref={panelRef}
             role="alertdialog"
             aria-modal="true"
             aria-labelledby="session-warning-title"
