@@ -30,6 +30,10 @@ test.describe('session and sign-in', () => {
     await signIn(page, ACCOUNTS.admin);
     await expect(page.getByTestId('school-card')).toContainText('Institut Lumière de Kinshasa');
     // The dashboard and the login prefetch may still be asking; only the reload's requests count.
+    // The prefetch ends with these two (its last group), after a pause that can outlast "network idle".
+    await expect
+      .poll(async () => (await devService.requests()).map((r) => r.operationName))
+      .toEqual(expect.arrayContaining(['GetSchoolStats', 'GetSubjects']));
     await page.waitForLoadState('networkidle');
     await devService.clearRequests();
 
