@@ -68,6 +68,34 @@ Result<Input> read_input(const std::string& path) {
   return in;
 }
 
+bool swaps_sides(std::uint32_t orientation) {
+  return orientation >= 5 && orientation <= 8;
+}
+
+// Decodes, letting JPEG shrink on load while the stored image stays at
+// larger than the stored target; `full` receives the size before shrinking.
+Result<Image> decode_for_target(
+    std::span<const std::uint8_t> bytes, std::uint32_t orientation,
+    const std::function<std::pair<std::uint32_t, std::uint32_t>(std::uint32_t, std::uint32_t)>& target,
+    std::pair<std::uint32_t, std::uint32_t>& full) {
+  bool swap = swaps_sides(orientation);
+  bool seen = false;
+  auto image = decode_image(bytes, [&](std::uint32_t sw, std::uint32_t sh) {
+    seen = true;
+    full = {sw, sh};
+    std::uint32_t uw = swap ? sh : sw, uh = swap ? sw : sh;
+    auto [tw, th] = target(uw, uh);
+    if (tw >= uw && th >= uh) return 1;
+    std::uint64_t stw = swap ? th : tw, sth = swap ? tw : th;
+    // The shrunk image must stay larger than the target, so the final Lanczos3 pass always resamples.
+    for (int s : {8, 4, 2})
+      if (stw * s < sw && sth * s < sh) return s;
+    return 1;
+  });
+  if (image && !seen) full = {image->width(), image->height()};
+  return image;
+}
+
 }  // namespace
 
 std::pair<std::uint32_t, std::uint32_t> fit_within(std::uint32_t width, std::uint32_t height, std::uint32_t limit) {
@@ -91,12 +119,15 @@ Result<ImageCompression> compress_image(const std::string& input_path, std::uint
   if (input->too_large) return err("Failed to decode image: the file is too large to be an image we can decode");
   std::uint32_t orientation = read_exif_orientation(input->bytes).value_or(1);
 
-  // Decoded whole: the one Lanczos3 pass must start from every stored pixel.
-  auto decoded = decode_image(input->bytes);
+  std::pair<std::uint32_t, std::uint32_t> full{0, 0};
+  auto target = [limit](std::uint32_t w, std::uint32_t h) { return fit_within(w, h, limit); };
+  auto decoded = decode_for_target(input->bytes, orientation, target, full);
   if (!decoded) return err("Failed to decode image: " + decoded.error());
   Image upright = apply_exif_orientation(std::move(decoded).value(), orientation);
 
-  auto [tw, th] = fit_within(upright.width(), upright.height(), limit);
+  std::uint32_t uw = swaps_sides(orientation) ? full.second : full.first;
+  std::uint32_t uh = swaps_sides(orientation) ? full.first : full.second;
+  auto [tw, th] = fit_within(uw, uh, limit);
   bool png = format == "png";
   const char* encode_failure = png ? "Failed to encode PNG: " : "Failed to encode JPEG: ";
   if (tw != upright.width() || th != upright.height()) {
@@ -133,11 +164,16 @@ Result<Thumbnail> extract_image_thumbnail(const std::string& input_path, std::ui
   if (input->too_large) return err("Failed to decode image: the file is too large to be an image we can decode");
   std::uint32_t orientation = read_exif_orientation(input->bytes).value_or(1);
 
-  auto decoded = decode_image(input->bytes);
+  std::pair<std::uint32_t, std::uint32_t> full{0, 0};
+  auto target = [max_width](std::uint32_t w, std::uint32_t h) {
+    return std::pair{std::min(w, max_width), thumbnail_height(w, h, max_width)};
+  };
+  auto decoded = decode_for_target(input->bytes, orientation, target, full);
   if (!decoded) return err("Failed to decode image: " + decoded.error());
   Image upright = apply_exif_orientation(std::move(decoded).value(), orientation);
 
-  std::uint32_t uw = upright.width(), uh = upright.height();
+  std::uint32_t uw = swaps_sides(orientation) ? full.second : full.first;
+  std::uint32_t uh = swaps_sides(orientation) ? full.first : full.second;
   std::uint32_t tw = std::min(uw, max_width), th = thumbnail_height(uw, uh, max_width);
   if (tw != upright.width() || th != upright.height()) {
     auto resized = resize_exact(upright, tw, th);

@@ -397,9 +397,7 @@ Result<Image> resize_exact(const Image& image, std::uint32_t width, std::uint32_
   double hscale = static_cast<double>(width) / image.width();
   double vscale = static_cast<double>(height) / image.height();
   VipsImage* out = nullptr;
-  // gap 0: no box pre-shrink, the whole reduction is the Lanczos3 kernel.
-  if (vips_resize(image.get(), &out, hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LANCZOS3, "gap", 0.0, nullptr) !=
-      0)
+  if (vips_resize(image.get(), &out, hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LANCZOS3, nullptr) != 0)
     return err(vips_error_text("cannot resample the image"));
   Image resized(out);
   if (resized.width() == width && resized.height() == height) return resized;

@@ -447,7 +447,7 @@ double max_difference(const media::Image& a, const media::Image& b) {
   return m;
 }
 
-TEST_F(MediaImageCommand, OneLanczosPassFromTheFullImage) {
+TEST_F(MediaImageCommand, ShrinkOnLoadKeepsARealFinalLanczos3Pass) {
   Bytes src = stripes_jpeg(2560, 64);
   auto path = put("stripes.jpg", src);
   // The reference: the whole stored image, Lanczos3 straight to the target.
