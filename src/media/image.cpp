@@ -72,7 +72,7 @@ bool swaps_sides(std::uint32_t orientation) {
   return orientation >= 5 && orientation <= 8;
 }
 
-// Decodes, letting JPEG shrink on load while the stored image stays at
+// Decodes, letting JPEG shrink on load while the stored image stays
 // larger than the stored target; `full` receives the size before shrinking.
 Result<Image> decode_for_target(
     std::span<const std::uint8_t> bytes, std::uint32_t orientation,
