@@ -11,11 +11,7 @@ void route_call(AppHandle& app, Builder& builder, const Authority& authority, In
   if (name.substr(0, kPrefix.size()) == kPrefix) {
     // The whole key as sent is checked first: a key the table does not hold,
     // malformed ones included, is refused by the ACL.
-    CallOrigin origin;
-    origin.window_label = call.window_label;
-    origin.webview_label = call.window_label;
-    if (!local_origin) origin.remote_url = std::string();
-    auto allowed = authority.resolve(name, origin);
+    auto allowed = authority.check(name, call.window_label, local_origin);
     if (!allowed) {
       call.responder->reject(Json(allowed.error()));
       return;

@@ -172,13 +172,17 @@ Result<std::vector<const GrantEntry*>> Authority::resolve(std::string_view key, 
 
 Status Authority::check(std::string_view plugin, std::string_view command, std::string_view window_label,
                         bool local_origin) const {
+  return check(command_key(plugin, command), window_label, local_origin);
+}
+
+Status Authority::check(std::string_view key, std::string_view window_label, bool local_origin) const {
   CallOrigin origin;
   origin.window_label = std::string(window_label);
   origin.webview_label = origin.window_label;
   // A remote page has an address; none of our entries is remote, so any text
   // here fails every entry as the check requires.
   if (!local_origin) origin.remote_url = std::string();
-  auto r = resolve(command_key(plugin, command), origin);
+  auto r = resolve(key, origin);
   if (!r) return err(r.error());
   return ok_status();
 }

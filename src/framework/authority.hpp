@@ -106,6 +106,8 @@ class Authority {
   // `local_origin`: the page was loaded from the application's own page protocol.
   Status check(std::string_view plugin, std::string_view command, std::string_view window_label,
                bool local_origin) const;
+  // The same on a key as the page sent it, well-formed or not.
+  Status check(std::string_view key, std::string_view window_label, bool local_origin) const;
 
   // The access check on a full key: the grant entries that apply, in table order
   // (empty for the application's own commands and the channel-data command), or the ACL error.
