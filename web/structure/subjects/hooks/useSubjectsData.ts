@@ -23,6 +23,7 @@ import {
   failureMessage,
   generateSubjectCode,
   plural,
+  subjectSharedFields,
   subjectUpdateInput,
   toSubjectRecord,
 } from '../utils/subjectRules';
@@ -130,14 +131,6 @@ export function useSubjectsData() {
   const [updateMutation] = useMutation(UPDATE_SUBJECT, { errorPolicy: 'all' });
   const [deleteMutation] = useMutation(DELETE_SUBJECT, { errorPolicy: 'all' });
 
-  const shared = (v: Omit<SubjectFormValues, 'name' | 'code'>) => ({
-    type: v.type,
-    ...(v.category ? { category: v.category } : {}),
-    cycles: v.cycles,
-    niveaux: v.niveaux,
-    filieres: v.filieres,
-  });
-
   /** Rejects on failure, after notifying, so that the form stays open with its input. */
   const create = async (v: SubjectFormValues) => {
     if (!schoolId) {
@@ -153,7 +146,7 @@ export function useSubjectsData() {
             name: v.name,
             code: v.code || generateSubjectCode(v.name),
             schoolId,
-            ...shared(v),
+            ...subjectSharedFields(v),
             ...(v.parentSubjectId ? { parentSubjectId: v.parentSubjectId } : {}),
             isActive: true,
           },
@@ -190,7 +183,7 @@ export function useSubjectsData() {
         variables: {
           input: {
             schoolId,
-            ...shared(b),
+            ...subjectSharedFields(b),
             ...(b.parentSubjectId ? { parentSubjectId: b.parentSubjectId } : {}),
             subjects: b.rows.map((r) => ({ name: r.name, code: r.code })),
           },

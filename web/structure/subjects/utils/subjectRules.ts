@@ -107,6 +107,17 @@ export function toSubjectRecord(answer: SubjectAnswer, previous?: Subject): Subj
   };
 }
 
+/** The fields every subject input shares; an empty category is left out. */
+export function subjectSharedFields(v: Omit<SubjectFormValues, 'name' | 'code'>) {
+  return {
+    type: v.type,
+    ...(v.category ? { category: v.category } : {}),
+    cycles: v.cycles,
+    niveaux: v.niveaux,
+    filieres: v.filieres,
+  };
+}
+
 /**
  * `UpdateSubjectInput` of the edit form. An emptied category goes as null,
  * as an emptied parent does: left out, the service would keep the old one.
@@ -115,11 +126,8 @@ export function subjectUpdateInput(v: SubjectFormValues) {
   return {
     name: v.name,
     code: v.code || generateSubjectCode(v.name),
-    type: v.type,
+    ...subjectSharedFields(v),
     category: v.category || null,
-    cycles: v.cycles,
-    niveaux: v.niveaux,
-    filieres: v.filieres,
     parentSubjectId: v.parentSubjectId ?? null,
     isActive: true,
   };
