@@ -51,6 +51,18 @@ describe('Modal', () => {
     expect(document.body.style.overflow).toBe('hidden');
   });
 
+  it('leaves the focus on a control chosen inside the dialog before the 100 ms', async () => {
+    const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
+    render(<Page />);
+    await user.click(screen.getByText('Ouvrir'));
+    await user.click(screen.getByLabelText('Nom'));
+    await user.keyboard('Les');
+    await act(() => vi.advanceTimersByTimeAsync(100));
+    expect(screen.getByLabelText('Nom')).toHaveFocus();
+    await user.keyboard(' Lions');
+    expect(screen.getByLabelText('Nom')).toHaveValue('Les Lions');
+  });
+
   it('traps Tab between the first and the last focusable element', async () => {
     const user = await openPage();
     const close = screen.getByLabelText('Fermer la boîte de dialogue');

@@ -49,7 +49,11 @@ export function Modal({
     if (!isOpen) return;
     const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     document.body.style.overflow = 'hidden';
-    const timer = setTimeout(() => focusableElements(panelRef.current)[0]?.focus(), FOCUS_DELAY_MS);
+    // A control the user already chose inside the dialog keeps the focus.
+    const timer = setTimeout(() => {
+      const panel = panelRef.current;
+      if (panel && !panel.contains(document.activeElement)) focusableElements(panel)[0]?.focus();
+    }, FOCUS_DELAY_MS);
 
     const onKeyDown = (event: globalThis.KeyboardEvent) => {
       // A layer drawn above (a confirmation, an open calendar) marks the Escape it consumed.
