@@ -42,9 +42,9 @@ test.describe('classes page', () => {
 
     // Above 50 shown classes the grid is virtualised and offers its own button.
     await expect(page.getByTestId('virtualized-class-grid')).toBeVisible();
-    await page.getByRole('button', { name: 'Charger plus (60 / 282)' }).click();
+    await page.getByRole('button', { name: 'Charger plus (60 / 279)' }).click();
     await expect(page.getByTestId('class-count')).toHaveText('80 classes');
-    await expect(page.getByRole('button', { name: 'Charger plus (80 / 282)' })).toBeVisible();
+    await expect(page.getByRole('button', { name: 'Charger plus (80 / 279)' })).toBeVisible();
 
     const pages = (await sent(devService, LIST)).map((r) => [r.variables?.skip, r.variables?.take]);
     expect(pages).toEqual(
@@ -152,7 +152,7 @@ test.describe('classes page', () => {
     await expect(dialog.getByText('Configurez les niveaux et divisions')).toBeVisible();
 
     await dialog.getByLabel('Niveau 1', { exact: true }).selectOption('6EME_PRIMAIRE');
-    for (const letter of ['G', 'H', 'A']) await dialog.getByLabel(`Division ${letter} du niveau 1`).click();
+    for (const letter of ['G', 'H', 'B']) await dialog.getByLabel(`Division ${letter} du niveau 1`).click();
     await dialog.getByRole('button', { name: 'Ajouter un niveau' }).click();
     await dialog.getByLabel('Cycle du niveau 2').selectOption('CTEB');
     await dialog.getByLabel('Niveau 2', { exact: true }).selectOption('8EME');
@@ -213,7 +213,7 @@ test.describe('classes page', () => {
   test('a deletion removes the class and lowers the total', async ({ page, request, devService }) => {
     await openClasses(page, request);
     const total = page.getByTestId('class-stats').getByText('Classes').locator('..');
-    await expect(total).toContainText('96');
+    await expect(total).toContainText('93');
     const first = page.getByTestId('class-card').first();
     await expect(first).toContainText('1ère Primaire A');
     await first.getByRole('button', { name: 'Supprimer la classe' }).click();
@@ -223,7 +223,7 @@ test.describe('classes page', () => {
 
     await expect(note(page, 'Classe supprimée avec succès')).toBeVisible();
     await expect(confirm).toBeHidden();
-    await expect(total).toContainText('95');
+    await expect(total).toContainText('92');
     await expect(page.getByTestId('class-card').first()).toContainText('1ère Primaire B');
     expect(await sent(devService, 'GetSchoolStats')).not.toHaveLength(0);
   });

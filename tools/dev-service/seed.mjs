@@ -193,14 +193,14 @@ export function seedData() {
   ];
 
   const classes = [
-    klass('cls-p6a', '6ème Primaire A', 'P6A', 'PRIMAIRE', 'primaire-6', 'A', null, 'tch-2'),
-    klass('cls-7a', '7ème EB A', '7EBA', 'CTEB', 'cteb-7', 'A', null, 'tch-1'),
+    klass('cls-p6a', '6ème Primaire A', 'P6A', 'PRIMAIRE', '6EME_PRIMAIRE', 'A', null, 'tch-2'),
+    klass('cls-7a', '7ème EB A', '7EBA', 'CTEB', '7EME', 'A', null, 'tch-1'),
     klass(
       'cls-h1s',
       '1ère Humanités Scientifique',
       'H1S',
       'HUMANITES',
-      'humanites-1',
+      '4EME_TERMINAL',
       'A',
       'sec-sci',
       'tch-3',

@@ -203,6 +203,11 @@ export function seed(data) {
   let link = 0;
   for (const [niveau, section, divisions] of structure()) {
     for (const division of divisions) {
+      // A class of the base demo data already holds this place this year.
+      if (data.classes.some((c) => sameKey(c, niveau, section, division))) {
+        n += 1;
+        continue;
+      }
       const record = add(niveau, section, division, { active: true });
       if (niveau === '7EME' && division === 'B') {
         // One class whose subjects already have their teachers.

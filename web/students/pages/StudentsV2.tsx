@@ -1,5 +1,521 @@
-import { TitledPage } from '../../app/components/PageFrame';
+import { useMutation } from '@apollo/client';
+import { BarChart3, Clock, RefreshCw, Upload, UserCheck, UserPlus, Users, UserX } from 'lucide-react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { CacheKeys } from '../../app/cache/CacheKeys';
+import { CacheStatusBadge } from '../../app/cache/CacheStatusBadge';
+import { CacheTags } from '../../app/cache/CacheTags';
+import { CacheTTL } from '../../app/cache/CacheTTL';
+import { useCacheInvalidation } from '../../app/cache/useCacheInvalidation';
+import { useCachedQuery } from '../../app/cache/useCachedQuery';
+import { Button } from '../../app/components/Button';
+import { Modal } from '../../app/components/Modal';
+import { ListPageSkeleton, Skeleton } from '../../app/components/Skeleton';
+import {
+  GET_CLASSES,
+  type GetClassesData,
+  type GetClassesVariables,
+} from '../../app/graphql/operations/classes';
+import {
+  GET_STUDENTS,
+  type GetStudentsData,
+  type GetStudentsVariables,
+} from '../../app/graphql/operations/people';
+import { MainLayout } from '../../app/layout/MainLayout';
+import { useIsOnline } from '../../app/network/useNetworkStatus';
+import { useNotification } from '../../app/notifications/useNotification';
+import { useAuth } from '../../app/session/AuthContext';
+import {
+  DELETE_STUDENT,
+  UPDATE_STUDENT,
+  VALIDATE_ENROLLMENT,
+  type DeleteStudentData,
+  type DeleteStudentVariables,
+  type UpdateStudentData,
+  type UpdateStudentVariables,
+  type ValidateEnrollmentData,
+  type ValidateEnrollmentVariables,
+} from '../api/studentOperations';
+import {
+  EnrollmentValidationDialog,
+  findPendingEnrollment,
+  INITIAL_PAYMENT_FORM,
+} from '../components/EnrollmentValidationDialog';
+import { StudentImportModal } from '../components/import/StudentImportModal';
+import {
+  StudentBulkActionBar,
+  type BulkActionId,
+  type BulkActionInput,
+} from '../components/list/StudentBulkActionBar';
+import { StudentFilters } from '../components/list/StudentFilters';
+import { StudentList } from '../components/list/StudentList';
+import { StudentProfileModal } from '../components/StudentProfileModal';
+import { exportStudentsCsv } from '../components/studentExport';
+import { useStudentImport } from '../components/useStudentImport';
+import { StudentEnrollmentWizard } from '../enrollment/StudentEnrollmentWizard';
+import {
+  computeStudentStats,
+  filterStudents,
+  headerCheckState,
+  mapClassRow,
+  mapStudentRow,
+  nextSelection,
+  slicePage,
+  toggleAllSelection,
+  useStudentStore,
+} from '../stores/studentStore';
+import type { NotifyType, PaymentFormState, StudentListRecord } from '../types/students';
+
+const OFFLINE_HINT = 'Action non disponible hors ligne';
+
+/** A callback whose identity never changes but which always runs the latest code. */
+function useStableCallback<A extends unknown[], R>(fn: (...args: A) => R): (...args: A) => R {
+  const ref = useRef(fn);
+  useEffect(() => {
+    ref.current = fn;
+  });
+  return useCallback((...args: A) => ref.current(...args), []);
+}
+
+function StatTile({
+  icon,
+  label,
+  value,
+  tone,
+}: {
+  icon: ReactNode;
+  label: string;
+  value: number;
+  tone: string;
+}) {
+  return (
+    <div className="flex items-center gap-3 rounded-xl bg-white/70 p-4 shadow-sm dark:bg-white/5">
+      <span className={`rounded-lg p-2 ${tone}`}>{icon}</span>
+      <div>
+        <p className="text-2xl font-bold text-gray-900 dark:text-white">{value}</p>
+        <p className="text-xs text-gray-600 dark:text-gray-400">{label}</p>
+      </div>
+    </div>
+  );
+}
+
+const plural = (n: number, word: string) => `${word}${n > 1 ? 's' : ''}`;
 
 export function StudentsV2() {
-  return <TitledPage title="Gestion des Élèves" />;
+  const { school } = useAuth();
+  const schoolId = school?.id ?? '';
+  const { addNotification } = useNotification();
+  const { invalidateTag } = useCacheInvalidation();
+  const isOnline = useIsOnline();
+
+  const viewMode = useStudentStore((s) => s.viewMode);
+  const filters = useStudentStore((s) => s.filters);
+  const { page, pageSize } = useStudentStore((s) => s.pagination);
+  const setFilters = useStudentStore((s) => s.setFilters);
+  const resetFilters = useStudentStore((s) => s.resetFilters);
+  const setPage = useStudentStore((s) => s.setPage);
+  const setPageSize = useStudentStore((s) => s.setPageSize);
+  const setViewMode = useStudentStore((s) => s.setViewMode);
+
+  const studentsQuery = useCachedQuery<GetStudentsData, GetStudentsVariables>(GET_STUDENTS, {
+    cacheKey: CacheKeys.students(schoolId),
+    cacheTags: [CacheTags.students(schoolId)],
+    ttl: CacheTTL.veryLong,
+    queryOptions: { variables: { schoolId }, skip: !schoolId },
+  });
+  const classesQuery = useCachedQuery<GetClassesData, GetClassesVariables>(GET_CLASSES, {
+    cacheKey: CacheKeys.classes(schoolId),
+    cacheTags: [CacheTags.classes(schoolId)],
+    ttl: CacheTTL.session,
+    queryOptions: { variables: { schoolId }, skip: !schoolId },
+  });
+
+  const studentRows = studentsQuery.data?.students;
+  const records = useMemo(() => (studentRows ?? []).map(mapStudentRow), [studentRows]);
+  const classRows = classesQuery.data?.classes;
+  const classes = useMemo(() => (classRows ?? []).map(mapClassRow), [classRows]);
+  const filtered = useMemo(() => filterStudents(records, filters), [records, filters]);
+  const stats = useMemo(() => computeStudentStats(records), [records]);
+  const pageCount = Math.ceil(filtered.length / pageSize);
+  // A page emptied by a deletion shows the last page that still has students.
+  const shownPage = Math.min(page, Math.max(1, pageCount));
+  const slice = useMemo(() => slicePage(filtered, shownPage, pageSize), [filtered, shownPage, pageSize]);
+  const pageIds = useMemo(() => slice.items.map((s) => s.id), [slice]);
+  const existingStudents = useMemo(
+    () => records.map((r) => ({ firstName: r.firstName, lastName: r.lastName, birthDate: r.birthDate })),
+    [records],
+  );
+
+  const [selected, setSelected] = useState<Set<string>>(() => new Set());
+  const [anchor, setAnchor] = useState<string | null>(null);
+  const [chosen, setChosen] = useState<StudentListRecord | null>(null);
+  const [profileOpen, setProfileOpen] = useState(false);
+  const [deleteOpen, setDeleteOpen] = useState(false);
+  const [importOpen, setImportOpen] = useState(false);
+  const [wizardOpen, setWizardOpen] = useState(false);
+  const [validationOpen, setValidationOpen] = useState(false);
+  const [showStats, setShowStats] = useState(true);
+  const [payment, setPayment] = useState<PaymentFormState>(INITIAL_PAYMENT_FORM);
+
+  const [deleteStudent, { loading: deleting }] = useMutation<DeleteStudentData, DeleteStudentVariables>(
+    DELETE_STUDENT,
+    { errorPolicy: 'all' },
+  );
+  const [validateEnrollment, { loading: validating }] = useMutation<
+    ValidateEnrollmentData,
+    ValidateEnrollmentVariables
+  >(VALIDATE_ENROLLMENT, { errorPolicy: 'all' });
+  const [updateStudent] = useMutation<UpdateStudentData, UpdateStudentVariables>(UPDATE_STUDENT, {
+    errorPolicy: 'all',
+  });
+
+  const notify = useStableCallback((type: NotifyType, message: string) => addNotification({ type, message }));
+  const refetchStudents = studentsQuery.refetch;
+  const refreshStudents = useStableCallback(() => {
+    // The refetch does not wait for the invalidation; its answer is stored anew.
+    void invalidateTag(CacheTags.students(schoolId));
+    void refetchStudents();
+  });
+
+  const openProfile = useStableCallback((student: StudentListRecord) => {
+    setChosen(student);
+    setProfileOpen(true);
+  });
+  const askDelete = useStableCallback((student: StudentListRecord) => {
+    setChosen(student);
+    setDeleteOpen(true);
+  });
+  const toggle = useStableCallback((id: string, range: boolean) => {
+    const rangeMode = range && viewMode !== 'grid';
+    setSelected((current) => nextSelection(current, id, anchor, pageIds, rangeMode));
+    setAnchor(id);
+  });
+  const toggleAll = useStableCallback(() =>
+    setSelected((current) =>
+      toggleAllSelection(
+        current,
+        pageIds,
+        filtered.map((s) => s.id),
+      ),
+    ),
+  );
+  const clearSelection = useStableCallback(() => setSelected(new Set()));
+
+  const closeProfile = useCallback(() => {
+    setProfileOpen(false);
+    setChosen(null);
+  }, []);
+  const onValidate = useCallback((student: StudentListRecord) => {
+    setChosen(student);
+    setPayment(INITIAL_PAYMENT_FORM);
+    setValidationOpen(true);
+  }, []);
+  const closeValidation = () => {
+    setValidationOpen(false);
+    setChosen(null);
+  };
+
+  const confirmDelete = async () => {
+    if (!chosen) return;
+    try {
+      const answer = await deleteStudent({ variables: { id: chosen.id } });
+      const first = answer.errors?.[0];
+      if (first) {
+        notify('error', `Erreur: ${first.message}`);
+        return;
+      }
+    } catch (error) {
+      notify('error', `Erreur: ${error instanceof Error ? error.message : String(error)}`);
+      return;
+    }
+    notify('success', 'Élève supprimé avec succès');
+    setDeleteOpen(false);
+    setChosen(null);
+    refreshStudents();
+  };
+
+  const confirmValidation = async () => {
+    const pending = findPendingEnrollment(chosen);
+    if (!pending) {
+      notify('error', 'Aucune inscription en attente trouvée');
+      return;
+    }
+    try {
+      const answer = await validateEnrollment({
+        variables: {
+          input: {
+            enrollmentId: pending.id,
+            approve: true,
+            enrollmentFee: payment.enrollmentFee,
+            paymentMode: payment.paymentMode,
+            ...(payment.paymentReference ? { paymentReference: payment.paymentReference } : {}),
+          },
+        },
+      });
+      const first = answer.errors?.[0];
+      if (first) {
+        notify('error', first.message);
+        return;
+      }
+      const result = answer.data?.validateEnrollment;
+      if (result?.success) {
+        notify('success', 'Inscription validée avec succès');
+        setValidationOpen(false);
+        setChosen(null);
+        setPayment(INITIAL_PAYMENT_FORM);
+        refreshStudents();
+      } else notify('error', result?.message || 'Erreur');
+    } catch (error) {
+      notify('error', error instanceof Error ? error.message : 'Erreur');
+    }
+  };
+
+  const importStudents = useStudentImport(schoolId, classes);
+  const onImport = useStableCallback(async (rows: Parameters<typeof importStudents>[0]) => {
+    const result = await importStudents(rows);
+    if (result.createdStudents > 0) refreshStudents();
+    return result;
+  });
+
+  const onBulkAction = useStableCallback(async (id: BulkActionId, ids: string[], input: BulkActionInput) => {
+    if (id === 'CHANGE_CLASS') {
+      for (const studentId of ids) {
+        const answer = await updateStudent({
+          variables: { id: studentId, input: { classId: input.classId } },
+        });
+        if (answer.errors?.[0]) throw new Error(answer.errors[0].message);
+      }
+      refreshStudents();
+      return;
+    }
+    if (id === 'EXPORT_LIST') {
+      if (input.format !== 'csv')
+        throw new Error("Ce format d'export n'est pas encore disponible : choisissez CSV");
+      exportStudentsCsv(records.filter((r) => ids.includes(r.id)));
+      return;
+    }
+    throw new Error("Cette action n'est pas encore disponible");
+  });
+
+  const offline = !isOnline;
+  const countText = `${filtered.length} ${plural(filtered.length, 'élève')}`;
+
+  if (studentsQuery.loading && !studentsQuery.data) {
+    return (
+      <MainLayout>
+        <div data-testid="students-loading" className="space-y-6">
+          <Skeleton height={120} className="w-full" variant="rectangular" />
+          <ListPageSkeleton viewMode="grid" />
+        </div>
+      </MainLayout>
+    );
+  }
+
+  return (
+    <MainLayout>
+      <div className="page-container">
+        <header className="page-hero page-hero-fullbleed bg-gradient-to-br from-blue-50 to-indigo-100 dark:from-gray-900 dark:to-gray-800">
+          <div className="page-hero-inner space-y-4">
+            <div className="flex flex-wrap items-start justify-between gap-4">
+              <div>
+                <div className="flex items-center gap-3">
+                  <h1 className="text-2xl font-bold text-gray-900 dark:text-white">Gestion des Élèves</h1>
+                  <CacheStatusBadge
+                    fromCache={studentsQuery.fromCache}
+                    cacheAge={studentsQuery.cacheAge}
+                    isOffline={studentsQuery.isOffline}
+                    revalidating={studentsQuery.revalidating}
+                  />
+                </div>
+                <p className="text-sm text-gray-600 dark:text-gray-400">
+                  {school?.name || 'Votre établissement'}
+                </p>
+              </div>
+              <div className="flex flex-wrap items-center gap-2">
+                <span title={offline ? OFFLINE_HINT : undefined}>
+                  <Button
+                    variant="outline"
+                    disabled={offline}
+                    onClick={() => setImportOpen(true)}
+                    leftIcon={<Upload className="h-4 w-4" aria-hidden="true" />}
+                  >
+                    Importer
+                  </Button>
+                </span>
+                <Button
+                  variant="outline"
+                  aria-label="Actualiser la liste"
+                  title="Actualiser la liste"
+                  onClick={() => void refetchStudents()}
+                >
+                  <RefreshCw className="h-4 w-4" aria-hidden="true" />
+                </Button>
+                <span title={offline ? OFFLINE_HINT : undefined}>
+                  <Button
+                    disabled={offline}
+                    onClick={() => setWizardOpen(true)}
+                    leftIcon={<UserPlus className="h-4 w-4" aria-hidden="true" />}
+                  >
+                    Inscrire un élève
+                  </Button>
+                </span>
+              </div>
+            </div>
+            <button
+              type="button"
+              onClick={() => setShowStats((s) => !s)}
+              className="flex items-center gap-1.5 text-sm text-blue-700 hover:underline dark:text-blue-300"
+            >
+              <BarChart3 className="h-4 w-4" aria-hidden="true" />
+              {showStats ? 'Masquer les statistiques' : 'Afficher les statistiques'}
+            </button>
+            {showStats && (
+              <div data-testid="student-stats" className="grid grid-cols-2 gap-3 md:grid-cols-5">
+                <StatTile
+                  icon={<Users className="h-5 w-5" />}
+                  label="Total Élèves"
+                  value={stats.total}
+                  tone="bg-blue-100 text-blue-600"
+                />
+                <StatTile
+                  icon={<UserCheck className="h-5 w-5" />}
+                  label="Avec Classe"
+                  value={stats.withClass}
+                  tone="bg-green-100 text-green-600"
+                />
+                <StatTile
+                  icon={<UserX className="h-5 w-5" />}
+                  label="Sans Classe"
+                  value={stats.withoutClass}
+                  tone="bg-orange-100 text-orange-600"
+                />
+                <StatTile
+                  icon={<Users className="h-5 w-5" />}
+                  label="Avec Parents"
+                  value={stats.withParents}
+                  tone="bg-purple-100 text-purple-600"
+                />
+                <StatTile
+                  icon={<Clock className="h-5 w-5" />}
+                  label="En attente"
+                  value={stats.pending}
+                  tone="bg-amber-100 text-amber-600"
+                />
+              </div>
+            )}
+          </div>
+        </header>
+
+        <div className="page-content space-y-4 pt-6 pb-24">
+          <StudentFilters filters={filters} classes={classes} onChange={setFilters} onReset={resetFilters} />
+          <p data-testid="student-count" className="text-sm text-gray-600 dark:text-gray-400">
+            {countText}
+            {selected.size > 0 && ` (${selected.size} ${plural(selected.size, 'sélectionné')})`}
+          </p>
+          <StudentList
+            viewMode={viewMode}
+            onViewMode={setViewMode}
+            pageSize={pageSize}
+            onPageSize={setPageSize}
+            page={shownPage}
+            pages={slice.pages}
+            total={slice.total}
+            first={slice.first}
+            last={slice.last}
+            onPage={setPage}
+            students={slice.items}
+            selected={selected}
+            headerState={headerCheckState(selected, pageIds)}
+            onToggleAll={toggleAll}
+            onToggle={toggle}
+            onView={openProfile}
+            onEdit={openProfile}
+            onDelete={askDelete}
+          />
+        </div>
+      </div>
+
+      <StudentBulkActionBar
+        selectedIds={selected}
+        students={records}
+        classes={classes}
+        onClear={clearSelection}
+        onAction={onBulkAction}
+      />
+
+      {chosen && profileOpen && (
+        <StudentProfileModal
+          key={chosen.id}
+          student={chosen}
+          isOpen={profileOpen}
+          onClose={closeProfile}
+          onValidate={onValidate}
+          classes={classes}
+          onNotify={notify}
+        />
+      )}
+
+      <Modal
+        isOpen={deleteOpen}
+        onClose={() => {
+          if (deleting) return;
+          setDeleteOpen(false);
+          setChosen(null);
+        }}
+        title="Confirmer la suppression"
+        size="md"
+      >
+        <div className="space-y-3">
+          <p className="text-gray-700 dark:text-gray-200">
+            Êtes-vous sûr de vouloir supprimer l'élève{' '}
+            {chosen ? `${chosen.firstName} ${chosen.lastName}` : ''} ?
+          </p>
+          <p className="text-sm text-red-600 dark:text-red-400">Cette action est irréversible.</p>
+          <div className="flex justify-end gap-3 pt-2">
+            <Button
+              variant="outline"
+              disabled={deleting}
+              onClick={() => {
+                setDeleteOpen(false);
+                setChosen(null);
+              }}
+            >
+              Annuler
+            </Button>
+            <Button variant="danger" loading={deleting} onClick={() => void confirmDelete()}>
+              Supprimer définitivement
+            </Button>
+          </div>
+        </div>
+      </Modal>
+
+      <StudentImportModal
+        isOpen={importOpen}
+        onClose={() => setImportOpen(false)}
+        onImport={onImport}
+        classes={classes}
+        existingStudents={existingStudents}
+      />
+
+      <StudentEnrollmentWizard
+        isOpen={wizardOpen}
+        onClose={() => setWizardOpen(false)}
+        onSuccess={() => {
+          refreshStudents();
+          setWizardOpen(false);
+        }}
+        classes={classes}
+        mode="enroll"
+      />
+
+      <EnrollmentValidationDialog
+        isOpen={validationOpen}
+        onClose={closeValidation}
+        student={chosen}
+        payment={payment}
+        onPaymentChange={setPayment}
+        onConfirm={() => void confirmValidation()}
+        loading={validating}
+      />
+    </MainLayout>
+  );
 }

@@ -1,0 +1,181 @@
+import { MockedProvider, type MockedResponse } from '@apollo/client/testing';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { GraphQLError } from 'graphql';
+import { describe, expect, it, vi } from 'vitest';
+import { UPDATE_STUDENT } from '../../api/studentOperations';
+import type { DetailedStudent, ProfileStudent } from '../../types/students';
+import { StudentEditModal } from './StudentEditModal';
+import { buildStudentEditForm, buildUpdateInput } from './studentEditForm';
+
+const given: ProfileStudent = {
+  id: 's1',
+  firstName: 'Jean',
+  lastName: 'MUKENDI',
+  studentCode: 'EL001',
+  status: 'ACTIF',
+  classId: 'c1',
+  gender: '',
+  birthDate: '2012-03-15T00:00:00.000Z',
+};
+
+const detailed: DetailedStudent = {
+  id: 's1',
+  firstName: 'Jean',
+  lastName: 'MUKENDI',
+  postName: 'KABASELE',
+  city: 'Kinshasa',
+  class: { id: 'c1', name: '5A', niveau: '5EME_PRIMAIRE' },
+  parentLinks: [],
+  enrollmentHistory: [],
+};
+
+describe('edit form values', () => {
+  it('prefers the detailed record, falls back to the given one and defaults the gender to M', () => {
+    const form = buildStudentEditForm(given, undefined);
+    expect(form).toMatchObject({
+      lastName: 'MUKENDI',
+      gender: 'M',
+      birthDate: '2012-03-15',
+      classId: 'c1',
+      city: '',
+    });
+    const full = buildStudentEditForm(given, { ...detailed, birthDate: '2012-03-16', postName: '' });
+    expect(full).toMatchObject({ postName: '', birthDate: '2012-03-16', classId: 'c1' });
+  });
+
+  it('sends only changed, non-empty fields', () => {
+    const initial = buildStudentEditForm(given, detailed);
+    expect(buildUpdateInput({ ...initial, city: 'Goma' }, initial)).toEqual({ city: 'Goma' });
+    expect(buildUpdateInput({ ...initial, postName: '', classId: '' }, initial)).toEqual({});
+  });
+});
+
+function updateMock(input: Record<string, string>, errors?: GraphQLError[]): MockedResponse {
+  return {
+    request: { query: UPDATE_STUDENT, variables: { id: 's1', input } },
+    result: errors
+      ? { errors }
+      : {
+          data: {
+            updateStudent: null,
+          },
+        },
+  };
+}
+
+function renderEdit(mocks: MockedResponse[], props: Partial<Parameters<typeof StudentEditModal>[0]> = {}) {
+  const onNotify = vi.fn();
+  const onSaved = vi.fn();
+  const onClose = vi.fn();
+  const view = render(
+    <MockedProvider mocks={mocks}>
+      <StudentEditModal
+        student={given}
+        detailedStudent={detailed}
+        isOpen
+        onClose={onClose}
+        onSaved={onSaved}
+        classes={[{ id: 'c1', name: '5A', cycle: 'PRIMAIRE', niveau: '5EME_PRIMAIRE', division: 'A' }]}
+        onNotify={onNotify}
+        {...props}
+      />
+    </MockedProvider>,
+  );
+  return { ...view, onNotify, onSaved, onClose };
+}
+
+describe('StudentEditModal', () => {
+  it('upper-cases the last name on leaving it and keeps an upper-cased unchanged name clean', async () => {
+    renderEdit([]);
+    const save = screen.getByRole('button', { name: 'Enregistrer' });
+    const lastName = screen.getByLabelText('Nom *');
+    fireEvent.blur(lastName);
+    expect(save).toBeDisabled();
+    await userEvent.clear(lastName);
+    await userEvent.type(lastName, 'kalala');
+    fireEvent.blur(lastName);
+    expect(lastName).toHaveValue('KALALA');
+    expect(save).toBeEnabled();
+  });
+
+  it('sends the changed city alone, shows the saved mark, then notifies and closes', async () => {
+    const { onNotify, onSaved } = renderEdit([updateMock({ city: 'Goma' })]);
+    const city = screen.getByLabelText('Ville');
+    await userEvent.clear(city);
+    await userEvent.type(city, 'Goma');
+    fireEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
+    expect(await screen.findByText('Modifications enregistrées')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Annuler' })).toBeDisabled();
+    expect(onSaved).not.toHaveBeenCalled();
+    // The dialog closes itself after the saved mark has been seen.
+    await waitFor(() => expect(onSaved).toHaveBeenCalledTimes(1), { timeout: 5000 });
+    expect(onNotify).toHaveBeenCalledWith('success', 'Élève modifié avec succès');
+  });
+
+  it('shows the first error of the answer and stays open with the typed values', async () => {
+    const { onNotify, onSaved } = renderEdit([updateMock({ city: 'Goma' }, [new GraphQLError('Refusé')])]);
+    const city = screen.getByLabelText('Ville');
+    await userEvent.clear(city);
+    await userEvent.type(city, 'Goma');
+    fireEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
+    await waitFor(() => expect(onNotify).toHaveBeenCalledWith('error', 'Erreur: Refusé'));
+    expect(city).toHaveValue('Goma');
+    expect(onSaved).not.toHaveBeenCalled();
+  });
+
+  it('reports rule failures under their fields, sends nothing, and clears a message on edit', async () => {
+    renderEdit([]);
+    const firstName = screen.getByLabelText('Prénom *');
+    await userEvent.clear(firstName);
+    await userEvent.type(firstName, 'J');
+    fireEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
+    expect(await screen.findByText('Le prénom doit contenir au moins 2 caractères')).toBeInTheDocument();
+    await userEvent.type(firstName, 'e');
+    expect(screen.queryByText('Le prénom doit contenir au moins 2 caractères')).not.toBeInTheDocument();
+  });
+
+  it('asks before dropping changes on Escape; Abandonner restores the values and closes', async () => {
+    const outer = vi.fn();
+    const onDocumentKey = (e: KeyboardEvent) => e.key === 'Escape' && outer();
+    document.addEventListener('keydown', onDocumentKey);
+    const { onClose } = renderEdit([]);
+    await userEvent.type(screen.getByLabelText('Ville'), 'X');
+    fireEvent.keyDown(screen.getByLabelText('Ville'), { key: 'Escape' });
+    expect(outer).not.toHaveBeenCalled();
+    expect(screen.getByText('Modifications non enregistrées')).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: "Continuer l'édition" }));
+    expect(screen.getByLabelText('Ville')).toHaveValue('KinshasaX');
+    fireEvent.click(screen.getByRole('button', { name: 'Annuler' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Abandonner' }));
+    expect(onClose).toHaveBeenCalledTimes(1);
+    expect(screen.getByLabelText('Ville')).toHaveValue('Kinshasa');
+    document.removeEventListener('keydown', onDocumentKey);
+  });
+
+  it('closes at once when nothing changed', () => {
+    const { onClose } = renderEdit([]);
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('rebuilds the form when the detailed record arrives, replacing typed values', async () => {
+    const { rerender } = renderEdit([], { detailedStudent: undefined });
+    await userEvent.type(screen.getByLabelText('Ville'), 'Typed');
+    rerender(
+      <MockedProvider mocks={[]}>
+        <StudentEditModal
+          student={given}
+          detailedStudent={detailed}
+          isOpen
+          onClose={() => {}}
+          onSaved={() => {}}
+          classes={[]}
+          onNotify={() => {}}
+        />
+      </MockedProvider>,
+    );
+    expect(screen.getByLabelText('Ville')).toHaveValue('Kinshasa');
+    expect(screen.getByLabelText('Post-nom')).toHaveValue('KABASELE');
+  });
+});

@@ -1,0 +1,191 @@
+import { motion } from 'framer-motion';
+import { CheckCircle2, X } from 'lucide-react';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { createPortal } from 'react-dom';
+import { Button } from '../../../app/components/Button';
+import { ConfirmationModal } from '../../../app/components/ConfirmationModal';
+import { formatStudentFullName } from '../../../app/domain/student.types';
+import type { DetailedStudent, NotifyFn, ProfileStudent, StudentClassRecord } from '../../types/students';
+import { usePageScrollLock } from '../usePageScrollLock';
+import {
+  SectionAddress,
+  SectionIdentity,
+  SectionMedical,
+  SectionNotes,
+  SectionSchooling,
+} from './editSections';
+import { useStudentEdit } from './useStudentEdit';
+
+export interface StudentEditModalProps {
+  student: ProfileStudent;
+  detailedStudent: DetailedStudent | undefined;
+  isOpen: boolean;
+  onClose: () => void;
+  onSaved: () => void;
+  classes: readonly StudentClassRecord[];
+  onNotify: NotifyFn;
+}
+
+/** How long the saved mark stays before the dialog closes itself. */
+export const SAVED_CLOSE_DELAY_MS = 1200;
+
+export function StudentEditModal({
+  student,
+  detailedStudent,
+  isOpen,
+  onClose,
+  onSaved,
+  classes,
+  onNotify,
+}: StudentEditModalProps) {
+  const [saved, setSaved] = useState(false);
+  const [confirming, setConfirming] = useState(false);
+  const [wasOpen, setWasOpen] = useState(isOpen);
+  if (wasOpen !== isOpen) {
+    setWasOpen(isOpen);
+    if (isOpen) {
+      setSaved(false);
+      setConfirming(false);
+    }
+  }
+
+  const onSuccess = useCallback(() => setSaved(true), []);
+  const onError = useCallback((message: string) => onNotify('error', `Erreur: ${message}`), [onNotify]);
+  const { formData, errors, dirty, submitting, updateField, handleSubmit, resetForm } = useStudentEdit({
+    student,
+    detailedStudent,
+    onSuccess,
+    onError,
+  });
+
+  usePageScrollLock(isOpen);
+
+  const latest = useRef({ onNotify, onSaved });
+  useEffect(() => {
+    latest.current = { onNotify, onSaved };
+  });
+  useEffect(() => {
+    if (!saved) return;
+    const timer = setTimeout(() => {
+      latest.current.onNotify('success', 'Élève modifié avec succès');
+      latest.current.onSaved();
+    }, SAVED_CLOSE_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [saved]);
+
+  const requestClose = useCallback(() => {
+    if (saved) return;
+    if (dirty) setConfirming(true);
+    else onClose();
+  }, [dirty, onClose, saved]);
+
+  useEffect(() => {
+    if (!isOpen) return;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape') return;
+      // Caught before anything else so the profile underneath never sees it.
+      event.stopPropagation();
+      event.preventDefault();
+      if (confirming) setConfirming(false);
+      else requestClose();
+    };
+    window.addEventListener('keydown', onKeyDown, true);
+    return () => window.removeEventListener('keydown', onKeyDown, true);
+  }, [confirming, isOpen, requestClose]);
+
+  const abandon = () => {
+    setConfirming(false);
+    resetForm();
+    onClose();
+  };
+
+  if (!isOpen) return null;
+
+  return createPortal(
+    <div className="fixed inset-0 z-50 flex items-center justify-center">
+      <div
+        data-testid="edit-backdrop"
+        aria-hidden="true"
+        onClick={requestClose}
+        className="absolute inset-0 bg-black/50 backdrop-blur-sm"
+      />
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="student-edit-title"
+        className="relative flex max-h-[85vh] w-[90vw] max-w-[896px] flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900"
+      >
+        <div className="flex items-start justify-between border-b border-gray-200 px-6 py-4 dark:border-gray-700">
+          <div>
+            <h2 id="student-edit-title" className="text-lg font-semibold text-gray-900 dark:text-white">
+              Modifier l'élève
+            </h2>
+            <p className="text-sm text-gray-500 dark:text-gray-400">
+              {formatStudentFullName(student)} — {student.studentCode}
+            </p>
+          </div>
+          <button
+            type="button"
+            onClick={requestClose}
+            aria-label="Fermer"
+            className="rounded-lg p-1.5 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-800"
+          >
+            <X className="h-5 w-5" aria-hidden="true" />
+          </button>
+        </div>
+        <form
+          id="student-edit-form"
+          noValidate
+          onSubmit={(e) => {
+            e.preventDefault();
+            void handleSubmit();
+          }}
+          className="premium-scrollbar min-h-0 flex-1 space-y-5 overflow-y-auto px-6 py-5"
+        >
+          <SectionIdentity formData={formData} errors={errors} updateField={updateField} />
+          <SectionAddress formData={formData} errors={errors} updateField={updateField} />
+          <SectionSchooling formData={formData} errors={errors} updateField={updateField} classes={classes} />
+          <SectionMedical formData={formData} errors={errors} updateField={updateField} />
+          <SectionNotes formData={formData} errors={errors} updateField={updateField} />
+        </form>
+        <div className="flex justify-end gap-3 border-t border-gray-200 bg-gray-50 px-6 py-4 dark:border-gray-700 dark:bg-gray-800/50">
+          <Button variant="outline" onClick={requestClose} disabled={saved}>
+            Annuler
+          </Button>
+          <Button type="submit" form="student-edit-form" disabled={!dirty || saved} loading={submitting}>
+            Enregistrer
+          </Button>
+        </div>
+        {saved && (
+          <div
+            data-testid="edit-saved"
+            className="absolute inset-0 z-10 flex flex-col items-center justify-center bg-white dark:bg-gray-900"
+          >
+            <motion.div
+              initial={{ scale: 0, opacity: 0 }}
+              animate={{ scale: [0, 1.15, 1], opacity: 1 }}
+              transition={{ duration: 0.3 }}
+            >
+              <CheckCircle2 className="h-16 w-16 text-green-500" aria-hidden="true" />
+            </motion.div>
+            <p className="mt-4 text-lg font-semibold text-gray-900 dark:text-white">
+              Modifications enregistrées
+            </p>
+            <p className="text-sm text-gray-500 dark:text-gray-400">Fermeture automatique...</p>
+          </div>
+        )}
+      </div>
+      <ConfirmationModal
+        isOpen={confirming}
+        onClose={() => setConfirming(false)}
+        onConfirm={abandon}
+        title="Modifications non enregistrées"
+        message="Voulez-vous abandonner les modifications en cours ?"
+        confirmText="Abandonner"
+        cancelText="Continuer l'édition"
+        variant="danger"
+      />
+    </div>,
+    document.body,
+  );
+}

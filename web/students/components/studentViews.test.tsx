@@ -1,0 +1,269 @@
+import { MockedProvider, type MockedResponse } from '@apollo/client/testing';
+import { fireEvent, render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { useState } from 'react';
+import { describe, expect, it, vi } from 'vitest';
+import { GET_STUDENT } from '../api/studentOperations';
+import type { PaymentFormState, StudentListRecord } from '../types/students';
+import {
+  EnrollmentValidationDialog,
+  findPendingEnrollment,
+  INITIAL_PAYMENT_FORM,
+} from './EnrollmentValidationDialog';
+import { StudentAvatar } from './StudentAvatar';
+import { sameCard, StudentCard } from './StudentCard';
+import { StudentProfileModal } from './StudentProfileModal';
+
+vi.mock('../credentials/components/TabAccess', () => ({ TabAccess: () => <p>access tab</p> }));
+
+const link = (id: string, lastName: string) => ({
+  id,
+  parentId: `p${id}`,
+  relationship: 'PERE',
+  parent: { id: `p${id}`, firstName: 'Paul', lastName },
+});
+
+const student: StudentListRecord = {
+  id: 's1',
+  studentCode: 'EL001',
+  firstName: 'Élodie',
+  lastName: 'MBUYI',
+  gender: 'F',
+  birthDate: '2012-03-15',
+  parentLinks: [link('1', 'A'), link('2', 'B'), link('3', 'C')],
+  status: 'NOUVEAU',
+  entryMotif: 'TRANSFERT',
+  enrollmentHistory: [
+    { id: 'e0', status: 'VALIDEE' },
+    { id: 'e1', status: 'EN_ATTENTE' },
+  ],
+};
+
+describe('avatar and card', () => {
+  it('shows initials with accents on the gradient of the gender', () => {
+    const { rerender } = render(<StudentAvatar firstName="Élodie" lastName="Ngoy" gender="F" />);
+    expect(screen.getByTestId('avatar-initials')).toHaveTextContent('ÉN');
+    expect(screen.getByTestId('avatar-initials')).toHaveAttribute('data-gradient', 'pink');
+    rerender(<StudentAvatar firstName="Ali" lastName="Zola" />);
+    expect(screen.getByTestId('avatar-initials')).toHaveAttribute('data-gradient', 'blue');
+  });
+
+  it('falls back to the initials when the photo fails to load', () => {
+    render(<StudentAvatar firstName="Ali" lastName="Zola" photoUrl="https://x/a.jpg" />);
+    expect(screen.getByTestId('avatar-placeholder')).toBeInTheDocument();
+    fireEvent.error(screen.getByRole('img', { name: 'Ali Zola' }));
+    expect(screen.getByTestId('avatar-initials')).toHaveTextContent('AZ');
+  });
+
+  it('shows two parent chips and +1, the motive icon, and a menu with the actions', async () => {
+    const onDelete = vi.fn();
+    render(<StudentCard student={student} onView={() => {}} onEdit={() => {}} onDelete={onDelete} />);
+    expect(screen.getByText('A Paul')).toBeInTheDocument();
+    expect(screen.getByText('+1')).toHaveAttribute('title', 'C Paul');
+    expect(screen.getByTestId('entry-motif-icon')).toHaveAttribute('title', 'Transfert');
+    await userEvent.click(screen.getByRole('button', { name: "Plus d'actions" }));
+    await userEvent.click(screen.getByRole('menuitem', { name: 'Supprimer' }));
+    expect(onDelete).toHaveBeenCalledWith(student);
+    expect(screen.queryByRole('menu')).not.toBeInTheDocument();
+  });
+
+  it('draws again only for the fields that matter', () => {
+    const base = { student, isSelected: false };
+    expect(sameCard(base, { ...base, onView: () => {}, student: { ...student, firstName: 'X' } })).toBe(true);
+    expect(sameCard(base, { ...base, isSelected: true })).toBe(false);
+    expect(sameCard(base, { ...base, student: { ...student, status: 'ACTIF' } })).toBe(false);
+  });
+
+  it('a card of a new pupil without parents', () => {
+    render(<StudentCard student={{ ...student, entryMotif: 'NOUVEAU', parentLinks: [] }} />);
+    expect(screen.getByText('Aucun parent lié')).toBeInTheDocument();
+    expect(screen.queryByTestId('entry-motif-icon')).not.toBeInTheDocument();
+  });
+});
+
+function detailMock(fields: Record<string, unknown> = {}): MockedResponse {
+  return {
+    request: { query: GET_STUDENT, variables: { id: 's1' } },
+    result: {
+      data: {
+        student: {
+          __typename: 'Student',
+          ...Object.fromEntries(
+            [
+              'studentCode',
+              'firstName',
+              'lastName',
+              'postName',
+              'gender',
+              'birthDate',
+              'birthPlace',
+              'birthProvince',
+              'nationality',
+              'birthCertificateNumber',
+              'address',
+              'commune',
+              'city',
+              'province',
+              'status',
+              'entryMotif',
+              'entryDate',
+              'academicYear',
+              'previousSchool',
+              'previousResult',
+              'previousClass',
+              'schoolId',
+              'bloodGroup',
+              'allergies',
+              'medicalConditions',
+              'emergencyContact',
+              'photo',
+              'enrolledBy',
+              'enrolledAt',
+              'lastReenrollment',
+              'notes',
+              'fullName',
+              'age',
+              'createdAt',
+              'updatedAt',
+            ].map((k) => [k, null]),
+          ),
+          id: 's1',
+          firstName: 'Élodie',
+          lastName: 'MBUYI',
+          address: '3 rue du Lac',
+          gender: 'F',
+          birthDate: '2012-03-15',
+          class: { __typename: 'Class', id: 'c1', name: '5A', niveau: '5EME_PRIMAIRE', section: null },
+          parentLinks: [
+            {
+              __typename: 'ParentLink',
+              id: 'l1',
+              parentId: 'p1',
+              relationship: 'MERE',
+              parent: {
+                __typename: 'Parent',
+                id: 'p1',
+                firstName: 'Rose',
+                lastName: 'MBUYI',
+                postName: null,
+                phone: '+243810000000',
+                email: null,
+                address: '3 rue du Lac',
+                profession: null,
+              },
+            },
+          ],
+          enrollmentHistory: [
+            {
+              __typename: 'Enrollment',
+              id: 'e1',
+              type: 'INSCRIPTION',
+              status: 'EN_ATTENTE',
+              academicYear: '2024-2025',
+              fromClassName: null,
+              toClassName: null,
+              motif: null,
+              previousResult: null,
+              decision: 'AJOURNÉ',
+              createdAt: null,
+            },
+          ],
+          ...fields,
+        },
+      },
+    },
+  };
+}
+
+describe('StudentProfileModal', () => {
+  const short = { id: 's1', studentCode: 'EL001', firstName: 'Élodie', lastName: 'MBUYI', status: 'NOUVEAU' };
+
+  it('from a short record shows "--" until the detail arrives, then its age, gender and class', async () => {
+    render(
+      <MockedProvider mocks={[detailMock()]}>
+        <StudentProfileModal student={short} isOpen onClose={() => {}} onNotify={() => {}} />
+      </MockedProvider>,
+    );
+    expect(screen.getAllByText('--')).toHaveLength(3);
+    expect(screen.queryByRole('button', { name: 'Valider' })).not.toBeInTheDocument();
+    expect(await screen.findByText('Fille')).toBeInTheDocument();
+    expect(screen.getByRole('banner')).toHaveTextContent('5ème Primaire');
+    expect(screen.getByText("Même adresse que l'élève")).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('tab', { name: /Parcours/ }));
+    const row = screen.getAllByRole('row')[1];
+    expect(within(row).getAllByRole('cell')[2]).toHaveTextContent('-');
+    expect(within(row).getByText('AJOURNÉ').className).toContain('yellow');
+  });
+
+  it('offers Valider for a pending student when the caller allows it, closing first', async () => {
+    const calls: string[] = [];
+    render(
+      <MockedProvider mocks={[detailMock()]}>
+        <StudentProfileModal
+          student={student}
+          isOpen
+          onClose={() => calls.push('close')}
+          onValidate={(s) => calls.push(`validate ${s.id}`)}
+          onNotify={() => {}}
+        />
+      </MockedProvider>,
+    );
+    await userEvent.click(screen.getByRole('button', { name: 'Valider' }));
+    expect(calls).toEqual(['close', 'validate s1']);
+  });
+
+  it('falls back to the given record when the detail fails', async () => {
+    render(
+      <MockedProvider mocks={[{ request: detailMock().request, error: new Error('réseau') }]}>
+        <StudentProfileModal student={student} isOpen onClose={() => {}} onNotify={() => {}} />
+      </MockedProvider>,
+    );
+    expect(await screen.findByText('Identité')).toBeInTheDocument();
+    expect(screen.getAllByText('MBUYI Élodie').length).toBeGreaterThan(0);
+    fireEvent.click(screen.getByRole('tab', { name: /Parcours/ }));
+    expect(screen.getByText('Aucun historique')).toBeInTheDocument();
+  });
+});
+
+function ValidationHarness({ onConfirm }: { onConfirm: () => void }) {
+  const [payment, setPayment] = useState<PaymentFormState>(INITIAL_PAYMENT_FORM);
+  return (
+    <EnrollmentValidationDialog
+      isOpen
+      onClose={() => {}}
+      student={student}
+      payment={payment}
+      onPaymentChange={setPayment}
+      onConfirm={onConfirm}
+      loading={false}
+    />
+  );
+}
+
+describe('EnrollmentValidationDialog', () => {
+  it('finds the first pending entry', () => {
+    expect(findPendingEnrollment(student)?.id).toBe('e1');
+    expect(findPendingEnrollment({ enrollmentHistory: [{ id: 'x', status: 'VALIDEE' }] })).toBeUndefined();
+  });
+
+  it('needs an amount and a reference; the placeholder follows the mode', async () => {
+    const onConfirm = vi.fn();
+    render(<ValidationHarness onConfirm={onConfirm} />);
+    const button = screen.getByRole('button', { name: "Valider l'inscription" });
+    const amount = screen.getByLabelText('Montant (USD) *');
+    const reference = screen.getByLabelText('Référence *');
+    expect(reference).toHaveAttribute('placeholder', 'N° du reçu');
+    await userEvent.type(reference, 'R-1');
+    expect(button).toBeDisabled();
+    await userEvent.type(amount, '50');
+    expect(button).toBeEnabled();
+    await userEvent.clear(amount);
+    expect(button).toBeDisabled();
+    await userEvent.selectOptions(screen.getByLabelText('Mode *'), 'MOBILE_MONEY');
+    expect(reference).toHaveAttribute('placeholder', 'N° de transaction (ex: MPSA-...)');
+    expect(reference).toHaveValue('R-1');
+    await userEvent.type(amount, '25');
+    await userEvent.click(button);
+    expect(onConfirm).toHaveBeenCalledTimes(1);
+  });
+});

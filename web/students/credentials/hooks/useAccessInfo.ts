@@ -1,0 +1,132 @@
+import { useMutation, useQuery } from '@apollo/client';
+import type { DocumentNode } from 'graphql';
+import { useCallback, useMemo, useState } from 'react';
+import {
+  GET_PARENT_ACCESS_INFO,
+  GET_STUDENT_ACCESS_INFO,
+  REGENERATE_CREDENTIALS,
+} from '../api/credentialOperations';
+import type {
+  CredentialEntityType,
+  GeneratedCredential,
+  ParentAccessInfo,
+  PrintableCredential,
+  StudentAccessInfo,
+} from '../types/credentials';
+
+export const REGENERATE_ERROR_FALLBACK = 'Erreur lors de la régénération des identifiants';
+
+interface RegenerateAnswer {
+  regenerateCredentials?: {
+    loginId10: string;
+    provisionalPassword: string;
+    passwordExpiresAt: string;
+    role?: string | null;
+    fullName: string;
+  } | null;
+}
+
+interface ErrorLike {
+  message?: unknown;
+  networkError?: { message?: unknown } | null;
+  graphQLErrors?: readonly { message?: unknown }[];
+}
+
+// The client wraps a failure in an error of its own; its cause carries the real message.
+function errorMessage(error: unknown): string {
+  const failure = (error ?? {}) as ErrorLike;
+  const cause = failure.networkError ?? failure.graphQLErrors?.[0] ?? failure;
+  const message = cause.message;
+  return typeof message === 'string' && message !== '' ? message : REGENERATE_ERROR_FALLBACK;
+}
+
+/** Provisional passwords live in this hook's state only and die with the panel. */
+function useAccessInfo<Info>(document: DocumentNode, rootField: string, variable: string, id: string) {
+  const { data, loading, error, refetch } = useQuery<Record<string, Info | null>>(document, {
+    variables: { [variable]: id },
+    skip: !id,
+    fetchPolicy: 'cache-first',
+  });
+
+  // A later failed fetch must not blank an answer already shown for this id.
+  const [lastAnswer, setLastAnswer] = useState<{ id: string; info: Info } | null>(null);
+  const current = data?.[rootField] ?? null;
+  if (current && (lastAnswer?.id !== id || lastAnswer.info !== current)) setLastAnswer({ id, info: current });
+  const accessInfo = current ?? (lastAnswer && lastAnswer.id === id ? lastAnswer.info : null);
+
+  const [generatedCredentials, setGeneratedCredentials] = useState<Map<string, GeneratedCredential>>(
+    () => new Map(),
+  );
+  const [regenerating, setRegenerating] = useState<string | null>(null);
+  const [regenerateError, setRegenerateError] = useState<string | null>(null);
+  const [regenerate] = useMutation<RegenerateAnswer>(REGENERATE_CREDENTIALS);
+
+  const handleRegenerate = useCallback(
+    async (entityId: string, entityType: CredentialEntityType) => {
+      setRegenerating(entityId);
+      setRegenerateError(null);
+      try {
+        const result = await regenerate({ variables: { input: { entityId, entityType } } });
+        if (result.errors && result.errors.length > 0) {
+          setRegenerateError(errorMessage(result.errors[0]));
+          return;
+        }
+        const issued = result.data?.regenerateCredentials;
+        if (issued) {
+          const credential: GeneratedCredential = {
+            loginId10: issued.loginId10,
+            provisionalPassword: issued.provisionalPassword,
+            passwordExpiresAt: issued.passwordExpiresAt,
+            fullName: issued.fullName,
+          };
+          setGeneratedCredentials((previous) => new Map(previous).set(entityId, credential));
+          void refetch().catch(() => {
+            // The panel keeps its last answer; the error shows through the query.
+          });
+        }
+      } catch (failure) {
+        setRegenerateError(errorMessage(failure));
+      } finally {
+        setRegenerating(null);
+      }
+    },
+    [regenerate, refetch],
+  );
+
+  const allCredentialsForPrint = useMemo<PrintableCredential[]>(
+    () =>
+      [...generatedCredentials.values()].map((credential) => ({
+        label: 'Identifiants',
+        fullName: credential.fullName,
+        loginId10: credential.loginId10,
+        provisionalPassword: credential.provisionalPassword,
+        passwordExpiresAt: credential.passwordExpiresAt,
+      })),
+    [generatedCredentials],
+  );
+
+  return {
+    accessInfo,
+    loading,
+    error,
+    generatedCredentials,
+    regenerating,
+    regenerateError,
+    handleRegenerate,
+    refetch,
+    allCredentialsForPrint,
+  };
+}
+
+export function useStudentAccessInfo(studentId: string) {
+  return useAccessInfo<StudentAccessInfo>(
+    GET_STUDENT_ACCESS_INFO,
+    'studentAccessInfo',
+    'studentId',
+    studentId,
+  );
+}
+
+export function useParentAccessInfo(parentId: string) {
+  return useAccessInfo<ParentAccessInfo>(GET_PARENT_ACCESS_INFO, 'parentAccessInfo', 'parentId', parentId);
+}

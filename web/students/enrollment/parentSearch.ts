@@ -1,0 +1,41 @@
+/** The fields of a GetParents row that the parent step and the confirmation step read. */
+export interface EnrollmentParentRow {
+  id: string;
+  firstName?: string | null;
+  lastName?: string | null;
+  postName?: string | null;
+  phone?: string | null;
+  email?: string | null;
+  profession?: string | null;
+  nationalId?: string | null;
+  nationalIdType?: string | null;
+  address?: string | null;
+  streetNumber?: string | null;
+  streetName?: string | null;
+  neighborhood?: string | null;
+  commune?: string | null;
+  city?: string | null;
+}
+
+export const PARENT_SEARCH_LIMIT = 10;
+
+/** Names match without regard to case; a phone is compared as stored. */
+export function searchEnrollmentParents<T extends EnrollmentParentRow>(
+  rows: readonly T[],
+  search: string,
+): T[] {
+  if (!search) return rows.slice(0, PARENT_SEARCH_LIMIT);
+  const needle = search.toLowerCase();
+  return rows
+    .filter(
+      (row) =>
+        (row.firstName ?? '').toLowerCase().includes(needle) ||
+        (row.lastName ?? '').toLowerCase().includes(needle) ||
+        (row.phone ?? '').includes(needle),
+    )
+    .slice(0, PARENT_SEARCH_LIMIT);
+}
+
+export function parentInitials(row: { firstName?: string | null; lastName?: string | null }): string {
+  return `${(row.firstName ?? '').charAt(0)}${(row.lastName ?? '').charAt(0)}`.toUpperCase();
+}

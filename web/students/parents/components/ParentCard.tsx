@@ -1,0 +1,129 @@
+import { Eye, Mail, MoreVertical, Pencil, Phone, Users } from 'lucide-react';
+import { useEffect, useRef, useState } from 'react';
+import { formatClassDisplay } from '../../../app/domain/formatClassDisplay';
+import type { Parent } from '../types/parents';
+import { formatParentName, formatPhone, initialsOf } from '../utils/parentDisplay';
+
+export interface ParentCardProps {
+  parent: Parent;
+  onView: (parent: Parent) => void;
+  onEdit: (parent: Parent) => void;
+}
+
+export function ParentCard({ parent, onView, onEdit }: ParentCardProps) {
+  const [menuOpen, setMenuOpen] = useState(false);
+  const menuRef = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    if (!menuOpen) return;
+    const onPress = (event: MouseEvent) => {
+      if (menuRef.current && !menuRef.current.contains(event.target as Node)) setMenuOpen(false);
+    };
+    document.addEventListener('mousedown', onPress);
+    return () => document.removeEventListener('mousedown', onPress);
+  }, [menuOpen]);
+
+  const shown = parent.children.slice(0, 2);
+  const others = parent.childrenCount - shown.length;
+
+  return (
+    <div
+      role="button"
+      tabIndex={0}
+      data-testid={`parent-card-${parent.id}`}
+      onClick={() => onView(parent)}
+      onKeyDown={(e) => {
+        if (e.target === e.currentTarget && (e.key === 'Enter' || e.key === ' ')) {
+          e.preventDefault();
+          onView(parent);
+        }
+      }}
+      className="group relative cursor-pointer rounded-xl border border-gray-200 bg-white p-4 shadow-sm transition-shadow hover:shadow-md dark:border-gray-700 dark:bg-gray-800"
+    >
+      <div ref={menuRef} className="absolute right-2 top-2" onClick={(e) => e.stopPropagation()}>
+        <button
+          type="button"
+          aria-label="Actions"
+          aria-haspopup="menu"
+          aria-expanded={menuOpen}
+          onClick={() => setMenuOpen((open) => !open)}
+          className={`rounded-lg p-1.5 text-gray-500 hover:bg-gray-100 group-hover:opacity-100 dark:hover:bg-gray-700 ${
+            menuOpen ? 'opacity-100' : 'opacity-0 focus:opacity-100'
+          }`}
+        >
+          <MoreVertical className="h-4 w-4" />
+        </button>
+        {menuOpen && (
+          <div
+            role="menu"
+            className="absolute right-0 z-20 mt-1 w-44 overflow-hidden rounded-lg border border-gray-200 bg-white py-1 shadow-lg dark:border-gray-700 dark:bg-gray-800"
+          >
+            <button
+              type="button"
+              role="menuitem"
+              onClick={() => {
+                setMenuOpen(false);
+                onView(parent);
+              }}
+              className="flex w-full items-center gap-2 px-3 py-2 text-left text-sm text-gray-700 hover:bg-gray-100 dark:text-gray-200 dark:hover:bg-gray-700"
+            >
+              <Eye className="h-4 w-4" /> Voir le profil
+            </button>
+            <button
+              type="button"
+              role="menuitem"
+              onClick={() => {
+                setMenuOpen(false);
+                onEdit(parent);
+              }}
+              className="flex w-full items-center gap-2 px-3 py-2 text-left text-sm text-gray-700 hover:bg-gray-100 dark:text-gray-200 dark:hover:bg-gray-700"
+            >
+              <Pencil className="h-4 w-4" /> Modifier
+            </button>
+          </div>
+        )}
+      </div>
+
+      <div className="mb-3 flex items-center gap-3 pr-8">
+        <div className="flex h-12 w-12 shrink-0 items-center justify-center rounded-full bg-gradient-to-br from-blue-500 to-indigo-600 font-semibold text-white">
+          {initialsOf(parent)}
+        </div>
+        <h3 className="font-semibold break-words text-gray-900 dark:text-white">
+          {formatParentName(parent)}
+        </h3>
+      </div>
+
+      <div className="mb-3 space-y-1 text-sm text-gray-600 dark:text-gray-300">
+        <p className="flex items-center gap-2">
+          <Phone className="h-4 w-4 text-gray-400" />
+          {formatPhone(parent.phone)}
+        </p>
+        {parent.email && (
+          <p className="flex items-center gap-2 truncate">
+            <Mail className="h-4 w-4 text-gray-400" />
+            {parent.email}
+          </p>
+        )}
+      </div>
+
+      <div className="rounded-lg bg-gray-50 p-3 text-sm dark:bg-gray-900/50">
+        <p className="mb-2 flex items-center gap-2 font-medium text-gray-700 dark:text-gray-200">
+          <Users className="h-4 w-4" />
+          {parent.childrenCount} enfant{parent.childrenCount > 1 ? 's' : ''}
+        </p>
+        {shown.map((child) => (
+          <p key={child.id} className="flex items-center gap-2 truncate text-gray-600 dark:text-gray-300">
+            <span className="flex h-5 w-5 shrink-0 items-center justify-center rounded-full bg-blue-100 text-[10px] font-semibold text-blue-700 dark:bg-blue-900/50 dark:text-blue-300">
+              {child.student.firstName.charAt(0)}
+            </span>
+            <span className="truncate">
+              {child.student.firstName} {child.student.lastName}
+              {child.student.class && ` (${formatClassDisplay(child.student.class)})`}
+            </span>
+          </p>
+        ))}
+        {others > 0 && <p className="mt-1 text-xs text-gray-500">+{others} autre(s)</p>}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,122 @@
+import { enableMapSet } from 'immer';
+import { create } from 'zustand';
+import { createJSONStorage, persist } from 'zustand/middleware';
+import { immer } from 'zustand/middleware/immer';
+import type {
+  Parent,
+  ParentFilters,
+  ParentPagination,
+  ParentSort,
+  ParentStats,
+  ParentViewMode,
+} from '../types/parents';
+import { computeParentStats, filterParents } from '../utils/parentRecords';
+
+enableMapSet();
+
+export const PARENT_STORE_NAME = 'parent-store';
+export const PARENT_PAGE_SIZES = [10, 20, 50, 100] as const;
+
+export const DEFAULT_PARENT_FILTERS: ParentFilters = { search: '' };
+const DEFAULT_SORT: ParentSort = { field: 'lastName', direction: 'asc' };
+const DEFAULT_PAGINATION: ParentPagination = { page: 1, pageSize: 20 };
+
+export interface ParentStoreState {
+  parents: Parent[];
+  selectedParentIds: Set<string>;
+  viewMode: ParentViewMode;
+  filters: ParentFilters;
+  sort: ParentSort;
+  pagination: ParentPagination;
+  setParents: (parents: Parent[]) => void;
+  updateParent: (id: string, changes: Partial<Parent>) => void;
+  setViewMode: (viewMode: ParentViewMode) => void;
+  setFilters: (filters: Partial<ParentFilters>) => void;
+  resetFilters: () => void;
+  setPage: (page: number) => void;
+  setPageSize: (pageSize: number) => void;
+  toggleSelection: (id: string) => void;
+  selectParent: (id: string) => void;
+  deselectAll: () => void;
+  getFilteredParents: () => Parent[];
+  getStats: () => ParentStats;
+}
+
+export const useParentStore = create<ParentStoreState>()(
+  persist(
+    immer((set, get) => ({
+      parents: [],
+      selectedParentIds: new Set<string>(),
+      viewMode: 'grid',
+      filters: { ...DEFAULT_PARENT_FILTERS },
+      sort: { ...DEFAULT_SORT },
+      pagination: { ...DEFAULT_PAGINATION },
+      setParents: (parents) =>
+        set((state) => {
+          state.parents = parents;
+        }),
+      updateParent: (id, changes) =>
+        set((state) => {
+          const parent = state.parents.find((p) => p.id === id);
+          if (parent) Object.assign(parent, changes);
+        }),
+      setViewMode: (viewMode) =>
+        set((state) => {
+          state.viewMode = viewMode;
+        }),
+      setFilters: (filters) =>
+        set((state) => {
+          // A member given as undefined is unset, so it leaves the stored text.
+          for (const [key, value] of Object.entries(filters)) {
+            const k = key as keyof ParentFilters;
+            if (value === undefined) delete state.filters[k];
+            else (state.filters as unknown as Record<string, unknown>)[k] = value;
+          }
+          state.pagination.page = 1;
+        }),
+      resetFilters: () =>
+        set((state) => {
+          state.filters = { ...DEFAULT_PARENT_FILTERS };
+          state.pagination.page = 1;
+        }),
+      setPage: (page) =>
+        set((state) => {
+          state.pagination.page = page;
+        }),
+      setPageSize: (pageSize) =>
+        set((state) => {
+          state.pagination.pageSize = pageSize;
+          state.pagination.page = 1;
+        }),
+      toggleSelection: (id) =>
+        set((state) => {
+          if (state.selectedParentIds.has(id)) state.selectedParentIds.delete(id);
+          else state.selectedParentIds.add(id);
+        }),
+      selectParent: (id) =>
+        set((state) => {
+          state.selectedParentIds.add(id);
+        }),
+      deselectAll: () =>
+        set((state) => {
+          state.selectedParentIds = new Set<string>();
+        }),
+      getFilteredParents: () => {
+        const { parents, filters, sort } = get();
+        return filterParents(parents, filters, sort);
+      },
+      getStats: () => computeParentStats(get().parents),
+    })),
+    {
+      name: PARENT_STORE_NAME,
+      version: 0,
+      storage: createJSONStorage(() => localStorage),
+      partialize: (state) => ({
+        viewMode: state.viewMode,
+        filters: state.filters,
+        sort: state.sort,
+        pagination: state.pagination,
+      }),
+    },
+  ),
+);
