@@ -6,12 +6,17 @@ import tseslint from 'typescript-eslint';
 
 const AREAS = ['structure', 'students', 'teachers', 'operations', 'evaluation'];
 
+// The one crossing between areas: the teachers page fills the school-structure
+// store with the school's subjects, which the structure pages read.
+const CROSSINGS = { 'teachers>structure': ['./stores/useClassStore.ts'] };
+
 // Areas never import each other; the shared kit imports no area, except the
 // route table, which is where the areas' pages meet.
 const areaZones = AREAS.flatMap((area) => [
   ...AREAS.filter((other) => other !== area).map((other) => ({
     target: `./web/${area}`,
     from: `./web/${other}`,
+    except: CROSSINGS[`${area}>${other}`] ?? [],
     message: `web/${area} may not import web/${other}; share through web/app.`,
   })),
   {

@@ -45,4 +45,7 @@ export const typePolicies: TypePolicies = {
   },
   Message: { keyFields: ['id'] },
   Conversation: { keyFields: ['id'] },
+  // A council participant's id is the person's, the same on every council they
+  // sit on; normalised by it, one council's confirmations would overwrite another's.
+  DisciplineCouncilParticipant: { keyFields: false },
 };

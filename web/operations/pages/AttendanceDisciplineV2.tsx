@@ -1,5 +1,344 @@
-import { TitledPage } from '../../app/components/PageFrame';
+import {
+  ArrowLeft,
+  Bell,
+  ChevronDown,
+  ChevronUp,
+  Clock,
+  Settings,
+  Shield,
+  Target,
+  Users,
+  UserX,
+} from 'lucide-react';
+import { useMemo, useState } from 'react';
+import { MainLayout } from '../../app/layout/MainLayout';
+import { useAuth } from '../../app/session/AuthContext';
+import { todayUtc } from '../attendance/attendanceMath';
+import { AttendanceDashboard } from '../attendance/components/AttendanceDashboard';
+import { AttendanceHeatmap } from '../attendance/components/AttendanceHeatmap';
+import { JustificationsPanel } from '../attendance/components/JustificationsPanel';
+import { RollCallSheet } from '../attendance/components/RollCallSheet';
+import { formatLongDay } from '../attendance/dates';
+import { HeroStatCard, TabButton } from '../attendance/page/HeaderParts';
+import { IncidentDetailsDialog } from '../attendance/page/IncidentDetailsDialog';
+import {
+  PAGE_TAB_HEADERS,
+  PAGE_TABS,
+  SAMPLE_ALERTS,
+  headerTitle,
+  isPageTabKey,
+  reporterOf,
+  type PageTabKey,
+} from '../attendance/page/pageTabs';
+import { usePageActions } from '../attendance/page/usePageActions';
+import { usePageQueries, type CalendarFilter } from '../attendance/page/usePageQueries';
+import { DisciplineCouncilDialog } from '../discipline/DisciplineCouncilDialog';
+import { DisciplineRegister } from '../discipline/DisciplineRegister';
+import { IncidentReportForm } from '../discipline/IncidentReportForm';
+import { SanctionDialog } from '../discipline/SanctionDialog';
+import { COUNCIL_CANDIDATES } from '../discipline/disciplineViews';
+
+function currentMonth(): CalendarFilter {
+  const now = new Date();
+  return { month: now.getMonth() + 1, year: now.getFullYear(), classId: null };
+}
 
 export function AttendanceDisciplineV2() {
-  return <TitledPage title="Présences & Discipline" />;
+  const { school, user } = useAuth();
+  const schoolId = school?.id ?? '';
+  const today = todayUtc();
+
+  const [tab, setTab] = useState<PageTabKey>('dashboard');
+  const [chosenClassId, setChosenClassId] = useState<string | null>(null);
+  const [statsShown, setStatsShown] = useState(true);
+  const [reportFormOpen, setReportFormOpen] = useState(false);
+  const [selectedIncidentId, setSelectedIncidentId] = useState<string | null>(null);
+  const [sanctionOpen, setSanctionOpen] = useState(false);
+  const [councilOpen, setCouncilOpen] = useState(false);
+  const [calendar, setCalendar] = useState<CalendarFilter>(currentMonth);
+
+  const data = usePageQueries({ schoolId, tab, chosenClassId, today, calendar, selectedIncidentId });
+  const actions = usePageActions({
+    schoolId,
+    chosenClassId,
+    today,
+    daySessionId: data.daySession?.id ?? null,
+    refetchSessions: data.refetchSessions,
+    selectedIncidentId,
+  });
+  const reporter = useMemo(() => reporterOf(user), [user]);
+
+  const navigate = (key: string) => {
+    if (isPageTabKey(key)) setTab(key);
+  };
+
+  const header = PAGE_TAB_HEADERS[tab];
+  const HeaderIcon = header.icon;
+  const selected = data.selectedIncident;
+  const badges: Partial<Record<PageTabKey, number>> = {
+    justifications: data.pendingJustifications,
+    discipline: data.openIncidents,
+  };
+
+  return (
+    <MainLayout>
+      <div className="page-container">
+        <header className="page-hero page-hero-fullbleed bg-gradient-to-r from-orange-500 to-amber-500 text-white">
+          <div className="page-hero-inner">
+            <div className="flex flex-wrap items-center justify-between gap-4">
+              <div className="flex items-center gap-3">
+                {tab !== 'dashboard' && (
+                  <button
+                    type="button"
+                    title="Retour à la vue d'ensemble"
+                    aria-label="Retour à la vue d'ensemble"
+                    onClick={() => setTab('dashboard')}
+                    className="flex h-10 w-10 items-center justify-center rounded-full bg-white/20 hover:bg-white/30"
+                  >
+                    <ArrowLeft className="h-5 w-5" aria-hidden="true" />
+                  </button>
+                )}
+                <HeaderIcon className="h-8 w-8" aria-hidden="true" />
+                <div>
+                  <h1 className="text-2xl font-bold">{headerTitle(tab, data.chosenClass?.name ?? null)}</h1>
+                  <p className="text-sm text-white/80">{formatLongDay(today)}</p>
+                </div>
+              </div>
+              <div className="flex items-center gap-2">
+                {tab === 'attendance' && (
+                  <select
+                    aria-label="Classe de l'appel"
+                    value={chosenClassId ?? ''}
+                    onChange={(event) =>
+                      setChosenClassId(event.target.value === '' ? null : event.target.value)
+                    }
+                    className="max-w-xs rounded-lg border-0 bg-white/90 px-3 py-2 text-sm text-gray-900"
+                  >
+                    <option value="">Sélectionner une classe</option>
+                    {data.classes.map((klass) => (
+                      <option key={klass.id} value={klass.id}>
+                        {`${data.classLabels.get(klass.id) ?? klass.id} (${klass._count?.students ?? 0} élèves)`}
+                      </option>
+                    ))}
+                  </select>
+                )}
+                <button
+                  type="button"
+                  aria-label="Alertes"
+                  className="relative flex h-10 w-10 items-center justify-center rounded-full bg-white/20 hover:bg-white/30"
+                >
+                  <Bell className="h-5 w-5" aria-hidden="true" />
+                  <span
+                    data-testid="alert-count"
+                    className="absolute -top-1 -right-1 rounded-full bg-red-600 px-1.5 text-xs font-semibold"
+                  >
+                    {SAMPLE_ALERTS.length}
+                  </span>
+                </button>
+                <button
+                  type="button"
+                  aria-label="Paramètres"
+                  className="flex h-10 w-10 items-center justify-center rounded-full bg-white/20 hover:bg-white/30"
+                >
+                  <Settings className="h-5 w-5" aria-hidden="true" />
+                </button>
+              </div>
+            </div>
+
+            {tab === 'dashboard' && (
+              <div className="mt-4">
+                <button
+                  type="button"
+                  onClick={() => setStatsShown((shown) => !shown)}
+                  className="inline-flex items-center gap-1 text-sm text-white/90 hover:text-white"
+                >
+                  {statsShown ? (
+                    <>
+                      <ChevronUp className="h-4 w-4" aria-hidden="true" />
+                      Masquer les statistiques
+                    </>
+                  ) : (
+                    <>
+                      <ChevronDown className="h-4 w-4" aria-hidden="true" />
+                      Afficher les statistiques
+                    </>
+                  )}
+                </button>
+                {statsShown && (
+                  <div className="mt-3 grid grid-cols-2 gap-3 lg:grid-cols-4">
+                    <HeroStatCard
+                      icon={Target}
+                      value={`${data.stats.attendanceRate}%`}
+                      label="Taux de présence"
+                    />
+                    <HeroStatCard icon={UserX} value={data.stats.absentCount} label="Absents aujourd'hui" />
+                    <HeroStatCard icon={Clock} value={data.stats.lateCount} label="Retards" />
+                    <HeroStatCard icon={Shield} value={data.openIncidents} label="Incidents ouverts" />
+                  </div>
+                )}
+              </div>
+            )}
+          </div>
+        </header>
+
+        <div className="page-content">
+          <div
+            role="tablist"
+            aria-label="Onglets"
+            className="sticky top-0 z-20 -mx-1 mb-6 flex gap-2 overflow-x-auto bg-gray-50/95 px-1 py-2 backdrop-blur dark:bg-gray-950/95"
+          >
+            {PAGE_TABS.map((item) => (
+              <TabButton
+                key={item.key}
+                icon={item.icon}
+                label={item.label}
+                active={tab === item.key}
+                badge={badges[item.key] ?? 0}
+                onClick={() => setTab(item.key)}
+              />
+            ))}
+          </div>
+
+          {tab === 'dashboard' && (
+            <AttendanceDashboard
+              stats={data.stats}
+              classLabels={data.classLabels}
+              studentNames={data.studentNames}
+              todayAbsences={[]}
+              teacherAbsences={[]}
+              alerts={SAMPLE_ALERTS}
+              onNavigate={navigate}
+            />
+          )}
+
+          {tab === 'attendance' &&
+            (data.chosenClass ? (
+              <RollCallSheet
+                key={data.chosenClass.id}
+                classId={data.chosenClass.id}
+                className={data.chosenClass.name}
+                date={today}
+                students={data.rollCallStudents}
+                existingMarks={data.existingMarks}
+                initialMode="MANUAL_LIST"
+                readOnly={Boolean(data.daySession?.lockedAt)}
+                onSave={actions.saveRollCall}
+                onFinish={actions.lockRollCall}
+                onLock={actions.lockRollCall}
+              />
+            ) : (
+              <section className="flex flex-col items-center gap-3 rounded-2xl border border-dashed border-gray-300 bg-white p-10 text-center dark:border-gray-700 dark:bg-gray-800">
+                <Users className="h-12 w-12 text-orange-500" aria-hidden="true" />
+                <h2 className="text-lg font-semibold text-gray-900 dark:text-white">
+                  Sélectionnez une classe
+                </h2>
+                <p className="text-gray-500 dark:text-gray-400">
+                  Choisissez une classe pour commencer le pointage
+                </p>
+                <div className="mt-2 flex flex-wrap justify-center gap-2">
+                  {data.classes.map((klass) => (
+                    <button
+                      key={klass.id}
+                      type="button"
+                      onClick={() => setChosenClassId(klass.id)}
+                      className="rounded-lg border border-orange-300 px-3 py-1.5 text-sm text-orange-700 hover:bg-orange-50 dark:border-orange-800 dark:text-orange-300 dark:hover:bg-orange-900/20"
+                    >
+                      {data.classLabels.get(klass.id) ?? klass.id}
+                    </button>
+                  ))}
+                </div>
+              </section>
+            ))}
+
+          {tab === 'justifications' && (
+            <JustificationsPanel justifications={data.justifications} onReview={actions.review} />
+          )}
+
+          {tab === 'heatmap' && (
+            <AttendanceHeatmap
+              days={data.heatmapDays}
+              classes={data.calendarClasses}
+              selectedClassId={calendar.classId}
+              onClassChange={(classId) => setCalendar((current) => ({ ...current, classId }))}
+              month={calendar.month}
+              year={calendar.year}
+              onMonthChange={(month, year) => setCalendar((current) => ({ ...current, month, year }))}
+            />
+          )}
+
+          {tab === 'discipline' && !reportFormOpen && (
+            <DisciplineRegister
+              incidents={data.incidents}
+              userRole="ADMIN"
+              onView={(incident) => setSelectedIncidentId(incident.id)}
+              onReport={() => setReportFormOpen(true)}
+              onValidate={actions.validateIncident}
+              onApprove={actions.approveIncident}
+              onCloseIncident={actions.closeIncident}
+              onNotifyParents={actions.notifyParents}
+            />
+          )}
+
+          {reportFormOpen && (
+            <div className={tab === 'discipline' ? '' : 'mt-6'}>
+              <IncidentReportForm
+                students={data.reportableStudents}
+                reporterName={reporter.name}
+                reporterRole={reporter.role}
+                onSubmit={(report) => {
+                  actions.reportIncident(report).then(
+                    () => {
+                      setReportFormOpen(false);
+                      setTab('discipline');
+                    },
+                    () => undefined,
+                  );
+                }}
+                onCancel={() => setReportFormOpen(false)}
+              />
+            </div>
+          )}
+        </div>
+      </div>
+
+      {selected && tab === 'discipline' && !sanctionOpen && !councilOpen && (
+        <IncidentDetailsDialog
+          incident={selected}
+          onClose={() => setSelectedIncidentId(null)}
+          onSanction={() => setSanctionOpen(true)}
+          onCouncil={() => setCouncilOpen(true)}
+        />
+      )}
+
+      {selected && sanctionOpen && (
+        <SanctionDialog
+          incident={selected}
+          sanction={data.sanction}
+          onIssue={actions.issueSanction}
+          onChangeStatus={(sanctionId, change) => actions.changeSanctionStatus(sanctionId, change.status)}
+          onComplete={(sanctionId) => actions.changeSanctionStatus(sanctionId, 'COMPLETED')}
+          onCancelSanction={actions.cancelSanction}
+          onNotifyParents={() => actions.notifyParents(selected.id)}
+          onClose={() => setSanctionOpen(false)}
+        />
+      )}
+
+      {selected && councilOpen && (
+        <DisciplineCouncilDialog
+          incident={selected}
+          council={data.council}
+          candidates={COUNCIL_CANDIDATES}
+          onSchedule={(schedule) => {
+            actions.scheduleCouncil(selected, schedule).then(
+              () => setCouncilOpen(false),
+              () => undefined,
+            );
+          }}
+          onStart={actions.startCouncil}
+          onDecide={actions.decideCouncil}
+          onClose={() => setCouncilOpen(false)}
+        />
+      )}
+    </MainLayout>
+  );
 }

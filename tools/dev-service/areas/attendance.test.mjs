@@ -1,0 +1,815 @@
+import { createServer } from 'node:http';
+import { print, validate } from 'graphql';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import * as attendanceOps from '../../../web/operations/attendance/api/attendanceOperations.ts';
+import * as disciplineOps from '../../../web/operations/discipline/api/disciplineOperations.ts';
+import { signJwt } from '../jwt.mjs';
+import { createDevService } from '../service.mjs';
+
+const SECRET = 'attendance-area-test-secret-long-enough-00000';
+const SCHOOL_ID = 'sch-lumiere';
+
+const isDocument = (value) => value?.kind === 'Document';
+const operationOf = (doc) => doc.definitions.find((d) => d.kind === 'OperationDefinition');
+const OPERATIONS = Object.fromEntries(
+  [attendanceOps, disciplineOps]
+    .flatMap((m) => Object.values(m).filter(isDocument))
+    .filter(operationOf)
+    .map((doc) => [operationOf(doc).name.value, doc]),
+);
+const FRAGMENTS = [attendanceOps, disciplineOps]
+  .flatMap((m) => Object.values(m).filter(isDocument))
+  .filter((doc) => !operationOf(doc));
+
+let dev;
+let server;
+let base = '';
+let token = '';
+
+const bearer = (sub, schoolId = SCHOOL_ID, role = 'SCHOOL_ADMIN') => {
+  const now = Math.floor(Date.now() / 1000);
+  return `Bearer ${signJwt({ sub, schoolId, role, iat: now, exp: now + 600 }, SECRET)}`;
+};
+
+async function send(operationName, variables = {}, authorization = `Bearer ${token}`) {
+  const doc = OPERATIONS[operationName];
+  if (!doc) throw new Error(`No web document for ${operationName}`);
+  const res = await fetch(`${base}/graphql`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json', ...(authorization ? { authorization } : {}) },
+    body: JSON.stringify({ operationName, query: print(doc), variables }),
+  });
+  return { status: res.status, ...(await res.json()) };
+}
+/** The root field's value of an answer that must carry no error. */
+async function ok(operationName, variables, authorization) {
+  const { data, errors } = await send(operationName, variables, authorization);
+  expect(errors, operationName).toBeUndefined();
+  return Object.values(data)[0];
+}
+/** The first error of an answer that must fail. */
+async function refused(operationName, variables, authorization) {
+  const { errors } = await send(operationName, variables, authorization);
+  expect(errors, `${operationName} should fail`).toBeDefined();
+  return { message: errors[0].message, code: errors[0].extensions?.code };
+}
+
+const state = () => dev.service.state.data;
+const DAY_MS = 86_400_000;
+const today = () => new Date().toISOString().slice(0, 10);
+const dayFromToday = (n) => new Date(Date.now() + n * DAY_MS).toISOString().slice(0, 10);
+
+beforeAll(async () => {
+  dev = createDevService({ secret: SECRET });
+  server = createServer(dev.handler);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${server.address().port}`;
+});
+afterAll(() => new Promise((resolve) => server.close(() => resolve())));
+beforeEach(async () => {
+  dev.service.reset();
+  const res = await fetch(`${base}/graphql`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({
+      query: `mutation { loginSchool(input: { adminId: "adm0001", password: "Lumiere2024!" }) { accessToken } }`,
+    }),
+  });
+  token = (await res.json()).data.loginSchool.accessToken;
+});
+
+describe('the attendance and discipline documents of the interface', () => {
+  it('are all there and fit the schema, fragments included', () => {
+    const expected = [
+      'GetAttendanceSessions',
+      'GetAttendanceSession',
+      'CreateAttendanceSession',
+      'SaveStudentAttendances',
+      'LockAttendanceSession',
+      'GetAbsenceJustifications',
+      'ReviewJustification',
+      'GetAttendanceStats',
+      'GetAttendanceHeatmap',
+      'GetDisciplineIncidents',
+      'GetDisciplineIncident',
+      'CreateDisciplineIncident',
+      'ValidateIncident',
+      'ApproveIncident',
+      'CloseIncident',
+      'NotifyParent',
+      'IssueSanction',
+      'UpdateSanctionStatus',
+      'ScheduleDisciplineCouncil',
+      'UpdateCouncilStatus',
+      'RecordCouncilDecision',
+    ];
+    expect(Object.keys(OPERATIONS).sort()).toEqual([...expected].sort());
+    for (const [name, doc] of Object.entries(OPERATIONS)) expect(validate(dev.schema, doc), name).toEqual([]);
+    for (const fragment of FRAGMENTS) {
+      const errors = validate(dev.schema, fragment).filter((e) => !/is never used/.test(e.message));
+      expect(errors, fragment.definitions[0].name.value).toEqual([]);
+    }
+  });
+
+  it('answer only a signed-in user of the school', async () => {
+    const stranger = bearer('usr-admin', 'sch-autre');
+    for (const [name, variables] of [
+      ['GetAttendanceStats', { input: { schoolId: SCHOOL_ID } }],
+      ['CreateAttendanceSession', { input: { schoolId: SCHOOL_ID, classId: 'cls-7a', date: today() } }],
+      ['GetDisciplineIncidents', { filters: { schoolId: SCHOOL_ID } }],
+    ]) {
+      expect((await refused(name, variables, null)).code, name).toBe('UNAUTHENTICATED');
+      expect((await refused(name, variables, stranger)).code, name).toBe('FORBIDDEN');
+    }
+    // Records of the school are invisible to another school's user.
+    expect(
+      await ok('GetAttendanceSession', { id: state().attendanceArea.sessions[0].id }, stranger),
+    ).toBeNull();
+    expect(await ok('GetDisciplineIncident', { id: 'inc-1' }, stranger)).toBeNull();
+    expect((await refused('ValidateIncident', { id: 'inc-1', input: {} }, stranger)).code).toBe('NOT_FOUND');
+  });
+});
+
+describe('roll call', () => {
+  const filters = (classId = 'cls-7a') => ({ filters: { schoolId: SCHOOL_ID, classId, date: today() } });
+  const create = (classId = 'cls-7a', date = today()) =>
+    ok('CreateAttendanceSession', { input: { schoolId: SCHOOL_ID, classId, date } });
+
+  it('goes from none to created by the first save, to one roll call the day, to locked', async () => {
+    expect(await ok('GetAttendanceSessions', filters())).toEqual([]);
+    const created = await create();
+    expect(created).toMatchObject({
+      classId: 'cls-7a',
+      date: today(),
+      status: 'IN_PROGRESS',
+      lockedAt: null,
+    });
+    expect(created).toMatchObject({ totalStudents: 2, presentCount: 2, absentCount: 0, teacherId: 'tch-1' });
+
+    // Marking Daniel absent and Esther late without a time, as the sheet sends them.
+    const saved = await ok('SaveStudentAttendances', {
+      input: {
+        sessionId: created.id,
+        attendances: [
+          { studentId: 'stu-2', status: 'ABSENT' },
+          { studentId: 'stu-3', status: 'LATE', arrivalTime: '' },
+        ],
+      },
+    });
+    expect(saved).toMatchObject({ id: created.id, absentCount: 1, lateCount: 1, presentCount: 0 });
+    const byStudent = Object.fromEntries(saved.studentAttendances.map((m) => [m.studentId, m]));
+    expect(byStudent['stu-2']).toMatchObject({
+      status: 'ABSENT',
+      justificationStatus: 'UNJUSTIFIED',
+      recordedById: 'usr-admin',
+      notificationSent: true,
+    });
+    expect(byStudent['stu-3']).toMatchObject({ status: 'LATE', arrivalTime: null, notificationSent: false });
+    // The absence was recorded for the parents on NOLKA; nothing else happened.
+    expect(state().attendanceArea.notifications).toEqual([
+      expect.objectContaining({ channel: 'NOLKA', studentId: 'stu-2', parentIds: ['par-1'] }),
+    ]);
+
+    // The day's roll calls now hold it, and asking to create again gives the same one.
+    expect((await ok('GetAttendanceSessions', filters())).map((s) => s.id)).toEqual([created.id]);
+    expect((await create()).id).toBe(created.id);
+
+    // A second save changes the same marks, keeping who recorded them.
+    const again = await ok('SaveStudentAttendances', {
+      input: {
+        sessionId: created.id,
+        attendances: [
+          { studentId: 'stu-3', status: 'LATE', arrivalTime: '08:25' },
+          { studentId: 'stu-2', status: 'PRESENT', arrivalTime: '08:00' },
+        ],
+      },
+    });
+    expect(again.studentAttendances).toHaveLength(2);
+    const marks = Object.fromEntries(again.studentAttendances.map((m) => [m.studentId, m]));
+    expect(marks['stu-3']).toMatchObject({ arrivalTime: '08:25', modifiedById: 'usr-admin' });
+    // An arrival time belongs to a late student only.
+    expect(marks['stu-2']).toMatchObject({ status: 'PRESENT', arrivalTime: null, justificationStatus: null });
+    expect(state().attendanceArea.notifications).toHaveLength(1);
+
+    const locked = await ok('LockAttendanceSession', { id: created.id });
+    expect(locked.lockedAt).toEqual(expect.any(String));
+    expect(locked).toMatchObject({ status: 'COMPLETED', lockedById: 'usr-admin' });
+    // Finish and lock pressed twice: the second answer is the same lock.
+    expect((await ok('LockAttendanceSession', { id: created.id })).lockedAt).toBe(locked.lockedAt);
+    const refusal = await refused('SaveStudentAttendances', {
+      input: { sessionId: created.id, attendances: [{ studentId: 'stu-2', status: 'ABSENT' }] },
+    });
+    expect(refusal.message).toMatch(/verrouillé/);
+  });
+
+  it('writes the unmarked students down as present when the roll call is locked', async () => {
+    const session = await create('cls-p6a');
+    await ok('SaveStudentAttendances', {
+      input: { sessionId: session.id, attendances: [{ studentId: 'stu-5', status: 'EXCUSED' }] },
+    });
+    await ok('LockAttendanceSession', { id: session.id });
+    const read = await ok('GetAttendanceSession', { id: session.id });
+    expect(read.studentAttendances.map((m) => [m.studentId, m.status]).sort()).toEqual([
+      ['stu-1', 'PRESENT'],
+      ['stu-5', 'EXCUSED'],
+    ]);
+    expect(read).toMatchObject({ totalStudents: 2, presentCount: 1, excusedCount: 1 });
+  });
+
+  it('refuses a roll call it cannot keep', async () => {
+    const archived = state().classes.find((c) => c.isActive === false).id;
+    for (const [input, pattern] of [
+      [{ classId: 'cls-inconnue', date: today() }, /Classe introuvable/],
+      [{ classId: archived, date: today() }, /archivée/],
+      [{ classId: 'cls-7a', date: dayFromToday(1) }, /futur/],
+      [{ classId: 'cls-7a', date: '2025-02-30' }, /invalide/],
+      [{ classId: 'cls-7a', date: '12/03/2025' }, /invalide/],
+    ]) {
+      const { message, code } = await refused('CreateAttendanceSession', {
+        input: { schoolId: SCHOOL_ID, ...input },
+      });
+      expect(message, JSON.stringify(input)).toMatch(pattern);
+      expect(code).toBe('BAD_USER_INPUT');
+    }
+    expect(state().attendanceArea.sessions.some((s) => s.date >= today())).toBe(false);
+  });
+
+  it('refuses a save with any bad entry and then changes nothing', async () => {
+    const session = await create();
+    const good = { studentId: 'stu-2', status: 'ABSENT' };
+    for (const [entry, pattern] of [
+      [{ studentId: 'stu-1', status: 'PRESENT' }, /hors de la classe/],
+      [{ studentId: 'stu-3', status: 'ASLEEP' }, /Statut de présence inconnu/],
+      [{ studentId: 'stu-3', status: 'LATE', arrivalTime: '8h30' }, /Heure d'arrivée invalide/],
+      [{ studentId: 'stu-3', status: 'EARLY_DEPARTURE', departureTime: '25:00' }, /Heure de départ/],
+      [{ ...good }, /en double/],
+    ]) {
+      const { message } = await refused('SaveStudentAttendances', {
+        input: { sessionId: session.id, attendances: [good, entry] },
+      });
+      expect(message, JSON.stringify(entry)).toMatch(pattern);
+    }
+    expect(state().attendanceArea.marks.filter((m) => m.sessionId === session.id)).toEqual([]);
+    expect(state().attendanceArea.notifications).toEqual([]);
+    const unknown = await refused('SaveStudentAttendances', {
+      input: { sessionId: 'att-x', attendances: [] },
+    });
+    expect(unknown.code).toBe('NOT_FOUND');
+  });
+});
+
+describe('absence justifications', () => {
+  const list = () => ok('GetAbsenceJustifications', { filters: { schoolId: SCHOOL_ID } });
+
+  it('lists the seeded ones, newest first, pending ones included', async () => {
+    const items = await list();
+    expect(items.length).toBeGreaterThanOrEqual(4);
+    expect(new Set(items.map((j) => j.status))).toEqual(
+      new Set(['PENDING', 'JUSTIFIED', 'REJECTED', 'UNJUSTIFIED']),
+    );
+    const submitted = items.map((j) => j.submittedAt);
+    expect(submitted).toEqual([...submitted].sort().reverse());
+    // Each one justifies a real absence mark of its student.
+    for (const j of items) {
+      const mark = state().attendanceArea.marks.find((m) => m.id === j.attendanceId);
+      expect(mark).toMatchObject({
+        studentId: j.studentId,
+        date: j.absenceDate,
+        justificationStatus: j.status,
+      });
+    }
+  });
+
+  it('reviews a pending one once, and the absence follows', async () => {
+    const pending = (await list()).find((j) => j.status === 'PENDING');
+    const reviewed = await ok('ReviewJustification', {
+      id: pending.id,
+      input: { status: 'JUSTIFIED', reviewNote: '' },
+    });
+    expect(reviewed).toMatchObject({
+      id: pending.id,
+      status: 'JUSTIFIED',
+      reviewedById: 'usr-admin',
+      reviewNote: null,
+    });
+    expect(reviewed.reviewedAt).toEqual(expect.any(String));
+    expect(state().attendanceArea.marks.find((m) => m.id === pending.attendanceId).justificationStatus).toBe(
+      'JUSTIFIED',
+    );
+    const twice = await refused('ReviewJustification', {
+      id: pending.id,
+      input: { status: 'REJECTED', reviewNote: 'Non' },
+    });
+    expect(twice.message).toMatch(/déjà été traité/);
+
+    const other = (await list()).find((j) => j.status === 'PENDING');
+    for (const status of ['PENDING', 'APPROVED']) {
+      const bad = await refused('ReviewJustification', { id: other.id, input: { status, reviewNote: '' } });
+      expect(bad.code).toBe('BAD_USER_INPUT');
+    }
+    expect(
+      (await refused('ReviewJustification', { id: 'just-x', input: { status: 'JUSTIFIED' } })).code,
+    ).toBe('NOT_FOUND');
+  });
+});
+
+describe('attendance figures', () => {
+  // A small fixture in place of the demo: two classes, three school days.
+  function useFixture() {
+    const area = state().attendanceArea;
+    const session = (id, classId, date, teacherId, locked = true) => ({
+      id,
+      schoolId: SCHOOL_ID,
+      classId,
+      teacherId,
+      date,
+      mode: 'MANUAL_LIST',
+      status: locked ? 'COMPLETED' : 'IN_PROGRESS',
+      lockedAt: locked ? `${date}T08:00:00.000Z` : null,
+      createdAt: `${date}T07:00:00.000Z`,
+      updatedAt: `${date}T07:00:00.000Z`,
+    });
+    const mark = (sessionId, classId, date, studentId, status) => ({
+      id: `m-${sessionId}-${studentId}`,
+      schoolId: SCHOOL_ID,
+      classId,
+      sessionId,
+      date,
+      studentId,
+      status,
+      notificationSent: false,
+    });
+    area.sessions = [
+      session('s1', 'cls-7a', '2025-03-03', 'tch-1'),
+      session('s2', 'cls-7a', '2025-03-04', 'tch-1'),
+      session('s3', 'cls-p6a', '2025-03-04', 'tch-2'),
+      session('s4', 'cls-p6a', '2025-04-01', 'tch-2', false),
+    ];
+    area.marks = [
+      mark('s1', 'cls-7a', '2025-03-03', 'stu-2', 'ABSENT'),
+      mark('s1', 'cls-7a', '2025-03-03', 'stu-3', 'LATE'),
+      mark('s2', 'cls-7a', '2025-03-04', 'stu-2', 'ABSENT'),
+      mark('s2', 'cls-7a', '2025-03-04', 'stu-3', 'INFIRMARY'),
+      mark('s3', 'cls-p6a', '2025-03-04', 'stu-1', 'PRESENT'),
+      mark('s3', 'cls-p6a', '2025-03-04', 'stu-5', 'AUTHORIZED_OUT'),
+      // s4 is open and has one mark: Grâce, unmarked, counts as present.
+      mark('s4', 'cls-p6a', '2025-04-01', 'stu-5', 'LATE'),
+    ];
+    area.teacherPresence = [
+      { teacherId: 'tch-1', date: '2025-03-03', status: 'PRESENT' },
+      { teacherId: 'tch-1', date: '2025-03-04', status: 'ABSENT' },
+      { teacherId: 'tch-2', date: '2025-03-04', status: 'PRESENT' },
+    ];
+  }
+
+  it('counts late students as present, infirmary in the total only, and orders what to watch', async () => {
+    useFixture();
+    const stats = await ok('GetAttendanceStats', { input: { schoolId: SCHOOL_ID } });
+    expect(stats).toMatchObject({
+      schoolId: SCHOOL_ID,
+      totalSessions: 4,
+      totalRecords: 8,
+      presentCount: 2,
+      absentCount: 2,
+      lateCount: 2,
+      excusedCount: 1,
+      attendanceRate: 50,
+    });
+    // The lowest rate first: 7ème EB A has 1 attended mark of 4.
+    expect(stats.byClass).toEqual([
+      {
+        classId: 'cls-7a',
+        totalSessions: 2,
+        presentCount: 0,
+        absentCount: 2,
+        lateCount: 1,
+        attendanceRate: 25,
+      },
+      {
+        classId: 'cls-p6a',
+        totalSessions: 2,
+        presentCount: 2,
+        absentCount: 0,
+        lateCount: 1,
+        attendanceRate: 75,
+      },
+    ]);
+    expect(stats.topAbsentStudents).toEqual([
+      { studentId: 'stu-2', absentCount: 2, lateCount: 0, totalSessions: 2 },
+    ]);
+    expect(stats.teacherStats).toEqual([
+      { teacherId: 'tch-1', totalRecords: 2, presentCount: 1, absentCount: 1, presenceRate: 50 },
+      { teacherId: 'tch-2', totalRecords: 1, presentCount: 1, absentCount: 0, presenceRate: 100 },
+    ]);
+  });
+
+  it('gives one calendar day per school day of the month, for all classes or one', async () => {
+    useFixture();
+    const heatmap = (input) =>
+      ok('GetAttendanceHeatmap', { input: { schoolId: SCHOOL_ID, month: 3, year: 2025, ...input } });
+    expect(await heatmap({})).toEqual([
+      { date: '2025-03-03', totalStudents: 2, presentCount: 1, absentCount: 1, attendanceRate: 50 },
+      { date: '2025-03-04', totalStudents: 4, presentCount: 1, absentCount: 1, attendanceRate: 25 },
+    ]);
+    expect(await heatmap({ classId: 'cls-p6a' })).toEqual([
+      { date: '2025-03-04', totalStudents: 2, presentCount: 1, absentCount: 0, attendanceRate: 50 },
+    ]);
+    expect(await heatmap({ month: 4 })).toEqual([
+      { date: '2025-04-01', totalStudents: 2, presentCount: 2, absentCount: 0, attendanceRate: 100 },
+    ]);
+    expect(await heatmap({ month: 2 })).toEqual([]);
+    for (const input of [{ month: 0 }, { month: 13 }, { year: 25 }, { classId: 'cls-inconnue' }]) {
+      expect(
+        (
+          await refused('GetAttendanceHeatmap', {
+            input: { schoolId: SCHOOL_ID, month: 3, year: 2025, ...input },
+          })
+        ).code,
+        JSON.stringify(input),
+      ).toBe('BAD_USER_INPUT');
+    }
+  });
+
+  it('seeds the last school days, leaving today open for the roll call', async () => {
+    const stats = await ok('GetAttendanceStats', { input: { schoolId: SCHOOL_ID } });
+    expect(stats.totalSessions).toBeGreaterThanOrEqual(3 * 15);
+    expect(stats.attendanceRate).toBeGreaterThan(70);
+    expect(stats.attendanceRate).toBeLessThan(100);
+    expect(stats.topAbsentStudents[0].studentId).toBe('stu-5');
+    expect(stats.teacherStats.length).toBe(3);
+    for (const classId of ['cls-p6a', 'cls-7a', 'cls-h1s']) {
+      const sessions = await ok('GetAttendanceSessions', {
+        filters: { schoolId: SCHOOL_ID, classId, date: today() },
+      });
+      expect(sessions, classId).toEqual([]);
+    }
+    const now = new Date();
+    const previous = new Date(Date.UTC(now.getUTCFullYear(), now.getUTCMonth() - 1, 1));
+    const days = [
+      ...(await ok('GetAttendanceHeatmap', {
+        input: { schoolId: SCHOOL_ID, month: now.getUTCMonth() + 1, year: now.getUTCFullYear() },
+      })),
+      ...(await ok('GetAttendanceHeatmap', {
+        input: { schoolId: SCHOOL_ID, month: previous.getUTCMonth() + 1, year: previous.getUTCFullYear() },
+      })),
+    ];
+    expect(days.length).toBeGreaterThanOrEqual(15);
+    for (const d of days) {
+      expect(d.date < today()).toBe(true);
+      expect([0, 6]).not.toContain(new Date(`${d.date}T00:00:00Z`).getUTCDay());
+    }
+  });
+});
+
+describe('discipline incidents', () => {
+  const report = (extra = {}) => ({
+    schoolId: SCHOOL_ID,
+    studentId: 'stu-3',
+    classId: 'cls-7a',
+    date: today(),
+    incidentType: 'INDISCIPLINE',
+    severity: 1,
+    description: 'Bavardages répétés pendant le cours.',
+    ...extra,
+  });
+  const createIncident = (extra) => ok('CreateDisciplineIncident', { input: report(extra) });
+  const incidentState = (id) => state().disciplineArea.incidents.find((i) => i.id === id);
+
+  it('lists the seeded register, newest first, with sanction and council on the details', async () => {
+    const list = await ok('GetDisciplineIncidents', { filters: { schoolId: SCHOOL_ID } });
+    expect(list.length).toBe(7);
+    const dates = list.map((i) => i.date);
+    expect(dates).toEqual([...dates].sort().reverse());
+    expect(new Set(list.map((i) => i.workflowStatus))).toEqual(
+      new Set([
+        'REPORTED',
+        'UNDER_REVIEW',
+        'VALIDATED',
+        'PENDING_DIRECTOR',
+        'APPROVED',
+        'SANCTIONED',
+        'CLOSED',
+      ]),
+    );
+    const detailed = await ok('GetDisciplineIncident', { id: 'inc-6' });
+    expect(detailed.sanction).toBeNull();
+    expect(detailed.council).toMatchObject({ status: 'SCHEDULED', incidentId: 'inc-6' });
+    expect(detailed.council.participants[0]).toEqual(
+      expect.objectContaining({ confirmed: true, present: null }),
+    );
+    expect((await ok('GetDisciplineIncident', { id: 'inc-3' })).sanction).toMatchObject({ status: 'ACTIVE' });
+    expect(await ok('GetDisciplineIncident', { id: 'inc-x' })).toBeNull();
+  });
+
+  it('takes a report as the form sends it: no reporter, empty optional fields left out', async () => {
+    const created = await createIncident({
+      witnesses: ['  Daniel Kabongo ', ''],
+      evidenceUrls: ['blob:http://localhost:4173/6f1c', 'https://fichiers.example.cd/photo.jpg'],
+      time: '10:30',
+      location: ' Salle 7 ',
+    });
+    expect(created).toMatchObject({
+      reportedById: 'usr-admin',
+      workflowStatus: 'UNDER_REVIEW',
+      parentNotified: false,
+      witnesses: ['Daniel Kabongo'],
+      // A page-local address names nothing the service could keep.
+      evidenceUrls: ['https://fichiers.example.cd/photo.jpg'],
+      time: '10:30',
+      location: 'Salle 7',
+    });
+    const bare = await createIncident({ description: ' '.repeat(20) });
+    expect(bare).toMatchObject({ time: null, location: null, witnesses: [], evidenceUrls: [] });
+  });
+
+  it('refuses a report that a register could not keep', async () => {
+    for (const [extra, pattern] of [
+      [{ description: 'x'.repeat(19) }, /au moins 20 caractères/],
+      [{ classId: 'cls-p6a' }, /n'appartient pas à cette classe/],
+      [{ studentId: 'stu-x' }, /Élève introuvable/],
+      [{ severity: 5 }, /gravité/],
+      [{ incidentType: 'BAVARDAGE' }, /Type d'incident inconnu/],
+      [{ date: dayFromToday(1) }, /futur/],
+      [{ time: '9:5' }, /Heure/],
+      [{ evidenceUrls: ['javascript:alert(1)'] }, /Adresse de preuve invalide/],
+      [{ schoolId: 'sch-autre' }, /Accès refusé/],
+    ]) {
+      const { message } = await refused('CreateDisciplineIncident', { input: report(extra) });
+      expect(message, JSON.stringify(extra)).toMatch(pattern);
+    }
+    expect(state().disciplineArea.incidents).toHaveLength(7);
+  });
+
+  it('runs a minor incident through validation, sanction, notification and closing', async () => {
+    const { id } = await createIncident({ severity: 2, incidentType: 'INSOLENCE' });
+    // Not before the review.
+    expect((await refused('CloseIncident', { id, input: {} })).message).toMatch(/traité avant/);
+    expect(
+      (
+        await refused('IssueSanction', {
+          input: { incidentId: id, sanctionType: 'DETENTION', severity: 2, description: 'Retenue' },
+        })
+      ).message,
+    ).toMatch(/validé avant/);
+
+    expect(await ok('ValidateIncident', { id, input: {} })).toMatchObject({
+      workflowStatus: 'VALIDATED',
+      reviewedById: 'usr-admin',
+    });
+    expect((await refused('ValidateIncident', { id, input: {} })).code).toBe('BAD_USER_INPUT');
+    expect((await refused('ApproveIncident', { id, input: { approved: true } })).message).toMatch(
+      /n'attend pas/,
+    );
+
+    const sanction = await ok('IssueSanction', {
+      input: {
+        incidentId: id,
+        sanctionType: 'DETENTION',
+        severity: 2,
+        description: 'Retenue pour insolence.',
+        startDate: today(),
+        detentionDate: dayFromToday(2),
+        detentionTime: '16:00',
+        detentionLocation: 'Salle de retenue',
+        duration: 0,
+      },
+    });
+    expect(sanction).toMatchObject({
+      status: 'PENDING',
+      severity: 2,
+      detentionTime: '16:00',
+      detentionDate: dayFromToday(2),
+      startDate: `${today()}T00:00:00.000Z`,
+      duration: null,
+      endDate: null,
+      parentNotified: false,
+    });
+    expect(incidentState(id).workflowStatus).toBe('SANCTIONED');
+
+    const notified = await ok('NotifyParent', { id, input: { channel: 'NOLKA' } });
+    expect(notified).toMatchObject({ parentNotified: true, parentNotifiedVia: 'NOLKA' });
+    expect(notified.parentNotifiedAt).toEqual(expect.any(String));
+    // The message covers the sanction too, and was only recorded.
+    expect((await ok('GetDisciplineIncident', { id })).sanction.parentNotified).toBe(true);
+    expect(state().disciplineArea.notifications).toEqual([
+      expect.objectContaining({ channel: 'NOLKA', refId: id, studentId: 'stu-3', parentIds: ['par-2'] }),
+    ]);
+    expect((await refused('NotifyParent', { id, input: { channel: 'SMS' } })).message).toMatch(/Canal/);
+
+    expect(await ok('CloseIncident', { id, input: {} })).toMatchObject({
+      workflowStatus: 'CLOSED',
+      closedById: 'usr-admin',
+    });
+    expect((await refused('CloseIncident', { id, input: {} })).message).toMatch(/déjà clôturé/);
+    expect(
+      (
+        await refused('IssueSanction', {
+          input: { incidentId: id, sanctionType: 'VERBAL_WARNING', severity: 2, description: 'x' },
+        })
+      ).message,
+    ).toMatch(/clôturé/);
+  });
+
+  it('needs the director for a grave incident', async () => {
+    const { id } = await createIncident({ severity: 3, incidentType: 'THEFT' });
+    expect((await ok('ValidateIncident', { id, input: {} })).workflowStatus).toBe('PENDING_DIRECTOR');
+    const early = await refused('IssueSanction', {
+      input: {
+        incidentId: id,
+        sanctionType: 'EXCLUSION_3D',
+        severity: 3,
+        description: 'Exclusion',
+        startDate: today(),
+      },
+    });
+    expect(early.message).toMatch(/approuvé par le directeur/);
+    const staff = await refused(
+      'ApproveIncident',
+      { id, input: { approved: true } },
+      bearer('usr-secretariat', SCHOOL_ID, 'SCHOOL_STAFF'),
+    );
+    expect(staff.code).toBe('FORBIDDEN');
+    const approved = await ok(
+      'ApproveIncident',
+      { id, input: { approved: true } },
+      bearer('usr-prefet', SCHOOL_ID, 'DIRECTOR'),
+    );
+    expect(approved).toMatchObject({
+      workflowStatus: 'APPROVED',
+      directorApproval: true,
+      directorId: 'usr-prefet',
+    });
+  });
+});
+
+describe('sanctions', () => {
+  const issue = (input) =>
+    send('IssueSanction', { input: { incidentId: 'inc-5', severity: 2, description: 'Motif.', ...input } });
+
+  it('works out the length of an exclusion from its dates, both ends counted', async () => {
+    for (const [dates, expected] of [
+      [
+        { startDate: '2025-03-05', endDate: '2025-03-09' },
+        { duration: 5, endDate: '2025-03-09T00:00:00.000Z' },
+      ],
+      [{ startDate: '2025-03-05', endDate: '2025-03-05' }, { duration: 1 }],
+      [
+        { startDate: '2025-03-05', duration: 0 },
+        { duration: 0, endDate: null },
+      ],
+      [{ startDate: '2025-02-27', endDate: '2025-03-02', duration: 99 }, { duration: 4 }],
+    ]) {
+      const { data, errors } = await issue({ sanctionType: 'EXCLUSION_1D', ...dates });
+      expect(errors, JSON.stringify(dates)).toBeUndefined();
+      expect(data.issueSanction).toMatchObject({
+        startDate: `${dates.startDate}T00:00:00.000Z`,
+        ...expected,
+      });
+      // Cancelled again, so that the next case can issue one.
+      await ok('UpdateSanctionStatus', {
+        id: data.issueSanction.id,
+        input: { status: 'CANCELLED', appealNote: 'Essai' },
+      });
+    }
+    for (const [input, pattern] of [
+      [{ sanctionType: 'EXCLUSION_3D', startDate: '2025-03-09', endDate: '2025-03-05' }, /précède/],
+      [{ sanctionType: 'EXCLUSION_3D' }, /date de début/],
+      [{ sanctionType: 'SUSPENSION' }, /Type de sanction inconnu/],
+      [{ sanctionType: 'DETENTION', description: '   ' }, /motif de la sanction est requis/],
+      [{ sanctionType: 'DETENTION', severity: 4 }, /gravité ne correspond pas/],
+      [{ sanctionType: 'DETENTION', detentionTime: '4pm' }, /Heure de la retenue/],
+    ]) {
+      const { errors } = await issue(input);
+      expect(errors?.[0].message, JSON.stringify(input)).toMatch(pattern);
+    }
+  });
+
+  it('moves through its statuses, and a cancellation frees the incident for a new one', async () => {
+    const first = (await issue({ sanctionType: 'REPARATION', reparationDescription: 'Réparer la table.' }))
+      .data.issueSanction;
+    expect(first).toMatchObject({ status: 'PENDING', reparationDescription: 'Réparer la table.' });
+    expect((await issue({ sanctionType: 'DETENTION' })).errors[0].message).toMatch(/déjà en vigueur/);
+
+    const move = (id, input) => send('UpdateSanctionStatus', { id, input });
+    for (const [input, pattern] of [
+      [{ status: 'COMPLETED' }, /Passage impossible/],
+      [{ status: 'CANCELLED' }, /raison de l'annulation/],
+      [{ status: 'CANCELLED', appealNote: '  ' }, /raison de l'annulation/],
+    ])
+      expect((await move(first.id, input)).errors[0].message, JSON.stringify(input)).toMatch(pattern);
+
+    expect((await ok('UpdateSanctionStatus', { id: first.id, input: { status: 'ACTIVE' } })).status).toBe(
+      'ACTIVE',
+    );
+    const cancelled = await ok('UpdateSanctionStatus', {
+      id: first.id,
+      input: { status: 'CANCELLED', appealNote: 'Erreur de saisie' },
+    });
+    expect(cancelled).toMatchObject({ status: 'CANCELLED', appealNote: 'Erreur de saisie' });
+    expect(state().disciplineArea.incidents.find((i) => i.id === 'inc-5').workflowStatus).toBe('VALIDATED');
+    expect((await move(first.id, { status: 'ACTIVE' })).errors[0].message).toMatch(/Passage impossible/);
+    expect((await ok('GetDisciplineIncident', { id: 'inc-5' })).sanction).toBeNull();
+
+    const second = (await issue({ sanctionType: 'WRITTEN_WARNING' })).data.issueSanction;
+    await ok('UpdateSanctionStatus', { id: second.id, input: { status: 'ACTIVE' } });
+    expect((await ok('UpdateSanctionStatus', { id: second.id, input: { status: 'COMPLETED' } })).status).toBe(
+      'COMPLETED',
+    );
+    expect(
+      (await move(second.id, { status: 'CANCELLED', appealNote: 'Trop tard' })).errors[0].message,
+    ).toMatch(/Passage impossible/);
+    expect((await ok('GetDisciplineIncident', { id: 'inc-5' })).sanction.id).toBe(second.id);
+  });
+});
+
+describe('disciplinary councils', () => {
+  const schedule = (extra = {}) =>
+    send('ScheduleDisciplineCouncil', {
+      input: {
+        schoolId: SCHOOL_ID,
+        classId: 'cls-h1s',
+        studentId: 'stu-4',
+        incidentId: 'inc-2',
+        scheduledDate: dayFromToday(3),
+        scheduledTime: '14:00',
+        location: 'Salle du conseil',
+        participants: [
+          { id: 'cand-director', name: 'M. Kabeya', role: 'Directeur', confirmed: true },
+          { id: 'cand-parents', name: 'Mme Lukusa', role: 'Délégué parents', confirmed: false },
+        ],
+        ...extra,
+      },
+    });
+
+  it('is convened for a grave incident only, with a date, a place and participants', async () => {
+    for (const [extra, pattern] of [
+      [{ incidentId: 'inc-1', studentId: 'stu-2', classId: 'cls-7a' }, /niveau 3 ou 4/],
+      [{ studentId: 'stu-1' }, /ne correspond pas/],
+      [{ participants: [] }, /Au moins un participant/],
+      [{ location: ' ' }, /lieu du conseil/],
+      [{ scheduledDate: dayFromToday(-3) }, /déjà passée/],
+      [{ scheduledTime: '' }, /Heure du conseil/],
+      [
+        {
+          participants: [
+            { id: 'p1', name: 'A', role: 'Directeur', confirmed: true },
+            { id: 'p1', name: 'A', role: 'Directeur', confirmed: false },
+          ],
+        },
+        /en double/,
+      ],
+      [{ incidentId: 'inc-6', studentId: 'stu-4' }, /existe déjà/],
+    ]) {
+      const { errors } = await schedule(extra);
+      expect(errors?.[0].message, JSON.stringify(extra)).toMatch(pattern);
+    }
+    expect(state().disciplineArea.councils).toHaveLength(1);
+  });
+
+  it('goes from scheduled to deliberation to a recorded decision', async () => {
+    const { data, errors } = await schedule();
+    expect(errors).toBeUndefined();
+    const council = data.scheduleDisciplineCouncil;
+    expect(council).toMatchObject({
+      status: 'SCHEDULED',
+      scheduledDate: `${dayFromToday(3)}T00:00:00.000Z`,
+      scheduledTime: '14:00',
+      appealFiled: false,
+    });
+    expect(council.participants).toEqual([
+      { id: 'cand-director', name: 'M. Kabeya', role: 'Directeur', confirmed: true, present: null },
+      { id: 'cand-parents', name: 'Mme Lukusa', role: 'Délégué parents', confirmed: false, present: null },
+    ]);
+    expect((await ok('GetDisciplineIncident', { id: 'inc-2' })).council.id).toBe(council.id);
+
+    const decide = (input) => send('RecordCouncilDecision', { id: council.id, input });
+    expect((await decide({ decision: 'EXCLUSION_3D', decisionNote: '' })).errors[0].message).toMatch(
+      /n'a pas commencé/,
+    );
+    const started = await ok('UpdateCouncilStatus', { id: council.id, input: { status: 'IN_PROGRESS' } });
+    expect(started.status).toBe('IN_PROGRESS');
+    expect(started.deliberationStartedAt).toEqual(expect.any(String));
+    expect(
+      (await send('UpdateCouncilStatus', { id: council.id, input: { status: 'IN_PROGRESS' } })).errors,
+    ).toBeDefined();
+    // Only the council's own decisions.
+    expect((await decide({ decision: 'VERBAL_WARNING', decisionNote: '' })).errors[0].message).toMatch(
+      /Décision inconnu/,
+    );
+
+    const decided = await ok('RecordCouncilDecision', {
+      id: council.id,
+      input: { decision: 'EXCLUSION_WEEK', decisionNote: 'Faits graves et répétés.' },
+    });
+    expect(decided).toMatchObject({
+      status: 'COMPLETED',
+      decision: 'EXCLUSION_WEEK',
+      decisionNote: 'Faits graves et répétés.',
+      appealDeadline: `${dayFromToday(10)}T00:00:00.000Z`,
+    });
+    expect(decided.deliberationEndedAt).toEqual(expect.any(String));
+    expect((await decide({ decision: 'EXCLUSION_3D', decisionNote: '' })).errors).toBeDefined();
+    // An incident with a council under way cannot be closed meanwhile: this one is done.
+    expect((await schedule()).errors[0].message).toMatch(/existe déjà/);
+  });
+});

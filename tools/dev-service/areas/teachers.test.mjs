@@ -1,0 +1,675 @@
+import { createServer } from 'node:http';
+import { print, validate } from 'graphql';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import * as teacherFragments from '../../../web/teachers/api/teacherFragments.ts';
+import * as teacherOps from '../../../web/teachers/api/teacherOperations.ts';
+import * as dialogOps from '../../../web/teachers/dialogs/api/teacherDialogOperations.ts';
+import * as staffOps from '../../../web/teachers/staff/api/staffOperations.ts';
+import { GET_TEACHERS, GET_TEACHERS_PAGE_DATA } from '../../../web/app/graphql/operations/people.ts';
+import { signJwt } from '../jwt.mjs';
+import { checkPassword } from '../passwords.mjs';
+import { createDevService } from '../service.mjs';
+import { documentExpiry, makePdf } from './teachers.mjs';
+
+const SECRET = 'teachers-area-test-secret-long-enough-0000000';
+const SCHOOL_ID = 'sch-lumiere';
+const DAY = 24 * 3600 * 1000;
+
+const isDocument = (value) => value?.kind === 'Document';
+const documentsOf = (module) => Object.values(module).filter(isDocument);
+const nameOf = (doc) => doc.definitions.find((d) => d.kind === 'OperationDefinition')?.name.value;
+const OPERATIONS = Object.fromEntries(
+  [teacherOps, dialogOps, staffOps, { GET_TEACHERS, GET_TEACHERS_PAGE_DATA }]
+    .flatMap(documentsOf)
+    .filter(nameOf)
+    .map((doc) => [nameOf(doc), doc]),
+);
+
+let dev;
+let server;
+let base = '';
+let token = '';
+
+const bearer = (sub, extra = {}) => {
+  const now = Math.floor(Date.now() / 1000);
+  return `Bearer ${signJwt({ sub, schoolId: SCHOOL_ID, iat: now, exp: now + 600, ...extra }, SECRET)}`;
+};
+const AS = {
+  admin: () => `Bearer ${token}`,
+  director: () => bearer('usr-prefet'),
+  staff: () => bearer('usr-secretariat'),
+  otherSchool: () => bearer('usr-admin', { schoolId: 'sch-autre' }),
+};
+
+async function send(operationName, variables = {}, authorization = `Bearer ${token}`) {
+  const doc = OPERATIONS[operationName];
+  if (!doc) throw new Error(`No web document for ${operationName}`);
+  const res = await fetch(`${base}/graphql`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json', ...(authorization ? { authorization } : {}) },
+    body: JSON.stringify({ operationName, query: print(doc), variables }),
+  });
+  return { status: res.status, ...(await res.json()) };
+}
+/** The root field's value of an answer that must carry no error. */
+async function ok(operationName, variables, authorization) {
+  const { data, errors } = await send(operationName, variables, authorization);
+  expect(errors, operationName).toBeUndefined();
+  return Object.values(data)[0];
+}
+/** The first error of an answer that must fail. */
+async function refused(operationName, variables, authorization) {
+  const { errors } = await send(operationName, variables, authorization);
+  expect(errors, `${operationName} should fail`).toBeDefined();
+  return { message: errors[0].message, code: errors[0].extensions?.code };
+}
+
+const state = () => dev.service.state.data;
+/** The whole answer of the page's query: `teachers` (one page with its stats) and `subjects`. */
+async function page(filter = {}) {
+  const { data, errors } = await send('GetTeachersPageData', {
+    filter: { schoolId: SCHOOL_ID, skip: 0, take: 20, ...filter },
+  });
+  expect(errors).toBeUndefined();
+  return data;
+}
+
+/** What the teacher form hands the page for a new teacher (empty fields left out). */
+const newTeacher = (extra = {}) => ({
+  schoolId: SCHOOL_ID,
+  firstName: 'Aimée',
+  lastName: 'Bolamba',
+  postName: 'Ekofo',
+  gender: 'F',
+  birthDate: '1990-04-02',
+  birthPlace: 'Mbandaka',
+  provinceOrigine: 'Équateur',
+  phone: '+243 812 345 678',
+  email: 'aimee.bolamba@institut-lumiere.cd',
+  streetNumber: '9',
+  streetName: 'Avenue du Commerce',
+  commune: 'Gombe',
+  category: 'ENSEIGNANT_TITULAIRE',
+  contractType: 'CDI',
+  contractStartDate: '2024-09-02',
+  salary: 500,
+  paymentMode: 'BANK_TRANSFER',
+  maxHoursPerWeek: 20,
+  speciality: 'Mathématiques, Physique',
+  subjectIds: ['sub-math', 'sub-phys'],
+  ...extra,
+});
+
+/** The update the form sends for a seeded teacher, as the page builds it. */
+const formOf = (t, extra = {}) => {
+  const input = {
+    id: t.id,
+    firstName: t.firstName,
+    lastName: t.lastName,
+    postName: t.postName,
+    gender: t.gender,
+    phone: t.phone,
+    email: t.email,
+    streetNumber: t.streetNumber,
+    streetName: t.streetName,
+    commune: t.commune,
+    category: t.category,
+    contractType: t.contractType,
+    contractStartDate: t.contractStartDate?.slice(0, 10),
+    contractEndDate: t.contractEndDate?.slice(0, 10),
+    maxHoursPerWeek: t.maxHoursPerWeek,
+    speciality: t.speciality,
+    ...extra,
+  };
+  return Object.fromEntries(Object.entries(input).filter(([, v]) => v !== undefined && v !== null));
+};
+
+async function upload(name, bytes, type) {
+  const form = new FormData();
+  form.set('file', new Blob([bytes], { type }), name);
+  form.set('fileName', name);
+  form.set('folder', 'teachers');
+  form.set('documentType', 'DIPLOME');
+  const res = await fetch(`${base}/api/upload`, {
+    method: 'POST',
+    headers: { authorization: `Bearer ${token}` },
+    body: form,
+  });
+  expect(res.status).toBe(200);
+  return (await res.json()).url;
+}
+
+beforeAll(async () => {
+  dev = createDevService({ secret: SECRET });
+  server = createServer(dev.handler);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${server.address().port}`;
+});
+afterAll(() => new Promise((resolve) => server.close(() => resolve())));
+beforeEach(async () => {
+  dev.service.reset();
+  const res = await fetch(`${base}/graphql`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({
+      query: `mutation { loginSchool(input: { adminId: "adm0001", password: "Lumiere2024!" }) { accessToken } }`,
+    }),
+  });
+  token = (await res.json()).data.loginSchool.accessToken;
+});
+
+describe('the teachers area documents of the interface', () => {
+  it('fit the schema, fragments included', () => {
+    const names = Object.keys(OPERATIONS);
+    for (const expected of [
+      'GetTeachers',
+      'GetTeachersPageData',
+      'CreateTeacherWithCredentials',
+      'UpdateTeacher',
+      'ArchiveTeacher',
+      'DeleteTeacher',
+      'AddTeacherDocuments',
+      'GetTeacherDocuments',
+      'GetTeacherAccessInfo',
+      'RegenerateTeacherCredentials',
+      'SchoolStaffUsers',
+      'UpdateStaffPermissions',
+    ])
+      expect(names).toContain(expected);
+    for (const [name, doc] of Object.entries(OPERATIONS)) expect(validate(dev.schema, doc), name).toEqual([]);
+    for (const fragment of documentsOf(teacherFragments)) {
+      const errors = validate(dev.schema, fragment).filter((e) => !/is never used/.test(e.message));
+      expect(errors).toEqual([]);
+    }
+  });
+
+  // Each document with the variables its page sends.
+  it.each([
+    ['GetTeachersPageData', () => ({ filter: { schoolId: SCHOOL_ID, skip: 0, take: 20 } })],
+    ['GetTeachers', () => ({ filter: { schoolId: SCHOOL_ID, status: 'ACTIF', take: 100 } })],
+    ['CreateTeacherWithCredentials', () => ({ input: newTeacher() })],
+    ['UpdateTeacher', () => ({ input: formOf(state().teachers[0]) })],
+    ['ArchiveTeacher', () => ({ id: 'tch-3' })],
+    ['DeleteTeacher', () => ({ id: 'tch-4' })],
+    [
+      'AddTeacherDocuments',
+      () => ({
+        input: {
+          teacherId: 'tch-3',
+          documents: [
+            {
+              type: 'CONTRAT',
+              name: 'Contrat.pdf',
+              url: state().teacherDocuments[0].url,
+              fileSize: 10,
+              mimeType: 'application/pdf',
+            },
+          ],
+        },
+      }),
+    ],
+    ['GetTeacherDocuments', () => ({ teacherId: 'tch-1' })],
+    ['GetTeacherAccessInfo', () => ({ teacherId: 'tch-1' })],
+    ['RegenerateTeacherCredentials', () => ({ teacherId: 'tch-1' })],
+    ['SchoolStaffUsers', () => ({ schoolId: SCHOOL_ID })],
+    ['UpdateStaffPermissions', () => ({ input: { userId: 'usr-secretariat', allowedPages: ['teachers'] } })],
+  ])('%s is answered without errors', async (operationName, variables) => {
+    const { status, data, errors } = await send(operationName, variables());
+    expect(status).toBe(200);
+    expect(errors).toBeUndefined();
+    expect(Object.values(data)[0]).toBeTruthy();
+  });
+
+  it('answers nothing without a session', async () => {
+    for (const [operationName, variables] of [
+      ['GetTeachersPageData', { filter: { schoolId: SCHOOL_ID } }],
+      ['GetTeacherDocuments', { teacherId: 'tch-1' }],
+      ['GetTeacherAccessInfo', { teacherId: 'tch-1' }],
+      ['SchoolStaffUsers', { schoolId: SCHOOL_ID }],
+      ['CreateTeacherWithCredentials', { input: newTeacher() }],
+      ['RegenerateTeacherCredentials', { teacherId: 'tch-1' }],
+      ['UpdateStaffPermissions', { input: { userId: 'usr-secretariat', allowedPages: ['teachers'] } }],
+    ]) {
+      expect((await refused(operationName, variables, null)).code, operationName).toBe('UNAUTHENTICATED');
+    }
+    expect(state().teachers).toHaveLength(4);
+  });
+});
+
+describe('the teacher list', () => {
+  it('pages in a stable order and counts the present staff', async () => {
+    const first = (await page({ take: 3 })).teachers;
+    expect(first).toMatchObject({ total: 4, skip: 0, take: 3, hasMore: true });
+    expect(first.stats).toMatchObject({ total: 4, actif: 3, enConge: 1, archive: 0, titulaires: 2 });
+    const rest = (await page({ skip: 3, take: 3 })).teachers;
+    expect(rest).toMatchObject({ total: 4, hasMore: false });
+    const names = [...first.teachers, ...rest.teachers].map((t) => t.lastName);
+    expect(names).toEqual(['Ilunga', 'Kalala', 'Mukendi', 'Tshibanda']);
+    expect((await page({ take: 1000 })).teachers.take).toBe(100);
+  });
+
+  it.each([
+    ['a name without its accents, in capitals', { search: 'BEATRICE' }, ['tch-4']],
+    ['first name then last name', { search: 'jean-pierre mukendi' }, ['tch-1']],
+    ['the e-mail address', { search: 'marieclaire@' }, ['tch-2']],
+    ['the teacher code', { search: 'ens-0003' }, ['tch-3']],
+    ['the phone number as typed', { search: '+243 812' }, ['tch-2']],
+    ['a status', { status: 'EN_CONGE' }, ['tch-4']],
+    ['a category', { category: 'ENSEIGNANT_VACATAIRE' }, ['tch-3']],
+    ['a status and a search that disagree', { status: 'ACTIF', search: 'Kalala' }, []],
+  ])('finds teachers by %s', async (_label, filter, ids) => {
+    const answer = (await page(filter)).teachers;
+    expect(answer.teachers.map((t) => t.id)).toEqual(ids);
+    expect(answer.total).toBe(ids.length);
+    // The tiles describe the whole staff, whatever the filter.
+    expect(answer.stats.total).toBe(4);
+  });
+
+  it("shows nothing of another school's teachers", async () => {
+    const answer = await ok('GetTeachersPageData', { filter: { schoolId: 'sch-autre' } });
+    expect(answer).toMatchObject({ teachers: [], total: 0 });
+  });
+});
+
+describe('creating a teacher', () => {
+  it('issues a 10-digit login id and a 6-digit password kept only as a hash', async () => {
+    const before = Date.now();
+    const answer = await ok('CreateTeacherWithCredentials', { input: newTeacher() });
+    expect(answer.loginId).toMatch(/^\d{10}$/);
+    expect(answer.provisionalPassword).toMatch(/^\d{6}$/);
+    const expiry = Date.parse(answer.passwordExpiresAt) - before;
+    expect(expiry).toBeGreaterThanOrEqual(DAY - 1000);
+    expect(expiry).toBeLessThanOrEqual(DAY + 5000);
+    expect(answer.teacher).toMatchObject({
+      teacherId10: answer.loginId,
+      teacherCode: 'ENS-0005',
+      status: 'ACTIF',
+      currentHoursPerWeek: 0,
+      speciality: 'Mathématiques, Physique',
+      birthDate: '1990-04-02T00:00:00.000Z',
+      createdBy: 'usr-admin',
+      contractEndDate: null,
+    });
+    const existingIds = [...state().teachers, ...state().portalAccounts].map(
+      (x) => x.teacherId10 ?? x.loginId10,
+    );
+    expect(existingIds.filter((id) => id === answer.loginId)).toHaveLength(1);
+
+    const account = state().teacherAccounts.find((a) => a.teacherId === answer.teacher.id);
+    expect(checkPassword(answer.provisionalPassword, account.passwordHash)).toBe(true);
+    expect(JSON.stringify({ ...state(), files: null })).not.toContain(`"${answer.provisionalPassword}"`);
+    // The password never comes back: the access info only tells when it expires.
+    const access = await ok('GetTeacherAccessInfo', { teacherId: answer.teacher.id });
+    expect(access).toEqual({
+      loginId: answer.loginId,
+      passwordExpiresAt: answer.passwordExpiresAt,
+      canRegenerate: true,
+      nextRegenerationAt: null,
+    });
+    expect((await page({ search: 'Bolamba' })).teachers.total).toBe(1);
+  });
+
+  it('takes the names of the ticked subjects when the form sends no speciality', async () => {
+    const { speciality: _s, ...input } = newTeacher({ subjectIds: ['sub-hist', 'sub-fr'] });
+    expect((await ok('CreateTeacherWithCredentials', { input })).teacher.speciality).toBe(
+      'Histoire, Français',
+    );
+  });
+
+  it.each([
+    ['no phone', { phone: undefined }, 'Le téléphone est requis'],
+    ['a phone too short', { phone: '81234567' }, 'Format de téléphone invalide'],
+    ['a malformed e-mail', { email: 'aimee@lumiere' }, "Format d'email invalide"],
+    ['a blank first name', { firstName: '  ' }, 'Le prénom est requis'],
+    ['an unknown gender', { gender: 'X' }, 'Le sexe doit être M ou F'],
+    ['a CDD without its end', { contractType: 'CDD' }, 'La date de fin est requise pour un CDD'],
+    [
+      'a contract ending before it starts',
+      { contractType: 'CDD', contractEndDate: '2024-08-31' },
+      'La date de fin doit être après la date de début',
+    ],
+    ['an impossible date', { birthDate: '1990-02-30' }, 'Date de naissance invalide'],
+    ['a teacher of 17', { birthDate: `${new Date().getUTCFullYear() - 17}-01-01` }, 'au moins 18 ans'],
+    ['no weekly hours', { maxHoursPerWeek: 0 }, 'La charge horaire doit être positive'],
+    ['41 weekly hours', { maxHoursPerWeek: 41 }, 'La charge horaire maximale est de 40h'],
+    ['an unknown category', { category: 'DIRECTEUR' }, 'Catégorie inconnue'],
+    ['an unknown payment mode', { paymentMode: 'TROC' }, 'Mode de paiement inconnu'],
+    ['an unknown subject', { subjectIds: ['sub-math', 'sub-nope'] }, 'Matière introuvable : sub-nope'],
+    ['a photo from elsewhere', { photoUrl: 'https://exemple.cd/photo.jpg' }, 'La photo doit être un fichier'],
+    ['the e-mail of a colleague', { email: 'JEANPIERRE@institut-lumiere.cd' }, 'déjà utilisé par Mukendi'],
+    [
+      'the name and birth date of a colleague',
+      {
+        firstName: 'Patrick',
+        lastName: 'ILUNGA',
+        postName: 'Mbuyi',
+        birthDate: '1985-05-12',
+        email: undefined,
+      },
+      'Un enseignant identique existe déjà : Ilunga Mbuyi Patrick (ENS-0003)',
+    ],
+  ])('refuses %s', async (_label, extra, message) => {
+    const input = JSON.parse(JSON.stringify(newTeacher(extra)));
+    const error = await refused('CreateTeacherWithCredentials', { input });
+    expect(error.code).toBe('BAD_USER_INPUT');
+    expect(error.message).toContain(message);
+    expect(state().teachers).toHaveLength(4);
+    expect(state().teacherAccounts).toHaveLength(4);
+  });
+
+  it('accepts an imported line: no address, no contract dates, an upper-case photo-less teacher', async () => {
+    const input = {
+      schoolId: SCHOOL_ID,
+      firstName: 'Paul',
+      lastName: 'MASIKA',
+      gender: 'M',
+      birthDate: '1988-12-01',
+      email: 'paul.masika@gmail.com',
+      phone: '+243 81234 567',
+      category: 'ENSEIGNANT_VACATAIRE',
+      contractType: 'VACATAIRE',
+      maxHoursPerWeek: 12,
+      speciality: 'Chimie',
+    };
+    expect((await ok('CreateTeacherWithCredentials', { input })).teacher).toMatchObject({
+      commune: null,
+      contractStartDate: null,
+      photoUrl: '',
+    });
+  });
+
+  it('refuses to create a teacher for another school', async () => {
+    expect(
+      (await refused('CreateTeacherWithCredentials', { input: newTeacher({ schoolId: 'sch-autre' }) })).code,
+    ).toBe('FORBIDDEN');
+  });
+});
+
+describe('editing, archiving and deleting', () => {
+  it('takes the form as a whole: a field left out is cleared, status and hours stay', async () => {
+    const mukendi = state().teachers.find((t) => t.id === 'tch-1');
+    const input = formOf(mukendi, { postName: undefined, email: undefined, commune: 'Ngaliema' });
+    const updated = await ok('UpdateTeacher', { input: JSON.parse(JSON.stringify(input)) });
+    expect(updated).toMatchObject({
+      postName: null,
+      email: null,
+      commune: 'Ngaliema',
+      status: 'ACTIF',
+      currentHoursPerWeek: 10,
+      teacherCode: 'ENS-0001',
+      teacherId10: '2024000001',
+    });
+    expect(Date.parse(updated.updatedAt)).toBeGreaterThan(Date.parse('2024-08-20T08:00:00.000Z'));
+  });
+
+  it('keeps the stored photo when the form sends it back unchanged', async () => {
+    const tshibanda = state().teachers.find((t) => t.id === 'tch-2');
+    const updated = await ok('UpdateTeacher', { input: formOf(tshibanda, { photoUrl: tshibanda.photoUrl }) });
+    expect(updated.photoUrl).toBe(tshibanda.photoUrl);
+  });
+
+  it.each([
+    ['an unknown teacher', { id: 'tch-nope' }, 'NOT_FOUND'],
+    ["another teacher's e-mail", { email: 'marieclaire@institut-lumiere.cd' }, 'BAD_USER_INPUT'],
+    ['an empty last name', { lastName: '' }, 'BAD_USER_INPUT'],
+  ])('refuses an update with %s', async (_label, extra, code) => {
+    const input = formOf(
+      state().teachers.find((t) => t.id === 'tch-1'),
+      extra,
+    );
+    expect((await refused('UpdateTeacher', { input })).code).toBe(code);
+    expect(state().teachers.find((t) => t.id === 'tch-1').lastName).toBe('Mukendi');
+  });
+
+  it('archives a teacher out of the list, then deletes it for good on a second request', async () => {
+    expect((await ok('ArchiveTeacher', { id: 'tch-1' })).status).toBe('ARCHIVE');
+    let answer = (await page()).teachers;
+    expect(answer.teachers.map((t) => t.id)).not.toContain('tch-1');
+    expect(answer.stats).toMatchObject({ total: 3, archive: 1, actif: 2 });
+    expect((await page({ status: 'ARCHIVE' })).teachers.teachers.map((t) => t.id)).toEqual(['tch-1']);
+    // No new password for someone who left.
+    expect((await ok('GetTeacherAccessInfo', { teacherId: 'tch-1' })).canRegenerate).toBe(false);
+    expect((await refused('RegenerateTeacherCredentials', { teacherId: 'tch-1' })).code).toBe(
+      'BAD_USER_INPUT',
+    );
+
+    // The page deletes when archiving is refused.
+    expect(await refused('ArchiveTeacher', { id: 'tch-1' })).toEqual({
+      code: 'BAD_USER_INPUT',
+      message: 'Cet enseignant est déjà archivé',
+    });
+    expect(await ok('DeleteTeacher', { id: 'tch-1' })).toEqual({ id: 'tch-1' });
+    answer = (await page({ status: 'ARCHIVE' })).teachers;
+    expect(answer).toMatchObject({ teachers: [], stats: { archive: 0 } });
+    expect(state().teacherDocuments.some((d) => d.teacherId === 'tch-1')).toBe(false);
+    expect(state().teacherAccounts.some((a) => a.teacherId === 'tch-1')).toBe(false);
+    expect(state().classes.find((c) => c.id === 'cls-7a').titulaireId).toBeNull();
+    expect(state().classSubjects.filter((cs) => cs.teacherId === 'tch-1')).toEqual([]);
+    expect((await refused('DeleteTeacher', { id: 'tch-1' })).code).toBe('NOT_FOUND');
+  });
+
+  it("touches no teacher of another school's session", async () => {
+    for (const [operationName, variables] of [
+      ['ArchiveTeacher', { id: 'tch-2' }],
+      ['DeleteTeacher', { id: 'tch-2' }],
+      ['GetTeacherDocuments', { teacherId: 'tch-2' }],
+      ['RegenerateTeacherCredentials', { teacherId: 'tch-2' }],
+    ]) {
+      expect((await refused(operationName, variables, AS.otherSchool())).code, operationName).toBe(
+        'NOT_FOUND',
+      );
+    }
+    expect(state().teachers.find((t) => t.id === 'tch-2').status).toBe('ACTIF');
+  });
+});
+
+describe('teacher documents', () => {
+  it('tells expired and soon-expiring documents apart', async () => {
+    const byType = Object.fromEntries(
+      (await ok('GetTeacherDocuments', { teacherId: 'tch-1' })).map((d) => [d.type, d]),
+    );
+    expect(byType.PIECE_IDENTITE).toMatchObject({ isExpired: false, isExpiringSoon: true });
+    expect(byType.DIPLOME).toMatchObject({ isExpired: false, isExpiringSoon: false, isVerified: true });
+    const [certificate] = (await ok('GetTeacherDocuments', { teacherId: 'tch-2' })).filter(
+      (d) => d.type === 'CERTIFICAT_MEDICAL',
+    );
+    expect(certificate).toMatchObject({ isExpired: true, isExpiringSoon: false });
+    expect(await ok('GetTeacherDocuments', { teacherId: 'tch-4' })).toEqual([]);
+  });
+
+  it.each([
+    [null, false, false],
+    [-1, true, false], // a day past
+    [-0.5, false, true], // today, already past the hour
+    [30, false, true],
+    [31, false, false],
+  ])('with an expiry %s days away: expired %s, expiring soon %s', (days, isExpired, isExpiringSoon) => {
+    const now = Date.parse('2025-03-10T12:00:00.000Z');
+    const expiresAt = days === null ? null : new Date(now + days * DAY).toISOString();
+    expect(documentExpiry(expiresAt, now)).toEqual({ isExpired, isExpiringSoon });
+  });
+
+  it('serves the seeded files at their stored addresses', async () => {
+    for (const doc of state().teacherDocuments.filter((d) => d.url)) {
+      const res = await fetch(`${base}${new URL(doc.url).pathname}`);
+      expect(res.status, doc.name).toBe(200);
+      expect(res.headers.get('content-type')).toBe(doc.mimeType);
+      const bytes = Buffer.from(await res.arrayBuffer());
+      expect(bytes.length).toBe(doc.fileSize);
+      const magic = doc.mimeType === 'application/pdf' ? '%PDF-' : '\x89PNG';
+      expect(bytes.subarray(0, magic.length).toString('latin1')).toBe(magic);
+    }
+  });
+
+  it('attaches uploaded files with what was stored, not what the page says', async () => {
+    const pdf = makePdf([['Attestation de travail']]);
+    const url = await upload('attestation.pdf', pdf, 'application/pdf');
+    const added = await ok('AddTeacherDocuments', {
+      input: {
+        teacherId: 'tch-4',
+        documents: [
+          { type: 'ATTESTATION_TRAVAIL', name: 'attestation.pdf', url, fileSize: 1, mimeType: 'text/plain' },
+        ],
+      },
+    });
+    expect(added).toMatchObject([
+      {
+        teacherId: 'tch-4',
+        type: 'ATTESTATION_TRAVAIL',
+        url,
+        fileSize: pdf.length,
+        mimeType: 'application/pdf',
+      },
+    ]);
+    expect((await ok('GetTeacherDocuments', { teacherId: 'tch-4' })).map((d) => d.id)).toEqual([added[0].id]);
+  });
+
+  it.each([
+    ['an address outside the storage', { url: 'https://exemple.cd/diplome.pdf' }, 'Fichier introuvable'],
+    [
+      'a stored address of another folder',
+      { url: 'http://127.0.0.1:1/files/schools/0123456789abcdef01234567/x.pdf' },
+      'Fichier introuvable',
+    ],
+    ['a script address', { url: 'javascript:alert(1)' }, 'Fichier introuvable'],
+    ['an unknown kind', { type: 'PERMIS' }, 'Type de document inconnu : PERMIS'],
+    ['no name', { name: ' ' }, 'Le nom du document est requis'],
+  ])('refuses a document with %s and keeps none of the batch', async (_label, extra, message) => {
+    const good = {
+      type: 'CV',
+      name: 'cv.pdf',
+      url: state().teacherDocuments[0].url,
+      fileSize: 1,
+      mimeType: 'application/pdf',
+    };
+    const error = await refused('AddTeacherDocuments', {
+      input: { teacherId: 'tch-3', documents: [good, { ...good, ...extra }] },
+    });
+    expect(error.message).toContain(message);
+    expect(state().teacherDocuments.filter((d) => d.teacherId === 'tch-3')).toHaveLength(1);
+  });
+
+  it('refuses documents for an unknown teacher', async () => {
+    const url = state().teacherDocuments[0].url;
+    const error = await refused('AddTeacherDocuments', {
+      input: {
+        teacherId: 'tch-nope',
+        documents: [{ type: 'CV', name: 'cv', url, fileSize: 1, mimeType: 'x' }],
+      },
+    });
+    expect(error.code).toBe('NOT_FOUND');
+  });
+});
+
+describe('teacher sign-in access', () => {
+  it('issues a new password once, then waits an hour', async () => {
+    const before = await ok('GetTeacherAccessInfo', { teacherId: 'tch-1' });
+    expect(before).toEqual({
+      loginId: '2024000001',
+      passwordExpiresAt: null,
+      canRegenerate: true,
+      nextRegenerationAt: null,
+    });
+    const answer = await ok('RegenerateTeacherCredentials', { teacherId: 'tch-1' });
+    expect(answer.loginId).toBe('2024000001');
+    expect(answer.teacher.id).toBe('tch-1');
+    expect(answer.provisionalPassword).toMatch(/^\d{6}$/);
+    const account = state().teacherAccounts.find((a) => a.teacherId === 'tch-1');
+    expect(account.passwordHash).not.toContain(answer.provisionalPassword);
+    expect(checkPassword(answer.provisionalPassword, account.passwordHash)).toBe(true);
+
+    const after = await ok('GetTeacherAccessInfo', { teacherId: 'tch-1' });
+    expect(after).toMatchObject({
+      loginId: '2024000001',
+      passwordExpiresAt: answer.passwordExpiresAt,
+      canRegenerate: false,
+    });
+    const wait = Date.parse(after.nextRegenerationAt) - Date.now();
+    expect(wait).toBeGreaterThan(59 * 60 * 1000);
+    expect(wait).toBeLessThanOrEqual(60 * 60 * 1000);
+    const error = await refused('RegenerateTeacherCredentials', { teacherId: 'tch-1' });
+    expect(error.message).toMatch(/^Nouvelle génération possible à partir du /);
+    expect(checkPassword(answer.provisionalPassword, account.passwordHash)).toBe(true);
+  });
+
+  it('shows a teacher whose password was just renewed as waiting', async () => {
+    const access = await ok('GetTeacherAccessInfo', { teacherId: 'tch-4' });
+    expect(access.canRegenerate).toBe(false);
+    const minutes = (Date.parse(access.nextRegenerationAt) - Date.now()) / 60000;
+    expect(minutes).toBeGreaterThan(35);
+    expect(minutes).toBeLessThanOrEqual(40);
+  });
+
+  it('answers an unknown teacher with an error', async () => {
+    expect((await refused('GetTeacherAccessInfo', { teacherId: 'tch-nope' })).code).toBe('NOT_FOUND');
+  });
+});
+
+describe('staff accounts and their pages', () => {
+  it('lists the staff accounts of the school with their profile', async () => {
+    const staff = await ok('SchoolStaffUsers', { schoolId: SCHOOL_ID });
+    expect(staff.map((s) => [s.lastName, s.isActive, s.allowedPages])).toEqual([
+      ['Lokwa', true, ['grades', 'students']],
+      ['Mavungu', true, ['students', 'calendar']],
+      ['Mpiana', false, ['students']],
+    ]);
+    expect(staff[1]).toMatchObject({
+      id: 'usr-secretariat',
+      firstName: 'Henriette',
+      email: 'secretariat@institut-lumiere.cd',
+      jobTitle: 'Secrétaire de direction',
+    });
+    expect(await ok('SchoolStaffUsers', { schoolId: 'sch-autre' })).toEqual([]);
+  });
+
+  it.each([
+    ['an administrator', 'admin'],
+    ['a director', 'director'],
+  ])('lets %s change the pages, which the next sign-in receives', async (_label, who) => {
+    const answer = await ok(
+      'UpdateStaffPermissions',
+      { input: { userId: 'usr-secretariat', allowedPages: ['teachers', 'students', 'teachers'] } },
+      AS[who](),
+    );
+    expect(answer).toEqual({ id: 'usr-secretariat', allowedPages: ['teachers', 'students'] });
+    const res = await fetch(`${base}/graphql`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({
+        query: `mutation { loginSchool(input: { adminId: "stf0002", password: "Secretariat2024!" }) { user { allowedPages } } }`,
+      }),
+    });
+    expect((await res.json()).data.loginSchool.user.allowedPages).toEqual(['teachers', 'students']);
+  });
+
+  it.each([
+    ['a staff member', 'staff', { userId: 'usr-secretariat', allowedPages: ['teachers'] }, 'FORBIDDEN'],
+    ['no page at all', 'admin', { userId: 'usr-secretariat', allowedPages: [] }, 'BAD_USER_INPUT'],
+    [
+      'an unknown page',
+      'admin',
+      { userId: 'usr-secretariat', allowedPages: ['students', 'settings'] },
+      'BAD_USER_INPUT',
+    ],
+    ['the administrator account', 'admin', { userId: 'usr-admin', allowedPages: ['students'] }, 'NOT_FOUND'],
+    ['an unknown account', 'admin', { userId: 'usr-nope', allowedPages: ['students'] }, 'NOT_FOUND'],
+    [
+      'a session of another school',
+      'otherSchool',
+      { userId: 'usr-secretariat', allowedPages: ['students'] },
+      'NOT_FOUND',
+    ],
+  ])('refuses a change by or for %s', async (_label, who, input, code) => {
+    expect((await refused('UpdateStaffPermissions', { input }, AS[who]())).code).toBe(code);
+    const account = dev.service.state.accounts.find((a) => a.id === 'usr-secretariat');
+    expect(account.allowedPages).toEqual(['students', 'calendar']);
+  });
+
+  it('takes back a page key given earlier that is no longer offered', async () => {
+    dev.service.state.accounts.find((a) => a.id === 'usr-nouveau').allowedPages = ['grades', 'bibliotheque'];
+    const answer = await ok('UpdateStaffPermissions', {
+      input: { userId: 'usr-nouveau', allowedPages: ['grades', 'bibliotheque', 'reports'] },
+    });
+    expect(answer.allowedPages).toEqual(['grades', 'bibliotheque', 'reports']);
+  });
+});

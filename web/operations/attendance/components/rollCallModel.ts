@@ -1,0 +1,81 @@
+// The entries of a roll-call sheet and the changes a user makes to them.
+import {
+  ROLL_CALL_STATUSES,
+  type AttendanceStatus,
+  type ExistingMark,
+  type RollCallStatus,
+} from '../types/attendance';
+
+export interface RollCallStudent {
+  id: string;
+  name: string;
+  matricule: string;
+  photoUrl?: string | null;
+}
+
+export interface RollCallEntry {
+  studentId: string;
+  status: AttendanceStatus | (string & {});
+  arrivalTime: string | null;
+  changed: boolean;
+}
+
+/** What the sheet hands the save handler for each changed entry. */
+export interface RollCallChange {
+  studentId: string;
+  status: RollCallStatus;
+  arrivalTime: string | null;
+}
+
+export type RollCallMode = 'MANUAL_LIST' | 'QUICK_CALL' | 'QR_CODE' | 'DELEGATE';
+
+export const ROLL_CALL_MODES: ReadonlyArray<{ value: RollCallMode; label: string }> = [
+  { value: 'MANUAL_LIST', label: 'Manuel (liste)' },
+  { value: 'QUICK_CALL', label: 'Appel rapide' },
+  { value: 'QR_CODE', label: 'QR Code' },
+  { value: 'DELEGATE', label: 'Par délégué' },
+];
+
+export function buildEntries(
+  students: readonly RollCallStudent[],
+  marks: readonly ExistingMark[] | null | undefined,
+): RollCallEntry[] {
+  const byStudent = new Map((marks ?? []).map((mark) => [mark.studentId, mark]));
+  return students.map((student) => {
+    const mark = byStudent.get(student.id);
+    return {
+      studentId: student.id,
+      status: mark?.status ?? 'PRESENT',
+      arrivalTime: mark?.arrivalTime ?? null,
+      changed: false,
+    };
+  });
+}
+
+/** A status set by hand; the arrival time stays only for a late student. */
+export function withStatus(entry: RollCallEntry, status: RollCallStatus): RollCallEntry {
+  return { ...entry, status, arrivalTime: status === 'LATE' ? entry.arrivalTime : null, changed: true };
+}
+
+export function nextRollCallStatus(status: string): RollCallStatus {
+  const index = (ROLL_CALL_STATUSES as readonly string[]).indexOf(status);
+  return index < 0 ? 'PRESENT' : ROLL_CALL_STATUSES[(index + 1) % ROLL_CALL_STATUSES.length];
+}
+
+export function isRollCallStatus(status: string): status is RollCallStatus {
+  return (ROLL_CALL_STATUSES as readonly string[]).includes(status);
+}
+
+/**
+ * The changed entries as the save handler takes them. A changed entry always
+ * carries a status the sheet set itself; one left with a service-only status
+ * (its arrival time edited) is sent as it was not changed.
+ */
+export function changedEntries(entries: readonly RollCallEntry[]): RollCallChange[] {
+  const changes: RollCallChange[] = [];
+  for (const entry of entries) {
+    if (!entry.changed || !isRollCallStatus(entry.status)) continue;
+    changes.push({ studentId: entry.studentId, status: entry.status, arrivalTime: entry.arrivalTime });
+  }
+  return changes;
+}

@@ -1,0 +1,73 @@
+import { ArrowLeft } from 'lucide-react';
+import { createPortal } from 'react-dom';
+
+export interface IncidentDetails {
+  studentName: string;
+  className: string;
+  incidentType: string;
+  severity: number;
+  description: string;
+}
+
+export function IncidentDetailsDialog({
+  incident,
+  onClose,
+  onSanction,
+  onCouncil,
+}: {
+  incident: IncidentDetails;
+  onClose: () => void;
+  onSanction: () => void;
+  onCouncil: () => void;
+}) {
+  return createPortal(
+    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 p-4">
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="incident-details-title"
+        className="premium-scrollbar max-h-[90vh] w-full max-w-lg overflow-y-auto rounded-2xl bg-white p-6 shadow-xl dark:bg-gray-800"
+      >
+        <header className="mb-4 flex items-center gap-3">
+          <button
+            type="button"
+            aria-label="Fermer"
+            onClick={onClose}
+            className="rounded-lg p-2 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-700"
+          >
+            <ArrowLeft className="h-5 w-5" aria-hidden="true" />
+          </button>
+          <h2 id="incident-details-title" className="text-lg font-semibold text-gray-900 dark:text-white">
+            Détails de l'incident
+          </h2>
+        </header>
+        <p className="font-medium text-gray-900 dark:text-white">
+          {incident.studentName} - {incident.className}
+        </p>
+        <p className="mt-1 text-sm text-gray-600 dark:text-gray-300">
+          {incident.incidentType} | Niveau {incident.severity}
+        </p>
+        <p className="mt-3 text-gray-700 dark:text-gray-200">{incident.description}</p>
+        <div className="mt-6 flex flex-wrap gap-3">
+          <button
+            type="button"
+            onClick={onSanction}
+            className="rounded-lg bg-orange-600 px-4 py-2 text-sm font-medium text-white hover:bg-orange-700"
+          >
+            Appliquer une sanction
+          </button>
+          {incident.severity >= 3 && (
+            <button
+              type="button"
+              onClick={onCouncil}
+              className="rounded-lg bg-purple-600 px-4 py-2 text-sm font-medium text-white hover:bg-purple-700"
+            >
+              Conseil de discipline
+            </button>
+          )}
+        </div>
+      </div>
+    </div>,
+    document.body,
+  );
+}

@@ -1,0 +1,224 @@
+// Every query of the attendance and discipline page, with the views built from them.
+import { useQuery } from '@apollo/client';
+import { useMemo } from 'react';
+import {
+  GET_CLASSES,
+  type ClassNode,
+  type GetClassesData,
+  type GetClassesVariables,
+} from '../../../app/graphql/operations/classes';
+import {
+  GET_DISCIPLINE_INCIDENT,
+  GET_DISCIPLINE_INCIDENTS,
+  type CouncilView,
+  type GetDisciplineIncidentData,
+  type GetDisciplineIncidentsData,
+  type IncidentView,
+  type ReportableStudent,
+  type SanctionView,
+} from '../../discipline/api/disciplineOperations';
+import {
+  buildCouncilView,
+  buildIncidentView,
+  buildReportableStudents,
+  buildSanctionView,
+} from '../../discipline/disciplineViews';
+import {
+  GET_ABSENCE_JUSTIFICATIONS,
+  GET_ATTENDANCE_HEATMAP,
+  GET_ATTENDANCE_SESSION,
+  GET_ATTENDANCE_SESSIONS,
+  GET_ATTENDANCE_STATS,
+  type GetAbsenceJustificationsData,
+  type GetAbsenceJustificationsVariables,
+  type GetAttendanceHeatmapData,
+  type GetAttendanceHeatmapVariables,
+  type GetAttendanceSessionData,
+  type GetAttendanceSessionsData,
+  type GetAttendanceSessionsVariables,
+  type GetAttendanceStatsData,
+  type GetAttendanceStatsVariables,
+  type IdVariables,
+} from '../api/attendanceOperations';
+import { toExistingMarks, toJustificationItem } from '../attendanceMath';
+import type { RollCallStudent } from '../components/rollCallModel';
+import { buildClassLabelMap, buildStudentNameMap, formatAttendanceStudentName } from '../nameMaps';
+import {
+  EMPTY_ATTENDANCE_STATS,
+  type AttendanceSession,
+  type AttendanceStats,
+  type ExistingMark,
+  type HeatmapDay,
+  type JustificationItem,
+} from '../types/attendance';
+import type { PageTabKey } from './pageTabs';
+
+export interface CalendarFilter {
+  month: number;
+  year: number;
+  classId: string | null;
+}
+
+export interface PageQueryArgs {
+  schoolId: string;
+  tab: PageTabKey;
+  chosenClassId: string | null;
+  today: string;
+  calendar: CalendarFilter;
+  selectedIncidentId: string | null;
+}
+
+const NO_CLASSES: ClassNode[] = [];
+const NO_DAYS: HeatmapDay[] = [];
+
+export function usePageQueries({
+  schoolId,
+  tab,
+  chosenClassId,
+  today,
+  calendar,
+  selectedIncidentId,
+}: PageQueryArgs) {
+  const noSchool = schoolId === '';
+
+  const classesQuery = useQuery<GetClassesData, GetClassesVariables>(GET_CLASSES, {
+    variables: { schoolId },
+    skip: noSchool,
+  });
+  const statsQuery = useQuery<GetAttendanceStatsData, GetAttendanceStatsVariables>(GET_ATTENDANCE_STATS, {
+    variables: { input: { schoolId } },
+    skip: noSchool,
+  });
+  const heatmapInput = {
+    schoolId,
+    month: calendar.month,
+    year: calendar.year,
+    ...(calendar.classId ? { classId: calendar.classId } : {}),
+  };
+  const heatmapQuery = useQuery<GetAttendanceHeatmapData, GetAttendanceHeatmapVariables>(
+    GET_ATTENDANCE_HEATMAP,
+    {
+      variables: { input: heatmapInput },
+      skip: noSchool,
+    },
+  );
+  const sessionsFilters = { schoolId, classId: chosenClassId ?? '', date: today };
+  const sessionsQuery = useQuery<GetAttendanceSessionsData, GetAttendanceSessionsVariables>(
+    GET_ATTENDANCE_SESSIONS,
+    {
+      variables: { filters: sessionsFilters },
+      skip: noSchool || tab !== 'attendance' || !chosenClassId,
+    },
+  );
+  const daySession: AttendanceSession | null = sessionsQuery.data?.attendanceSessions?.[0] ?? null;
+  const sessionQuery = useQuery<GetAttendanceSessionData, IdVariables>(GET_ATTENDANCE_SESSION, {
+    variables: { id: daySession?.id ?? '' },
+    skip: !daySession,
+  });
+  const justificationsQuery = useQuery<GetAbsenceJustificationsData, GetAbsenceJustificationsVariables>(
+    GET_ABSENCE_JUSTIFICATIONS,
+    { variables: { filters: { schoolId } }, skip: noSchool || tab !== 'justifications' },
+  );
+  const incidentsQuery = useQuery<GetDisciplineIncidentsData>(GET_DISCIPLINE_INCIDENTS, {
+    variables: { filters: { schoolId } },
+    skip: noSchool,
+  });
+  const incidentQuery = useQuery<GetDisciplineIncidentData, IdVariables>(GET_DISCIPLINE_INCIDENT, {
+    variables: { id: selectedIncidentId ?? '' },
+    skip: !selectedIncidentId,
+  });
+
+  const classes = classesQuery.data?.classes ?? NO_CLASSES;
+  const studentNames = useMemo(() => buildStudentNameMap(classes), [classes]);
+  const classLabels = useMemo(() => buildClassLabelMap(classes), [classes]);
+  const maps = useMemo(() => ({ studentNames, classLabels }), [studentNames, classLabels]);
+
+  const chosenClass = useMemo(
+    () => (chosenClassId ? (classes.find((klass) => klass.id === chosenClassId) ?? null) : null),
+    [classes, chosenClassId],
+  );
+  const rollCallStudents = useMemo<RollCallStudent[]>(
+    () =>
+      (chosenClass?.students ?? []).map((student) => ({
+        id: student.id,
+        name: formatAttendanceStudentName(student),
+        matricule: student.studentCode ?? '',
+        photoUrl: student.photoUrl,
+      })),
+    [chosenClass],
+  );
+  const sessionData = sessionQuery.data?.attendanceSession;
+  const existingMarks = useMemo<ExistingMark[] | null>(
+    () => (sessionData ? toExistingMarks(sessionData) : null),
+    [sessionData],
+  );
+
+  const stats: AttendanceStats = statsQuery.data?.attendanceStats ?? EMPTY_ATTENDANCE_STATS;
+  const heatmapDays = heatmapQuery.data?.attendanceHeatmap ?? NO_DAYS;
+
+  const justificationRecords = justificationsQuery.data?.absenceJustifications;
+  const justifications = useMemo<JustificationItem[]>(
+    () =>
+      (justificationRecords ?? []).map((record) => toJustificationItem(record, studentNames, classLabels)),
+    [justificationRecords, studentNames, classLabels],
+  );
+  const pendingJustifications = useMemo(
+    () => justifications.filter((item) => item.status === 'PENDING').length,
+    [justifications],
+  );
+
+  const incidentRecords = incidentsQuery.data?.disciplineIncidents;
+  const incidents = useMemo<IncidentView[]>(
+    () => (incidentRecords ?? []).map((incident) => buildIncidentView(incident, maps)),
+    [incidentRecords, maps],
+  );
+  const openIncidents = useMemo(
+    () => incidents.filter((incident) => incident.workflowStatus !== 'CLOSED').length,
+    [incidents],
+  );
+  const selectedIncident = useMemo(
+    () =>
+      selectedIncidentId ? (incidents.find((incident) => incident.id === selectedIncidentId) ?? null) : null,
+    [incidents, selectedIncidentId],
+  );
+  const detail = incidentQuery.data?.disciplineIncident;
+  const sanction = useMemo<SanctionView | null>(
+    () => (detail?.sanction ? buildSanctionView(detail.sanction, maps) : null),
+    [detail, maps],
+  );
+  const council = useMemo<CouncilView | null>(
+    () => (detail?.council ? buildCouncilView(detail.council, maps) : null),
+    [detail, maps],
+  );
+  const reportableStudents = useMemo<ReportableStudent[]>(
+    () => buildReportableStudents(classes, classLabels),
+    [classes, classLabels],
+  );
+  const calendarClasses = useMemo(
+    () => classes.map((klass) => ({ id: klass.id, name: classLabels.get(klass.id) ?? klass.id })),
+    [classes, classLabels],
+  );
+
+  return {
+    classes,
+    studentNames,
+    classLabels,
+    chosenClass,
+    rollCallStudents,
+    daySession,
+    existingMarks,
+    refetchSessions: sessionsQuery.refetch,
+    sessionsFilters,
+    stats,
+    heatmapDays,
+    justifications,
+    pendingJustifications,
+    incidents,
+    openIncidents,
+    selectedIncident,
+    sanction,
+    council,
+    reportableStudents,
+    calendarClasses,
+  };
+}

@@ -1,0 +1,437 @@
+import {
+  ApolloClient,
+  ApolloLink,
+  ApolloProvider,
+  InMemoryCache,
+  Observable,
+  type FetchResult,
+} from '@apollo/client';
+import { act, render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import type { FragmentDefinitionNode, OperationDefinitionNode, SelectionSetNode } from 'graphql';
+import type { ReactNode } from 'react';
+import { describe, expect, it, vi } from 'vitest';
+import { AuthContext, type AuthContextValue } from '../../app/session/AuthContext';
+import { toAttendanceEntries } from '../attendance/page/usePageActions';
+import { AttendanceDisciplineV2 } from './AttendanceDisciplineV2';
+
+vi.mock('../../app/layout/MainLayout', () => ({
+  MainLayout: ({ children }: { children: ReactNode }) => <div data-testid="layout">{children}</div>,
+}));
+
+type Source = Record<string, unknown>;
+type Handler = (variables: Record<string, unknown>) => unknown;
+
+/**
+ * Shapes a handler's plain record to the document's selection, so that every
+ * selected field is present (null when the record has none), as a service answers.
+ */
+function shape(
+  selection: SelectionSetNode,
+  value: unknown,
+  fragments: Map<string, FragmentDefinitionNode>,
+): unknown {
+  if (value === null || value === undefined) return null;
+  if (Array.isArray(value)) return value.map((item) => shape(selection, item, fragments));
+  const source = value as Source;
+  const out: Source = {};
+  const visit = (set: SelectionSetNode) => {
+    for (const node of set.selections) {
+      if (node.kind === 'FragmentSpread') visit(fragments.get(node.name.value)!.selectionSet);
+      else if (node.kind === 'InlineFragment') visit(node.selectionSet);
+      else {
+        const key = node.name.value;
+        const field = key === '__typename' ? (source.__typename ?? null) : (source[key] ?? null);
+        out[key] = node.selectionSet ? shape(node.selectionSet, field, fragments) : field;
+      }
+    }
+  };
+  visit(selection);
+  return out;
+}
+
+function fakeService(handlers: Record<string, Handler>) {
+  const calls: Array<{ name: string; variables: Record<string, unknown> }> = [];
+  const link = new ApolloLink(
+    (operation) =>
+      new Observable<FetchResult>((observer) => {
+        const name = operation.operationName;
+        calls.push({ name, variables: operation.variables });
+        const handler = handlers[name];
+        if (!handler) {
+          observer.error(new Error(`unexpected operation ${name}`));
+          return;
+        }
+        const fragments = new Map(
+          operation.query.definitions
+            .filter((d): d is FragmentDefinitionNode => d.kind === 'FragmentDefinition')
+            .map((d) => [d.name.value, d]),
+        );
+        const op = operation.query.definitions.find(
+          (d): d is OperationDefinitionNode => d.kind === 'OperationDefinition',
+        )!;
+        Promise.resolve()
+          .then(() => handler(operation.variables))
+          .then(
+            (data) => {
+              observer.next({ data: shape(op.selectionSet, data, fragments) as Record<string, unknown> });
+              observer.complete();
+            },
+            (error: Error) => observer.error(error),
+          );
+      }),
+  );
+  const client = new ApolloClient({ link, cache: new InMemoryCache() });
+  return { client, calls, names: () => calls.map((call) => call.name) };
+}
+
+const student = (id: string, firstName: string, lastName: string, studentCode: string) => ({
+  __typename: 'Student',
+  id,
+  firstName,
+  lastName,
+  postName: null,
+  studentCode,
+});
+
+const CLASSES = [
+  {
+    __typename: 'Class',
+    id: 'c7a',
+    name: '7A',
+    niveau: '7EME',
+    division: 'A',
+    students: [student('s1', 'Grâce', 'Kabila', 'EL001'), student('s2', 'Jean', 'Ilunga', 'EL002')],
+    classSubjects: [],
+    _count: { students: 2, classSubjects: 0 },
+  },
+  {
+    __typename: 'Class',
+    id: 'c6p',
+    name: '6P',
+    niveau: '6EME_PRIMAIRE',
+    students: [],
+    classSubjects: [],
+    _count: null,
+  },
+];
+
+const incident = (id: string, workflowStatus: string, severity: number, studentId = 's1') => ({
+  __typename: 'DisciplineIncident',
+  id,
+  schoolId: 'sch-1',
+  studentId,
+  classId: 'c7a',
+  date: '2025-03-10',
+  incidentType: 'THEFT',
+  severity,
+  description: `Description de ${id} assez longue`,
+  witnesses: [],
+  evidenceUrls: [],
+  workflowStatus,
+  parentNotified: false,
+});
+
+const STATS = {
+  __typename: 'AttendanceStats',
+  schoolId: 'sch-1',
+  totalSessions: 3,
+  totalRecords: 40,
+  presentCount: 35,
+  absentCount: 4,
+  lateCount: 1,
+  excusedCount: 0,
+  attendanceRate: 90,
+  byClass: [],
+  topAbsentStudents: [],
+  teacherStats: [],
+};
+
+interface World {
+  sessions: Source[];
+  marks: Source[];
+  incidents: Source[];
+}
+
+function handlersFor(world: World): Record<string, Handler> {
+  const sessionWithMarks = (id: string) => {
+    const session = world.sessions.find((s) => s.id === id);
+    return session && { ...session, studentAttendances: world.marks.filter((m) => m.sessionId === id) };
+  };
+  return {
+    GetClasses: () => ({ classes: CLASSES }),
+    GetAttendanceStats: () => ({ attendanceStats: STATS }),
+    GetAttendanceHeatmap: () => ({ attendanceHeatmap: [] }),
+    GetDisciplineIncidents: () => ({ disciplineIncidents: world.incidents }),
+    GetDisciplineIncident: ({ id }) => ({
+      disciplineIncident: { ...world.incidents.find((i) => i.id === id), sanction: null, council: null },
+    }),
+    GetAbsenceJustifications: () => ({
+      absenceJustifications: [
+        {
+          __typename: 'AbsenceJustification',
+          id: 'j1',
+          schoolId: 'sch-1',
+          classId: 'c7a',
+          studentId: 's2',
+          absenceDate: '2025-03-10',
+          reason: 'ILLNESS',
+          status: 'PENDING',
+        },
+        {
+          __typename: 'AbsenceJustification',
+          id: 'j2',
+          schoolId: 'sch-1',
+          classId: 'gone',
+          studentId: 'nobody',
+          absenceDate: '2025-03-10',
+          reason: 'OTHER',
+          status: 'PENDING',
+        },
+      ],
+    }),
+    GetAttendanceSessions: ({ filters }) => ({
+      attendanceSessions: world.sessions.filter((s) => s.classId === (filters as Source).classId),
+    }),
+    GetAttendanceSession: ({ id }) => ({ attendanceSession: sessionWithMarks(id as string) }),
+    CreateAttendanceSession: ({ input }) => {
+      const { classId, date } = input as Source;
+      const session = {
+        __typename: 'AttendanceSession',
+        id: `as${world.sessions.length + 1}`,
+        schoolId: 'sch-1',
+        classId,
+        date,
+        lockedAt: null,
+      };
+      world.sessions.push(session);
+      return { createAttendanceSession: session };
+    },
+    SaveStudentAttendances: ({ input }) => {
+      const { sessionId, attendances } = input as { sessionId: string; attendances: Source[] };
+      for (const entry of attendances) {
+        world.marks = world.marks.filter(
+          (m) => !(m.sessionId === sessionId && m.studentId === entry.studentId),
+        );
+        world.marks.push({
+          __typename: 'StudentAttendance',
+          id: `${sessionId}-${entry.studentId}`,
+          sessionId,
+          ...entry,
+        });
+      }
+      return { saveStudentAttendances: sessionWithMarks(sessionId) };
+    },
+    LockAttendanceSession: ({ id }) => {
+      const session = world.sessions.find((s) => s.id === id)!;
+      session.lockedAt = '2025-03-10T10:00:00.000Z';
+      return { lockAttendanceSession: session };
+    },
+  };
+}
+
+function auth(schoolId: string | null): AuthContextValue {
+  return {
+    user: { id: 'u-1', email: 'admin@lumiere.cd', role: 'SCHOOL_ADMIN', schoolId: schoolId ?? '' },
+    school: schoolId ? { id: schoolId, schoolCode: 'LUM', name: 'Institut Lumière' } : null,
+    token: 't',
+    loading: false,
+    error: null,
+    login: async () => {},
+    logout: () => {},
+    isAuthenticated: true,
+    hasPageAccess: () => true,
+  };
+}
+
+function renderPage(
+  world: Partial<World> = {},
+  schoolId: string | null = 'sch-1',
+  overrides: Record<string, Handler> = {},
+) {
+  const full: World = { sessions: [], marks: [], incidents: [], ...world };
+  const service = fakeService({ ...handlersFor(full), ...overrides });
+  render(
+    <ApolloProvider client={service.client}>
+      <AuthContext.Provider value={auth(schoolId)}>
+        <AttendanceDisciplineV2 />
+      </AuthContext.Provider>
+    </ApolloProvider>,
+  );
+  return { ...service, world: full };
+}
+
+const tab = (name: RegExp | string) => screen.getByRole('tab', { name });
+const heading = () => screen.getByRole('heading', { level: 1 });
+
+describe('AttendanceDisciplineV2', () => {
+  it('runs no query without a school and shows empty statistics', async () => {
+    const { calls } = renderPage({}, null);
+    await act(async () => {});
+    expect(calls).toEqual([]);
+    expect(heading()).toHaveTextContent('Présences & Discipline');
+    expect(screen.getByText('Taux de présence').previousSibling).toHaveTextContent('0%');
+    expect(screen.queryByTestId('tab-badge')).toBeNull();
+  });
+
+  it('loads the overview data and counts every incident that is not closed', async () => {
+    const { names } = renderPage({
+      incidents: [incident('i1', 'REPORTED', 2), incident('i2', 'APPEALED', 3), incident('i3', 'CLOSED', 1)],
+    });
+    expect(await within(tab(/Discipline/)).findByTestId('tab-badge')).toHaveTextContent('2');
+    expect(screen.getByText('Incidents ouverts').previousSibling).toHaveTextContent('2');
+    expect(screen.getByText('Taux de présence').previousSibling).toHaveTextContent('90%');
+    expect(names().sort()).toEqual(
+      ['GetAttendanceHeatmap', 'GetAttendanceStats', 'GetClasses', 'GetDisciplineIncidents'].sort(),
+    );
+    await userEvent.click(screen.getByRole('button', { name: 'Masquer les statistiques' }));
+    expect(screen.queryByText('Incidents ouverts')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Afficher les statistiques' })).toBeInTheDocument();
+  });
+
+  it('takes a first roll call: creates the day roll call once, then saves into it and locks it', async () => {
+    const { calls, world } = renderPage();
+    await userEvent.click(tab("Faire l'appel"));
+    expect(heading()).toHaveTextContent('Pointage — Sélectionner une classe');
+    const selector = screen.getByLabelText("Classe de l'appel");
+    await within(selector).findByRole('option', { name: '7ème année (ex 1ère sec.) A (2 élèves)' });
+    expect(within(selector).getByRole('option', { name: '6ème Primaire (0 élèves)' })).toBeInTheDocument();
+    await userEvent.click(screen.getByRole('button', { name: '7ème année (ex 1ère sec.) A' }));
+    expect(heading()).toHaveTextContent('Pointage — 7A');
+
+    const row = await screen.findByTestId('roll-row-s2');
+    await userEvent.click(within(row).getByRole('button', { name: 'Absent' }));
+    await userEvent.click(screen.getByRole('button', { name: 'Sauvegarder' }));
+    await screen.findByRole('button', { name: 'Verrouiller', hidden: false });
+    await vi.waitFor(() => expect(world.marks).toHaveLength(1));
+    expect(calls.filter((c) => c.name === 'CreateAttendanceSession')).toHaveLength(1);
+    expect(calls.find((c) => c.name === 'SaveStudentAttendances')?.variables).toEqual({
+      input: { sessionId: 'as1', attendances: [{ studentId: 's2', status: 'ABSENT' }] },
+    });
+    // The created roll call is read back as the day's, with its marks.
+    await vi.waitFor(() =>
+      expect(screen.getByTestId('roll-row-s2')).toHaveAttribute('data-status', 'ABSENT'),
+    );
+
+    await userEvent.click(within(screen.getByTestId('roll-row-s1')).getByRole('button', { name: 'Retard' }));
+    await userEvent.click(screen.getByRole('button', { name: 'Sauvegarder' }));
+    await vi.waitFor(() => expect(world.marks).toHaveLength(2));
+    expect(calls.filter((c) => c.name === 'CreateAttendanceSession')).toHaveLength(1);
+
+    await vi.waitFor(() => expect(screen.getByRole('button', { name: 'Verrouiller' })).toBeEnabled());
+    await userEvent.click(screen.getByRole('button', { name: 'Verrouiller' }));
+    await vi.waitFor(() =>
+      expect(
+        within(screen.getByTestId('roll-row-s1')).getByRole('button', { name: 'Présent' }),
+      ).toBeDisabled(),
+    );
+    expect(calls.find((c) => c.name === 'LockAttendanceSession')?.variables).toEqual({ id: 'as1' });
+  });
+
+  it('keeps the marks unsaved and sends none when the roll call cannot be created', async () => {
+    const { names } = renderPage({}, 'sch-1', {
+      CreateAttendanceSession: () => ({ createAttendanceSession: null }),
+    });
+    await userEvent.click(tab("Faire l'appel"));
+    await userEvent.click(await screen.findByRole('button', { name: '7ème année (ex 1ère sec.) A' }));
+    await userEvent.click(
+      within(await screen.findByTestId('roll-row-s1')).getByRole('button', { name: 'Absent' }),
+    );
+    await userEvent.click(screen.getByRole('button', { name: 'Sauvegarder' }));
+    await vi.waitFor(() => expect(screen.getByRole('button', { name: 'Sauvegarder' })).toBeEnabled());
+    expect(screen.getByText('1 modification(s) non sauvegardée(s)')).toBeInTheDocument();
+    expect(names()).toContain('CreateAttendanceSession');
+    expect(names()).not.toContain('SaveStudentAttendances');
+  });
+
+  it('sends a register action and reads the register again', async () => {
+    const { calls } = renderPage({ incidents: [incident('i1', 'UNDER_REVIEW', 2, 's2')] }, 'sch-1', {
+      ValidateIncident: ({ id }) => ({
+        validateIncident: { ...incident(id as string, 'VALIDATED', 2, 's2') },
+      }),
+    });
+    await userEvent.click(tab(/Discipline/));
+    const card = await screen.findByTestId('incident-card');
+    const before = calls.filter((c) => c.name === 'GetDisciplineIncidents').length;
+    await userEvent.click(within(card).getByRole('button', { name: 'Valider' }));
+    await vi.waitFor(() =>
+      expect(calls.filter((c) => c.name === 'GetDisciplineIncidents').length).toBe(before + 1),
+    );
+    expect(calls.find((c) => c.name === 'ValidateIncident')?.variables).toEqual({ id: 'i1', input: {} });
+    expect(calls.filter((c) => c.name === 'GetDisciplineIncidents').at(-1)?.variables).toEqual({
+      filters: { schoolId: 'sch-1' },
+    });
+  });
+
+  it('loads justifications only on their tab, resolving names with the id as fallback', async () => {
+    const { names } = renderPage();
+    await screen.findByText('Taux de présence');
+    expect(names()).not.toContain('GetAbsenceJustifications');
+    await userEvent.click(tab(/Justificatifs/));
+    expect(await screen.findByRole('listitem', { name: 'Jean Ilunga' })).toHaveTextContent(
+      '7ème année (ex 1ère sec.) A',
+    );
+    expect(screen.getByRole('listitem', { name: 'nobody' })).toHaveTextContent('gone');
+    expect(within(tab(/Justificatifs/)).getByTestId('tab-badge')).toHaveTextContent('2');
+  });
+
+  const openDetails = async (studentName: string) => {
+    await userEvent.click(tab(/Discipline/));
+    const card = (await screen.findAllByTestId('incident-card')).find((el) =>
+      el.textContent?.includes(studentName),
+    )!;
+    await userEvent.click(within(card).getByRole('button', { name: 'Voir les détails' }));
+    return screen.findByRole('dialog', { name: "Détails de l'incident" });
+  };
+
+  it.each([
+    [1, false],
+    [2, false],
+    [3, true],
+    [4, true],
+  ])('offers a council in the details of a gravity-%d incident: %s', async (severity, council) => {
+    renderPage({ incidents: [incident('i1', 'REPORTED', severity, 's2')] });
+    const details = await openDetails('Jean Ilunga');
+    expect(details).toHaveTextContent('Jean Ilunga - 7ème année (ex 1ère sec.) A');
+    expect(details).toHaveTextContent(`THEFT | Niveau ${severity}`);
+    expect(within(details).queryByRole('button', { name: 'Conseil de discipline' }) !== null).toBe(council);
+  });
+
+  it('shows the details on the discipline tab only and forgets them once closed', async () => {
+    const { calls } = renderPage({ incidents: [incident('i1', 'REPORTED', 3, 's2')] });
+    await openDetails('Jean Ilunga');
+    await vi.waitFor(() => expect(calls.some((c) => c.name === 'GetDisciplineIncident')).toBe(true));
+    await userEvent.click(tab("Vue d'ensemble"));
+    expect(screen.queryByRole('dialog', { name: "Détails de l'incident" })).toBeNull();
+    await userEvent.click(tab(/Discipline/));
+    const details = screen.getByRole('dialog', { name: "Détails de l'incident" });
+    await userEvent.click(within(details).getByRole('button', { name: 'Fermer' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it('hides the details of an incident that left the register', async () => {
+    const { world, client } = renderPage({ incidents: [incident('i1', 'REPORTED', 3, 's2')] });
+    await openDetails('Jean Ilunga');
+    world.incidents = [];
+    await act(async () => {
+      await client.refetchQueries({ include: ['GetDisciplineIncidents'] });
+    });
+    expect(screen.queryByRole('dialog', { name: "Détails de l'incident" })).toBeNull();
+  });
+});
+
+describe('save entries', () => {
+  it('sends an arrival time only when one was stored, and never a departure time', () => {
+    expect(
+      toAttendanceEntries([
+        { studentId: 'a', status: 'PRESENT', arrivalTime: null },
+        { studentId: 'b', status: 'LATE', arrivalTime: '' },
+        { studentId: 'c', status: 'LATE', arrivalTime: '08:10' },
+      ]),
+    ).toEqual([
+      { studentId: 'a', status: 'PRESENT' },
+      { studentId: 'b', status: 'LATE', arrivalTime: '' },
+      { studentId: 'c', status: 'LATE', arrivalTime: '08:10' },
+    ]);
+  });
+});

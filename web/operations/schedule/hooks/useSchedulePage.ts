@@ -1,0 +1,379 @@
+import { useMutation, useQuery } from '@apollo/client';
+import { useCallback, useMemo, useState } from 'react';
+import {
+  GET_CURRENT_ACADEMIC_YEAR,
+  type GetCurrentAcademicYearData,
+  type GetCurrentAcademicYearVariables,
+} from '../../../app/graphql/operations/calendar';
+import {
+  GET_CLASSES,
+  GET_SUBJECTS,
+  type GetClassesData,
+  type GetSubjectsData,
+} from '../../../app/graphql/operations/classes';
+import {
+  GET_TEACHERS,
+  type GetTeachersData,
+  type TeacherFilterVariables,
+} from '../../../app/graphql/operations/people';
+import { useAuth } from '../../../app/session/AuthContext';
+import {
+  CREATE_SCHEDULE,
+  CREATE_SLOT,
+  DELETE_SLOT,
+  DETECT_ALL_CONFLICTS,
+  GENERATE_SCHEDULE,
+  GET_ROOMS,
+  GET_SCHEDULE_CONFLICTS,
+  GET_SCHEDULE_SLOTS,
+  GET_SCHEDULES,
+  GET_TIME_CONFIG,
+  LOCK_SLOT,
+  MOVE_SLOT,
+  RESOLVE_CONFLICT,
+  UPDATE_SLOT,
+  type CreateScheduleData,
+  type CreateScheduleVariables,
+  type CreateSlotData,
+  type CreateSlotVariables,
+  type DeleteSlotData,
+  type DeleteSlotVariables,
+  type DetectAllConflictsData,
+  type DetectAllConflictsVariables,
+  type GenerateScheduleData,
+  type GenerateScheduleVariables,
+  type GetRoomsData,
+  type GetScheduleConflictsData,
+  type GetScheduleConflictsVariables,
+  type GetScheduleSlotsData,
+  type GetScheduleSlotsVariables,
+  type GetSchedulesData,
+  type GetTimeConfigData,
+  type LockSlotData,
+  type LockSlotVariables,
+  type MoveSlotData,
+  type MoveSlotVariables,
+  type ResolveConflictData,
+  type ResolveConflictVariables,
+  type UpdateSlotData,
+  type UpdateSlotVariables,
+} from '../api/scheduleOperations';
+import { buildTimeSlotRows } from '../scheduleModel';
+import { toCreateSlotInput, toUpdateSlotInput, type SlotFormValues } from '../slotEditorModel';
+import type {
+  CreateScheduleInput,
+  GenerationOptionsInput,
+  GenerationResultData,
+  ScheduleClassOption,
+  ScheduleRoomOption,
+  ScheduleSlot,
+  ScheduleSubjectOption,
+  ScheduleTeacherOption,
+  UpdateSlotInput,
+} from '../types/schedule';
+
+const NO_SLOTS: ScheduleSlot[] = [];
+
+/** The timetable the page creates for the current academic year. */
+export function scheduleInputForYear(year: {
+  id: string;
+  name: string;
+  startDate: string;
+}): CreateScheduleInput {
+  return {
+    name: `EDT ${year.name}`,
+    academicYearId: year.id,
+    type: 'GLOBAL',
+    validFrom: new Date(year.startDate).toISOString(),
+  };
+}
+
+/** The page's queries, derived lists and the handlers that send its operations. */
+export function useSchedulePage() {
+  const { school } = useAuth();
+  const schoolId = school?.id ?? '';
+  const [chosenScheduleId, setChosenScheduleId] = useState<string | null>(null);
+  const [generating, setGenerating] = useState(false);
+
+  const classesQuery = useQuery<GetClassesData>(GET_CLASSES, { variables: { schoolId }, skip: !schoolId });
+  const subjectsQuery = useQuery<GetSubjectsData>(GET_SUBJECTS);
+  const teachersQuery = useQuery<GetTeachersData, TeacherFilterVariables>(GET_TEACHERS, {
+    variables: { filter: { schoolId, status: 'ACTIF', take: 100 } },
+    skip: !schoolId,
+  });
+  const roomsQuery = useQuery<GetRoomsData>(GET_ROOMS);
+  const timeConfigQuery = useQuery<GetTimeConfigData>(GET_TIME_CONFIG);
+  const yearQuery = useQuery<GetCurrentAcademicYearData, GetCurrentAcademicYearVariables>(
+    GET_CURRENT_ACADEMIC_YEAR,
+    {
+      variables: { schoolId },
+      skip: !schoolId,
+    },
+  );
+  const schedulesQuery = useQuery<GetSchedulesData>(GET_SCHEDULES);
+
+  // The first timetable the service lists is chosen once; nothing offers another choice.
+  const firstScheduleId = schedulesQuery.data?.schedules?.[0]?.id ?? null;
+  if (!chosenScheduleId && firstScheduleId) setChosenScheduleId(firstScheduleId);
+  const scheduleId = chosenScheduleId;
+
+  const slotsQuery = useQuery<GetScheduleSlotsData, GetScheduleSlotsVariables>(GET_SCHEDULE_SLOTS, {
+    variables: { scheduleId: scheduleId ?? '' },
+    skip: !scheduleId,
+    fetchPolicy: 'cache-first',
+  });
+  const conflictsQuery = useQuery<GetScheduleConflictsData, GetScheduleConflictsVariables>(
+    GET_SCHEDULE_CONFLICTS,
+    {
+      variables: { scheduleId: scheduleId ?? '', isResolved: false },
+      skip: !scheduleId,
+    },
+  );
+
+  const [createSchedule] = useMutation<CreateScheduleData, CreateScheduleVariables>(CREATE_SCHEDULE);
+  const [moveSlot] = useMutation<MoveSlotData, MoveSlotVariables>(MOVE_SLOT);
+  const [createSlot] = useMutation<CreateSlotData, CreateSlotVariables>(CREATE_SLOT);
+  const [updateSlot] = useMutation<UpdateSlotData, UpdateSlotVariables>(UPDATE_SLOT);
+  const [deleteSlot] = useMutation<DeleteSlotData, DeleteSlotVariables>(DELETE_SLOT);
+  const [lockSlot] = useMutation<LockSlotData, LockSlotVariables>(LOCK_SLOT);
+  const [detectAllConflicts] = useMutation<DetectAllConflictsData, DetectAllConflictsVariables>(
+    DETECT_ALL_CONFLICTS,
+  );
+  const [resolveConflict] = useMutation<ResolveConflictData, ResolveConflictVariables>(RESOLVE_CONFLICT);
+  const [generateSchedule] = useMutation<GenerateScheduleData, GenerateScheduleVariables>(GENERATE_SCHEDULE);
+
+  const classes = useMemo<ScheduleClassOption[]>(
+    () =>
+      (classesQuery.data?.classes ?? []).map((c) => ({
+        id: c.id,
+        name: c.name,
+        niveau: c.niveau,
+        division: c.division,
+        section: c.section,
+      })),
+    [classesQuery.data],
+  );
+  const subjects = useMemo<ScheduleSubjectOption[]>(
+    () => (subjectsQuery.data?.subjects ?? []).map((s) => ({ id: s.id, name: s.name, code: s.code })),
+    [subjectsQuery.data],
+  );
+  const teachers = useMemo<ScheduleTeacherOption[]>(
+    () =>
+      (teachersQuery.data?.teachers?.teachers ?? []).map((t) => ({
+        id: t.id,
+        name: `${t.lastName} ${t.firstName}`,
+        subjectIds: (t.teacherSubjects ?? []).map((ts) => ts.subjectId),
+      })),
+    [teachersQuery.data],
+  );
+  const rooms = useMemo<ScheduleRoomOption[]>(
+    () =>
+      (roomsQuery.data?.rooms ?? [])
+        .filter((r) => r.isActive === true)
+        .map((r) => ({ id: r.id, name: r.name, type: r.type, capacity: r.capacity })),
+    [roomsQuery.data],
+  );
+  const timeConfig = timeConfigQuery.data?.timeConfig ?? null;
+  const rows = useMemo(() => buildTimeSlotRows(timeConfig), [timeConfig]);
+  const slots = slotsQuery.data?.scheduleSlots ?? NO_SLOTS;
+  const conflicts = useMemo(
+    () => (conflictsQuery.data?.scheduleConflicts ?? []).filter((c) => !c.isResolved),
+    [conflictsQuery.data],
+  );
+  const criticalConflicts = useMemo(() => conflicts.filter((c) => c.severity === 'CRITICAL'), [conflicts]);
+  const lockedSlotIds = useMemo(() => slots.filter((s) => s.isLocked === true).map((s) => s.id), [slots]);
+
+  const refetchSet = useCallback(
+    (id: string) => [
+      { query: GET_SCHEDULE_SLOTS, variables: { scheduleId: id } },
+      { query: GET_SCHEDULE_CONFLICTS, variables: { scheduleId: id, isResolved: false } },
+    ],
+    [],
+  );
+
+  const currentYear = yearQuery.data?.currentAcademicYear ?? null;
+  const refetchSchedules = schedulesQuery.refetch;
+
+  /** The timetable to write to, created for the current year when there is none. */
+  const ensureSchedule = useCallback(async (): Promise<string | null> => {
+    if (scheduleId) return scheduleId;
+    if (!currentYear) {
+      console.error("Pas d'année scolaire courante — impossible de créer l'emploi du temps");
+      return null;
+    }
+    let id: string | undefined;
+    try {
+      const { data } = await createSchedule({ variables: { input: scheduleInputForYear(currentYear) } });
+      id = data?.createSchedule?.id;
+    } catch (error) {
+      console.error('Erreur création emploi du temps:', error);
+      return null;
+    }
+    if (!id) return null;
+    setChosenScheduleId(id);
+    try {
+      await refetchSchedules();
+    } catch (error) {
+      // The timetable exists; a failed re-read of the list must not lose it.
+      console.error('Erreur création emploi du temps:', error);
+    }
+    return id;
+  }, [scheduleId, currentYear, createSchedule, refetchSchedules]);
+
+  const move = useCallback(
+    (id: string, newDay: string, newSlotNumber: number) =>
+      moveSlot({
+        variables: { id, input: { newDay, newSlotNumber } },
+        refetchQueries: scheduleId ? refetchSet(scheduleId) : [],
+      }),
+    [moveSlot, scheduleId, refetchSet],
+  );
+
+  const update = useCallback(
+    (id: string, input: UpdateSlotInput) =>
+      updateSlot({ variables: { id, input }, refetchQueries: scheduleId ? refetchSet(scheduleId) : [] }),
+    [updateSlot, scheduleId, refetchSet],
+  );
+
+  const dropSlot = useCallback(
+    (id: string, newDay: string, newSlotNumber: number) => {
+      move(id, newDay, newSlotNumber).catch((error: unknown) =>
+        console.error('Erreur déplacement slot:', error),
+      );
+    },
+    [move],
+  );
+
+  /** Sends the save; true once the service has answered, false when nothing was saved. */
+  const saveSlot = useCallback(
+    async (form: SlotFormValues, slot: ScheduleSlot | null): Promise<boolean> => {
+      try {
+        if (slot) {
+          await update(slot.id, toUpdateSlotInput(form));
+          return true;
+        }
+        const id = await ensureSchedule();
+        if (!id) return false;
+        await createSlot({
+          variables: { scheduleId: id, input: toCreateSlotInput(form) },
+          refetchQueries: refetchSet(id),
+        });
+        return true;
+      } catch (error) {
+        console.error('Erreur sauvegarde slot:', error);
+        return false;
+      }
+    },
+    [update, ensureSchedule, createSlot, refetchSet],
+  );
+
+  const removeSlot = useCallback(
+    async (id: string): Promise<boolean> => {
+      try {
+        await deleteSlot({ variables: { id }, refetchQueries: scheduleId ? refetchSet(scheduleId) : [] });
+        return true;
+      } catch (error) {
+        console.error('Erreur suppression slot:', error);
+        return false;
+      }
+    },
+    [deleteSlot, scheduleId, refetchSet],
+  );
+
+  const setSlotLock = useCallback(
+    async (id: string, isLocked: boolean) => {
+      try {
+        await lockSlot({
+          variables: { id, isLocked },
+          refetchQueries: scheduleId ? refetchSet(scheduleId) : [],
+        });
+      } catch (error) {
+        console.error('Erreur verrouillage slot:', error);
+      }
+    },
+    [lockSlot, scheduleId, refetchSet],
+  );
+
+  const resolve = useCallback(
+    (id: string, resolutionNote: string) =>
+      resolveConflict({
+        variables: { id, resolutionNote },
+        refetchQueries: scheduleId ? refetchSet(scheduleId) : [],
+      }),
+    [resolveConflict, scheduleId, refetchSet],
+  );
+
+  const refetchConflicts = conflictsQuery.refetch;
+  const refetchSlots = slotsQuery.refetch;
+
+  const refreshConflicts = useCallback(async () => {
+    if (!scheduleId) return;
+    try {
+      await detectAllConflicts({ variables: { scheduleId } });
+      await refetchConflicts();
+    } catch (error) {
+      console.error('Erreur détection conflits:', error);
+    }
+  }, [scheduleId, detectAllConflicts, refetchConflicts]);
+
+  const generate = useCallback(
+    async (options: GenerationOptionsInput): Promise<GenerationResultData | null> => {
+      setGenerating(true);
+      try {
+        const id = await ensureSchedule();
+        if (!id) return null;
+        const { data } = await generateSchedule({ variables: { scheduleId: id, options } });
+        return data?.generateSchedule ?? null;
+      } catch (error) {
+        console.error('Erreur génération:', error);
+        return null;
+      } finally {
+        setGenerating(false);
+      }
+    },
+    [ensureSchedule, generateSchedule],
+  );
+
+  const afterGeneration = useCallback(async () => {
+    try {
+      await refetchSlots();
+      await refetchConflicts();
+    } catch (error) {
+      console.error('Erreur génération:', error);
+    }
+  }, [refetchSlots, refetchConflicts]);
+
+  const loading =
+    (classesQuery.loading && !classesQuery.data) ||
+    (teachersQuery.loading && !teachersQuery.data) ||
+    (schedulesQuery.loading && !schedulesQuery.data);
+
+  return {
+    schoolName: school?.name ?? '',
+    scheduleId,
+    loading,
+    slotsLoading: slotsQuery.loading && !slotsQuery.data,
+    classes,
+    subjects,
+    teachers,
+    rooms,
+    rows,
+    slots,
+    conflicts,
+    criticalConflicts,
+    lockedSlotIds,
+    generating,
+    ensureSchedule,
+    dropSlot,
+    moveSlot: move,
+    updateSlot: update,
+    saveSlot,
+    removeSlot,
+    setSlotLock,
+    resolveConflict: resolve,
+    refetchConflicts: () => void refetchConflicts().catch(() => undefined),
+    refreshConflicts,
+    generate,
+    afterGeneration,
+  };
+}

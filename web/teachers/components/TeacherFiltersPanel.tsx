@@ -1,0 +1,340 @@
+import { ChevronDown, ChevronUp, Filter, RotateCcw, Search, X } from 'lucide-react';
+import type { ChangeEvent, ReactNode } from 'react';
+import { CYCLE_LABELS, getLevelsForCycle, LEVEL_LABELS } from '../../app/domain/formatClassDisplay';
+import {
+  CONTRACT_TYPE_LABELS,
+  CONTRACT_TYPES,
+  TEACHER_CATEGORIES,
+  TEACHER_CATEGORY_LABELS,
+  TEACHER_STATUS_LABELS,
+  TEACHER_STATUSES,
+  type TeacherFilters,
+} from '../model/teacher';
+
+export interface TeacherFiltersPanelProps {
+  filters: TeacherFilters;
+  onFiltersChange: (changes: Partial<TeacherFilters>) => void;
+  onReset: () => void;
+  subjects: ReadonlyArray<{ id: string; name: string }>;
+  isOpen: boolean;
+  onToggle: () => void;
+  resultCount?: number;
+}
+
+const FILTER_CYCLES = ['MATERNELLE', 'PRIMAIRE', 'SECONDAIRE'] as const;
+
+/** Fields other than the search that hold a value; false counts as a value. */
+export function countActiveTeacherFilters(filters: TeacherFilters): number {
+  return Object.entries(filters).filter(
+    ([key, value]) =>
+      key !== 'search' && value !== undefined && value !== null && value !== 'all' && value !== '',
+  ).length;
+}
+
+/** A typed number of hours; none for empty, unreadable or 0. */
+export function hoursFromText(text: string): number | undefined {
+  const n = parseInt(text, 10);
+  return Number.isNaN(n) || n === 0 ? undefined : n;
+}
+
+const selectClass =
+  'w-full rounded-lg border border-gray-300 bg-white px-3 py-2 text-sm disabled:cursor-not-allowed disabled:bg-gray-100 dark:border-gray-600 dark:bg-gray-700 dark:text-white';
+
+function Field({ id, label, children }: { id: string; label: string; children: ReactNode }) {
+  return (
+    <div>
+      <label htmlFor={id} className="mb-1 block text-xs font-medium text-gray-600 dark:text-gray-300">
+        {label}
+      </label>
+      {children}
+    </div>
+  );
+}
+
+export function TeacherFiltersPanel({
+  filters,
+  onFiltersChange,
+  onReset,
+  subjects,
+  isOpen,
+  onToggle,
+  resultCount,
+}: TeacherFiltersPanelProps) {
+  const active = countActiveTeacherFilters(filters);
+  const highlighted = isOpen || active > 0;
+  const availability =
+    filters.hasAvailability === true ? 'available' : filters.isOverloaded === true ? 'overloaded' : '';
+  const documents =
+    filters.hasExpiredDocuments === true
+      ? 'expired'
+      : filters.hasExpiringSoonDocuments === true
+        ? 'expiring'
+        : '';
+  const titularity = filters.isTitulaire === true ? 'yes' : filters.isTitulaire === false ? 'no' : '';
+
+  const onSelect =
+    (make: (value: string) => Partial<TeacherFilters>) => (event: ChangeEvent<HTMLSelectElement>) =>
+      onFiltersChange(make(event.target.value));
+
+  return (
+    <div className="mb-4 space-y-2">
+      <div className="flex items-center gap-2">
+        <div className="relative flex-1">
+          <Search
+            className="absolute top-1/2 left-3 h-4 w-4 -translate-y-1/2 text-gray-400"
+            aria-hidden="true"
+          />
+          <input
+            type="text"
+            value={filters.search}
+            onChange={(e) => onFiltersChange({ search: e.target.value })}
+            placeholder="Rechercher par nom, email, code..."
+            aria-label="Rechercher"
+            className="w-full rounded-lg border border-gray-300 bg-white py-2 pr-9 pl-9 text-sm dark:border-gray-600 dark:bg-gray-800 dark:text-white"
+          />
+          {filters.search && (
+            <button
+              type="button"
+              onClick={() => onFiltersChange({ search: '' })}
+              aria-label="Effacer la recherche"
+              className="absolute top-1/2 right-2 -translate-y-1/2 rounded p-1 text-gray-400 hover:text-gray-600"
+            >
+              <X className="h-4 w-4" aria-hidden="true" />
+            </button>
+          )}
+        </div>
+        <button
+          type="button"
+          onClick={onToggle}
+          aria-expanded={isOpen}
+          className={`inline-flex items-center gap-2 rounded-lg border px-4 py-2 text-sm font-medium ${
+            highlighted
+              ? 'border-blue-300 bg-blue-50 text-blue-700'
+              : 'border-gray-300 bg-white text-gray-700 dark:border-gray-600 dark:bg-gray-800 dark:text-gray-200'
+          }`}
+        >
+          <Filter className="h-4 w-4" aria-hidden="true" />
+          Filtres
+          {active > 0 && (
+            <span
+              className="rounded-full bg-blue-600 px-1.5 text-xs text-white"
+              data-testid="active-filter-count"
+            >
+              {active}
+            </span>
+          )}
+          {isOpen ? (
+            <ChevronUp className="h-4 w-4" aria-hidden="true" />
+          ) : (
+            <ChevronDown className="h-4 w-4" aria-hidden="true" />
+          )}
+        </button>
+      </div>
+      {resultCount !== undefined && (
+        <p className="text-sm text-gray-500" data-testid="result-count">
+          {resultCount} enseignant{resultCount > 1 ? 's' : ''} trouvé{resultCount > 1 ? 's' : ''}
+        </p>
+      )}
+      {isOpen && (
+        <div className="rounded-xl border border-gray-200 bg-white p-4 dark:border-gray-700 dark:bg-gray-800">
+          <div className="grid grid-cols-2 gap-3 md:grid-cols-4">
+            <Field id="tf-status" label="Statut">
+              <select
+                id="tf-status"
+                className={selectClass}
+                value={filters.status}
+                onChange={onSelect((v) => ({ status: v as TeacherFilters['status'] }))}
+              >
+                <option value="all">Tous les statuts</option>
+                {TEACHER_STATUSES.map((s) => (
+                  <option key={s} value={s}>
+                    {TEACHER_STATUS_LABELS[s]}
+                  </option>
+                ))}
+              </select>
+            </Field>
+            <Field id="tf-category" label="Catégorie">
+              <select
+                id="tf-category"
+                className={selectClass}
+                value={filters.category}
+                onChange={onSelect((v) => ({ category: v as TeacherFilters['category'] }))}
+              >
+                <option value="all">Toutes les catégories</option>
+                {TEACHER_CATEGORIES.map((c) => (
+                  <option key={c} value={c}>
+                    {TEACHER_CATEGORY_LABELS[c]}
+                  </option>
+                ))}
+              </select>
+            </Field>
+            <Field id="tf-contract" label="Type de contrat">
+              <select
+                id="tf-contract"
+                className={selectClass}
+                value={filters.contractType}
+                onChange={onSelect((v) => ({ contractType: v as TeacherFilters['contractType'] }))}
+              >
+                <option value="all">Tous les types</option>
+                {CONTRACT_TYPES.map((c) => (
+                  <option key={c} value={c}>
+                    {CONTRACT_TYPE_LABELS[c]}
+                  </option>
+                ))}
+              </select>
+            </Field>
+            <Field id="tf-gender" label="Genre">
+              <select
+                id="tf-gender"
+                className={selectClass}
+                value={filters.gender}
+                onChange={onSelect((v) => ({ gender: v as TeacherFilters['gender'] }))}
+              >
+                <option value="all">Tous</option>
+                <option value="M">Masculin</option>
+                <option value="F">Féminin</option>
+              </select>
+            </Field>
+            <Field id="tf-subject" label="Matière enseignée">
+              <select
+                id="tf-subject"
+                className={selectClass}
+                value={filters.subjectId ?? ''}
+                onChange={onSelect((v) => ({ subjectId: v || undefined }))}
+              >
+                <option value="">Toutes les matières</option>
+                {subjects.map((s) => (
+                  <option key={s.id} value={s.id}>
+                    {s.name}
+                  </option>
+                ))}
+              </select>
+            </Field>
+            <Field id="tf-cycle" label="Cycle enseigné">
+              <select
+                id="tf-cycle"
+                className={selectClass}
+                value={filters.cycle ?? ''}
+                onChange={onSelect((v) => ({ cycle: v || undefined, niveau: undefined }))}
+              >
+                <option value="">Tous les cycles</option>
+                {FILTER_CYCLES.map((c) => (
+                  <option key={c} value={c}>
+                    {CYCLE_LABELS[c]}
+                  </option>
+                ))}
+              </select>
+            </Field>
+            <Field id="tf-niveau" label="Niveau enseigné">
+              <select
+                id="tf-niveau"
+                className={selectClass}
+                value={filters.niveau ?? ''}
+                disabled={!filters.cycle}
+                onChange={onSelect((v) => ({ niveau: v || undefined }))}
+              >
+                <option value="">Tous les niveaux</option>
+                {(filters.cycle ? getLevelsForCycle(filters.cycle) : []).map((n) => (
+                  <option key={n} value={n}>
+                    {LEVEL_LABELS[n] ?? n}
+                  </option>
+                ))}
+              </select>
+            </Field>
+            <Field id="tf-availability" label="Disponibilité">
+              <select
+                id="tf-availability"
+                className={selectClass}
+                value={availability}
+                onChange={onSelect((v) => ({
+                  hasAvailability: v === 'available' ? true : undefined,
+                  isOverloaded: v === 'overloaded' ? true : undefined,
+                }))}
+              >
+                <option value="">Tous</option>
+                <option value="available">Avec heures disponibles</option>
+                <option value="overloaded">Surchargés</option>
+              </select>
+            </Field>
+          </div>
+          <div className="mt-3 grid grid-cols-2 gap-3 md:grid-cols-5">
+            <Field id="tf-min-hours" label="Heures min/semaine">
+              <input
+                id="tf-min-hours"
+                type="number"
+                min={0}
+                max={40}
+                placeholder="Min"
+                className={selectClass}
+                value={filters.minHours ?? ''}
+                onChange={(e) => onFiltersChange({ minHours: hoursFromText(e.target.value) })}
+              />
+            </Field>
+            <Field id="tf-max-hours" label="Heures max/semaine">
+              <input
+                id="tf-max-hours"
+                type="number"
+                min={0}
+                max={40}
+                placeholder="Max"
+                className={selectClass}
+                value={filters.maxHours ?? ''}
+                onChange={(e) => onFiltersChange({ maxHours: hoursFromText(e.target.value) })}
+              />
+            </Field>
+            <Field id="tf-documents" label="État des documents">
+              <select
+                id="tf-documents"
+                className={selectClass}
+                value={documents}
+                onChange={onSelect((v) => ({
+                  hasExpiredDocuments: v === 'expired' ? true : undefined,
+                  hasExpiringSoonDocuments: v === 'expiring' ? true : undefined,
+                }))}
+              >
+                <option value="">Tous</option>
+                <option value="expired">Documents expirés</option>
+                <option value="expiring">Documents expirant bientôt</option>
+              </select>
+            </Field>
+            <Field id="tf-contract-end" label="Contrat">
+              <select
+                id="tf-contract-end"
+                className={selectClass}
+                value={filters.contractEndingSoon === true ? 'soon' : ''}
+                onChange={onSelect((v) => ({ contractEndingSoon: v === 'soon' ? true : undefined }))}
+              >
+                <option value="">Tous</option>
+                <option value="soon">Contrats fin &lt; 3 mois</option>
+              </select>
+            </Field>
+            <Field id="tf-titular" label="Titularité">
+              <select
+                id="tf-titular"
+                className={selectClass}
+                value={titularity}
+                onChange={onSelect((v) => ({
+                  isTitulaire: v === 'yes' ? true : v === 'no' ? false : undefined,
+                }))}
+              >
+                <option value="">Tous</option>
+                <option value="yes">Titulaires de classe</option>
+                <option value="no">Non titulaires</option>
+              </select>
+            </Field>
+          </div>
+          <div className="mt-4 flex justify-end border-t border-gray-100 pt-3 dark:border-gray-700">
+            <button
+              type="button"
+              onClick={onReset}
+              className="inline-flex items-center gap-2 rounded-lg px-3 py-1.5 text-sm text-gray-600 hover:bg-gray-100 dark:text-gray-300"
+            >
+              <RotateCcw className="h-4 w-4" aria-hidden="true" />
+              Réinitialiser les filtres
+            </button>
+          </div>
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,165 @@
+import { render, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { specializationsFromSpeciality } from '../model/teacher';
+import { teacherRecord } from '../model/testTeachers';
+import { TeacherFormModal, uploadPendingDocuments } from './TeacherFormModal';
+
+const uploads = vi.hoisted(() => ({ uploadFile: vi.fn() }));
+vi.mock('../../app/files/fileTransfer', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../../app/files/fileTransfer')>()),
+  uploadFile: uploads.uploadFile,
+}));
+
+const subjects = [
+  { id: 's-math', name: 'Mathématiques', code: 'MATH' },
+  { id: 's-phys', name: 'Physique', code: 'PHYS' },
+];
+
+const json = (status: number, body: unknown) => new Response(JSON.stringify(body), { status });
+
+beforeEach(() => {
+  uploads.uploadFile.mockReset();
+});
+
+async function fillStepOne(user: ReturnType<typeof userEvent.setup>) {
+  await user.type(screen.getByLabelText('Nom *', { exact: true }), 'KABILA');
+  await user.type(screen.getByLabelText('Prénom *'), 'Jean');
+  await user.type(screen.getByLabelText('Téléphone *'), '+243 810 000 111');
+  await user.type(screen.getByLabelText('N° de la voie *'), '12');
+  await user.type(screen.getByLabelText('Nom de la voie *'), 'Avenue de la Paix');
+  await user.type(screen.getByLabelText('Commune *'), 'MONT  NGAFULA');
+}
+
+describe('TeacherFormModal', () => {
+  it('shows the step-1 messages only where they belong', async () => {
+    const user = userEvent.setup();
+    render(
+      <TeacherFormModal isOpen onClose={vi.fn()} onSubmit={vi.fn()} subjects={subjects} schoolId="sch" />,
+    );
+    await user.click(screen.getByRole('button', { name: 'Suivant' }));
+    expect(screen.getByText('Le prénom est requis')).toBeInTheDocument();
+    expect(screen.getByText(/Étape 1 sur 2/)).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Contrat & Spécialité' }));
+    await user.clear(screen.getByLabelText('Heures max/semaine *'));
+    await user.type(screen.getByLabelText('Heures max/semaine *'), '41');
+    await user.click(screen.getByRole('button', { name: "Créer l'enseignant" }));
+    expect(screen.getByText('La charge horaire maximale est de 40h')).toBeInTheDocument();
+    expect(screen.queryByText('Le prénom est requis')).not.toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Retour' }));
+    expect(screen.getByText('Le prénom est requis')).toBeInTheDocument();
+  });
+
+  it('uploads the documents, builds the record and closes after saving', async () => {
+    const user = userEvent.setup();
+    const onSubmit = vi.fn(async () => {});
+    const onClose = vi.fn();
+    uploads.uploadFile
+      .mockResolvedValueOnce(json(200, { url: 'http://files/cv.pdf' }))
+      .mockResolvedValueOnce(json(500, { message: 'Disque plein' }));
+    render(
+      <TeacherFormModal isOpen onClose={onClose} onSubmit={onSubmit} subjects={subjects} schoolId="sch-1" />,
+    );
+    await fillStepOne(user);
+    expect(screen.getByLabelText('Commune *')).toHaveValue('Mont  Ngafula');
+    await user.click(screen.getByRole('button', { name: 'Suivant' }));
+    await user.click(screen.getByLabelText(/Physique/));
+    await user.click(screen.getByLabelText(/Mathématiques/));
+    expect(screen.getByText('2 matière(s) sélectionnée(s)')).toBeInTheDocument();
+    await user.selectOptions(screen.getByLabelText('Type de document'), 'CV');
+    await user.upload(screen.getByTestId('documents-input'), [
+      new File(['%PDF'], 'cv.pdf', { type: 'application/pdf' }),
+      new File(['x'], 'lettre.docx', { type: 'application/msword' }),
+    ]);
+    expect(screen.getByText('2 document(s) prêt(s) à être uploadé(s)')).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: "Créer l'enseignant" }));
+
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(uploads.uploadFile).toHaveBeenCalledTimes(2);
+    expect(uploads.uploadFile.mock.calls[0][0]).toMatchObject({
+      fileName: 'cv.pdf',
+      folder: 'teachers',
+      documentType: 'CV',
+    });
+    expect(onSubmit).toHaveBeenCalledWith(
+      expect.objectContaining({
+        lastName: 'KABILA',
+        commune: 'Mont  Ngafula',
+        speciality: 'Physique, Mathématiques',
+        subjectIds: ['s-phys', 's-math'],
+        schoolId: 'sch-1',
+        uploadedDocuments: [
+          {
+            url: 'http://files/cv.pdf',
+            type: 'CV',
+            name: 'cv.pdf',
+            fileSize: 4,
+            mimeType: 'application/pdf',
+          },
+        ],
+      }),
+    );
+  });
+
+  it('stays open with what was typed when saving fails', async () => {
+    const user = userEvent.setup();
+    const onClose = vi.fn();
+    const teacher = teacherRecord({
+      id: 't1',
+      phone: '+243 810 000 111',
+      streetNumber: '1',
+      streetName: 'Av',
+      commune: 'Gombe',
+      contractType: 'CDD',
+      contractStartDate: '2024-09-01',
+      contractEndDate: '2025-07-31T00:00:00Z',
+      specializations: specializationsFromSpeciality('t1', 'Latin'),
+    });
+    const onSubmit = vi.fn(async () => Promise.reject(new Error('refusé')));
+    render(
+      <TeacherFormModal
+        isOpen
+        teacher={teacher}
+        onClose={onClose}
+        onSubmit={onSubmit}
+        subjects={subjects}
+        schoolId="sch"
+      />,
+    );
+    expect(screen.getByRole('heading', { name: "Modifier l'enseignant" })).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Suivant' }));
+    await user.selectOptions(screen.getByLabelText('Type de contrat *'), 'CDI');
+    expect(screen.getByText('Non applicable pour un CDI')).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Mettre à jour' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent(
+      'Une erreur est survenue lors de la sauvegarde',
+    );
+    expect(onClose).not.toHaveBeenCalled();
+    const sent = onSubmit.mock.calls[0] as unknown as [Record<string, unknown>];
+    expect(sent[0]).toMatchObject({ speciality: 'Latin', contractType: 'CDI' });
+    expect(sent[0]).not.toHaveProperty('contractEndDate');
+    expect(sent[0]).not.toHaveProperty('subjectIds');
+  });
+
+  it('rejects a photo of the wrong kind without cropping it', async () => {
+    const user = userEvent.setup({ applyAccept: false });
+    render(<TeacherFormModal isOpen onClose={vi.fn()} onSubmit={vi.fn()} subjects={[]} schoolId="sch" />);
+    await user.upload(screen.getByTestId('photo-input'), new File(['x'], 'p.webp', { type: 'image/webp' }));
+    expect(screen.getByText('Format accepté : PNG, JPEG ou JPG uniquement')).toBeInTheDocument();
+  });
+});
+
+describe('uploadPendingDocuments', () => {
+  it('stops at an authentication failure and keeps what was uploaded', async () => {
+    uploads.uploadFile
+      .mockResolvedValueOnce(json(200, { url: 'http://files/a.pdf' }))
+      .mockRejectedValueOnce(new Error('Authentication required'));
+    const doc = (name: string) => ({ id: name, file: new File(['1'], name), type: 'DIPLOME' as const, name });
+    const progress: string[] = [];
+    const uploaded = await uploadPendingDocuments([doc('a.pdf'), doc('b.pdf'), doc('c.pdf')], (t) =>
+      progress.push(t),
+    );
+    expect(uploaded.map((d) => d.url)).toEqual(['http://files/a.pdf']);
+    expect(progress).toEqual(['Upload 1/3: a.pdf', 'Upload 2/3: b.pdf']);
+  });
+});

@@ -1,0 +1,455 @@
+import {
+  AlertCircle,
+  CheckCircle2,
+  ChevronDown,
+  ChevronRight,
+  Download,
+  FileSpreadsheet,
+  LoaderCircle,
+  Upload,
+  X,
+  XCircle,
+} from 'lucide-react';
+import { Fragment, useRef, useState, type ChangeEvent, type DragEvent } from 'react';
+import { TEACHER_CATEGORY_LABELS, type TeacherCategory } from '../model/teacher';
+import {
+  analyseTeacherImportFile,
+  buildTeacherImportTemplate,
+  countImportRows,
+  isDroppableImportFile,
+  rowsToImport,
+  TEACHER_IMPORT_ACCEPT,
+  TEACHER_IMPORT_COLUMNS,
+  TEACHER_TEMPLATE_FILE_NAME,
+  type ExistingTeacherKey,
+  type TeacherImportData,
+  type TeacherImportResult,
+  type TeacherImportRow,
+  type TeacherImportStatus,
+} from '../model/teacherImport';
+
+export interface TeacherImportModalProps {
+  isOpen: boolean;
+  onClose: () => void;
+  onImport: (rows: TeacherImportData[]) => Promise<TeacherImportResult>;
+  existingTeachers: readonly ExistingTeacherKey[];
+  /** The analysis step; a seam for tests. */
+  analyse?: (file: File, existing: readonly ExistingTeacherKey[]) => Promise<TeacherImportRow[]>;
+}
+
+type ImportStep = 'upload' | 'preview' | 'importing' | 'complete';
+
+const STATUS_BADGES: Record<TeacherImportStatus, { label: string; className: string }> = {
+  valid: { label: 'Valide', className: 'bg-green-100 text-green-700' },
+  warning: { label: 'Avertissement', className: 'bg-orange-100 text-orange-700' },
+  error: { label: 'Erreur', className: 'bg-red-100 text-red-700' },
+  duplicate: { label: 'Doublon', className: 'bg-purple-100 text-purple-700' },
+};
+
+export function downloadTeacherTemplate(): void {
+  const blob = new Blob([buildTeacherImportTemplate()], { type: 'text/csv;charset=utf-8;' });
+  const url = URL.createObjectURL(blob);
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = TEACHER_TEMPLATE_FILE_NAME;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  URL.revokeObjectURL(url);
+}
+
+export function TeacherImportModal({
+  isOpen,
+  onClose,
+  onImport,
+  existingTeachers,
+  analyse = analyseTeacherImportFile,
+}: TeacherImportModalProps) {
+  const [step, setStep] = useState<ImportStep>('upload');
+  const [file, setFile] = useState<File | null>(null);
+  const [rows, setRows] = useState<TeacherImportRow[]>([]);
+  const [result, setResult] = useState<TeacherImportResult | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [unfolded, setUnfolded] = useState<number | null>(null);
+  const [dragging, setDragging] = useState(false);
+  const inputRef = useRef<HTMLInputElement>(null);
+  // A reset while an analysis or an import runs makes its late answer stale.
+  const generation = useRef(0);
+
+  if (!isOpen) return null;
+
+  const reset = () => {
+    generation.current += 1;
+    setStep('upload');
+    setFile(null);
+    setRows([]);
+    setResult(null);
+    setBusy(false);
+    setUnfolded(null);
+    setDragging(false);
+  };
+  const close = () => {
+    reset();
+    onClose();
+  };
+
+  const take = async (chosen: File) => {
+    const run = generation.current;
+    setFile(chosen);
+    setBusy(true);
+    try {
+      const analysed = await analyse(chosen, existingTeachers);
+      if (run !== generation.current) return;
+      setRows(analysed);
+      setStep('preview');
+    } catch (error) {
+      if (run === generation.current) console.error("Erreur lors de l'analyse du fichier:", error);
+    } finally {
+      if (run === generation.current) setBusy(false);
+    }
+  };
+
+  const onDrop = (event: DragEvent<HTMLDivElement>) => {
+    event.preventDefault();
+    setDragging(false);
+    const dropped = event.dataTransfer.files?.[0];
+    if (dropped && isDroppableImportFile(dropped)) void take(dropped);
+  };
+  const onPick = (event: ChangeEvent<HTMLInputElement>) => {
+    const picked = event.target.files?.[0];
+    event.target.value = '';
+    if (picked) void take(picked);
+  };
+
+  const counts = countImportRows(rows);
+  const toImport = rowsToImport(rows);
+
+  const runImport = async () => {
+    const run = generation.current;
+    setStep('importing');
+    setBusy(true);
+    let outcome: TeacherImportResult;
+    try {
+      outcome = await onImport(toImport.map((r) => r.data));
+    } catch {
+      outcome = { success: 0, failed: rows.length, errors: [{ row: 0, message: "Erreur lors de l'import" }] };
+    }
+    if (run !== generation.current) return;
+    setResult(outcome);
+    setStep('complete');
+    setBusy(false);
+  };
+
+  const subtitle =
+    step === 'upload'
+      ? 'Sélectionnez un fichier Excel ou CSV'
+      : step === 'preview'
+        ? `${rows.length} lignes trouvées`
+        : step === 'importing'
+          ? 'Import en cours...'
+          : 'Import terminé';
+
+  return (
+    <div
+      className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 p-4 backdrop-blur-sm"
+      onClick={(e) => {
+        if (e.target === e.currentTarget) close();
+      }}
+      data-testid="teacher-import-backdrop"
+    >
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="teacher-import-title"
+        className="flex max-h-[90vh] w-full max-w-4xl flex-col rounded-2xl bg-white shadow-2xl dark:bg-gray-800"
+      >
+        <header className="flex items-center justify-between border-b border-gray-200 px-6 py-4 dark:border-gray-700">
+          <div className="flex items-center gap-3">
+            <div className="rounded-lg bg-blue-100 p-2 text-blue-600">
+              <FileSpreadsheet className="h-5 w-5" aria-hidden="true" />
+            </div>
+            <div>
+              <h2 id="teacher-import-title" className="text-lg font-semibold text-gray-900 dark:text-white">
+                Importer des enseignants
+              </h2>
+              <p className="text-sm text-gray-500">{subtitle}</p>
+            </div>
+          </div>
+          <button
+            type="button"
+            aria-label="Fermer"
+            onClick={close}
+            className="rounded-lg p-2 text-gray-500 hover:bg-gray-100"
+          >
+            <X className="h-5 w-5" aria-hidden="true" />
+          </button>
+        </header>
+
+        <div className="premium-scrollbar flex-1 overflow-y-auto px-6 py-4">
+          {step === 'upload' && (
+            <div className="space-y-4">
+              <div className="flex items-center justify-between rounded-lg border border-blue-200 bg-blue-50 p-4 dark:border-blue-800 dark:bg-blue-900/20">
+                <div>
+                  <p className="font-medium text-blue-900 dark:text-blue-200">Modèle d&apos;import</p>
+                  <p className="text-sm text-blue-700 dark:text-blue-300">
+                    Téléchargez le modèle pour préparer vos données
+                  </p>
+                </div>
+                <button
+                  type="button"
+                  onClick={downloadTeacherTemplate}
+                  className="inline-flex items-center gap-2 rounded-lg bg-blue-600 px-3 py-2 text-sm text-white hover:bg-blue-700"
+                >
+                  <Download className="h-4 w-4" aria-hidden="true" />
+                  Télécharger
+                </button>
+              </div>
+              <div
+                role="button"
+                tabIndex={0}
+                data-testid="import-drop-zone"
+                onClick={() => !busy && inputRef.current?.click()}
+                onKeyDown={(e) => {
+                  if ((e.key === 'Enter' || e.key === ' ') && !busy) inputRef.current?.click();
+                }}
+                onDragOver={(e) => {
+                  e.preventDefault();
+                  setDragging(true);
+                }}
+                onDragLeave={() => setDragging(false)}
+                onDrop={onDrop}
+                className={`cursor-pointer rounded-xl border-2 border-dashed p-8 text-center transition-colors ${
+                  dragging
+                    ? 'border-blue-500 bg-blue-50'
+                    : 'border-gray-300 hover:border-blue-400 dark:border-gray-600'
+                }`}
+              >
+                {busy ? (
+                  <div className="flex flex-col items-center gap-2 text-gray-600">
+                    <LoaderCircle className="h-8 w-8 animate-spin text-blue-600" aria-hidden="true" />
+                    <p>Analyse du fichier en cours...</p>
+                  </div>
+                ) : (
+                  <div className="flex flex-col items-center gap-2 text-gray-600 dark:text-gray-300">
+                    <Upload className="h-8 w-8 text-gray-400" aria-hidden="true" />
+                    <p className="font-medium">Glissez-déposez votre fichier ici</p>
+                    <p className="text-sm text-gray-500">ou cliquez pour sélectionner (Excel, CSV)</p>
+                  </div>
+                )}
+                <input
+                  ref={inputRef}
+                  type="file"
+                  accept={TEACHER_IMPORT_ACCEPT}
+                  className="hidden"
+                  data-testid="import-file-input"
+                  onChange={onPick}
+                />
+              </div>
+              <div className="rounded-lg border border-gray-200 p-4 dark:border-gray-700">
+                <p className="mb-2 text-sm font-medium text-gray-900 dark:text-white">Colonnes attendues</p>
+                <div className="flex flex-wrap gap-x-4 gap-y-1 text-sm">
+                  {TEACHER_IMPORT_COLUMNS.map((c) => (
+                    <span key={c.key} className="text-gray-700 dark:text-gray-300">
+                      {c.required ? (
+                        <span className="text-red-500">•</span>
+                      ) : (
+                        <span className="text-gray-400">○</span>
+                      )}{' '}
+                      {c.label}
+                    </span>
+                  ))}
+                </div>
+                <p className="mt-2 text-xs text-gray-500">
+                  <span className="text-red-500">•</span> Obligatoire <span className="text-gray-400">○</span>{' '}
+                  Optionnel
+                </p>
+              </div>
+            </div>
+          )}
+
+          {step === 'preview' && (
+            <div className="space-y-4">
+              <div className="grid grid-cols-5 gap-2" data-testid="import-counters">
+                {(
+                  [
+                    ['Total', counts.total, 'text-gray-900'],
+                    ['Valides', counts.valid, 'text-green-600'],
+                    ['Avertissements', counts.warnings, 'text-orange-600'],
+                    ['Erreurs', counts.errors, 'text-red-600'],
+                    ['Doublons', counts.duplicates, 'text-purple-600'],
+                  ] as const
+                ).map(([label, value, color]) => (
+                  <div key={label} className="rounded-lg bg-gray-50 p-3 text-center dark:bg-gray-700">
+                    <p className={`text-xl font-bold ${color}`}>{value}</p>
+                    <p className="text-xs text-gray-500">{label}</p>
+                  </div>
+                ))}
+              </div>
+              <div className="flex items-center justify-between text-sm">
+                <span className="flex items-center gap-2 text-gray-700 dark:text-gray-300">
+                  <FileSpreadsheet className="h-4 w-4" aria-hidden="true" />
+                  {file?.name}
+                </span>
+                <button type="button" onClick={reset} className="text-blue-600 hover:underline">
+                  Changer de fichier
+                </button>
+              </div>
+              <table className="w-full text-sm">
+                <thead className="bg-gray-50 text-left text-xs text-gray-500 uppercase dark:bg-gray-700">
+                  <tr>
+                    <th className="w-8 px-2 py-2" />
+                    <th className="px-2 py-2">Ligne</th>
+                    <th className="px-2 py-2">Nom complet</th>
+                    <th className="px-2 py-2">Email</th>
+                    <th className="px-2 py-2">Catégorie</th>
+                    <th className="px-2 py-2">Statut</th>
+                  </tr>
+                </thead>
+                <tbody>
+                  {rows.map((row) => {
+                    const foldable = row.errors.length + row.warnings.length > 0;
+                    const open = foldable && unfolded === row.rowNumber;
+                    const badge = STATUS_BADGES[row.status];
+                    const tint =
+                      row.status === 'error' ? 'bg-red-50' : row.status === 'duplicate' ? 'bg-purple-50' : '';
+                    const d = row.data;
+                    return (
+                      <Fragment key={row.rowNumber}>
+                        <tr
+                          className={`cursor-pointer border-b border-gray-100 ${tint}`}
+                          onClick={() => foldable && setUnfolded(open ? null : row.rowNumber)}
+                          data-testid="import-row"
+                        >
+                          <td className="px-2 py-2 text-gray-400">
+                            {foldable &&
+                              (open ? (
+                                <ChevronDown className="h-4 w-4" aria-label="Replier" />
+                              ) : (
+                                <ChevronRight className="h-4 w-4" aria-label="Déplier" />
+                              ))}
+                          </td>
+                          <td className="px-2 py-2">{row.rowNumber}</td>
+                          <td className="px-2 py-2">
+                            {[d.lastName, d.postName, d.firstName].filter(Boolean).join(' ')}
+                          </td>
+                          <td className="px-2 py-2">{d.email}</td>
+                          <td className="px-2 py-2">
+                            {d.category
+                              ? (TEACHER_CATEGORY_LABELS[d.category as TeacherCategory] ?? d.category)
+                              : ''}
+                          </td>
+                          <td className="px-2 py-2">
+                            <span
+                              className={`rounded-full px-2 py-0.5 text-xs font-medium ${badge.className}`}
+                            >
+                              {badge.label}
+                            </span>
+                          </td>
+                        </tr>
+                        {open && (
+                          <tr className="bg-gray-50 dark:bg-gray-700/50" data-testid="import-row-details">
+                            <td />
+                            <td colSpan={5} className="px-2 py-2 text-xs">
+                              {row.errors.map((issue, i) => (
+                                <p key={`e${i}`} className="text-red-600">
+                                  {issue.field}: {issue.message}
+                                </p>
+                              ))}
+                              {row.warnings.map((issue, i) => (
+                                <p key={`w${i}`} className="text-orange-600">
+                                  {issue.field}: {issue.message}
+                                </p>
+                              ))}
+                            </td>
+                          </tr>
+                        )}
+                      </Fragment>
+                    );
+                  })}
+                </tbody>
+              </table>
+              <p className="text-sm text-gray-700 dark:text-gray-300" data-testid="import-summary">
+                <strong>{toImport.length}</strong> enseignant(s) seront importés.
+                {counts.errors > 0 && ` ${counts.errors} ligne(s) avec erreurs seront ignorées.`}
+                {counts.duplicates > 0 && ` ${counts.duplicates} doublon(s) détecté(s) seront ignorés.`}
+              </p>
+            </div>
+          )}
+
+          {step === 'importing' && (
+            <div className="flex flex-col items-center gap-3 py-12 text-gray-600">
+              <LoaderCircle className="h-12 w-12 animate-spin text-blue-600" aria-hidden="true" />
+              <p className="text-lg font-medium">Import en cours...</p>
+              <p className="text-sm text-gray-500">Veuillez patienter</p>
+            </div>
+          )}
+
+          {step === 'complete' && result && (
+            <div className="flex flex-col items-center gap-4 py-6">
+              {result.success > 0 ? (
+                <CheckCircle2 className="h-16 w-16 text-green-500" data-testid="import-success-mark" />
+              ) : (
+                <XCircle className="h-16 w-16 text-red-500" data-testid="import-failure-mark" />
+              )}
+              <h3 className="text-xl font-semibold text-gray-900 dark:text-white">Import terminé</h3>
+              <div className="grid grid-cols-2 gap-4">
+                <div className="rounded-lg bg-green-50 p-4 text-center">
+                  <p className="text-2xl font-bold text-green-600">{result.success}</p>
+                  <p className="text-sm text-gray-600">Importés avec succès</p>
+                </div>
+                <div className="rounded-lg bg-red-50 p-4 text-center">
+                  <p className="text-2xl font-bold text-red-600">{result.failed}</p>
+                  <p className="text-sm text-gray-600">Échecs</p>
+                </div>
+              </div>
+              {result.errors.length > 0 && (
+                <div className="w-full rounded-lg border border-red-200 bg-red-50 p-4">
+                  <p className="mb-2 flex items-center gap-2 text-sm font-medium text-red-800">
+                    <AlertCircle className="h-4 w-4" aria-hidden="true" />
+                    Erreurs détaillées
+                  </p>
+                  <ul className="space-y-1 text-sm text-red-700">
+                    {result.errors.map((e, i) => (
+                      <li key={i}>
+                        Ligne {e.row}: {e.message}
+                      </li>
+                    ))}
+                  </ul>
+                </div>
+              )}
+            </div>
+          )}
+        </div>
+
+        <footer className="flex justify-end gap-2 border-t border-gray-200 px-6 py-4 dark:border-gray-700">
+          <button
+            type="button"
+            onClick={close}
+            className="rounded-lg border border-gray-300 px-4 py-2 text-sm text-gray-700 hover:bg-gray-50 dark:text-gray-200"
+          >
+            {step === 'complete' ? 'Fermer' : 'Annuler'}
+          </button>
+          {step === 'preview' && (
+            <button
+              type="button"
+              onClick={() => void runImport()}
+              disabled={toImport.length === 0}
+              className="rounded-lg bg-blue-600 px-4 py-2 text-sm font-medium text-white hover:bg-blue-700 disabled:opacity-50"
+            >
+              Importer {toImport.length} enseignant(s)
+            </button>
+          )}
+          {step === 'complete' && result && result.success > 0 && (
+            <button
+              type="button"
+              onClick={close}
+              className="rounded-lg bg-green-600 px-4 py-2 text-sm font-medium text-white hover:bg-green-700"
+            >
+              Terminer
+            </button>
+          )}
+        </footer>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,92 @@
+import { LoaderCircle } from 'lucide-react';
+import { useEffect, useRef, useState, type CSSProperties } from 'react';
+import { FixedSizeGrid, type GridChildComponentProps, type GridOnItemsRenderedProps } from 'react-window';
+import type { TeacherRecord } from '../model/teacher';
+import { TeacherCard, type TeacherCardProps } from './TeacherCard';
+import { GRID_GAP, virtualGridLayout } from './virtualGridLayout';
+
+export interface TeacherVirtualGridProps {
+  teachers: TeacherRecord[];
+  selectedIds: readonly string[];
+  hasMore: boolean;
+  isLoadingMore: boolean;
+  onLoadMore: () => void;
+  cardProps: Omit<TeacherCardProps, 'teacher' | 'isSelected'>;
+}
+
+interface CellData {
+  teachers: TeacherRecord[];
+  columns: number;
+  selected: ReadonlySet<string>;
+  cardProps: TeacherVirtualGridProps['cardProps'];
+}
+
+function Cell({ rowIndex, columnIndex, style, data }: GridChildComponentProps<CellData>) {
+  const teacher = data.teachers[rowIndex * data.columns + columnIndex];
+  if (!teacher) return null;
+  const box: CSSProperties = {
+    ...style,
+    left: Number(style.left) + GRID_GAP / 2,
+    top: Number(style.top) + GRID_GAP / 2,
+    width: Number(style.width) - GRID_GAP,
+    height: Number(style.height) - GRID_GAP,
+  };
+  return (
+    <div style={box}>
+      <TeacherCard teacher={teacher} isSelected={data.selected.has(teacher.id)} {...data.cardProps} />
+    </div>
+  );
+}
+
+export default function TeacherVirtualGrid({
+  teachers,
+  selectedIds,
+  hasMore,
+  isLoadingMore,
+  onLoadMore,
+  cardProps,
+}: TeacherVirtualGridProps) {
+  const containerRef = useRef<HTMLDivElement>(null);
+  const [size, setSize] = useState<{ width?: number; height?: number }>({});
+
+  useEffect(() => {
+    const el = containerRef.current;
+    if (!el || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(([entry]) => {
+      setSize({ width: entry.contentRect.width, height: entry.contentRect.height });
+    });
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, []);
+
+  const layout = virtualGridLayout(size.width, size.height, teachers.length, hasMore);
+  const lastDataRow = Math.ceil(teachers.length / layout.columns);
+  const onItemsRendered = ({ visibleRowStopIndex }: GridOnItemsRenderedProps) => {
+    // The reserved row after the cards asks for the next page.
+    if (hasMore && !isLoadingMore && visibleRowStopIndex >= lastDataRow) onLoadMore();
+  };
+
+  return (
+    <div ref={containerRef} className="h-[70vh] w-full" data-testid="teacher-virtual-grid">
+      <FixedSizeGrid<CellData>
+        columnCount={layout.columns}
+        columnWidth={layout.columnWidth}
+        rowCount={layout.rows}
+        rowHeight={layout.rowHeight}
+        width={layout.width}
+        height={layout.height}
+        style={{ overflowX: 'hidden' }}
+        itemData={{ teachers, columns: layout.columns, selected: new Set(selectedIds), cardProps }}
+        onItemsRendered={onItemsRendered}
+      >
+        {Cell}
+      </FixedSizeGrid>
+      {isLoadingMore && (
+        <div className="flex items-center justify-center gap-2 py-4 text-sm text-gray-500">
+          <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />
+          Chargement...
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,221 @@
+import { describe, expect, it, vi } from 'vitest';
+import type { Teacher } from '../../../app/graphql/operations/sharedTypes';
+import type { TeacherFormData } from '../../model/teacherForm';
+import { teacherRecord } from '../../model/testTeachers';
+import {
+  bulkDeleteTeachers,
+  deleteTeacherWithArchive,
+  importLineInput,
+  importTeacherLines,
+  submitTeacherForm,
+  type MutationAnswer,
+  type TeacherMutations,
+} from './teacherPageActions';
+
+const refused = (message = 'Refusé') => ({ data: null, errors: [{ message }] });
+const accepted = <T>(data: T): MutationAnswer<T> => ({ data });
+
+function mutations(overrides: Partial<TeacherMutations> = {}): TeacherMutations {
+  return {
+    create: vi.fn(async () =>
+      accepted({
+        teacher: { id: 'new', firstName: 'Aline', lastName: 'TSHIMANGA', speciality: 'Math' } as Teacher,
+        loginId: '1234567890',
+        provisionalPassword: '123456',
+        passwordExpiresAt: '2025-06-02T10:00:00Z',
+      }),
+    ),
+    update: vi.fn(async () => accepted({ id: 't1' } as Teacher)),
+    archive: vi.fn(async () => accepted({ id: 'x' } as Teacher)),
+    remove: vi.fn(async () => accepted({ id: 'x' })),
+    addDocuments: vi.fn(async () => accepted([])),
+    ...overrides,
+  };
+}
+
+const formData: TeacherFormData = {
+  firstName: 'Aline',
+  lastName: 'TSHIMANGA',
+  gender: 'F',
+  phone: '+243 810 000 111',
+  category: 'ENSEIGNANT_TITULAIRE',
+  contractType: 'CDI',
+  maxHoursPerWeek: 20,
+  schoolId: 'sch-form',
+  subjectIds: ['s1'],
+  uploadedDocuments: [
+    { url: 'http://f/cv.pdf', type: 'CV', name: 'cv.pdf', fileSize: 42, mimeType: 'application/pdf' },
+  ],
+};
+
+function context(m: TeacherMutations, editing: ReturnType<typeof teacherRecord> | null = null) {
+  return {
+    editing,
+    schoolId: 'sch-1',
+    mutations: m,
+    alert: vi.fn(),
+    closeForm: vi.fn(),
+    refresh: vi.fn(async () => {}),
+    showCredentials: vi.fn(),
+  };
+}
+
+describe('submitTeacherForm', () => {
+  it('creates with the session school, attaches documents and shows the credentials', async () => {
+    const m = mutations();
+    const ctx = context(m);
+    expect(await submitTeacherForm(formData, ctx)).toBe(true);
+    const input = vi.mocked(m.create).mock.calls[0][0];
+    expect(input.schoolId).toBe('sch-1');
+    expect(input).not.toHaveProperty('uploadedDocuments');
+    expect(m.addDocuments).toHaveBeenCalledWith('new', [
+      { type: 'CV', name: 'cv.pdf', url: 'http://f/cv.pdf', fileSize: 42, mimeType: 'application/pdf' },
+    ]);
+    expect(ctx.showCredentials).toHaveBeenCalledWith(
+      expect.objectContaining({
+        loginId: '1234567890',
+        provisionalPassword: '123456',
+        teacher: expect.objectContaining({ id: 'new' }),
+      }),
+    );
+    expect(ctx.closeForm).toHaveBeenCalled();
+    expect(ctx.refresh).toHaveBeenCalled();
+  });
+
+  it('still shows the credentials when the documents cannot be attached', async () => {
+    const m = mutations({ addDocuments: vi.fn(async () => Promise.reject(new Error('down'))) });
+    const ctx = context(m);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    expect(await submitTeacherForm(formData, ctx)).toBe(true);
+    expect(ctx.showCredentials).toHaveBeenCalled();
+    expect(console.error).toHaveBeenCalledWith(
+      'Erreur lors de la sauvegarde des documents:',
+      expect.any(Error),
+    );
+  });
+
+  it('updates the edited teacher without the school and sends documents for its id', async () => {
+    const m = mutations();
+    const ctx = context(m, teacherRecord({ id: 't1' }));
+    expect(await submitTeacherForm({ ...formData, uploadedDocuments: undefined }, ctx)).toBe(true);
+    const input = vi.mocked(m.update).mock.calls[0][0];
+    expect(input).toMatchObject({ id: 't1', firstName: 'Aline', subjectIds: ['s1'] });
+    expect(input).not.toHaveProperty('schoolId');
+    expect(m.addDocuments).not.toHaveBeenCalled();
+    expect(ctx.showCredentials).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    [
+      'refused with messages',
+      async () => ({ data: null, errors: [{ message: 'Email déjà utilisé' }, { message: 'Code pris' }] }),
+      'Email déjà utilisé, Code pris',
+    ],
+    [
+      'refused without message',
+      async () => ({ data: null, errors: [] }),
+      "Erreur lors de la sauvegarde de l'enseignant",
+    ],
+    ['without an answer', async () => Promise.reject(new Error('Failed to fetch')), 'Failed to fetch'],
+  ])('alerts and keeps the form when %s', async (_label, create, text) => {
+    const m = mutations({ create: vi.fn(create) as TeacherMutations['create'] });
+    const ctx = context(m);
+    expect(await submitTeacherForm(formData, ctx)).toBe(false);
+    expect(ctx.alert).toHaveBeenCalledWith(text);
+    expect(ctx.closeForm).not.toHaveBeenCalled();
+    expect(m.addDocuments).not.toHaveBeenCalled();
+  });
+});
+
+describe('deleting teachers', () => {
+  it.each([
+    ['archive accepted', accepted({}), accepted({}), true, 0, undefined],
+    ['archive refused, deletion accepted', refused(), accepted({}), true, 1, undefined],
+    ['both refused', refused(), refused('Lié à des notes'), false, 1, 'Lié à des notes'],
+  ])('%s', async (_label, archiveAnswer, deleteAnswer, done, deletions, alerted) => {
+    const m = mutations({
+      archive: vi.fn(async () => archiveAnswer as MutationAnswer<Teacher>),
+      remove: vi.fn(async () => deleteAnswer as MutationAnswer<{ id: string }>),
+    });
+    const ctx = { mutations: m, alert: vi.fn(), refresh: vi.fn(async () => {}) };
+    expect(await deleteTeacherWithArchive('t1', ctx)).toBe(done);
+    expect(m.archive).toHaveBeenCalledWith('t1', true);
+    expect(m.remove).toHaveBeenCalledTimes(deletions);
+    expect(ctx.refresh).toHaveBeenCalledTimes(done ? 1 : 0);
+    if (alerted) expect(ctx.alert).toHaveBeenCalledWith(alerted);
+    else expect(ctx.alert).not.toHaveBeenCalled();
+  });
+
+  it('deletes a selection one at a time, in order, counting failures and going on', async () => {
+    const order: string[] = [];
+    const m = mutations({
+      archive: vi.fn(async (id: string) => {
+        order.push(`archive ${id}`);
+        return id === 'b' ? refused() : accepted({ id } as Teacher);
+      }),
+      remove: vi.fn(async (id: string) => {
+        order.push(`delete ${id}`);
+        if (id === 'b') throw new Error('no answer');
+        return accepted({ id });
+      }),
+    });
+    expect(await bulkDeleteTeachers(['a', 'b', 'c'], m)).toEqual({ successes: 2, failures: 1 });
+    expect(order).toEqual(['archive a', 'archive b', 'delete b', 'archive c']);
+    expect(vi.mocked(m.archive).mock.calls.every(([, refetch]) => refetch === false)).toBe(true);
+  });
+});
+
+describe('importing lines', () => {
+  it('builds the creation input of a line, matching subjects by name', () => {
+    const input = importLineInput(
+      {
+        rowNumber: 2,
+        lastName: 'KALALA',
+        firstName: 'Rose',
+        gender: 'F',
+        email: 'r@x.cd',
+        phone: '+243 81234 567',
+        category: 'ENSEIGNANT_TITULAIRE',
+        contractType: 'CDI',
+        specialization1: 'mathematiques',
+        specialization2: 'Latin',
+        address: '12, Av. de la Paix',
+      },
+      'sch-1',
+      [{ id: 's-math', name: 'Mathématiques' }],
+      Date.UTC(2025, 0, 5),
+    );
+    expect(input).toMatchObject({
+      schoolId: 'sch-1',
+      maxHoursPerWeek: 24,
+      contractStartDate: '2025-01-05',
+      speciality: 'mathematiques, Latin',
+      subjectIds: ['s-math'],
+      streetNumber: '12',
+      streetName: 'Av. de la Paix',
+    });
+  });
+
+  it('reports each refused line with its line number', async () => {
+    const m = mutations({
+      create: vi.fn(async (input) =>
+        input.lastName === 'B'
+          ? refused('Email déjà utilisé')
+          : accepted({
+              teacher: { id: 'x' } as Teacher,
+              loginId: '',
+              provisionalPassword: '',
+              passwordExpiresAt: '',
+            }),
+      ),
+    });
+    const result = await importTeacherLines(
+      [
+        { rowNumber: 2, lastName: 'A', firstName: 'a' },
+        { rowNumber: 3, lastName: 'B', firstName: 'b' },
+      ],
+      { schoolId: 's', subjects: [], mutations: m },
+    );
+    expect(result).toEqual({ success: 1, failed: 1, errors: [{ row: 3, message: 'Email déjà utilisé' }] });
+  });
+});

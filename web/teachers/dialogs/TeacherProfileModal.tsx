@@ -1,0 +1,263 @@
+import { useMutation, useQuery } from '@apollo/client';
+import { X } from 'lucide-react';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { createPortal } from 'react-dom';
+import { getTeacherFullName, type TeacherRecord, type TeacherRecordDocument } from '../model/teacher';
+import {
+  GET_TEACHER_ACCESS_INFO,
+  GET_TEACHER_DOCUMENTS,
+  REGENERATE_TEACHER_CREDENTIALS,
+  type GetTeacherAccessInfoData,
+  type GetTeacherDocumentsData,
+  type RegenerateTeacherCredentialsData,
+  type TeacherIdVariables,
+} from './api/teacherDialogOperations';
+import { buildTeacherAccessSheet } from './credentials/credentialSheets';
+import { printSheet } from './credentials/credentialText';
+import { useCopyMarks } from './credentials/useCopyMarks';
+import { DocumentViewer, type ViewedDocument } from './DocumentViewer';
+import { AccessTab, type IssuedCredentials } from './profile/AccessTab';
+import { AssignmentsTab, PerformanceTab, PresenceTab, ScheduleTab } from './profile/EmptyTabs';
+import { InfoTab } from './profile/InfoTab';
+import { TEACHER_PROFILE_TABS, type TeacherProfileTab } from './profile/profileModel';
+import { fetchStoredFile, openExternally, saveBlob } from './storedFile';
+
+export interface TeacherProfileModalProps {
+  isOpen: boolean;
+  onClose: () => void;
+  teacher: TeacherRecord | null | undefined;
+  onEdit?: (teacher: TeacherRecord) => void;
+  onMessage?: (teacher: TeacherRecord) => void;
+}
+
+const REGENERATION_ERROR = 'Erreur lors de la régénération des identifiants';
+const DOWNLOADED_MARK_MS = 2000;
+
+export function TeacherProfileModal({
+  isOpen,
+  onClose,
+  teacher,
+  onEdit,
+  onMessage,
+}: TeacherProfileModalProps) {
+  if (!isOpen || !teacher) return null;
+  // Mounted only while open: closing forgets the tab, the viewer and, above all, the issued password.
+  return <OpenProfile teacher={teacher} onClose={onClose} onEdit={onEdit} onMessage={onMessage} />;
+}
+
+interface OpenProfileProps {
+  teacher: TeacherRecord;
+  onClose: () => void;
+  onEdit?: (teacher: TeacherRecord) => void;
+  onMessage?: (teacher: TeacherRecord) => void;
+}
+
+function OpenProfile({ teacher, onClose, onEdit, onMessage }: OpenProfileProps) {
+  const teacherId = teacher.id ?? '';
+
+  const [tab, setTab] = useState<TeacherProfileTab>('info');
+  // The issued password lives in this dialog's memory only, until it closes.
+  const [issued, setIssued] = useState<IssuedCredentials | null>(null);
+  const [regenerationError, setRegenerationError] = useState<string | null>(null);
+  const [viewed, setViewed] = useState<ViewedDocument | null>(null);
+  const [downloadingKey, setDownloadingKey] = useState<string | null>(null);
+  const [downloadedKey, setDownloadedKey] = useState<string | null>(null);
+  const downloadingRef = useRef(false);
+  const markTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const { copy, isCopied } = useCopyMarks();
+
+  useEffect(
+    () => () => {
+      if (markTimer.current) clearTimeout(markTimer.current);
+    },
+    [],
+  );
+
+  const documentsQuery = useQuery<GetTeacherDocumentsData, TeacherIdVariables>(GET_TEACHER_DOCUMENTS, {
+    variables: { teacherId },
+    skip: !teacherId,
+    fetchPolicy: 'cache-first',
+  });
+  const accessQuery = useQuery<GetTeacherAccessInfoData, TeacherIdVariables>(GET_TEACHER_ACCESS_INFO, {
+    variables: { teacherId },
+    skip: !teacherId,
+    fetchPolicy: 'cache-first',
+  });
+  const [regenerate, { loading: regenerating }] = useMutation<
+    RegenerateTeacherCredentialsData,
+    TeacherIdVariables
+  >(REGENERATE_TEACHER_CREDENTIALS, { errorPolicy: 'all' });
+
+  const refetchAccess = accessQuery.refetch;
+  const onRegenerate = useCallback(async () => {
+    if (!teacherId) return;
+    setRegenerationError(null);
+    try {
+      const { data, errors } = await regenerate({ variables: { teacherId } });
+      const answer = data?.regenerateTeacherCredentials;
+      if (errors?.length || !answer?.provisionalPassword) {
+        setRegenerationError(errors?.[0]?.message || REGENERATION_ERROR);
+        return;
+      }
+      setIssued({ password: answer.provisionalPassword, expiresAt: answer.passwordExpiresAt });
+      setRegenerationError(null);
+      void refetchAccess().catch((error: unknown) =>
+        console.error("Erreur lors du rechargement de l'accès:", error),
+      );
+    } catch (error) {
+      setRegenerationError(error instanceof Error && error.message ? error.message : REGENERATION_ERROR);
+    }
+  }, [teacherId, regenerate, refetchAccess]);
+
+  const onDownload = useCallback(async (document: TeacherRecordDocument, key: string) => {
+    if (downloadingRef.current || !document.url) return;
+    downloadingRef.current = true;
+    setDownloadingKey(key);
+    setDownloadedKey(null);
+    try {
+      const answer = await fetchStoredFile(document.url);
+      if (!answer.ok) throw new Error(`HTTP ${answer.status}: ${answer.statusText}`);
+      saveBlob(
+        new Blob([answer.body], { type: answer.contentType || 'application/octet-stream' }),
+        document.name,
+      );
+      setDownloadedKey(key);
+      if (markTimer.current) clearTimeout(markTimer.current);
+      markTimer.current = setTimeout(() => setDownloadedKey(null), DOWNLOADED_MARK_MS);
+    } catch {
+      await openExternally(document.url);
+    } finally {
+      downloadingRef.current = false;
+      setDownloadingKey(null);
+    }
+  }, []);
+
+  const documents = documentsQuery.data?.teacherDocuments ?? teacher.documents ?? [];
+  const accessInfo = accessQuery.data?.teacherAccessInfo ?? null;
+
+  const print = () => {
+    if (!issued || !accessInfo?.loginId) return;
+    printSheet(
+      buildTeacherAccessSheet({
+        fullName: getTeacherFullName(teacher),
+        teacherCode: teacher.teacherCode,
+        loginId: accessInfo.loginId,
+        provisionalPassword: issued.password,
+        passwordExpiresAt: issued.expiresAt,
+      }),
+    );
+  };
+
+  let content: React.ReactNode;
+  switch (tab) {
+    case 'info':
+      content = (
+        <InfoTab
+          teacher={teacher}
+          documents={documents}
+          documentsLoading={documentsQuery.loading && !documentsQuery.data}
+          downloadingKey={downloadingKey}
+          downloadedKey={downloadedKey}
+          onView={(document) =>
+            document.url &&
+            setViewed({
+              url: document.url,
+              name: document.name ?? '',
+              mimeType: document.mimeType,
+              type: document.type,
+            })
+          }
+          onDownload={(document, key) => void onDownload(document, key)}
+          onEdit={onEdit}
+          onMessage={onMessage}
+        />
+      );
+      break;
+    case 'access':
+      content = (
+        <AccessTab
+          teacher={teacher}
+          accessInfo={accessInfo}
+          loading={accessQuery.loading && !accessQuery.data}
+          issued={issued}
+          regenerating={regenerating}
+          regenerationError={regenerationError}
+          isCopied={isCopied}
+          onCopy={(field, text) => void copy(field, text)}
+          onRegenerate={() => void onRegenerate()}
+          onPrint={print}
+        />
+      );
+      break;
+    case 'schedule':
+      content = <ScheduleTab />;
+      break;
+    case 'assignments':
+      content = <AssignmentsTab />;
+      break;
+    case 'presence':
+      content = <PresenceTab />;
+      break;
+    default:
+      content = <PerformanceTab />;
+  }
+
+  return createPortal(
+    <>
+      <div className="fixed inset-0 z-50 flex items-center justify-center p-4">
+        <div
+          className="absolute inset-0 bg-black/50 backdrop-blur-sm"
+          data-testid="profile-backdrop"
+          onClick={onClose}
+          aria-hidden="true"
+        />
+        <div
+          role="dialog"
+          aria-modal="true"
+          aria-labelledby="teacher-profile-title"
+          className="relative flex max-h-[90vh] w-full max-w-4xl flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900 text-gray-900 dark:text-gray-100"
+        >
+          <div className="flex items-center justify-between border-b border-gray-200 px-6 py-4 dark:border-gray-700">
+            <h2 id="teacher-profile-title" className="text-lg font-semibold text-gray-900 dark:text-white">
+              Profil enseignant
+            </h2>
+            <button
+              type="button"
+              onClick={onClose}
+              aria-label="Fermer"
+              className="rounded-lg p-1.5 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-800"
+            >
+              <X className="h-5 w-5" aria-hidden="true" />
+            </button>
+          </div>
+          <div
+            role="tablist"
+            className="flex overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-700"
+          >
+            {TEACHER_PROFILE_TABS.map((entry) => (
+              <button
+                key={entry.id}
+                type="button"
+                role="tab"
+                aria-selected={tab === entry.id}
+                onClick={() => setTab(entry.id)}
+                className={`whitespace-nowrap px-4 py-3 text-sm font-medium ${
+                  tab === entry.id
+                    ? 'border-b-2 border-blue-600 text-blue-600'
+                    : 'text-gray-600 hover:text-gray-900 dark:text-gray-300 dark:hover:text-white'
+                }`}
+              >
+                {entry.label}
+              </button>
+            ))}
+          </div>
+          <div role="tabpanel" className="premium-scrollbar min-h-0 flex-1 overflow-y-auto p-6">
+            {content}
+          </div>
+        </div>
+      </div>
+      <DocumentViewer isOpen={viewed !== null} document={viewed} onClose={() => setViewed(null)} />
+    </>,
+    document.body,
+  );
+}
