@@ -125,7 +125,7 @@ export function seedData() {
     preValidationDeadlineDays: 3,
     finalValidationDeadlineDays: 3,
     autoLockAfterValidation: true,
-    reminderNotificationDays: 2,
+    reminderNotificationDays: [3, 1],
     absenceNotJustifiedTreatment: 'ZERO',
     absenceJustifiedTreatment: 'EXCLUDED',
     dispenseTreatment: 'EXCLUDED',

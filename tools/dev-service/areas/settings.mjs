@@ -617,10 +617,6 @@ export function createResolvers(service) {
       },
     },
     School: {
-      // The base schema types this field as one integer while the days are stored as a
-      // list; null lets readers fall back to their default instead of failing the query.
-      reminderNotificationDays: (school) =>
-        Number.isInteger(school.reminderNotificationDays) ? school.reminderNotificationDays : null,
       cyclePromotionThresholds: (school) => school.cyclePromotionThresholds ?? {},
     },
   };

@@ -504,11 +504,7 @@ describe('grading and report-card settings', () => {
     const input = gradingInput();
     await ok('UpdateSchoolGradingSettings', { schoolId: SCHOOL_ID, input });
     const loaded = await ok('GetCurrentSchoolGradingSettings');
-    const { reminderNotificationDays, ...rest } = input;
-    for (const [key, value] of Object.entries(rest)) expect(loaded[key], key).toEqual(value);
-    // The base schema answers this field as one integer: the stored list reads as null.
-    expect(school().reminderNotificationDays).toEqual(reminderNotificationDays);
-    expect(loaded.reminderNotificationDays).toBeNull();
+    for (const [key, value] of Object.entries(input)) expect(loaded[key], key).toEqual(value);
   });
 
   it('keeps an emptied list of evaluation types empty, and an emptied header cleared', async () => {

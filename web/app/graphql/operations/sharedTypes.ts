@@ -267,7 +267,8 @@ export interface SchoolGrading {
   preValidationDeadlineDays: number | null;
   finalValidationDeadlineDays: number | null;
   autoLockAfterValidation: boolean | null;
-  reminderNotificationDays: number | null;
+  /** Days before a deadline; a list, or its JSON text. */
+  reminderNotificationDays: number[] | string | null;
   absenceNotJustifiedTreatment: string | null;
   absenceJustifiedTreatment: string | null;
   dispenseTreatment: string | null;
