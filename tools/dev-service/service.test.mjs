@@ -1,8 +1,7 @@
-import { createServer } from 'node:http';
 import { parse, validate } from 'graphql';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { signJwt, verifyJwt } from './jwt.mjs';
-import { createDevService } from './service.mjs';
+import { startDevService } from './testSupport.mjs';
 
 const SECRET = 'test-secret-that-is-long-enough-for-hs256-0123';
 
@@ -49,8 +48,8 @@ const SHARED_DOCUMENTS = {
 };
 
 let dev;
-let server;
 let base;
+let close;
 
 async function post(path, body, headers = {}) {
   const res = await fetch(base + path, {
@@ -74,12 +73,12 @@ async function signIn(adminId = 'adm0001', password = 'Lumiere2024!') {
 }
 
 beforeAll(async () => {
-  dev = createDevService({ secret: SECRET, allowedOrigins: ['http://127.0.0.1:4310'] });
-  server = createServer(dev.handler);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ dev, base, close } = await startDevService({
+    secret: SECRET,
+    allowedOrigins: ['http://127.0.0.1:4310'],
+  }));
 });
-afterAll(() => new Promise((resolve) => server.close(resolve)));
+afterAll(() => close());
 beforeEach(() => post('/__test/reset', {}));
 
 describe('schema', () => {

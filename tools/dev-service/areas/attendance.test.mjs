@@ -1,58 +1,43 @@
-import { createServer } from 'node:http';
-import { print, validate } from 'graphql';
+import { validate } from 'graphql';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import * as attendanceOps from '../../../web/operations/attendance/api/attendanceOperations.ts';
 import * as disciplineOps from '../../../web/operations/discipline/api/disciplineOperations.ts';
-import { signJwt } from '../jwt.mjs';
-import { createDevService } from '../service.mjs';
+import {
+  bearerFor,
+  dataOf,
+  errorOf,
+  fragmentsIn,
+  operationsByName,
+  postDocument,
+  SCHOOL_ID,
+  signIn,
+  startDevService,
+} from '../testSupport.mjs';
 
 const SECRET = 'attendance-area-test-secret-long-enough-00000';
-const SCHOOL_ID = 'sch-lumiere';
 
-const isDocument = (value) => value?.kind === 'Document';
-const operationOf = (doc) => doc.definitions.find((d) => d.kind === 'OperationDefinition');
-const OPERATIONS = Object.fromEntries(
-  [attendanceOps, disciplineOps]
-    .flatMap((m) => Object.values(m).filter(isDocument))
-    .filter(operationOf)
-    .map((doc) => [operationOf(doc).name.value, doc]),
-);
-const FRAGMENTS = [attendanceOps, disciplineOps]
-  .flatMap((m) => Object.values(m).filter(isDocument))
-  .filter((doc) => !operationOf(doc));
+const OPERATIONS = operationsByName([attendanceOps, disciplineOps]);
+const FRAGMENTS = fragmentsIn([attendanceOps, disciplineOps]);
 
 let dev;
-let server;
 let base = '';
+let close;
 let token = '';
 
-const bearer = (sub, schoolId = SCHOOL_ID, role = 'SCHOOL_ADMIN') => {
-  const now = Math.floor(Date.now() / 1000);
-  return `Bearer ${signJwt({ sub, schoolId, role, iat: now, exp: now + 600 }, SECRET)}`;
-};
+const bearer = (sub, schoolId = SCHOOL_ID, role = 'SCHOOL_ADMIN') =>
+  bearerFor(SECRET, { sub, schoolId, role });
 
 async function send(operationName, variables = {}, authorization = `Bearer ${token}`) {
   const doc = OPERATIONS[operationName];
   if (!doc) throw new Error(`No web document for ${operationName}`);
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json', ...(authorization ? { authorization } : {}) },
-    body: JSON.stringify({ operationName, query: print(doc), variables }),
-  });
-  return { status: res.status, ...(await res.json()) };
+  return postDocument(base, { operationName, query: doc, variables, authorization });
 }
 /** The root field's value of an answer that must carry no error. */
-async function ok(operationName, variables, authorization) {
-  const { data, errors } = await send(operationName, variables, authorization);
-  expect(errors, operationName).toBeUndefined();
-  return Object.values(data)[0];
-}
+const ok = async (operationName, variables, authorization) =>
+  dataOf(await send(operationName, variables, authorization), operationName);
 /** The first error of an answer that must fail. */
-async function refused(operationName, variables, authorization) {
-  const { errors } = await send(operationName, variables, authorization);
-  expect(errors, `${operationName} should fail`).toBeDefined();
-  return { message: errors[0].message, code: errors[0].extensions?.code };
-}
+const refused = async (operationName, variables, authorization) =>
+  errorOf(await send(operationName, variables, authorization), operationName);
 
 const state = () => dev.service.state.data;
 const DAY_MS = 86_400_000;
@@ -60,22 +45,12 @@ const today = () => new Date().toISOString().slice(0, 10);
 const dayFromToday = (n) => new Date(Date.now() + n * DAY_MS).toISOString().slice(0, 10);
 
 beforeAll(async () => {
-  dev = createDevService({ secret: SECRET });
-  server = createServer(dev.handler);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ dev, base, close } = await startDevService({ secret: SECRET }));
 });
-afterAll(() => new Promise((resolve) => server.close(() => resolve())));
+afterAll(() => close());
 beforeEach(async () => {
   dev.service.reset();
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({
-      query: `mutation { loginSchool(input: { adminId: "adm0001", password: "Lumiere2024!" }) { accessToken } }`,
-    }),
-  });
-  token = (await res.json()).data.loginSchool.accessToken;
+  token = await signIn(base);
 });
 
 describe('the attendance and discipline documents of the interface', () => {

@@ -1,15 +1,13 @@
-import { createServer } from 'node:http';
-import { print, validate } from 'graphql';
+import { validate } from 'graphql';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import {
   GET_ACADEMIC_YEARS,
   GET_MY_CURRENT_ACADEMIC_YEAR,
 } from '../../../web/app/graphql/operations/calendar.ts';
 import * as ops from '../../../web/structure/calendar/api/calendarOperations.ts';
-import { createDevService } from '../service.mjs';
+import { dataOf, postDocument, SCHOOL_ID, signIn, startDevService } from '../testSupport.mjs';
 
 const SECRET = 'calendar-test-secret-long-enough-for-hs256-000';
-const SCHOOL_ID = 'sch-lumiere';
 
 // The documents exactly as the calendar page sends them.
 const DOCUMENTS = {
@@ -20,26 +18,23 @@ const DOCUMENTS = {
 };
 
 let dev;
-let server;
 let base;
+let close;
 let token;
 
 async function gql(operationName, variables = {}) {
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json', authorization: `Bearer ${token}` },
-    body: JSON.stringify({ operationName, query: print(DOCUMENTS[operationName]), variables }),
+  const answer = await postDocument(base, {
+    operationName,
+    query: DOCUMENTS[operationName],
+    variables,
+    authorization: `Bearer ${token}`,
   });
-  expect(res.status).toBe(200);
-  return res.json();
+  expect(answer.status).toBe(200);
+  return answer;
 }
 
 /** The answer's root field, failing the test on any error. */
-async function ok(operationName, variables) {
-  const { data, errors } = await gql(operationName, variables);
-  expect(errors).toBeUndefined();
-  return Object.values(data)[0];
-}
+const ok = async (operationName, variables) => dataOf(await gql(operationName, variables), operationName);
 
 async function refused(operationName, variables) {
   const { errors } = await gql(operationName, variables);
@@ -66,25 +61,12 @@ const term = (academicYearId, name, startDate, endDate) =>
   gql('CreateTerm', { input: { name, startDate, endDate, academicYearId } });
 
 beforeAll(async () => {
-  dev = createDevService({ secret: SECRET });
-  server = createServer(dev.handler);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ dev, base, close } = await startDevService({ secret: SECRET }));
 });
-afterAll(() => new Promise((resolve) => server.close(resolve)));
+afterAll(() => close());
 beforeEach(async () => {
   dev.service.reset();
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({
-      operationName: 'LoginSchool',
-      query: `mutation LoginSchool($adminId: String!, $password: String!) {
-        loginSchool(input: { adminId: $adminId, password: $password }) { accessToken } }`,
-      variables: { adminId: 'adm0001', password: 'Lumiere2024!' },
-    }),
-  });
-  token = (await res.json()).data.loginSchool.accessToken;
+  token = await signIn(base);
 });
 
 describe('calendar schema', () => {

@@ -1,13 +1,10 @@
-import { createServer } from 'node:http';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { createDevService } from '../service.mjs';
+import { signIn, startDevService } from '../testSupport.mjs';
 
 const SECRET = 'files-test-secret-long-enough-for-hs256-000000';
 const ORIGIN = 'http://127.0.0.1:4310';
-const LOGIN = `mutation LoginSchool($adminId: String!, $password: String!) {
-  loginSchool(input: { adminId: $adminId, password: $password }) { accessToken refreshToken } }`;
 
-let server;
+let close;
 let base;
 let token;
 
@@ -47,20 +44,12 @@ const logoForm = (fileName = 'school-logo-1700000000000.png', extra = []) =>
   ]);
 
 beforeAll(async () => {
-  const dev = createDevService({ secret: SECRET, allowedOrigins: [ORIGIN] });
-  server = createServer(dev.handler);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ base, close } = await startDevService({ secret: SECRET, allowedOrigins: [ORIGIN] }));
 });
-afterAll(() => new Promise((resolve) => server.close(resolve)));
+afterAll(() => close());
 beforeEach(async () => {
   await control('/__test/reset', {});
-  const res = await control('/graphql', {
-    operationName: 'LoginSchool',
-    query: LOGIN,
-    variables: { adminId: 'adm0001', password: 'Lumiere2024!' },
-  });
-  token = (await res.json()).data.loginSchool.accessToken;
+  token = await signIn(base);
   await fetch(`${base}/__test/requests`, { method: 'DELETE' });
 });
 

@@ -1,12 +1,16 @@
-import { createServer } from 'node:http';
-import { parse, print, validate } from 'graphql';
+import { parse, validate } from 'graphql';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { signJwt } from '../jwt.mjs';
-import { createDevService } from '../service.mjs';
+import {
+  bearerFor,
+  errorOf,
+  postDocument,
+  SCHOOL_ID,
+  signIn as signInAs,
+  startDevService,
+} from '../testSupport.mjs';
 import * as gradesOperations from '../../../web/evaluation/grades/api/gradesOperations.ts';
 
 const SECRET = 'grades-area-test-secret-long-enough-for-hs256';
-const SCHOOL_ID = 'sch-lumiere';
 
 // The operations as the grades page sends them: names, variables and selections.
 const GRID_FIELDS = `classSubjectId subjectName teacherName status validationStatusId totalStudents studentsWithScores comment`;
@@ -48,48 +52,26 @@ const CONTRACT = {
 const DOCUMENTS = Object.fromEntries(Object.entries(CONTRACT).map(([name, text]) => [name, parse(text)]));
 
 let dev;
-let server;
 let base = '';
+let close;
 let token = '';
 
-async function send(
+const send = (
   operationName,
   variables = {},
   authorization = `Bearer ${token}`,
   doc = DOCUMENTS[operationName],
-) {
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json', ...(authorization ? { authorization } : {}) },
-    body: JSON.stringify({ operationName, query: print(doc), variables }),
-  });
-  return { status: res.status, ...(await res.json()) };
-}
+) => postDocument(base, { operationName, query: doc, variables, authorization });
 async function ok(operationName, variables) {
   const { data, errors } = await send(operationName, variables);
   expect(errors, operationName).toBeUndefined();
   return Object.keys(data).length === 1 ? Object.values(data)[0] : data;
 }
-async function refused(operationName, variables, authorization) {
-  const { errors } = await send(operationName, variables, authorization);
-  expect(errors, `${operationName} should fail`).toBeDefined();
-  return { message: errors[0].message, code: errors[0].extensions?.code };
-}
-async function signIn(adminId, password) {
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({
-      query: `mutation($i: LoginSchoolInput!) { loginSchool(input: $i) { accessToken } }`,
-      variables: { i: { adminId, password } },
-    }),
-  });
-  return `Bearer ${(await res.json()).data.loginSchool.accessToken}`;
-}
-const otherSchoolToken = () => {
-  const now = Math.floor(Date.now() / 1000);
-  return `Bearer ${signJwt({ sub: 'usr-admin', schoolId: 'sch-autre', role: 'SCHOOL_ADMIN', iat: now, exp: now + 600 }, SECRET)}`;
-};
+const refused = async (operationName, variables, authorization) =>
+  errorOf(await send(operationName, variables, authorization), operationName);
+const signIn = async (adminId, password) => `Bearer ${await signInAs(base, { adminId, password })}`;
+const otherSchoolToken = () =>
+  bearerFor(SECRET, { sub: 'usr-admin', schoolId: 'sch-autre', role: 'SCHOOL_ADMIN' });
 
 const area = () => dev.service.state.data.gradesArea;
 const input = (periodId = 'sp-6') => ({ schoolId: SCHOOL_ID, periodId });
@@ -109,15 +91,12 @@ const setStored = (classSubjectId, periodId, status) => {
 };
 
 beforeAll(async () => {
-  dev = createDevService({ secret: SECRET });
-  server = createServer(dev.handler);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ dev, base, close } = await startDevService({ secret: SECRET }));
 });
-afterAll(() => new Promise((resolve) => server.close(() => resolve())));
+afterAll(() => close());
 beforeEach(async () => {
   dev.service.reset();
-  token = (await signIn('adm0001', 'Lumiere2024!')).slice('Bearer '.length);
+  token = await signInAs(base);
 });
 
 describe('the grades operations', () => {

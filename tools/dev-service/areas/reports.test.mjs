@@ -1,12 +1,16 @@
-import { existsSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { parse, print, validate } from 'graphql';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { signJwt } from '../jwt.mjs';
-import { createDevService } from '../service.mjs';
+import {
+  bearerFor,
+  dataOf,
+  errorOf,
+  postDocument,
+  SCHOOL_ID,
+  startDevService,
+  takeWebDocuments,
+} from '../testSupport.mjs';
 
 const SECRET = 'reports-area-test-secret-long-enough-00000000';
-const SCHOOL_ID = 'sch-lumiere';
 
 // The operations as the reports page sends them.
 const TEMPLATE_FIELDS = `
@@ -61,46 +65,22 @@ const WEB_MODULES = [
   '../../../web/evaluation/reports/api/templateOperations.ts',
   '../../../web/evaluation/reports/api/reportOperations.ts',
 ];
-const WEB_DOCUMENTS = [];
-for (const path of WEB_MODULES) {
-  if (!existsSync(new URL(path, import.meta.url))) continue;
-  for (const value of Object.values(await import(path)))
-    if (value?.kind === 'Document') WEB_DOCUMENTS.push([path, value]);
-}
-for (const [, doc] of WEB_DOCUMENTS) {
-  const name = doc.definitions.find((d) => d.kind === 'OperationDefinition')?.name?.value;
-  if (name && name in DOCS) DOCS[name] = print(doc);
-}
+const WEB_DOCUMENTS = await takeWebDocuments(WEB_MODULES, import.meta.url, DOCS);
 
 let dev;
-let server;
 let base = '';
+let close;
 let token = '';
 
-async function send(operationName, variables = {}, authorization = token) {
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json', ...(authorization ? { authorization } : {}) },
-    body: JSON.stringify({ operationName, query: DOCS[operationName], variables }),
-  });
-  return { status: res.status, ...(await res.json()) };
-}
-async function ok(operationName, variables) {
-  const { data, errors } = await send(operationName, variables);
-  expect(errors, operationName).toBeUndefined();
-  return Object.values(data)[0];
-}
-async function refused(operationName, variables, authorization) {
-  const { errors } = await send(operationName, variables, authorization);
-  expect(errors, `${operationName} should fail`).toBeDefined();
-  return { message: errors[0].message, code: errors[0].extensions?.code };
-}
+const send = (operationName, variables = {}, authorization = token) =>
+  postDocument(base, { operationName, query: DOCS[operationName], variables, authorization });
+const ok = async (operationName, variables) => dataOf(await send(operationName, variables), operationName);
+const refused = async (operationName, variables, authorization) =>
+  errorOf(await send(operationName, variables, authorization), operationName);
 
 const state = () => dev.service.state.data;
-const tokenFor = (sub, schoolId = SCHOOL_ID, role = 'SCHOOL_ADMIN') => {
-  const now = Math.floor(Date.now() / 1000);
-  return `Bearer ${signJwt({ sub, schoolId, role, iat: now, exp: now + 600 }, SECRET)}`;
-};
+const tokenFor = (sub, schoolId = SCHOOL_ID, role = 'SCHOOL_ADMIN') =>
+  bearerFor(SECRET, { sub, schoolId, role });
 const listDocuments = (input = {}) =>
   ok('GetGeneratedDocuments', {
     input: { page: 1, limit: 20, sortBy: 'createdAt', sortOrder: 'desc', ...input },
@@ -134,13 +114,10 @@ const templateInput = (extra = {}) => ({
 });
 
 beforeAll(async () => {
-  dev = createDevService({ secret: SECRET });
-  server = createServer(dev.handler);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ dev, base, close } = await startDevService({ secret: SECRET }));
   token = tokenFor('usr-admin');
 });
-afterAll(() => new Promise((resolve) => server.close(resolve)));
+afterAll(() => close());
 beforeEach(() => dev.service.reset());
 
 describe('the reports operations', () => {

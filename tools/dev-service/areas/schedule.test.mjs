@@ -1,62 +1,49 @@
-import { createServer } from 'node:http';
-import { print, validate } from 'graphql';
+import { validate } from 'graphql';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import * as scheduleOps from '../../../web/operations/schedule/api/scheduleOperations.ts';
 import { GET_CURRENT_ACADEMIC_YEAR } from '../../../web/app/graphql/operations/calendar.ts';
 import { GET_CLASSES, GET_SUBJECTS } from '../../../web/app/graphql/operations/classes.ts';
 import { GET_TEACHERS } from '../../../web/app/graphql/operations/people.ts';
-import { signJwt } from '../jwt.mjs';
-import { createDevService } from '../service.mjs';
+import {
+  bearerFor,
+  dataOf,
+  errorOf,
+  operationsByName,
+  postDocument,
+  SCHOOL_ID,
+  signIn,
+  startDevService,
+} from '../testSupport.mjs';
 import { timeRows } from './schedule.mjs';
 
 const SECRET = 'schedule-area-test-secret-long-enough-000000000';
-const SCHOOL_ID = 'sch-lumiere';
 const SCHEDULE_ID = 'edt-2024';
 
-const isDocument = (value) => value?.kind === 'Document';
-const nameOf = (doc) => doc.definitions.find((d) => d.kind === 'OperationDefinition')?.name.value;
-const OPERATIONS = Object.fromEntries(
-  [
-    ...Object.values(scheduleOps).filter((d) => isDocument(d) && nameOf(d)),
-    GET_CLASSES,
-    GET_SUBJECTS,
-    GET_TEACHERS,
-    GET_CURRENT_ACADEMIC_YEAR,
-  ].map((doc) => [nameOf(doc), doc]),
-);
+const OPERATIONS = operationsByName([
+  scheduleOps,
+  { GET_CLASSES, GET_SUBJECTS, GET_TEACHERS, GET_CURRENT_ACADEMIC_YEAR },
+]);
 
 let dev;
-let server;
 let base = '';
+let close;
 let token = '';
 
 async function send(operationName, variables = {}, authorization = `Bearer ${token}`) {
   const doc = OPERATIONS[operationName];
   if (!doc) throw new Error(`No web document for ${operationName}`);
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json', ...(authorization ? { authorization } : {}) },
-    body: JSON.stringify({ operationName, query: print(doc), variables }),
-  });
-  return { status: res.status, ...(await res.json()) };
+  return postDocument(base, { operationName, query: doc, variables, authorization });
 }
-async function ok(operationName, variables) {
-  const { data, errors } = await send(operationName, variables);
-  expect(errors, operationName).toBeUndefined();
-  return Object.values(data)[0];
-}
-async function refused(operationName, variables, authorization) {
-  const { errors } = await send(operationName, variables, authorization);
-  expect(errors, `${operationName} should fail`).toBeDefined();
-  return { message: errors[0].message, code: errors[0].extensions?.code };
-}
+/** The root field's value of an answer that must carry no error. */
+const ok = async (operationName, variables) => dataOf(await send(operationName, variables), operationName);
+/** The first error of an answer that must fail. */
+const refused = async (operationName, variables, authorization) =>
+  errorOf(await send(operationName, variables, authorization), operationName);
 
 const state = () => dev.service.state.data;
 const timetable = () => state().timetable;
-const otherSchoolToken = () => {
-  const now = Math.floor(Date.now() / 1000);
-  return `Bearer ${signJwt({ sub: 'usr-admin', schoolId: 'sch-autre', role: 'SCHOOL_ADMIN', iat: now, exp: now + 600 }, SECRET)}`;
-};
+const otherSchoolToken = () =>
+  bearerFor(SECRET, { sub: 'usr-admin', schoolId: 'sch-autre', role: 'SCHOOL_ADMIN' });
 
 // A slot as the slot editor sends it.
 const course = (extra = {}) => ({
@@ -94,22 +81,12 @@ const coursesOf = (list, classId, subjectId) =>
   list.filter((s) => s.type === 'COURS' && s.classId === classId && s.subjectId === subjectId);
 
 beforeAll(async () => {
-  dev = createDevService({ secret: SECRET });
-  server = createServer(dev.handler);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ dev, base, close } = await startDevService({ secret: SECRET }));
 });
-afterAll(() => new Promise((resolve) => server.close(() => resolve())));
+afterAll(() => close());
 beforeEach(async () => {
   dev.service.reset();
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({
-      query: `mutation { loginSchool(input: { adminId: "adm0001", password: "Lumiere2024!" }) { accessToken } }`,
-    }),
-  });
-  token = (await res.json()).data.loginSchool.accessToken;
+  token = await signIn(base);
 });
 
 describe('the timetable documents of the interface', () => {

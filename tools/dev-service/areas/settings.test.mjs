@@ -1,13 +1,17 @@
-import { existsSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { parse, print, validate } from 'graphql';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { GET_CURRENT_SCHOOL_ACADEMIC_SETTINGS } from '../../../web/app/graphql/operations/school.ts';
-import { signJwt } from '../jwt.mjs';
-import { createDevService } from '../service.mjs';
+import {
+  bearerFor,
+  dataOf,
+  errorOf,
+  postDocument,
+  SCHOOL_ID,
+  startDevService,
+  takeWebDocuments,
+} from '../testSupport.mjs';
 
 const SECRET = 'settings-area-test-secret-long-enough-0000000';
-const SCHOOL_ID = 'sch-lumiere';
 
 const BRANDING = `id schoolCode name streetNumber streetName quartier commune city address phone email logo seal
   primaryColor secondaryColor accentColor motto epstCode watermarkEnabled watermarkOpacity`;
@@ -85,47 +89,24 @@ const WEB_MODULES = [
   '../../../web/evaluation/settings/api/brandingOperations.ts',
   '../../../web/evaluation/settings/academic/api/academicOperations.ts',
 ];
-const WEB_DOCUMENTS = [];
-for (const path of WEB_MODULES) {
-  if (!existsSync(new URL(path, import.meta.url))) continue;
-  for (const value of Object.values(await import(path)))
-    if (value?.kind === 'Document') WEB_DOCUMENTS.push([path, value]);
-}
-for (const [, doc] of WEB_DOCUMENTS) {
-  const name = doc.definitions.find((d) => d.kind === 'OperationDefinition')?.name?.value;
-  if (name && name in DOCS) DOCS[name] = print(doc);
-}
+const WEB_DOCUMENTS = await takeWebDocuments(WEB_MODULES, import.meta.url, DOCS);
 
 let dev;
-let server;
 let base = '';
+let close;
 
-const tokenFor = (sub, role = 'SCHOOL_ADMIN', schoolId = SCHOOL_ID) => {
-  const now = Math.floor(Date.now() / 1000);
-  return `Bearer ${signJwt({ sub, schoolId, role, iat: now, exp: now + 600 }, SECRET)}`;
-};
+const tokenFor = (sub, role = 'SCHOOL_ADMIN', schoolId = SCHOOL_ID) =>
+  bearerFor(SECRET, { sub, schoolId, role });
 const ADMIN = () => tokenFor('usr-admin');
 const DIRECTOR = () => tokenFor('usr-prefet', 'DIRECTOR');
 const STAFF = () => tokenFor('usr-secretariat', 'SCHOOL_STAFF');
 
-async function send(operationName, variables = {}, authorization = ADMIN()) {
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json', ...(authorization ? { authorization } : {}) },
-    body: JSON.stringify({ operationName, query: DOCS[operationName], variables }),
-  });
-  return { status: res.status, ...(await res.json()) };
-}
-async function ok(operationName, variables, authorization) {
-  const { data, errors } = await send(operationName, variables, authorization);
-  expect(errors, operationName).toBeUndefined();
-  return Object.values(data)[0];
-}
-async function refused(operationName, variables, authorization) {
-  const { errors } = await send(operationName, variables, authorization);
-  expect(errors, `${operationName} should fail`).toBeDefined();
-  return { message: errors[0].message, code: errors[0].extensions?.code };
-}
+const send = (operationName, variables = {}, authorization = ADMIN()) =>
+  postDocument(base, { operationName, query: DOCS[operationName], variables, authorization });
+const ok = async (operationName, variables, authorization) =>
+  dataOf(await send(operationName, variables, authorization), operationName);
+const refused = async (operationName, variables, authorization) =>
+  errorOf(await send(operationName, variables, authorization), operationName);
 const school = () => dev.service.state.data.school;
 
 // The academic tab's 24-field input, as it sends it.
@@ -220,12 +201,9 @@ const gradingInput = (extra = {}) => ({
 });
 
 beforeAll(async () => {
-  dev = createDevService({ secret: SECRET });
-  server = createServer(dev.handler);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ dev, base, close } = await startDevService({ secret: SECRET }));
 });
-afterAll(() => new Promise((resolve) => server.close(resolve)));
+afterAll(() => close());
 beforeEach(() => dev.service.reset());
 
 describe('the settings operations', () => {

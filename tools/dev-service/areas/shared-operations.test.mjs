@@ -1,5 +1,4 @@
 import { print, validate } from 'graphql';
-import { createServer } from 'node:http';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import * as calendar from '../../../web/app/graphql/operations/calendar.ts';
 import * as classes from '../../../web/app/graphql/operations/classes.ts';
@@ -8,10 +7,9 @@ import * as people from '../../../web/app/graphql/operations/people.ts';
 import * as refresh from '../../../web/app/graphql/operations/refresh.ts';
 import * as school from '../../../web/app/graphql/operations/school.ts';
 import * as session from '../../../web/app/graphql/operations/session.ts';
-import { createDevService } from '../service.mjs';
+import { postDocument, SCHOOL_ID, startDevService } from '../testSupport.mjs';
 
 const SECRET = 'shared-operations-secret-long-enough-000000000';
-const SCHOOL_ID = 'sch-lumiere';
 
 const LOGIN = print(session.LOGIN_SCHOOL);
 
@@ -35,24 +33,17 @@ const QUERIES = [
 const nameOf = (doc) => doc.definitions.find((d) => d.kind === 'OperationDefinition').name.value;
 
 let dev;
-let server;
 let base;
+let close;
 let token;
 
 async function post(body, authorization) {
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json', ...(authorization ? { authorization } : {}) },
-    body: JSON.stringify(body),
-  });
-  return { status: res.status, json: await res.json() };
+  const { status, ...json } = await postDocument(base, { ...body, authorization });
+  return { status, json };
 }
 
 beforeAll(async () => {
-  dev = createDevService({ secret: SECRET });
-  server = createServer(dev.handler);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ dev, base, close } = await startDevService({ secret: SECRET }));
   const { json } = await post({
     operationName: 'LoginSchool',
     query: LOGIN,
@@ -60,7 +51,7 @@ beforeAll(async () => {
   });
   token = json.data.loginSchool.accessToken;
 });
-afterAll(() => new Promise((resolve) => server.close(resolve)));
+afterAll(() => close());
 
 describe('the shared documents against the service', () => {
   it('fit the schema, the session documents, fragments and the direct refresh included', () => {

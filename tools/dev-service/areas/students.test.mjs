@@ -1,5 +1,4 @@
-import { createServer } from 'node:http';
-import { print, validate } from 'graphql';
+import { validate } from 'graphql';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import * as studentOps from '../../../web/students/api/studentOperations.ts';
 import * as studentFragments from '../../../web/students/api/studentFragments.ts';
@@ -7,54 +6,41 @@ import * as enrollmentOps from '../../../web/students/enrollment/api/enrollmentO
 import * as credentialOps from '../../../web/students/credentials/api/credentialOperations.ts';
 import * as parentOps from '../../../web/students/parents/api/parentOperations.ts';
 import { GET_STUDENTS } from '../../../web/app/graphql/operations/people.ts';
-import { signJwt } from '../jwt.mjs';
-import { createDevService } from '../service.mjs';
+import {
+  bearerFor,
+  dataOf,
+  documentsIn,
+  errorOf,
+  operationsByName,
+  postDocument,
+  SCHOOL_ID,
+  signIn,
+  startDevService,
+} from '../testSupport.mjs';
 
 const SECRET = 'students-area-test-secret-long-enough-0000000';
-const SCHOOL_ID = 'sch-lumiere';
 
-const isDocument = (value) => value?.kind === 'Document';
-const documentsOf = (module) => Object.values(module).filter(isDocument);
-const nameOf = (doc) => doc.definitions.find((d) => d.kind === 'OperationDefinition')?.name.value;
-const OPERATIONS = Object.fromEntries(
-  [studentOps, enrollmentOps, credentialOps, parentOps, { GET_STUDENTS }]
-    .flatMap(documentsOf)
-    .map((doc) => [nameOf(doc), doc]),
-);
+const OPERATIONS = operationsByName([studentOps, enrollmentOps, credentialOps, parentOps, { GET_STUDENTS }]);
 
 let dev;
-let server;
 let base = '';
+let close;
 let token = '';
 
 async function send(operationName, variables = {}, authorization = `Bearer ${token}`) {
   const doc = OPERATIONS[operationName];
   if (!doc) throw new Error(`No web document for ${operationName}`);
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json', ...(authorization ? { authorization } : {}) },
-    body: JSON.stringify({ operationName, query: print(doc), variables }),
-  });
-  return { status: res.status, ...(await res.json()) };
+  return postDocument(base, { operationName, query: doc, variables, authorization });
 }
 /** The root field's value of an answer that must carry no error. */
-async function ok(operationName, variables) {
-  const { data, errors } = await send(operationName, variables);
-  expect(errors, operationName).toBeUndefined();
-  return Object.values(data)[0];
-}
+const ok = async (operationName, variables) => dataOf(await send(operationName, variables), operationName);
 /** The first error of an answer that must fail. */
-async function refused(operationName, variables, authorization) {
-  const { errors } = await send(operationName, variables, authorization);
-  expect(errors, `${operationName} should fail`).toBeDefined();
-  return { message: errors[0].message, code: errors[0].extensions?.code };
-}
+const refused = async (operationName, variables, authorization) =>
+  errorOf(await send(operationName, variables, authorization), operationName);
 
 const state = () => dev.service.state.data;
-const otherSchoolToken = () => {
-  const now = Math.floor(Date.now() / 1000);
-  return `Bearer ${signJwt({ sub: 'usr-admin', schoolId: 'sch-autre', role: 'SCHOOL_ADMIN', iat: now, exp: now + 600 }, SECRET)}`;
-};
+const otherSchoolToken = () =>
+  bearerFor(SECRET, { sub: 'usr-admin', schoolId: 'sch-autre', role: 'SCHOOL_ADMIN' });
 
 // An enrolment as the wizard fills it, with an existing parent.
 const enrolment = (extra = {}) => ({
@@ -100,22 +86,12 @@ const withParent = (extra = {}, parentExtra = {}) => {
 };
 
 beforeAll(async () => {
-  dev = createDevService({ secret: SECRET });
-  server = createServer(dev.handler);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ dev, base, close } = await startDevService({ secret: SECRET }));
 });
-afterAll(() => new Promise((resolve) => server.close(() => resolve())));
+afterAll(() => close());
 beforeEach(async () => {
   dev.service.reset();
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({
-      query: `mutation { loginSchool(input: { adminId: "adm0001", password: "Lumiere2024!" }) { accessToken } }`,
-    }),
-  });
-  token = (await res.json()).data.loginSchool.accessToken;
+  token = await signIn(base);
 });
 
 describe('the students area documents of the interface', () => {
@@ -137,7 +113,7 @@ describe('the students area documents of the interface', () => {
     ])
       expect(names).toContain(expected);
     for (const [name, doc] of Object.entries(OPERATIONS)) expect(validate(dev.schema, doc), name).toEqual([]);
-    for (const fragment of documentsOf(studentFragments)) {
+    for (const fragment of documentsIn(studentFragments)) {
       const errors = validate(dev.schema, fragment).filter((e) => !/is never used/.test(e.message));
       expect(errors).toEqual([]);
     }

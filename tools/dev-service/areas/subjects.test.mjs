@@ -1,8 +1,6 @@
-import { createServer } from 'node:http';
-import { print } from 'graphql';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { GET_SYSTEM_READINESS } from '../../../web/structure/readiness/readinessRules.ts';
-import { createDevService } from '../service.mjs';
+import { dataOf, postDocument, signIn, startDevService } from '../testSupport.mjs';
 import * as ops from '../../../web/structure/subjects/api/subjectOperations.ts';
 
 const DOCUMENTS = {
@@ -16,41 +14,28 @@ const DOCUMENTS = {
 };
 
 let dev;
-let server;
 let base = '';
+let close;
 let token = '';
 
-async function gql(operationName, variables = {}) {
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json', authorization: `Bearer ${token}` },
-    body: JSON.stringify({ operationName, query: print(DOCUMENTS[operationName]), variables }),
+const gql = (operationName, variables = {}) =>
+  postDocument(base, {
+    operationName,
+    query: DOCUMENTS[operationName],
+    variables,
+    authorization: `Bearer ${token}`,
   });
-  return res.json();
-}
-async function ok(operationName, variables) {
-  const { data, errors } = await gql(operationName, variables);
-  expect(errors).toBeUndefined();
-  return Object.values(data ?? {})[0];
-}
+const ok = async (operationName, variables) => dataOf(await gql(operationName, variables), operationName);
 
 beforeAll(async () => {
-  dev = createDevService({ secret: 'subjects-test-secret-long-enough-for-hs256-0' });
-  server = createServer(dev.handler);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ dev, base, close } = await startDevService({
+    secret: 'subjects-test-secret-long-enough-for-hs256-0',
+  }));
 });
-afterAll(() => new Promise((resolve) => server.close(() => resolve())));
+afterAll(() => close());
 beforeEach(async () => {
   dev.service.reset();
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({
-      query: `mutation { loginSchool(input: { adminId: "adm0001", password: "Lumiere2024!" }) { accessToken } }`,
-    }),
-  });
-  token = (await res.json()).data.loginSchool.accessToken;
+  token = await signIn(base);
 });
 
 const input = {

@@ -1,39 +1,40 @@
-import { createServer } from 'node:http';
-import { print, validate } from 'graphql';
+import { validate } from 'graphql';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import * as teacherFragments from '../../../web/teachers/api/teacherFragments.ts';
 import * as teacherOps from '../../../web/teachers/api/teacherOperations.ts';
 import * as dialogOps from '../../../web/teachers/dialogs/api/teacherDialogOperations.ts';
 import * as staffOps from '../../../web/teachers/staff/api/staffOperations.ts';
 import { GET_TEACHERS, GET_TEACHERS_PAGE_DATA } from '../../../web/app/graphql/operations/people.ts';
-import { signJwt } from '../jwt.mjs';
 import { checkPassword } from '../passwords.mjs';
-import { createDevService } from '../service.mjs';
+import {
+  bearerFor,
+  dataOf,
+  documentsIn,
+  errorOf,
+  operationsByName,
+  postDocument,
+  SCHOOL_ID,
+  signIn,
+  startDevService,
+} from '../testSupport.mjs';
 import { documentExpiry, makePdf } from './teachers.mjs';
 
 const SECRET = 'teachers-area-test-secret-long-enough-0000000';
-const SCHOOL_ID = 'sch-lumiere';
 const DAY = 24 * 3600 * 1000;
 
-const isDocument = (value) => value?.kind === 'Document';
-const documentsOf = (module) => Object.values(module).filter(isDocument);
-const nameOf = (doc) => doc.definitions.find((d) => d.kind === 'OperationDefinition')?.name.value;
-const OPERATIONS = Object.fromEntries(
-  [teacherOps, dialogOps, staffOps, { GET_TEACHERS, GET_TEACHERS_PAGE_DATA }]
-    .flatMap(documentsOf)
-    .filter(nameOf)
-    .map((doc) => [nameOf(doc), doc]),
-);
+const OPERATIONS = operationsByName([
+  teacherOps,
+  dialogOps,
+  staffOps,
+  { GET_TEACHERS, GET_TEACHERS_PAGE_DATA },
+]);
 
 let dev;
-let server;
 let base = '';
+let close;
 let token = '';
 
-const bearer = (sub, extra = {}) => {
-  const now = Math.floor(Date.now() / 1000);
-  return `Bearer ${signJwt({ sub, schoolId: SCHOOL_ID, iat: now, exp: now + 600, ...extra }, SECRET)}`;
-};
+const bearer = (sub, extra = {}) => bearerFor(SECRET, { sub, schoolId: SCHOOL_ID, ...extra });
 const AS = {
   admin: () => `Bearer ${token}`,
   director: () => bearer('usr-prefet'),
@@ -44,25 +45,14 @@ const AS = {
 async function send(operationName, variables = {}, authorization = `Bearer ${token}`) {
   const doc = OPERATIONS[operationName];
   if (!doc) throw new Error(`No web document for ${operationName}`);
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json', ...(authorization ? { authorization } : {}) },
-    body: JSON.stringify({ operationName, query: print(doc), variables }),
-  });
-  return { status: res.status, ...(await res.json()) };
+  return postDocument(base, { operationName, query: doc, variables, authorization });
 }
 /** The root field's value of an answer that must carry no error. */
-async function ok(operationName, variables, authorization) {
-  const { data, errors } = await send(operationName, variables, authorization);
-  expect(errors, operationName).toBeUndefined();
-  return Object.values(data)[0];
-}
+const ok = async (operationName, variables, authorization) =>
+  dataOf(await send(operationName, variables, authorization), operationName);
 /** The first error of an answer that must fail. */
-async function refused(operationName, variables, authorization) {
-  const { errors } = await send(operationName, variables, authorization);
-  expect(errors, `${operationName} should fail`).toBeDefined();
-  return { message: errors[0].message, code: errors[0].extensions?.code };
-}
+const refused = async (operationName, variables, authorization) =>
+  errorOf(await send(operationName, variables, authorization), operationName);
 
 const state = () => dev.service.state.data;
 /** The whole answer of the page's query: `teachers` (one page with its stats) and `subjects`. */
@@ -140,22 +130,12 @@ async function upload(name, bytes, type) {
 }
 
 beforeAll(async () => {
-  dev = createDevService({ secret: SECRET });
-  server = createServer(dev.handler);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ dev, base, close } = await startDevService({ secret: SECRET }));
 });
-afterAll(() => new Promise((resolve) => server.close(() => resolve())));
+afterAll(() => close());
 beforeEach(async () => {
   dev.service.reset();
-  const res = await fetch(`${base}/graphql`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({
-      query: `mutation { loginSchool(input: { adminId: "adm0001", password: "Lumiere2024!" }) { accessToken } }`,
-    }),
-  });
-  token = (await res.json()).data.loginSchool.accessToken;
+  token = await signIn(base);
 });
 
 describe('the teachers area documents of the interface', () => {
@@ -177,7 +157,7 @@ describe('the teachers area documents of the interface', () => {
     ])
       expect(names).toContain(expected);
     for (const [name, doc] of Object.entries(OPERATIONS)) expect(validate(dev.schema, doc), name).toEqual([]);
-    for (const fragment of documentsOf(teacherFragments)) {
+    for (const fragment of documentsIn(teacherFragments)) {
       const errors = validate(dev.schema, fragment).filter((e) => !/is never used/.test(e.message));
       expect(errors).toEqual([]);
     }

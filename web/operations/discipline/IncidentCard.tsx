@@ -9,7 +9,7 @@ import {
   Tag,
   TriangleAlert,
 } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useDropdownMenu } from '../../app/hooks/useDropdownMenu';
 import type { IncidentView } from './api/disciplineOperations';
 import {
   canApprove,
@@ -45,19 +45,9 @@ export function IncidentCard({
   onCloseIncident,
   onNotifyParents,
 }: IncidentCardProps) {
-  const [menuOpen, setMenuOpen] = useState(false);
-  const menuRef = useRef<HTMLDivElement>(null);
+  const { open: menuOpen, setOpen: setMenuOpen, ref: menuRef } = useDropdownMenu();
   const look = severityDisplay(incident.severity);
   const notify = needsParentNotification(incident);
-
-  useEffect(() => {
-    if (!menuOpen) return;
-    const onPointer = (event: MouseEvent) => {
-      if (menuRef.current && !menuRef.current.contains(event.target as Node)) setMenuOpen(false);
-    };
-    document.addEventListener('mousedown', onPointer);
-    return () => document.removeEventListener('mousedown', onPointer);
-  }, [menuOpen]);
 
   const choose = (action: () => void) => {
     setMenuOpen(false);

@@ -8,7 +8,8 @@ import {
   Trash2,
   Undo2,
 } from 'lucide-react';
-import { memo, useEffect, useRef, useState } from 'react';
+import { memo } from 'react';
+import { useDropdownMenu } from '../../app/hooks/useDropdownMenu';
 import { formatClassDisplay } from '../../app/domain/formatClassDisplay';
 import {
   computeAge,
@@ -52,18 +53,8 @@ function StudentCardImpl({
   onDelete,
   onMessage,
 }: StudentCardProps) {
-  const [menuOpen, setMenuOpen] = useState(false);
-  const menuRef = useRef<HTMLDivElement>(null);
+  const { open: menuOpen, setOpen: setMenuOpen, ref: menuRef } = useDropdownMenu();
   const fullName = formatStudentFullName(student);
-
-  useEffect(() => {
-    if (!menuOpen) return;
-    const onPointerDown = (event: MouseEvent) => {
-      if (menuRef.current && !menuRef.current.contains(event.target as Node)) setMenuOpen(false);
-    };
-    document.addEventListener('mousedown', onPointerDown);
-    return () => document.removeEventListener('mousedown', onPointerDown);
-  }, [menuOpen]);
 
   const motif = student.entryMotif && student.entryMotif !== 'NOUVEAU' ? student.entryMotif : undefined;
   const MotifIcon =

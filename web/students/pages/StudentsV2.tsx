@@ -59,10 +59,10 @@ import {
   mapClassRow,
   mapStudentRow,
   nextSelection,
-  slicePage,
   toggleAllSelection,
   useStudentStore,
 } from '../stores/studentStore';
+import { slicePage } from '../../app/stores/listPageState';
 import type { NotifyType, PaymentFormState, StudentListRecord } from '../types/students';
 
 const OFFLINE_HINT = 'Action non disponible hors ligne';

@@ -10,11 +10,11 @@ import {
   headerCheckState,
   mapStudentRow,
   nextSelection,
-  slicePage,
   STUDENT_STORE_NAME,
   toggleAllSelection,
   useStudentStore,
 } from './studentStore';
+import { slicePage } from '../../app/stores/listPageState';
 
 function record(fields: Partial<StudentListRecord> & { id: string }): StudentListRecord {
   return {

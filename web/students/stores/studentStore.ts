@@ -2,6 +2,7 @@ import { create } from 'zustand';
 import { createJSONStorage, persist } from 'zustand/middleware';
 import { immer } from 'zustand/middleware/immer';
 import type { StudentListItem } from '../../app/graphql/operations/people';
+import { listPageActions, type ListPagination } from '../../app/stores/listPageState';
 import type {
   StudentClassRecord,
   StudentFilterState,
@@ -21,10 +22,7 @@ export const DEFAULT_STUDENT_FILTERS: StudentFilterState = {
   entryMotif: 'all',
 };
 
-export interface StudentPagination {
-  page: number;
-  pageSize: number;
-}
+export type StudentPagination = ListPagination;
 
 export interface StudentStoreState {
   viewMode: StudentViewMode;
@@ -51,34 +49,7 @@ export const useStudentStore = create<StudentStoreState>()(
       viewMode: 'grid',
       filters: { ...DEFAULT_STUDENT_FILTERS },
       pagination: { ...DEFAULT_PAGINATION },
-      setFilters: (filters) =>
-        set((state) => {
-          // A key given as undefined removes it, as an emptied number field asks.
-          for (const [key, value] of Object.entries(filters)) {
-            const k = key as keyof StudentFilterState;
-            if (value === undefined) delete state.filters[k];
-            else (state.filters as unknown as Record<string, unknown>)[k] = value;
-          }
-          state.pagination.page = 1;
-        }),
-      resetFilters: () =>
-        set((state) => {
-          state.filters = { ...DEFAULT_STUDENT_FILTERS };
-          state.pagination.page = 1;
-        }),
-      setPage: (page) =>
-        set((state) => {
-          state.pagination.page = page;
-        }),
-      setPageSize: (pageSize) =>
-        set((state) => {
-          state.pagination.pageSize = pageSize;
-          state.pagination.page = 1;
-        }),
-      setViewMode: (viewMode) =>
-        set((state) => {
-          state.viewMode = viewMode;
-        }),
+      ...listPageActions<StudentFilterState, StudentViewMode>(set, DEFAULT_STUDENT_FILTERS),
     })),
     {
       name: STUDENT_STORE_NAME,
@@ -274,27 +245,6 @@ export function buildPageNumbers(page: number, pages: number): PageItem[] {
   if (page < pages - 2) items.push('...');
   items.push(pages);
   return items;
-}
-
-export interface PageSlice<T> {
-  items: T[];
-  total: number;
-  pages: number;
-  first: number;
-  last: number;
-}
-
-export function slicePage<T>(records: readonly T[], page: number, pageSize: number): PageSlice<T> {
-  const total = records.length;
-  const pages = Math.ceil(total / pageSize);
-  const start = (page - 1) * pageSize;
-  return {
-    items: records.slice(start, start + pageSize),
-    total,
-    pages,
-    first: start + 1,
-    last: Math.min(page * pageSize, total),
-  };
 }
 
 /**

@@ -1,5 +1,6 @@
 // Records of the students area: the list record of the students page, the
 // detailed record of the profile, the filters and the payment fields.
+import type { CheckedImportRow } from '../../app/files/spreadsheetImport';
 
 export type StudentViewMode = 'grid' | 'list' | 'table';
 
@@ -201,20 +202,7 @@ export type StudentImportKey =
 /** A row's values under the template keys, with its line in the file. */
 export type StudentImportData = Partial<Record<StudentImportKey, string>> & { rowNumber?: number };
 
-export interface ImportIssue {
-  field: string;
-  message: string;
-}
-
-export type ImportRowStatus = 'valid' | 'warning' | 'error' | 'duplicate';
-
-export interface ImportRow {
-  rowNumber: number;
-  data: StudentImportData;
-  errors: ImportIssue[];
-  warnings: ImportIssue[];
-  status: ImportRowStatus;
-}
+export type ImportRow = CheckedImportRow<StudentImportData>;
 
 export interface ImportResult {
   totalRows: number;

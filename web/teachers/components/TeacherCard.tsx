@@ -9,7 +9,8 @@ import {
   MoreVertical,
   Phone,
 } from 'lucide-react';
-import { memo, useEffect, useRef, useState } from 'react';
+import { memo } from 'react';
+import { useDropdownMenu } from '../../app/hooks/useDropdownMenu';
 import {
   getDocumentExpiryStatus,
   getRemainingHours,
@@ -54,20 +55,7 @@ function TeacherCardView({
   onMessage,
   onViewSchedule,
 }: TeacherCardProps) {
-  const [menuOpen, setMenuOpen] = useState(false);
-  const menuRef = useRef<HTMLDivElement>(null);
-  const menuButtonRef = useRef<HTMLButtonElement>(null);
-
-  useEffect(() => {
-    if (!menuOpen) return;
-    const onPress = (event: MouseEvent) => {
-      const target = event.target as Node;
-      if (menuRef.current?.contains(target) || menuButtonRef.current?.contains(target)) return;
-      setMenuOpen(false);
-    };
-    document.addEventListener('mousedown', onPress);
-    return () => document.removeEventListener('mousedown', onPress);
-  }, [menuOpen]);
+  const { open: menuOpen, setOpen: setMenuOpen, ref: menuRef } = useDropdownMenu();
 
   const fullName = getTeacherFullName(teacher);
   const { expired, expiring } = documentWarnings(teacher);
@@ -251,9 +239,8 @@ function TeacherCardView({
           )}
         </div>
         {(onEdit || onDelete) && (
-          <div className="relative">
+          <div className="relative" ref={menuRef}>
             <button
-              ref={menuButtonRef}
               type="button"
               onClick={() => setMenuOpen((open) => !open)}
               title="Plus d'actions"
@@ -266,7 +253,6 @@ function TeacherCardView({
             </button>
             {menuOpen && (
               <div
-                ref={menuRef}
                 role="menu"
                 className="absolute right-0 bottom-full z-10 mb-1 w-36 rounded-lg border border-gray-200 bg-white py-1 shadow-lg dark:border-gray-700 dark:bg-gray-800"
               >

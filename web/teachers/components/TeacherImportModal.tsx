@@ -11,14 +11,17 @@ import {
   XCircle,
 } from 'lucide-react';
 import { Fragment, useRef, useState, type ChangeEvent, type DragEvent } from 'react';
+import {
+  downloadTextFile,
+  importableRows,
+  isDroppableImportFile,
+  SPREADSHEET_ACCEPT,
+} from '../../app/files/spreadsheetImport';
 import { TEACHER_CATEGORY_LABELS, type TeacherCategory } from '../model/teacher';
 import {
   analyseTeacherImportFile,
   buildTeacherImportTemplate,
   countImportRows,
-  isDroppableImportFile,
-  rowsToImport,
-  TEACHER_IMPORT_ACCEPT,
   TEACHER_IMPORT_COLUMNS,
   TEACHER_TEMPLATE_FILE_NAME,
   type ExistingTeacherKey,
@@ -47,15 +50,7 @@ const STATUS_BADGES: Record<TeacherImportStatus, { label: string; className: str
 };
 
 export function downloadTeacherTemplate(): void {
-  const blob = new Blob([buildTeacherImportTemplate()], { type: 'text/csv;charset=utf-8;' });
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = TEACHER_TEMPLATE_FILE_NAME;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  URL.revokeObjectURL(url);
+  downloadTextFile(buildTeacherImportTemplate(), TEACHER_TEMPLATE_FILE_NAME);
 }
 
 export function TeacherImportModal({
@@ -122,7 +117,7 @@ export function TeacherImportModal({
   };
 
   const counts = countImportRows(rows);
-  const toImport = rowsToImport(rows);
+  const toImport = importableRows(rows);
 
   const runImport = async () => {
     const run = generation.current;
@@ -239,7 +234,7 @@ export function TeacherImportModal({
                 <input
                   ref={inputRef}
                   type="file"
-                  accept={TEACHER_IMPORT_ACCEPT}
+                  accept={SPREADSHEET_ACCEPT}
                   className="hidden"
                   data-testid="import-file-input"
                   onChange={onPick}

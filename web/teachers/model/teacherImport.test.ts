@@ -1,11 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import {
+  importableRows as rowsToImport,
+  isDroppableImportFile,
+  parseCsv,
+} from '../../app/files/spreadsheetImport';
+import {
   buildTeacherImportRows,
   buildTeacherImportTemplate,
   countImportRows,
-  isDroppableImportFile,
-  parseCsv,
-  rowsToImport,
   splitImportAddress,
   TEACHER_IMPORT_COLUMNS,
 } from './teacherImport';

@@ -53,6 +53,7 @@ import {
   type TeacherMutations,
 } from '../components/page/teacherPageActions';
 import { VIRTUALIZE_ABOVE } from '../components/virtualGridLayout';
+import { useTeacherSchedule } from '../dialogs/schedule/useTeacherSchedule';
 import {
   computeTeacherStats,
   filterTeachers,
@@ -262,6 +263,8 @@ export function TeachersV2() {
   const [dialog, setDialog] = useState<OpenDialog>(null);
   const [editing, setEditing] = useState<TeacherRecord | null>(null);
   const [scheduleTeacher, setScheduleTeacher] = useState<TeacherRecord | null>(null);
+  // Read when the timetable view opens; the record's hours until then or without a timetable.
+  const teacherSchedule = useTeacherSchedule(dialog === 'schedule' ? scheduleTeacher : null, schoolId);
   const [toDelete, setToDelete] = useState<TeacherRecord | null>(null);
   const [deleting, setDeleting] = useState(false);
   const [credentials, setCredentials] = useState<IssuedCredentials | null>(null);
@@ -789,7 +792,7 @@ export function TeachersV2() {
             onClose={() => closeDialog('import')}
           />
         )}
-        {dialog === 'schedule' && scheduleTeacher && (
+        {dialog === 'schedule' && scheduleTeacher && teacherSchedule && (
           <div
             className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 p-4"
             onClick={(e) => {
@@ -801,7 +804,7 @@ export function TeachersV2() {
               <div className="premium-scrollbar overflow-auto p-4">
                 <TeacherScheduleView
                   teacher={scheduleTeacher}
-                  schedule={scheduleFor(scheduleTeacher)}
+                  schedule={teacherSchedule}
                   onPrint={() => window.print()}
                 />
               </div>
@@ -833,19 +836,4 @@ export function TeachersV2() {
       </Suspense>
     </MainLayout>
   );
-}
-
-/** The week of a teacher as far as the record tells it: hours, no slots yet. */
-export function scheduleFor(teacher: TeacherRecord, now: Date = new Date()) {
-  return {
-    teacherId: teacher.id,
-    academicYearId: 'current',
-    weekStart: now,
-    weekEnd: now,
-    slots: [],
-    totalHoursPerWeek: teacher.currentHoursPerWeek,
-    maxHoursContractual: teacher.maxHoursPerWeek,
-    hoursRemaining: teacher.maxHoursPerWeek - teacher.currentHoursPerWeek,
-    conflicts: [],
-  };
 }

@@ -1,3 +1,4 @@
+import { applyFilterChanges } from '../../app/stores/listPageState';
 import { create } from 'zustand';
 import {
   computeTeacherStats,
@@ -50,12 +51,9 @@ export const useTeacherStore = create<TeacherStoreState>()((set, get) => ({
   setTeachers: (teachers) => set({ teachers }),
   setFilters: (changes) =>
     set((state) => {
-      const filters: Record<string, unknown> = { ...state.filters };
-      for (const [key, value] of Object.entries(changes)) {
-        if (value === undefined) delete filters[key];
-        else filters[key] = value;
-      }
-      return { filters: filters as unknown as TeacherFilters };
+      const filters = { ...state.filters };
+      applyFilterChanges(filters, changes);
+      return { filters };
     }),
   resetFilters: () => set({ filters: { ...DEFAULT_TEACHER_FILTERS } }),
   selectAllTeachers: () =>

@@ -8,7 +8,7 @@ import {
   Printer,
   Sparkles,
 } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useDropdownMenu } from '../../../app/hooks/useDropdownMenu';
 import { headerQuality } from '../scheduleStats';
 import type { ScheduleConflict } from '../types/schedule';
 
@@ -40,16 +40,7 @@ export interface ScheduleHeaderProps {
 }
 
 function ExportMenu({ onPrint, onExportCsv }: { onPrint: () => void; onExportCsv: () => void }) {
-  const [open, setOpen] = useState(false);
-  const ref = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!open) return;
-    const onDown = (event: MouseEvent) => {
-      if (ref.current && !ref.current.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener('mousedown', onDown);
-    return () => document.removeEventListener('mousedown', onDown);
-  }, [open]);
+  const { open, setOpen, ref } = useDropdownMenu();
   const itemClass =
     'flex w-full items-center gap-2 px-4 py-2 text-left text-sm text-gray-700 hover:bg-gray-50 dark:text-gray-200 dark:hover:bg-gray-800';
   return (

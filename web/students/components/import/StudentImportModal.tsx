@@ -11,20 +11,24 @@ import { Fragment, useRef, useState, type DragEvent } from 'react';
 import { Badge, type BadgeVariant } from '../../../app/components/Badge';
 import { Button } from '../../../app/components/Button';
 import { Modal } from '../../../app/components/Modal';
+import {
+  countImportStatuses,
+  downloadTextFile,
+  importableRows,
+  SPREADSHEET_ACCEPT,
+  SPREADSHEET_MIME_TYPES,
+  type ImportRowStatus,
+} from '../../../app/files/spreadsheetImport';
 import type {
   ExistingStudentKey,
   ImportResult,
   ImportRow,
-  ImportRowStatus,
   StudentClassRecord,
   StudentImportData,
 } from '../../types/students';
 import { formatFrenchDate } from '../studentDisplay';
 import {
   buildImportTemplate,
-  countImportRows,
-  IMPORT_ACCEPT,
-  IMPORT_MIME_TYPES,
   readImportFile,
   STUDENT_IMPORT_COLUMNS,
   TEMPLATE_FILE_NAME,
@@ -64,15 +68,7 @@ export function ImportRowStatusBadge({ status }: { status: ImportRowStatus }) {
 }
 
 export function downloadImportTemplate(): void {
-  const blob = new Blob([buildImportTemplate()], { type: 'text/csv;charset=utf-8;' });
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = TEMPLATE_FILE_NAME;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  URL.revokeObjectURL(url);
+  downloadTextFile(buildImportTemplate(), TEMPLATE_FILE_NAME);
 }
 
 function Tile({ label, value, tone }: { label: string; value: number; tone: string }) {
@@ -135,11 +131,12 @@ export function StudentImportModal({
   const onDrop = (event: DragEvent<HTMLDivElement>) => {
     event.preventDefault();
     const dropped = event.dataTransfer.files[0];
-    if (dropped && (IMPORT_MIME_TYPES as readonly string[]).includes(dropped.type)) void analyse(dropped);
+    if (dropped && (SPREADSHEET_MIME_TYPES as readonly string[]).includes(dropped.type))
+      void analyse(dropped);
   };
 
-  const counts = countImportRows(rows);
-  const importable = rows.filter((r) => r.status === 'valid' || r.status === 'warning');
+  const counts = countImportStatuses(rows);
+  const importable = importableRows(rows);
 
   const runImport = async () => {
     setStep('importing');
@@ -230,7 +227,7 @@ export function StudentImportModal({
               <input
                 ref={inputRef}
                 type="file"
-                accept={IMPORT_ACCEPT}
+                accept={SPREADSHEET_ACCEPT}
                 data-testid="import-file-input"
                 className="hidden"
                 onClick={(e) => e.stopPropagation()}

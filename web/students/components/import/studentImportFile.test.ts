@@ -1,14 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import type { StudentClassRecord } from '../../types/students';
 import {
-  buildImportRows,
-  buildImportTemplate,
-  countImportRows,
-  findImportClass,
+  countImportStatuses as countImportRows,
   normalizeImportDate,
   parseCsv,
   parseXlsx,
-} from './studentImportFile';
+} from '../../../app/files/spreadsheetImport';
+import { buildImportRows, buildImportTemplate, findImportClass } from './studentImportFile';
 
 const classes: StudentClassRecord[] = [
   { id: 'c5', name: '5ème Primaire', cycle: 'PRIMAIRE', niveau: '5EME_PRIMAIRE', division: 'A' },

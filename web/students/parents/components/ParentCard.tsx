@@ -1,5 +1,5 @@
 import { Eye, Mail, MoreVertical, Pencil, Phone, Users } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useDropdownMenu } from '../../../app/hooks/useDropdownMenu';
 import { formatClassDisplay } from '../../../app/domain/formatClassDisplay';
 import type { Parent } from '../types/parents';
 import { formatParentName, formatPhone, initialsOf } from '../utils/parentDisplay';
@@ -11,17 +11,7 @@ export interface ParentCardProps {
 }
 
 export function ParentCard({ parent, onView, onEdit }: ParentCardProps) {
-  const [menuOpen, setMenuOpen] = useState(false);
-  const menuRef = useRef<HTMLDivElement>(null);
-
-  useEffect(() => {
-    if (!menuOpen) return;
-    const onPress = (event: MouseEvent) => {
-      if (menuRef.current && !menuRef.current.contains(event.target as Node)) setMenuOpen(false);
-    };
-    document.addEventListener('mousedown', onPress);
-    return () => document.removeEventListener('mousedown', onPress);
-  }, [menuOpen]);
+  const { open: menuOpen, setOpen: setMenuOpen, ref: menuRef } = useDropdownMenu();
 
   const shown = parent.children.slice(0, 2);
   const others = parent.childrenCount - shown.length;

@@ -2,6 +2,7 @@ import { enableMapSet } from 'immer';
 import { create } from 'zustand';
 import { createJSONStorage, persist } from 'zustand/middleware';
 import { immer } from 'zustand/middleware/immer';
+import { listPageActions } from '../../../app/stores/listPageState';
 import type {
   Parent,
   ParentFilters,
@@ -60,34 +61,7 @@ export const useParentStore = create<ParentStoreState>()(
           const parent = state.parents.find((p) => p.id === id);
           if (parent) Object.assign(parent, changes);
         }),
-      setViewMode: (viewMode) =>
-        set((state) => {
-          state.viewMode = viewMode;
-        }),
-      setFilters: (filters) =>
-        set((state) => {
-          // A member given as undefined is unset, so it leaves the stored text.
-          for (const [key, value] of Object.entries(filters)) {
-            const k = key as keyof ParentFilters;
-            if (value === undefined) delete state.filters[k];
-            else (state.filters as unknown as Record<string, unknown>)[k] = value;
-          }
-          state.pagination.page = 1;
-        }),
-      resetFilters: () =>
-        set((state) => {
-          state.filters = { ...DEFAULT_PARENT_FILTERS };
-          state.pagination.page = 1;
-        }),
-      setPage: (page) =>
-        set((state) => {
-          state.pagination.page = page;
-        }),
-      setPageSize: (pageSize) =>
-        set((state) => {
-          state.pagination.pageSize = pageSize;
-          state.pagination.page = 1;
-        }),
+      ...listPageActions<ParentFilters, ParentViewMode>(set, DEFAULT_PARENT_FILTERS),
       toggleSelection: (id) =>
         set((state) => {
           if (state.selectedParentIds.has(id)) state.selectedParentIds.delete(id);

@@ -1,5 +1,6 @@
 // A parent of the parents page and the links to its children, as the page keeps
 // them after mapping the `GetParents` rows.
+import type { ListPagination } from '../../../app/stores/listPageState';
 
 export type ParentRelationship =
   | 'PERE'
@@ -84,10 +85,7 @@ export interface ParentSort {
   direction: 'asc' | 'desc';
 }
 
-export interface ParentPagination {
-  page: number;
-  pageSize: number;
-}
+export type ParentPagination = ListPagination;
 
 export interface ParentStats {
   total: number;

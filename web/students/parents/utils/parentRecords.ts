@@ -1,3 +1,4 @@
+import { slicePage } from '../../../app/stores/listPageState';
 import type { ParentRow, ParentRowLink } from '../api/parentOperations';
 import type { Parent, ParentChildLink, ParentFilters, ParentSort, ParentStats } from '../types/parents';
 import { formatParentName, hasActiveChild } from './parentDisplay';
@@ -136,15 +137,15 @@ export function pageOf(
 ): PageWindow {
   const p = page || 1;
   const s = size || 20;
-  const pageCount = Math.max(1, Math.ceil(list.length / s));
-  const start = (p - 1) * s;
+  const slice = slicePage(list, p, s);
   return {
     page: p,
     size: s,
-    pageCount,
-    rows: list.slice(start, start + s),
-    first: start + 1,
-    last: Math.min(p * s, list.length),
+    // An empty list still shows its one (empty) page.
+    pageCount: Math.max(1, slice.pages),
+    rows: slice.items,
+    first: slice.first,
+    last: slice.last,
   };
 }
 

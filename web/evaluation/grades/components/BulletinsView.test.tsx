@@ -1,0 +1,242 @@
+import { useQuery, type Operation } from '@apollo/client';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { GET_GRADES_DASHBOARD } from '../api/gradesOperations';
+import { gridEntry, schoolClass, stubService, type Answer } from '../test/gradesServiceStub';
+import { BulletinsView, type BulletinsViewProps } from './BulletinsView';
+
+const PERIOD = { id: 'sp-4', name: '4ème Période', termId: 'trm-2', academicYearId: 'ay-2024' };
+const CLASSES = [
+  schoolClass('c1', '6EME_PRIMAIRE A'),
+  schoolClass('c2', '7EME B'),
+  schoolClass('c3', '8EME C'),
+];
+
+const bulletin = (id: string, status: string) => ({
+  __typename: 'GradeBulletin',
+  id,
+  studentId: `stu-${id}`,
+  studentName: 'Élève',
+  classId: 'c',
+  periodId: 'sp-4',
+  termId: null,
+  semesterId: null,
+  academicYearId: null,
+  level: 'PERIOD',
+  status,
+  pdfUrl: null,
+  publishedAt: null,
+  publishedBy: null,
+  createdAt: null,
+  updatedAt: null,
+});
+
+const GRIDS: Record<string, ReturnType<typeof gridEntry>[]> = {
+  c1: [gridEntry('a', 'Math', 'VALIDE'), gridEntry('b', 'Français', 'VALIDE')],
+  c2: [gridEntry('c', 'Math', 'VALIDE'), gridEntry('d', 'Français', 'PRE_VALIDE')],
+  c3: [gridEntry('e', 'Math', 'VALIDE')],
+};
+const BULLETINS: Record<string, ReturnType<typeof bulletin>[]> = {
+  c1: [bulletin('1', 'GENERE'), bulletin('2', 'PUBLIE')],
+  c2: [bulletin('3', 'PUBLIE')],
+  c3: [bulletin('4', 'PUBLIE'), bulletin('5', 'PUBLIE')],
+};
+
+function DashboardProbe() {
+  useQuery(GET_GRADES_DASHBOARD, {
+    variables: {
+      input: { schoolId: 's', periodId: 'sp-4' },
+      studentsInput: { schoolId: 's', periodId: 'sp-4', limit: 5 },
+    },
+  });
+  return null;
+}
+
+function setup({
+  mutation = () => ({ data: {} }),
+  props = {},
+}: { mutation?: (op: Operation) => Answer; props?: Partial<BulletinsViewProps> } = {}) {
+  const stub = stubService((op) => {
+    const classId = op.variables.classId as string;
+    if (op.operationName === 'GetGradesValidationGrid')
+      return { data: { gradeValidationGrid: GRIDS[classId] ?? [] } };
+    if (op.operationName === 'GetGradesClassBulletins')
+      return { data: { gradeClassBulletins: BULLETINS[classId] ?? [] } };
+    if (op.operationName === 'GetGradesDashboard') return { data: null };
+    return mutation(op);
+  });
+  render(
+    stub.wrap(
+      <>
+        <DashboardProbe />
+        <BulletinsView period={PERIOD} classes={CLASSES} {...props} />
+      </>,
+    ),
+  );
+  return stub;
+}
+
+const row = (id: string) => screen.getByTestId(`bulletin-class-${id}`);
+const loaded = () =>
+  waitFor(() =>
+    expect(within(row('c1')).getByTestId('bulletin-counts')).toHaveTextContent('2 générés • 1 publiés'),
+  );
+const settle = () => new Promise((r) => setTimeout(r, 20));
+const levelButton = (label: RegExp) => screen.getByRole('button', { name: label });
+
+describe('report cards by class', () => {
+  it('loads every class at the chosen level and shows its state, indicators and actions', async () => {
+    const stub = setup();
+    await loaded();
+    expect(stub.of('GetGradesClassBulletins').map((o) => o.variables)).toEqual(
+      CLASSES.map((c) => ({ classId: c.id, level: 'PERIOD' })),
+    );
+    expect(stub.of('GetGradesValidationGrid').map((o) => o.variables)).toEqual(
+      CLASSES.map((c) => ({ classId: c.id, periodId: 'sp-4' })),
+    );
+    expect(screen.getByText('Génération — Période • 4ème Période')).toBeInTheDocument();
+    expect(screen.getByTestId('bulletins-class-count')).toHaveTextContent('3 classes');
+    expect(screen.queryByTestId('decisions-card')).not.toBeInTheDocument();
+
+    const c1 = within(row('c1'));
+    expect(c1.getByText('6ème Primaire A')).toBeInTheDocument();
+    expect(c1.getByTestId('bulletin-state')).toHaveTextContent('À vérifier');
+    expect(c1.getByTestId('subjects-indicator')).toHaveTextContent('2/2 matières validées');
+    expect(c1.queryByText(/Appréciations/)).not.toBeInTheDocument();
+    expect(c1.getByRole('button', { name: 'Générer' })).toHaveAttribute('title', 'Générer les bulletins');
+    expect(c1.getByRole('button', { name: 'Publier' })).toHaveAttribute(
+      'title',
+      'Publier et notifier les parents',
+    );
+
+    // Published cards, but one subject not validated any more.
+    const c2 = within(row('c2'));
+    expect(c2.getByTestId('bulletin-state')).toHaveTextContent('Non prêt');
+    expect(c2.getByRole('button', { name: 'Générer' })).toBeDisabled();
+    expect(c2.getByRole('button', { name: 'Générer' })).toHaveAttribute(
+      'title',
+      'Toutes les matières doivent être validées',
+    );
+    expect(c2.getByRole('button', { name: 'Publier' })).toBeEnabled();
+
+    const c3 = within(row('c3'));
+    expect(c3.getByTestId('bulletin-state')).toHaveTextContent('Publié');
+    expect(c3.getByRole('button', { name: 'Publié' })).toBeDisabled();
+    expect(c3.getByRole('button', { name: 'Publié' })).toHaveAttribute('title', 'Déjà publié');
+  });
+
+  it.each([
+    [/^Trimestre\/Semestre/, 'TERM', { termId: 'trm-2' }, true, false],
+    [/^Fin d'année/, 'YEAR', { academicYearId: 'ay-2024' }, true, true],
+    [/^Période/, 'PERIOD', { periodId: 'sp-4' }, false, false],
+  ])(
+    'the level %s sends %s with its period reference',
+    async (label, sent, reference, appreciations, decisions) => {
+      const stub = setup({ mutation: () => ({ data: { gradeGenerateBulletins: { success: true } } }) });
+      await loaded();
+      fireEvent.click(levelButton(label));
+      await waitFor(() =>
+        expect(stub.of('GetGradesClassBulletins').some((o) => o.variables.level === sent)).toBe(true),
+      );
+      expect(within(row('c1')).queryByText(/^Appréciations : /) !== null).toBe(appreciations);
+      expect(within(row('c1')).queryByText(/^Décisions : /) !== null).toBe(decisions);
+      if (decisions) {
+        const card = within(screen.getByTestId('decisions-card'));
+        expect(card.getByText('Saisie des décisions du conseil')).toBeInTheDocument();
+        expect(card.getAllByText('À compléter')).toHaveLength(3);
+      }
+      await waitFor(() => expect(within(row('c1')).getByRole('button', { name: 'Générer' })).toBeEnabled());
+      fireEvent.click(within(row('c1')).getByRole('button', { name: 'Générer' }));
+      await waitFor(() => expect(stub.of('GradeGenerateBulletins')).toHaveLength(1));
+      expect(stub.of('GradeGenerateBulletins')[0].variables).toEqual({
+        input: { classId: 'c1', level: sent, ...reference },
+      });
+    },
+  );
+
+  it('generates class after class and stops at the first answer with errors, then reloads', async () => {
+    const errorLog = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const stub = setup({
+      mutation: (op) =>
+        (op.variables.input as { classId: string }).classId === 'c2'
+          ? { errors: [{ message: 'Classe non prête' }] }
+          : { data: { gradeGenerateBulletins: { success: true, generated: 2, skipped: 0, error: null } } },
+    });
+    await loaded();
+    const loads = stub.of('GetGradesClassBulletins').length;
+    fireEvent.click(screen.getByRole('button', { name: /Tout générer/ }));
+    await waitFor(() => expect(stub.of('GetGradesClassBulletins').length).toBe(loads + 3));
+    expect(
+      stub.of('GradeGenerateBulletins').map((o) => (o.variables.input as { classId: string }).classId),
+    ).toEqual(['c1', 'c2']);
+    expect(errorLog).toHaveBeenCalledWith('Generate error:', expect.anything());
+  });
+
+  it('ends a run without a reload when a request gets no answer', async () => {
+    const stub = setup({ mutation: () => new Error('network down') });
+    await loaded();
+    const loads = stub.of('GetGradesClassBulletins').length;
+    fireEvent.click(screen.getByRole('button', { name: /Par classe/ }));
+    await waitFor(() => expect(stub.of('GradeGenerateBulletins')).toHaveLength(1));
+    await settle();
+    expect(stub.of('GetGradesClassBulletins')).toHaveLength(loads);
+  });
+
+  it.each([
+    ['succeeds', () => ({ data: { gradePublishClassBulletins: [] } }), 1],
+    ['answers with errors', () => ({ errors: [{ message: 'Refusé' }] }), 0],
+    ['gets no answer', () => new Error('down'), 0],
+  ])(
+    'a publication that %s reloads %d time(s) and refetches the dashboard accordingly',
+    async (_w, answer, reloads) => {
+      const stub = setup({ mutation: answer });
+      await loaded();
+      const loads = stub.of('GetGradesClassBulletins').length;
+      const dashboards = stub.of('GetGradesDashboard').length;
+      fireEvent.click(within(row('c1')).getByRole('button', { name: 'Publier' }));
+      await waitFor(() => expect(stub.of('GradePublishClassBulletins')).toHaveLength(1));
+      expect(stub.of('GradePublishClassBulletins')[0].variables).toEqual({
+        input: { classId: 'c1', periodId: 'sp-4' },
+      });
+      await settle();
+      expect(stub.of('GetGradesClassBulletins')).toHaveLength(loads + 3 * reloads);
+      expect(stub.of('GetGradesDashboard')).toHaveLength(dashboards + reloads);
+    },
+  );
+
+  it('opens the preview notice, which only its close button closes', async () => {
+    const print = vi.spyOn(window, 'print').mockImplementation(() => {});
+    setup();
+    await loaded();
+    fireEvent.click(within(row('c1')).getByRole('button', { name: 'Prévisualiser' }));
+    const overlay = screen.getByRole('dialog', { name: 'Bulletin Officiel RDC — Prévisualisation' });
+    expect(overlay).toHaveTextContent(
+      'La prévisualisation avec les vraies données élèves sera disponible prochainement.',
+    );
+    fireEvent.click(overlay);
+    fireEvent.click(within(overlay).getByText(/disponible prochainement/));
+    expect(screen.getByRole('dialog')).toBeInTheDocument();
+    fireEvent.click(within(overlay).getByRole('button', { name: 'Imprimer' }));
+    expect(print).toHaveBeenCalled();
+    fireEvent.click(within(overlay).getByRole('button', { name: 'Fermer la prévisualisation' }));
+    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+  });
+
+  it('sends nothing with an empty class list, even from the large buttons', async () => {
+    const stub = setup({ props: { classes: [] } });
+    expect(screen.getByTestId('bulletins-class-count')).toHaveTextContent('0 classes');
+    fireEvent.click(screen.getByRole('button', { name: /Tout générer/ }));
+    await settle();
+    expect(stub.names().filter((n) => n !== 'GetGradesDashboard')).toEqual([]);
+  });
+
+  it('shows a class without grid entries as not ready with 0 of 0 subjects', async () => {
+    setup({ props: { classes: [schoolClass('c9', 'Nouvelle classe')] } });
+    await waitFor(() =>
+      expect(within(row('c9')).getByTestId('subjects-indicator')).toHaveTextContent('0/0 matières validées'),
+    );
+    expect(within(row('c9')).getByTestId('bulletin-state')).toHaveTextContent('Non prêt');
+    expect(within(row('c9')).getByRole('button', { name: 'Générer' })).toBeDisabled();
+    expect(within(row('c9')).queryByRole('button', { name: 'Prévisualiser' })).not.toBeInTheDocument();
+  });
+});

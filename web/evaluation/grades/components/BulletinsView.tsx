@@ -1,0 +1,364 @@
+import { useApolloClient } from '@apollo/client';
+import {
+  AlertTriangle,
+  CheckCircle2,
+  Eye,
+  FileText,
+  Layers,
+  Loader2,
+  Printer,
+  Send,
+  Sparkles,
+  Users,
+  X,
+  type LucideIcon,
+} from 'lucide-react';
+import { useCallback, useMemo, useState } from 'react';
+import { createPortal } from 'react-dom';
+import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
+import {
+  GRADE_GENERATE_BULLETINS,
+  GRADE_PUBLISH_CLASS_BULLETINS,
+  type GradeBulletin,
+  type GradeGenerateBulletinsVariables,
+  type GradePublishClassBulletinsVariables,
+} from '../api/gradesOperations';
+import {
+  fetchClassBulletins,
+  fetchValidationGrids,
+  refetchGradesDashboard,
+  useTabLoad,
+} from '../hooks/classLoads';
+import {
+  BULLETIN_STATUS_CONFIG,
+  PUBLICATION_LEVELS,
+  classBulletinStatus,
+  periodReference,
+  toBulletinLevel,
+  type PublicationLevel,
+} from '../types/bulletinStatus';
+import type { GradingPeriod } from '../types/gradingPeriod';
+import { classStudentCount, type GradesClass, type ValidationGrids } from '../types/validationStatus';
+
+export interface BulletinsViewProps {
+  period: Pick<GradingPeriod, 'id' | 'name' | 'termId' | 'semesterId' | 'academicYearId'>;
+  classes: readonly GradesClass[];
+}
+
+interface Maps {
+  bulletins: Record<string, GradeBulletin[]>;
+  grids: ValidationGrids;
+}
+
+const doneChip = (done: boolean) =>
+  done
+    ? 'bg-green-100 text-green-800 dark:bg-green-900/40 dark:text-green-200'
+    : 'bg-orange-100 text-orange-800 dark:bg-orange-900/40 dark:text-orange-200';
+
+const RUN_BUTTONS: ReadonlyArray<[string, string, LucideIcon]> = [
+  ['Par classe', 'Sélectionner une classe', Users],
+  ['Par niveau', "Tous les élèves d'un niveau", Layers],
+  ['Tout générer', 'Toutes les classes', Sparkles],
+];
+
+export function BulletinsView({ period, classes }: BulletinsViewProps) {
+  const client = useApolloClient();
+  const [level, setLevel] = useState<PublicationLevel>('PERIOD');
+  const [maps, setMaps] = useState<Maps>({ bulletins: {}, grids: {} });
+  const [previewOpen, setPreviewOpen] = useState(false);
+
+  const sentLevel = toBulletinLevel(level);
+  const levelLabel = PUBLICATION_LEVELS.find((l) => l.level === level)!.label;
+  const periodId = period.id;
+
+  const fetchMaps = useMemo(
+    () =>
+      periodId && classes.length > 0
+        ? async (): Promise<Maps> => {
+            const ids = classes.map((c) => c.id);
+            const [bulletins, grids] = await Promise.all([
+              fetchClassBulletins(client, ids, sentLevel),
+              fetchValidationGrids(client, ids, periodId, 'cache-first'),
+            ]);
+            return { bulletins, grids };
+          }
+        : null,
+    [client, classes, periodId, sentLevel],
+  );
+  const { loading, load } = useTabLoad(fetchMaps, setMaps);
+
+  const generate = useCallback(
+    async (targets: readonly GradesClass[]) => {
+      const ref = periodReference(sentLevel, period);
+      try {
+        for (const klass of targets) {
+          const { errors } = await client.mutate<unknown, GradeGenerateBulletinsVariables>({
+            mutation: GRADE_GENERATE_BULLETINS,
+            variables: { input: { classId: klass.id, level: sentLevel, ...ref } },
+          });
+          if (errors?.length) {
+            console.error('Generate error:', errors);
+            break;
+          }
+        }
+      } catch {
+        // No answer at all: the run ends here, without a reload.
+        return;
+      }
+      await load();
+    },
+    [client, load, sentLevel, period],
+  );
+
+  const publish = async (classId: string) => {
+    const reference = periodReference(sentLevel, period);
+    try {
+      const { errors } = await client.mutate<unknown, GradePublishClassBulletinsVariables>({
+        mutation: GRADE_PUBLISH_CLASS_BULLETINS,
+        variables: { input: { classId, ...reference } },
+      });
+      if (errors?.length) return;
+    } catch {
+      return;
+    }
+    await load();
+    await refetchGradesDashboard(client);
+  };
+
+  const statuses = classes.map((c) => classBulletinStatus(c.id, maps.grids[c.id], maps.bulletins[c.id]));
+
+  return (
+    <div className="space-y-6">
+      <section className="rounded-xl border border-gray-200 bg-white p-5 dark:border-gray-700 dark:bg-gray-800">
+        <h2 className="mb-3 text-lg font-semibold text-gray-900 dark:text-white">Niveau de publication</h2>
+        <div className="grid gap-3 sm:grid-cols-3">
+          {PUBLICATION_LEVELS.map((l) => (
+            <button
+              key={l.level}
+              type="button"
+              aria-pressed={l.level === level}
+              onClick={() => setLevel(l.level)}
+              className={`rounded-lg border-2 p-3 text-left transition ${
+                l.level === level
+                  ? 'border-indigo-500 bg-indigo-50 dark:bg-indigo-900/30'
+                  : 'border-gray-200 hover:border-indigo-300 dark:border-gray-700'
+              }`}
+            >
+              <div className="font-semibold text-gray-900 dark:text-white">{l.label}</div>
+              <div className="text-xs text-gray-500 dark:text-gray-400">{l.description}</div>
+            </button>
+          ))}
+        </div>
+      </section>
+
+      <section className="rounded-xl border border-gray-200 bg-white p-5 dark:border-gray-700 dark:bg-gray-800">
+        <h2 className="mb-3 text-lg font-semibold text-gray-900 dark:text-white">
+          Génération — {levelLabel} • {period.name}
+        </h2>
+        <div className="grid gap-3 sm:grid-cols-3">
+          {RUN_BUTTONS.map(([label, caption, Icon]) => (
+            <button
+              key={label}
+              type="button"
+              onClick={() => void generate(classes)}
+              className="flex flex-col items-center gap-1 rounded-xl bg-gradient-to-br from-indigo-500 to-purple-600 p-5 text-white shadow hover:from-indigo-600 hover:to-purple-700"
+            >
+              <Icon className="h-6 w-6" aria-hidden="true" />
+              <span className="font-semibold">{label}</span>
+              <span className="text-xs text-indigo-100">{caption}</span>
+            </button>
+          ))}
+        </div>
+      </section>
+
+      {level === 'END_OF_YEAR' && (
+        <section
+          data-testid="decisions-card"
+          className="rounded-xl border border-gray-200 bg-white p-5 dark:border-gray-700 dark:bg-gray-800"
+        >
+          <h2 className="text-lg font-semibold text-gray-900 dark:text-white">
+            Saisie des décisions du conseil
+          </h2>
+          <p className="mb-3 text-sm text-gray-500 dark:text-gray-400">
+            Obligatoire avant la génération des bulletins de fin d'année
+          </p>
+          <div className="space-y-2">
+            {classes.map((klass, i) => (
+              <button
+                key={klass.id}
+                type="button"
+                className="flex w-full items-center justify-between rounded-lg border border-gray-200 px-3 py-2 text-left text-sm dark:border-gray-700"
+              >
+                <span className="font-medium text-gray-900 dark:text-white">
+                  {replaceLevelIds(klass.name)}
+                </span>
+                <span className="text-gray-500 dark:text-gray-400">{classStudentCount(klass)} élèves</span>
+                <span className={`rounded-full px-2 py-0.5 text-xs ${doneChip(statuses[i].decisionsDone)}`}>
+                  {statuses[i].decisionsDone ? 'Saisies' : 'À compléter'}
+                </span>
+              </button>
+            ))}
+          </div>
+        </section>
+      )}
+
+      <section className="rounded-xl border border-gray-200 bg-white p-5 dark:border-gray-700 dark:bg-gray-800">
+        <div className="mb-4 flex items-center justify-between">
+          <h2 className="text-lg font-semibold text-gray-900 dark:text-white">Statut par classe</h2>
+          <div className="flex items-center gap-2 text-sm text-gray-500 dark:text-gray-400">
+            {loading && <Loader2 className="h-4 w-4 animate-spin" aria-label="Chargement" />}
+            <span data-testid="bulletins-class-count">{classes.length} classes</span>
+          </div>
+        </div>
+        <div className="space-y-3">
+          {classes.map((klass, i) => {
+            const s = statuses[i];
+            const state = BULLETIN_STATUS_CONFIG[s.bulletinStatus];
+            const published = s.bulletinStatus === 'PUBLISHED';
+            return (
+              <div
+                key={klass.id}
+                data-testid={`bulletin-class-${klass.id}`}
+                className="rounded-lg border border-gray-200 p-4 dark:border-gray-700"
+              >
+                <div className="flex flex-wrap items-center gap-3">
+                  <h3 className="font-semibold text-gray-900 dark:text-white">
+                    {replaceLevelIds(klass.name)}
+                  </h3>
+                  <span className="text-sm text-gray-500 dark:text-gray-400">
+                    {classStudentCount(klass)} élèves
+                  </span>
+                  <span
+                    data-testid="bulletin-state"
+                    className={`rounded-full px-2 py-0.5 text-xs font-medium ${state.chip}`}
+                  >
+                    {state.label}
+                  </span>
+                </div>
+                <div className="mt-2 flex flex-wrap items-center gap-4 text-sm">
+                  <span
+                    data-testid="subjects-indicator"
+                    className={`inline-flex items-center gap-1 ${
+                      s.allValidated
+                        ? 'text-green-600 dark:text-green-400'
+                        : 'text-yellow-600 dark:text-yellow-400'
+                    }`}
+                  >
+                    {s.allValidated ? (
+                      <CheckCircle2 className="h-4 w-4" aria-hidden="true" />
+                    ) : (
+                      <AlertTriangle className="h-4 w-4" aria-hidden="true" />
+                    )}
+                    {s.validatedCount}/{s.totalSubjects} matières validées
+                  </span>
+                  {level !== 'PERIOD' && (
+                    <span className="text-gray-600 dark:text-gray-300">
+                      Appréciations : {s.appreciationsDone ? 'Saisies' : 'À compléter'}
+                    </span>
+                  )}
+                  {level === 'END_OF_YEAR' && (
+                    <span className="text-gray-600 dark:text-gray-300">
+                      Décisions : {s.decisionsDone ? 'Saisies' : 'À compléter'}
+                    </span>
+                  )}
+                </div>
+                <div className="mt-3 flex flex-wrap items-center gap-2">
+                  <button
+                    type="button"
+                    disabled={!s.allValidated}
+                    title={
+                      s.allValidated ? 'Générer les bulletins' : 'Toutes les matières doivent être validées'
+                    }
+                    onClick={() => void generate([klass])}
+                    className="inline-flex items-center gap-1 rounded-lg bg-indigo-600 px-3 py-1.5 text-sm font-medium text-white hover:bg-indigo-700 disabled:cursor-not-allowed disabled:opacity-40"
+                  >
+                    <FileText className="h-4 w-4" aria-hidden="true" />
+                    Générer
+                  </button>
+                  {s.generated > 0 && (
+                    <>
+                      <button
+                        type="button"
+                        onClick={() => setPreviewOpen(true)}
+                        className="inline-flex items-center gap-1 rounded-lg border border-gray-300 px-3 py-1.5 text-sm text-gray-700 hover:bg-gray-50 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-700"
+                      >
+                        <Eye className="h-4 w-4" aria-hidden="true" />
+                        Prévisualiser
+                      </button>
+                      <button
+                        type="button"
+                        disabled={published}
+                        title={published ? 'Déjà publié' : 'Publier et notifier les parents'}
+                        onClick={() => void publish(klass.id)}
+                        className="inline-flex items-center gap-1 rounded-lg bg-emerald-600 px-3 py-1.5 text-sm font-medium text-white hover:bg-emerald-700 disabled:cursor-not-allowed disabled:opacity-50"
+                      >
+                        <Send className="h-4 w-4" aria-hidden="true" />
+                        {published ? 'Publié' : 'Publier'}
+                      </button>
+                    </>
+                  )}
+                  <span
+                    className="ml-auto text-sm text-gray-500 dark:text-gray-400"
+                    data-testid="bulletin-counts"
+                  >
+                    {s.generated} générés • {s.published} publiés
+                  </span>
+                </div>
+              </div>
+            );
+          })}
+        </div>
+      </section>
+
+      {previewOpen && <BulletinPreviewOverlay onClose={() => setPreviewOpen(false)} />}
+    </div>
+  );
+}
+
+function BulletinPreviewOverlay({ onClose }: { onClose: () => void }) {
+  return createPortal(
+    <div
+      role="dialog"
+      aria-modal="true"
+      aria-label="Bulletin Officiel RDC — Prévisualisation"
+      className="fixed inset-0 z-50 flex flex-col bg-black/80"
+    >
+      <div
+        className="flex items-center justify-between bg-gray-900 px-5 py-3 text-white"
+        onClick={(e) => e.stopPropagation()}
+      >
+        <h2 className="font-semibold">Bulletin Officiel RDC — Prévisualisation</h2>
+        <div className="flex items-center gap-2">
+          <button
+            type="button"
+            onClick={() => window.print()}
+            className="inline-flex items-center gap-1 rounded-lg bg-white/10 px-3 py-1.5 text-sm hover:bg-white/20"
+          >
+            <Printer className="h-4 w-4" aria-hidden="true" />
+            Imprimer
+          </button>
+          <button
+            type="button"
+            onClick={onClose}
+            aria-label="Fermer la prévisualisation"
+            className="rounded-lg p-2 hover:bg-white/10"
+          >
+            <X className="h-5 w-5" aria-hidden="true" />
+          </button>
+        </div>
+      </div>
+      <div className="flex flex-1 items-center justify-center p-6" onClick={(e) => e.stopPropagation()}>
+        <div className="max-w-lg rounded-2xl bg-white p-8 text-center shadow-xl dark:bg-gray-800 dark:text-gray-100">
+          <FileText className="mx-auto mb-4 h-12 w-12 text-indigo-500" aria-hidden="true" />
+          <p className="font-medium">
+            La prévisualisation PDF est en cours de migration vers le moteur de rendu des bulletins.
+          </p>
+          <p className="mt-2 text-sm text-gray-500 dark:text-gray-400">
+            La prévisualisation avec les vraies données élèves sera disponible prochainement.
+          </p>
+        </div>
+      </div>
+    </div>,
+    document.body,
+  );
+}

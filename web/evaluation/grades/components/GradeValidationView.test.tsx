@@ -1,0 +1,280 @@
+import { useQuery, type Operation } from '@apollo/client';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { describe, expect, it } from 'vitest';
+import { GET_GRADES_DASHBOARD } from '../api/gradesOperations';
+import { gridEntry, schoolClass, stubService, summary, type Answer } from '../test/gradesServiceStub';
+import { GradeValidationView, type GradeValidationViewProps } from './GradeValidationView';
+
+const PERIOD = { id: 'sp-6', name: '6ème Période' };
+const CLASSES = [
+  schoolClass('c1', '6EME_PRIMAIRE A', {
+    titulaire: { firstName: 'Jean', lastName: 'Mukendi', postName: 'Kasa' },
+  }),
+  schoolClass('c2', '7EME B', { _count: null, students: [{}, {}, {}], titulaire: null }),
+];
+
+type Grids = Record<string, ReturnType<typeof gridEntry>[]>;
+const GRIDS: Grids = {
+  c1: [
+    gridEntry('cs-1', 'Français', 'PRE_VALIDE', { comment: 'Résultats conformes' }),
+    gridEntry('cs-2', 'Math', 'PRE_VALIDE', { validationStatusId: null }),
+  ],
+  c2: [
+    gridEntry('cs-3', 'Anglais', 'EN_ATTENTE', { teacherName: null }),
+    gridEntry('cs-4', 'Éveil', 'DRÔLE'),
+  ],
+};
+
+/** The page's dashboard, so that a refetch of its document can be seen. */
+function DashboardProbe() {
+  useQuery(GET_GRADES_DASHBOARD, {
+    variables: {
+      input: { schoolId: 's', periodId: 'sp-6' },
+      studentsInput: { schoolId: 's', periodId: 'sp-6', limit: 5 },
+    },
+  });
+  return null;
+}
+
+function setup({
+  grids = GRIDS,
+  mutation = () => ({ data: { ok: { __typename: 'GradeValidationStatus', id: 'v', status: 'VALIDE' } } }),
+  props = {},
+}: {
+  grids?: Grids | ((classId: string) => Answer);
+  mutation?: (op: Operation) => Answer;
+  props?: Partial<GradeValidationViewProps>;
+} = {}) {
+  const stub = stubService((op) => {
+    if (op.operationName === 'GetGradesValidationGrid') {
+      const classId = op.variables.classId as string;
+      return typeof grids === 'function'
+        ? grids(classId)
+        : { data: { gradeValidationGrid: grids[classId] ?? [] } };
+    }
+    if (op.operationName === 'GetGradesDashboard') return { data: null };
+    return mutation(op);
+  });
+  render(
+    stub.wrap(
+      <>
+        <DashboardProbe />
+        <GradeValidationView period={PERIOD} classes={CLASSES} {...props} />
+      </>,
+    ),
+  );
+  return stub;
+}
+
+const block = (id: string) => screen.getByTestId(`validation-class-${id}`);
+const tile = (status: string) => screen.getByTestId(`validation-tile-${status}`);
+const cellCodes = (id: string) =>
+  within(block(id))
+    .queryAllByTestId('validation-cell')
+    .map((b) => b.textContent);
+const panel = () => screen.getByRole('dialog');
+
+describe('grade validation view', () => {
+  it('loads one grid per class and shows the classes, cells, counts and titular', async () => {
+    const stub = setup();
+    await screen.findByText('FRAN');
+    expect(stub.of('GetGradesValidationGrid').map((o) => o.variables)).toEqual([
+      { classId: 'c1', periodId: 'sp-6' },
+      { classId: 'c2', periodId: 'sp-6' },
+    ]);
+    expect(screen.getByText('Validation par classe — 6ème Période')).toBeInTheDocument();
+    expect(screen.getByTestId('validation-class-count')).toHaveTextContent('2 classes');
+    expect(within(block('c1')).getByText('6ème Primaire A')).toBeInTheDocument();
+    expect(within(block('c1')).getByText('2 élèves')).toBeInTheDocument();
+    expect(within(block('c2')).getByText('3 élèves')).toBeInTheDocument();
+    expect(cellCodes('c1')).toEqual(['🔵FRAN', '🔵Math']);
+    // An unknown service status reads as incomplete.
+    expect(within(block('c2')).getByTitle('Éveil — Incomplet')).toBeInTheDocument();
+    // Without a summary the tiles count the loaded entries.
+    expect(tile('PRE_VALIDATED')).toHaveTextContent('2');
+    expect(tile('INCOMPLETE')).toHaveTextContent('1');
+    expect(tile('PENDING')).toHaveTextContent('1');
+
+    expect(within(block('c1')).getByRole('button', { name: 'Valider tout' })).toBeEnabled();
+    const c2All = within(block('c2')).getByRole('button', { name: 'Valider tout' });
+    expect(c2All).toBeDisabled();
+    expect(c2All).toHaveAttribute('title', 'Toutes les matières doivent être pré-validées par le titulaire');
+
+    fireEvent.click(within(block('c1')).getByTitle('Français — Pré-validé'));
+    const dialog = panel();
+    expect(within(dialog).getByText('6ème Primaire A — Français')).toBeInTheDocument();
+    expect(within(dialog).getByText('6/8 élèves notés')).toBeInTheDocument();
+    expect(within(dialog).getByTestId('detail-percentage')).toHaveTextContent('75%');
+    expect(within(dialog).getByText('Mukendi Jean Kasa')).toBeInTheDocument();
+    expect(within(dialog).getByText('Résultats conformes')).toBeInTheDocument();
+    fireEvent.click(screen.getByTestId('validation-detail-backdrop'));
+    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+
+    fireEvent.click(within(block('c2')).getByTitle('Anglais — En attente'));
+    // Neither a teacher nor a titular.
+    expect(within(panel()).getAllByText('Non assigné')).toHaveLength(2);
+    expect(within(panel()).queryByRole('button', { name: 'Valider cette matière' })).not.toBeInTheDocument();
+    expect(within(panel()).getByRole('button', { name: 'Renvoyer pour correction' })).toBeInTheDocument();
+    expect(within(panel()).queryByText('Commentaire titulaire')).not.toBeInTheDocument();
+  });
+
+  it('shows the school-wide summary in the tiles when the page gives one', async () => {
+    setup({ props: { validationSummary: summary({ validated: 40, incomplete: 9 }) } });
+    await screen.findByText('FRAN');
+    expect(tile('VALIDATED')).toHaveTextContent('40');
+    expect(tile('INCOMPLETE')).toHaveTextContent('9');
+    expect(tile('PRE_VALIDATED')).toHaveTextContent('3');
+  });
+
+  it('filters by status, class and subject and offers subjects by code units', async () => {
+    setup({ grids: { ...GRIDS, c3: [] } });
+    await screen.findByText('FRAN');
+    fireEvent.click(screen.getByRole('button', { name: /Filtres/ }));
+    expect(screen.queryByText('Actifs')).not.toBeInTheDocument();
+    const subject = screen.getByLabelText('Matière');
+    expect(
+      within(subject)
+        .getAllByRole('option')
+        .map((o) => o.textContent),
+    ).toEqual(['Toutes les matières', 'Anglais', 'Français', 'Math', 'Éveil']);
+    expect(
+      within(screen.getByLabelText('Classe'))
+        .getAllByRole('option')
+        .map((o) => o.textContent),
+    ).toEqual(['Toutes les classes', '6EME_PRIMAIRE A', '7EME B']);
+
+    fireEvent.change(screen.getByLabelText('Statut'), { target: { value: 'PENDING' } });
+    expect(screen.getByText('Actifs')).toBeInTheDocument();
+    expect(screen.queryByTestId('validation-class-c1')).not.toBeInTheDocument();
+    expect(cellCodes('c2')).toEqual(['🟡ANGL']);
+    expect(screen.getByTestId('validation-class-count')).toHaveTextContent(/^1 classe$/);
+
+    fireEvent.change(screen.getByLabelText('Classe'), { target: { value: 'c1' } });
+    expect(screen.getByText('Aucune classe ne correspond aux filtres sélectionnés.')).toBeInTheDocument();
+    expect(screen.getByTestId('validation-class-count')).toHaveTextContent(/^0 classe$/);
+
+    fireEvent.change(screen.getByLabelText('Statut'), { target: { value: 'ALL' } });
+    fireEvent.change(screen.getByLabelText('Matière'), { target: { value: 'Math' } });
+    expect(cellCodes('c1')).toEqual(['🔵Math']);
+  });
+
+  it('validates a subject, then reloads the grids and refetches the dashboard', async () => {
+    let round = 0;
+    const stub = setup({
+      grids: (classId) => ({
+        data: {
+          gradeValidationGrid:
+            classId === 'c1' && round > 0 ? [gridEntry('cs-1', 'Français', 'VALIDE')] : GRIDS[classId],
+        },
+      }),
+      mutation: () => {
+        round += 1;
+        return {
+          data: { gradeValidate: { __typename: 'GradeValidationStatus', id: 'val-cs-1', status: 'VALIDE' } },
+        };
+      },
+    });
+    await screen.findByText('FRAN');
+    const dashboards = stub.of('GetGradesDashboard').length;
+    fireEvent.click(within(block('c1')).getByTitle('Français — Pré-validé'));
+    fireEvent.click(within(panel()).getByRole('button', { name: 'Valider cette matière' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
+    expect(stub.of('GradeValidate')[0].variables).toEqual({ input: { validationStatusId: 'val-cs-1' } });
+    await screen.findByTitle('Français — Validé');
+    await waitFor(() => expect(stub.of('GetGradesDashboard').length).toBe(dashboards + 1));
+    expect(stub.of('GetGradesValidationGrid')).toHaveLength(4);
+  });
+
+  it('sends nothing for a subject without a validation record', async () => {
+    const stub = setup();
+    await screen.findByText('FRAN');
+    fireEvent.click(within(block('c1')).getByTitle('Math — Pré-validé'));
+    fireEvent.click(within(panel()).getByRole('button', { name: 'Valider cette matière' }));
+    await new Promise((r) => setTimeout(r, 20));
+    expect(stub.names()).not.toContain('GradeValidate');
+    expect(panel()).toBeInTheDocument();
+  });
+
+  it('returns a subject with the trimmed reason; an error keeps the panel open with the form reset', async () => {
+    let fail = true;
+    const stub = setup({
+      mutation: () =>
+        fail
+          ? { errors: [{ message: 'Transition refusée' }] }
+          : {
+              data: {
+                gradeReject: {
+                  __typename: 'GradeValidationStatus',
+                  id: 'val-cs-3',
+                  status: 'RENVOYE',
+                  comment: 'x',
+                },
+              },
+            },
+    });
+    await screen.findByText('FRAN');
+    fireEvent.click(within(block('c2')).getByTitle('Anglais — En attente'));
+    await userEvent.click(within(panel()).getByRole('button', { name: 'Renvoyer pour correction' }));
+    const reason = within(panel()).getByPlaceholderText('Indiquez le motif du renvoi...');
+    expect(reason).toHaveFocus();
+    expect(
+      within(panel()).queryByRole('button', { name: 'Renvoyer pour correction' }),
+    ).not.toBeInTheDocument();
+    const confirm = within(panel()).getByRole('button', { name: 'Confirmer le renvoi' });
+    await userEvent.type(reason, '   ');
+    expect(confirm).toBeDisabled();
+    await userEvent.type(reason, ' Notes manquantes  ');
+    await userEvent.click(confirm);
+
+    await waitFor(() => expect(stub.of('GradeReject')).toHaveLength(1));
+    expect(stub.of('GradeReject')[0].variables).toEqual({
+      input: { validationStatusId: 'val-cs-3', comment: 'Notes manquantes' },
+    });
+    await new Promise((r) => setTimeout(r, 20));
+    expect(panel()).toBeInTheDocument();
+    expect(within(panel()).queryByPlaceholderText('Indiquez le motif du renvoi...')).not.toBeInTheDocument();
+    expect(stub.of('GetGradesValidationGrid')).toHaveLength(2);
+
+    fail = false;
+    await userEvent.click(within(panel()).getByRole('button', { name: 'Renvoyer pour correction' }));
+    expect(within(panel()).getByPlaceholderText('Indiquez le motif du renvoi...')).toHaveValue('');
+    await userEvent.type(within(panel()).getByPlaceholderText('Indiquez le motif du renvoi...'), 'Revoir');
+    await userEvent.click(within(panel()).getByRole('button', { name: 'Confirmer le renvoi' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
+    await waitFor(() => expect(stub.of('GetGradesValidationGrid')).toHaveLength(4));
+  });
+
+  it('validates a whole class once all its subjects are pre-validated', async () => {
+    const stub = setup();
+    await screen.findByText('FRAN');
+    fireEvent.click(within(block('c1')).getByRole('button', { name: 'Valider tout' }));
+    await waitFor(() => expect(stub.of('GetGradesValidationGrid')).toHaveLength(4));
+    expect(stub.of('GradeValidateAll')[0].variables).toEqual({ input: { classId: 'c1', periodId: 'sp-6' } });
+  });
+
+  it('keeps the grids when a load fails outright', async () => {
+    let down = false;
+    const stub = setup({
+      grids: (classId) =>
+        down && classId === 'c2'
+          ? new Error('network down')
+          : { data: { gradeValidationGrid: GRIDS[classId] } },
+    });
+    await screen.findByText('FRAN');
+    down = true;
+    fireEvent.click(within(block('c1')).getByRole('button', { name: 'Valider tout' }));
+    await waitFor(() => expect(stub.of('GetGradesValidationGrid')).toHaveLength(4));
+    await new Promise((r) => setTimeout(r, 20));
+    expect(cellCodes('c1')).toEqual(['🔵FRAN', '🔵Math']);
+    expect(screen.queryByLabelText('Chargement')).not.toBeInTheDocument();
+  });
+
+  it('sends nothing for an empty class list', async () => {
+    const stub = setup({ props: { classes: [] } });
+    expect(screen.getByText('Aucune classe ne correspond aux filtres sélectionnés.')).toBeInTheDocument();
+    expect(screen.getByTestId('validation-class-count')).toHaveTextContent(/^0 classe$/);
+    await new Promise((r) => setTimeout(r, 20));
+    expect(stub.names()).not.toContain('GetGradesValidationGrid');
+  });
+});

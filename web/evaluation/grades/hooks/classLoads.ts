@@ -1,0 +1,101 @@
+import type { ApolloClient, FetchPolicy } from '@apollo/client';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import {
+  GET_GRADES_CLASS_BULLETINS,
+  GET_GRADES_DASHBOARD,
+  GET_GRADES_VALIDATION_GRID,
+  type BulletinLevel,
+  type GetGradesClassBulletinsData,
+  type GetGradesClassBulletinsVariables,
+  type GetGradesValidationGridData,
+  type GetGradesValidationGridVariables,
+  type GradeBulletin,
+} from '../api/gradesOperations';
+import type { ValidationGrids } from '../types/validationStatus';
+
+type Client = ApolloClient<unknown>;
+
+/** One grid query per class, all at once; rejects when any request gets no answer. */
+export async function fetchValidationGrids(
+  client: Client,
+  classIds: readonly string[],
+  periodId: string,
+  fetchPolicy: FetchPolicy,
+): Promise<ValidationGrids> {
+  const answers = await Promise.all(
+    classIds.map((classId) =>
+      client.query<GetGradesValidationGridData, GetGradesValidationGridVariables>({
+        query: GET_GRADES_VALIDATION_GRID,
+        variables: { classId, periodId },
+        fetchPolicy,
+      }),
+    ),
+  );
+  return Object.fromEntries(classIds.map((id, i) => [id, answers[i].data?.gradeValidationGrid ?? []]));
+}
+
+export async function fetchClassBulletins(
+  client: Client,
+  classIds: readonly string[],
+  level: BulletinLevel,
+): Promise<Record<string, GradeBulletin[]>> {
+  const answers = await Promise.all(
+    classIds.map((classId) =>
+      client.query<GetGradesClassBulletinsData, GetGradesClassBulletinsVariables>({
+        query: GET_GRADES_CLASS_BULLETINS,
+        variables: { classId, level },
+        fetchPolicy: 'network-only',
+      }),
+    ),
+  );
+  return Object.fromEntries(classIds.map((id, i) => [id, answers[i].data?.gradeClassBulletins ?? []]));
+}
+
+/** Asks again for the page's dashboard; its failure changes nothing here. */
+export async function refetchGradesDashboard(client: Client): Promise<void> {
+  try {
+    await client.refetchQueries({ include: [GET_GRADES_DASHBOARD] });
+  } catch {
+    // The tab has already reloaded its own data.
+  }
+}
+
+/**
+ * Runs a tab's load: a busy flag held while any load is under way, and the
+ * answer applied only while the tab is still shown. A load that fails keeps
+ * what is on screen.
+ */
+export function useTabLoad<T>(fetch: (() => Promise<T>) | null, apply: (value: T) => void) {
+  const [pending, setPending] = useState(0);
+  const alive = useRef(true);
+  useEffect(() => {
+    alive.current = true;
+    return () => {
+      alive.current = false;
+    };
+  }, []);
+  const applyRef = useRef(apply);
+  useEffect(() => {
+    applyRef.current = apply;
+  });
+
+  const load = useCallback(async () => {
+    if (!fetch) return;
+    setPending((n) => n + 1);
+    try {
+      const value = await fetch();
+      if (alive.current) applyRef.current(value);
+    } catch {
+      // Nothing is shown for a failed load.
+    } finally {
+      if (alive.current) setPending((n) => n - 1);
+    }
+  }, [fetch]);
+
+  useEffect(() => {
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- a load of remote data starts here
+    void load();
+  }, [load]);
+
+  return { loading: pending > 0, load };
+}

@@ -1,0 +1,92 @@
+import { useMutation, useQuery } from '@apollo/client';
+import { useCallback, useState } from 'react';
+import { useDebounce } from '../../../app/hooks/useDebounce';
+import {
+  GET_GENERATED_DOCUMENTS,
+  MARK_DOCUMENT_AS_SENT,
+  type GeneratedDocument,
+  type GetGeneratedDocumentsData,
+  type GetGeneratedDocumentsVariables,
+  type MarkDocumentAsSentData,
+  type MarkDocumentAsSentVariables,
+} from '../api/reportOperations';
+import { ALL } from '../lib/documentKinds';
+import { documentsInput, SEARCH_DEBOUNCE_MS } from '../lib/documentLibrary';
+
+/** The first GraphQL error's message of an answer, if it carries any. */
+export function firstErrorMessage(errors: ReadonlyArray<{ message: string }> | undefined): string | null {
+  return errors && errors.length > 0 ? errors[0].message : null;
+}
+
+/**
+ * The library's state and its list query. It lives in the page, so that
+ * switching tabs keeps the search, the filters and the page.
+ */
+export function useDocumentLibrary() {
+  const [search, setSearch] = useState('');
+  const debouncedSearch = useDebounce(search, SEARCH_DEBOUNCE_MS);
+  const [typeFilter, setTypeFilter] = useState(ALL);
+  const [statusFilter, setStatusFilter] = useState(ALL);
+  // The page belongs to one search and filter set: any change of them shows page 1.
+  const filterKey = JSON.stringify([debouncedSearch, typeFilter, statusFilter]);
+  const [paging, setPaging] = useState({ key: filterKey, page: 1 });
+  if (paging.key !== filterKey) setPaging({ key: filterKey, page: 1 });
+  const page = paging.key === filterKey ? paging.page : 1;
+  const setPage = useCallback((next: number) => setPaging({ key: filterKey, page: next }), [filterKey]);
+
+  const query = useQuery<GetGeneratedDocumentsData, GetGeneratedDocumentsVariables>(GET_GENERATED_DOCUMENTS, {
+    variables: {
+      input: documentsInput({ page, type: typeFilter, status: statusFilter, search: debouncedSearch }),
+    },
+    fetchPolicy: 'cache-first',
+    notifyOnNetworkStatusChange: true,
+  });
+  const answer = query.data?.generatedDocuments;
+  const documents: GeneratedDocument[] = answer?.documents ?? [];
+  const total = answer?.total ?? 0;
+  const totalPages = answer?.totalPages ?? 1;
+  const { refetch } = query;
+  const reload = useCallback(() => {
+    void refetch().catch(() => {});
+  }, [refetch]);
+
+  const [markSent] = useMutation<MarkDocumentAsSentData, MarkDocumentAsSentVariables>(MARK_DOCUMENT_AS_SENT);
+  const markAsSent = useCallback(
+    async (doc: GeneratedDocument) => {
+      let result;
+      try {
+        result = await markSent({ variables: { id: doc.id } });
+      } catch {
+        // No answer at all: the page stays as it was.
+        return;
+      }
+      const message = firstErrorMessage(result.errors);
+      if (message !== null) {
+        window.alert(`Erreur: ${message}`);
+        return;
+      }
+      reload();
+    },
+    [markSent, reload],
+  );
+
+  return {
+    search,
+    setSearch,
+    typeFilter,
+    setTypeFilter,
+    statusFilter,
+    setStatusFilter,
+    page,
+    setPage,
+    documents,
+    total,
+    totalPages,
+    loading: query.loading,
+    failed: query.error !== undefined,
+    reload,
+    markAsSent,
+  };
+}
+
+export type DocumentLibraryState = ReturnType<typeof useDocumentLibrary>;

@@ -1,0 +1,45 @@
+import { useMutation, useQuery } from '@apollo/client';
+import { useCallback } from 'react';
+import {
+  GET_DOCUMENT_STATS,
+  REFRESH_DOCUMENT_STATS,
+  type GetDocumentStatsData,
+  type RefreshDocumentStatsData,
+} from '../api/reportOperations';
+import { firstErrorMessage } from './useDocumentLibrary';
+
+/** The document counters and their refresh; a failed query shows zeros, no message. */
+export function useDocumentStats() {
+  const query = useQuery<GetDocumentStatsData>(GET_DOCUMENT_STATS, {
+    fetchPolicy: 'cache-first',
+    notifyOnNetworkStatusChange: true,
+  });
+  const { refetch } = query;
+  const reload = useCallback(() => {
+    void refetch().catch(() => {});
+  }, [refetch]);
+
+  const [refreshStats, refreshState] = useMutation<RefreshDocumentStatsData>(REFRESH_DOCUMENT_STATS);
+  const refresh = useCallback(async () => {
+    let result;
+    try {
+      result = await refreshStats();
+    } catch {
+      return;
+    }
+    const message = firstErrorMessage(result.errors);
+    if (message !== null) {
+      window.alert(`Erreur: ${message}`);
+      return;
+    }
+    reload();
+  }, [refreshStats, reload]);
+
+  return {
+    stats: query.data?.documentStats ?? null,
+    loading: query.loading,
+    refreshing: refreshState.loading,
+    reload,
+    refresh,
+  };
+}

@@ -1,0 +1,71 @@
+import { useQuery } from '@apollo/client';
+import { useEffect, useMemo } from 'react';
+import {
+  GET_CURRENT_ACADEMIC_YEAR,
+  type GetCurrentAcademicYearData,
+  type GetCurrentAcademicYearVariables,
+} from '../../../app/graphql/operations/calendar';
+import {
+  GET_TEACHER_SCHEDULE_CONFLICTS,
+  GET_TEACHER_SCHEDULE_SLOTS,
+  GET_TEACHER_TIMETABLES,
+  type GetTeacherScheduleConflictsData,
+  type GetTeacherScheduleConflictsVariables,
+  type GetTeacherScheduleSlotsData,
+  type GetTeacherScheduleSlotsVariables,
+  type GetTeacherTimetablesData,
+  type GetTeacherTimetablesVariables,
+} from '../../api/teacherScheduleOperations';
+import type { TeacherRecord } from '../../model/teacher';
+import type { TeacherSchedule } from './scheduleModel';
+import { buildTeacherSchedule, type TeacherTimetableAnswer } from './teacherTimetable';
+
+/**
+ * The week of `teacher` (none while no teacher is given): the current academic year's
+ * timetable, chosen as the timetable page chooses it (the first the service lists),
+ * its slots held by the teacher and its unresolved conflicts concerning them.
+ * Until those are read, and when there is no timetable or a request fails, the
+ * week the teacher record tells: its hours, no slots, no conflicts.
+ */
+export function useTeacherSchedule(teacher: TeacherRecord | null, schoolId: string): TeacherSchedule | null {
+  const teacherId = teacher?.id ?? '';
+
+  const yearQuery = useQuery<GetCurrentAcademicYearData, GetCurrentAcademicYearVariables>(
+    GET_CURRENT_ACADEMIC_YEAR,
+    { variables: { schoolId }, skip: !teacherId || !schoolId },
+  );
+  const yearId = yearQuery.error ? null : (yearQuery.data?.currentAcademicYear?.id ?? null);
+
+  const timetablesQuery = useQuery<GetTeacherTimetablesData, GetTeacherTimetablesVariables>(
+    GET_TEACHER_TIMETABLES,
+    { variables: { academicYearId: yearId ?? '' }, skip: !teacherId || !yearId },
+  );
+  const timetable = timetablesQuery.error ? null : (timetablesQuery.data?.schedules?.[0] ?? null);
+  const scheduleId = timetable?.id ?? '';
+
+  const slotsQuery = useQuery<GetTeacherScheduleSlotsData, GetTeacherScheduleSlotsVariables>(
+    GET_TEACHER_SCHEDULE_SLOTS,
+    { variables: { scheduleId, filter: { teacherId } }, skip: !teacherId || !scheduleId },
+  );
+  const conflictsQuery = useQuery<GetTeacherScheduleConflictsData, GetTeacherScheduleConflictsVariables>(
+    GET_TEACHER_SCHEDULE_CONFLICTS,
+    { variables: { scheduleId, isResolved: false }, skip: !teacherId || !scheduleId },
+  );
+
+  const slots = slotsQuery.error ? null : (slotsQuery.data?.scheduleSlots ?? null);
+  // Without its conflicts the week is still worth showing.
+  const conflicts = conflictsQuery.error ? null : conflictsQuery.data?.scheduleConflicts;
+  const academicYearId = timetable?.academicYearId ?? yearId ?? '';
+
+  const failure = yearQuery.error ?? timetablesQuery.error ?? slotsQuery.error ?? conflictsQuery.error;
+  useEffect(() => {
+    if (failure) console.warn("Emploi du temps de l'enseignant indisponible:", failure.message);
+  }, [failure]);
+
+  return useMemo(() => {
+    if (!teacher) return null;
+    const answer: TeacherTimetableAnswer | null =
+      scheduleId && slots ? { academicYearId, slots, conflicts: conflicts ?? [] } : null;
+    return buildTeacherSchedule(teacher, answer);
+  }, [teacher, scheduleId, academicYearId, slots, conflicts]);
+}
