@@ -124,7 +124,7 @@ test.describe('teachers page', () => {
     const csv = [
       'Nom;Post-nom;Prénom;Sexe;Date naissance;Lieu naissance;Email;Téléphone;Catégorie;Type contrat',
       'KALALA;MBUYI;Rose;F;12/04/1988;Kinshasa;rose.kalala@lumiere.cd;+243 81234 567;ENSEIGNANT_TITULAIRE;CDI',
-      'NSIMBA;;Paul;M;01/02/1980;Matadi;paul.nsimba@lumiere.cd;+243 82345 678;ENSEIGNANT_VACATAIRE;CDD',
+      'NSIMBA;;Paul;M;01/02/1980;Matadi;paul.nsimba@lumiere.cd;+243 82345 678;ENSEIGNANT_VACATAIRE;VACATAIRE',
       ';;;M;;;;;;',
     ].join('\n');
     await dialog

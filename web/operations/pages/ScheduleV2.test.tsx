@@ -1,3 +1,5 @@
+import { defaultOptions } from '../../app/graphql/apolloClient';
+import { GraphQLError } from 'graphql';
 import { MockedProvider, type MockedResponse } from '@apollo/client/testing';
 import { render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
@@ -142,7 +144,8 @@ const conflictsMock = (scheduleId: string, conflicts: unknown[]): MockedResponse
 
 function renderPage(mocks: MockedResponse[]) {
   return render(
-    <MockedProvider mocks={mocks}>
+    // The client's own defaults: a refused mutation resolves with its errors, as in the application.
+    <MockedProvider mocks={mocks} defaultOptions={defaultOptions}>
       <AuthContext.Provider value={auth}>
         <MemoryRouter>
           <ScheduleV2 />
@@ -250,6 +253,73 @@ describe('ScheduleV2', () => {
     await user.click(screen.getByRole('button', { name: 'Créer' }));
     await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Nouveau créneau' })).toBeNull());
     expect(sent).toEqual(['CreateSchedule', 'CreateSlot']);
+  });
+
+  it('keeps the editor open with its input when the service refuses the slot', async () => {
+    const log = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const sent: string[] = [];
+    const created = schedule('new-1');
+    const mocks: MockedResponse[] = [
+      ...baseMocks([]),
+      {
+        request: {
+          query: CREATE_SCHEDULE,
+          variables: {
+            input: {
+              name: 'EDT 2025-2026',
+              academicYearId: 'y1',
+              type: 'GLOBAL',
+              validFrom: '2025-09-01T00:00:00.000Z',
+            },
+          },
+        },
+        result: () => {
+          sent.push('CreateSchedule');
+          return { data: { createSchedule: created } };
+        },
+      },
+      { request: { query: GET_SCHEDULES }, result: { data: { schedules: [created] } } },
+      slotsMock('new-1', []),
+      conflictsMock('new-1', []),
+      {
+        request: {
+          query: CREATE_SLOT,
+          variables: {
+            scheduleId: 'new-1',
+            input: {
+              day: 'LUNDI',
+              slotNumber: 1,
+              type: 'REUNION',
+              classId: 'c1',
+              subjectId: null,
+              teacherId: null,
+              roomId: null,
+              weekType: 'BOTH',
+              notes: null,
+            },
+          },
+        },
+        result: () => {
+          sent.push('CreateSlot');
+          return { data: null, errors: [new GraphQLError('Enseignant déjà occupé sur ce créneau')] };
+        },
+      },
+      slotsMock('new-1', []),
+      conflictsMock('new-1', []),
+    ];
+    const user = userEvent.setup();
+    useScheduleStore.getState().setFilters({ classId: 'c1' });
+    renderPage(mocks);
+    expect(await screen.findByText('Aucun emploi du temps')).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Nouveau créneau' }));
+    await user.selectOptions(screen.getByLabelText('Type'), 'REUNION');
+    await user.click(screen.getByRole('button', { name: 'Créer' }));
+    await waitFor(() =>
+      expect(log).toHaveBeenCalledWith('Erreur sauvegarde slot:', 'Enseignant déjà occupé sur ce créneau'),
+    );
+    expect(sent).toEqual(['CreateSchedule', 'CreateSlot']);
+    expect(screen.getByRole('dialog', { name: 'Nouveau créneau' })).toBeInTheDocument();
+    expect(screen.getByLabelText('Type')).toHaveValue('REUNION');
   });
 
   it('keeps the editor open and logs when there is neither a timetable nor a current year', async () => {

@@ -1,3 +1,4 @@
+import { quotedCsvCell } from '../../app/files/csvCells';
 import { dayLabel } from './scheduleModel';
 import type { ScheduleSlot } from './types/schedule';
 
@@ -23,8 +24,6 @@ const CSV_HEADER = [
   'Type',
   'Semaine',
 ];
-
-const quote = (field: string) => `"${field.replace(/"/g, '""')}"`;
 
 function weekText(weekType: string | null): string {
   return weekType === 'BOTH' ? 'Toutes' : `Semaine ${weekType ?? ''}`;
@@ -57,7 +56,7 @@ export function buildScheduleCsv(slots: readonly ScheduleSlot[]): string {
       weekText(slot.weekType),
     ]),
   ];
-  return records.map((fields) => fields.map(quote).join(';')).join('\n');
+  return records.map((fields) => fields.map(quotedCsvCell).join(';')).join('\n');
 }
 
 /** The UTC calendar date of an instant, yyyy-MM-dd. */

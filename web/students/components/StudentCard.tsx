@@ -228,7 +228,9 @@ function StudentCardImpl({
 export function sameCard(prev: StudentCardProps, next: StudentCardProps): boolean {
   return (
     prev.student.id === next.student.id &&
-    prev.student.updatedAt === next.student.updatedAt &&
+    // The list answer carries no update time: a record rebuilt from a new answer counts as changed.
+    (prev.student === next.student ||
+      (prev.student.updatedAt !== undefined && prev.student.updatedAt === next.student.updatedAt)) &&
     prev.student.status === next.student.status &&
     prev.student.classId === next.student.classId &&
     (prev.isSelected ?? false) === (next.isSelected ?? false)

@@ -1,4 +1,5 @@
 import { formatClassDisplay } from '../../app/domain/formatClassDisplay';
+import { csvCell } from '../../app/files/csvCells';
 import type { StudentListRecord } from '../types/students';
 import { statusLabel } from './studentDisplay';
 
@@ -12,12 +13,6 @@ const EXPORT_HEADER = [
   'Classe',
   'Statut',
 ];
-
-/** One CSV cell: quoted when it holds a separator, a quote or a line break; never read as a formula. */
-export function csvCell(value: string): string {
-  const text = /^[=+\-@\t\r]/.test(value) ? `'${value}` : value;
-  return /[",\n\r;]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
-}
 
 export function buildStudentsCsv(students: readonly StudentListRecord[]): string {
   const lines = [

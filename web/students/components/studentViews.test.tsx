@@ -68,10 +68,16 @@ describe('avatar and card', () => {
   });
 
   it('draws again only for the fields that matter', () => {
-    const base = { student, isSelected: false };
-    expect(sameCard(base, { ...base, onView: () => {}, student: { ...student, firstName: 'X' } })).toBe(true);
+    const dated = { ...student, updatedAt: '2025-01-10T08:00:00.000Z' };
+    const base = { student: dated, isSelected: false };
+    expect(sameCard(base, { ...base, onView: () => {}, student: { ...dated, firstName: 'X' } })).toBe(true);
     expect(sameCard(base, { ...base, isSelected: true })).toBe(false);
-    expect(sameCard(base, { ...base, student: { ...student, status: 'ACTIF' } })).toBe(false);
+    expect(sameCard(base, { ...base, student: { ...dated, status: 'ACTIF' } })).toBe(false);
+    // The list answer has no update time: only the same record counts as unchanged,
+    // so an edited name or photo shows once the list is answered again.
+    const listed = { ...student, updatedAt: undefined };
+    expect(sameCard({ student: listed }, { student: listed, onView: () => {} })).toBe(true);
+    expect(sameCard({ student: listed }, { student: { ...listed, firstName: 'X' } })).toBe(false);
   });
 
   it('a card of a new pupil without parents', () => {

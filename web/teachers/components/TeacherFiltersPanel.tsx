@@ -138,9 +138,9 @@ export function TeacherFiltersPanel({
       {isOpen && (
         <div className="rounded-xl border border-gray-200 bg-white p-4 dark:border-gray-700 dark:bg-gray-800">
           <div className="grid grid-cols-2 gap-3 md:grid-cols-4">
-            <Field id="tf-status" label="Statut">
+            <Field id="tfp-status" label="Statut">
               <select
-                id="tf-status"
+                id="tfp-status"
                 className={selectClass}
                 value={filters.status}
                 onChange={onSelect((v) => ({ status: v as TeacherFilters['status'] }))}
@@ -153,9 +153,9 @@ export function TeacherFiltersPanel({
                 ))}
               </select>
             </Field>
-            <Field id="tf-category" label="Catégorie">
+            <Field id="tfp-category" label="Catégorie">
               <select
-                id="tf-category"
+                id="tfp-category"
                 className={selectClass}
                 value={filters.category}
                 onChange={onSelect((v) => ({ category: v as TeacherFilters['category'] }))}
@@ -168,9 +168,9 @@ export function TeacherFiltersPanel({
                 ))}
               </select>
             </Field>
-            <Field id="tf-contract" label="Type de contrat">
+            <Field id="tfp-contract" label="Type de contrat">
               <select
-                id="tf-contract"
+                id="tfp-contract"
                 className={selectClass}
                 value={filters.contractType}
                 onChange={onSelect((v) => ({ contractType: v as TeacherFilters['contractType'] }))}
@@ -183,9 +183,9 @@ export function TeacherFiltersPanel({
                 ))}
               </select>
             </Field>
-            <Field id="tf-gender" label="Genre">
+            <Field id="tfp-gender" label="Genre">
               <select
-                id="tf-gender"
+                id="tfp-gender"
                 className={selectClass}
                 value={filters.gender}
                 onChange={onSelect((v) => ({ gender: v as TeacherFilters['gender'] }))}
@@ -195,9 +195,9 @@ export function TeacherFiltersPanel({
                 <option value="F">Féminin</option>
               </select>
             </Field>
-            <Field id="tf-subject" label="Matière enseignée">
+            <Field id="tfp-subject" label="Matière enseignée">
               <select
-                id="tf-subject"
+                id="tfp-subject"
                 className={selectClass}
                 value={filters.subjectId ?? ''}
                 onChange={onSelect((v) => ({ subjectId: v || undefined }))}
@@ -210,9 +210,9 @@ export function TeacherFiltersPanel({
                 ))}
               </select>
             </Field>
-            <Field id="tf-cycle" label="Cycle enseigné">
+            <Field id="tfp-cycle" label="Cycle enseigné">
               <select
-                id="tf-cycle"
+                id="tfp-cycle"
                 className={selectClass}
                 value={filters.cycle ?? ''}
                 onChange={onSelect((v) => ({ cycle: v || undefined, niveau: undefined }))}
@@ -225,9 +225,9 @@ export function TeacherFiltersPanel({
                 ))}
               </select>
             </Field>
-            <Field id="tf-niveau" label="Niveau enseigné">
+            <Field id="tfp-niveau" label="Niveau enseigné">
               <select
-                id="tf-niveau"
+                id="tfp-niveau"
                 className={selectClass}
                 value={filters.niveau ?? ''}
                 disabled={!filters.cycle}
@@ -241,9 +241,9 @@ export function TeacherFiltersPanel({
                 ))}
               </select>
             </Field>
-            <Field id="tf-availability" label="Disponibilité">
+            <Field id="tfp-availability" label="Disponibilité">
               <select
-                id="tf-availability"
+                id="tfp-availability"
                 className={selectClass}
                 value={availability}
                 onChange={onSelect((v) => ({
@@ -258,9 +258,9 @@ export function TeacherFiltersPanel({
             </Field>
           </div>
           <div className="mt-3 grid grid-cols-2 gap-3 md:grid-cols-5">
-            <Field id="tf-min-hours" label="Heures min/semaine">
+            <Field id="tfp-min-hours" label="Heures min/semaine">
               <input
-                id="tf-min-hours"
+                id="tfp-min-hours"
                 type="number"
                 min={0}
                 max={40}
@@ -270,9 +270,9 @@ export function TeacherFiltersPanel({
                 onChange={(e) => onFiltersChange({ minHours: hoursFromText(e.target.value) })}
               />
             </Field>
-            <Field id="tf-max-hours" label="Heures max/semaine">
+            <Field id="tfp-max-hours" label="Heures max/semaine">
               <input
-                id="tf-max-hours"
+                id="tfp-max-hours"
                 type="number"
                 min={0}
                 max={40}
@@ -282,9 +282,9 @@ export function TeacherFiltersPanel({
                 onChange={(e) => onFiltersChange({ maxHours: hoursFromText(e.target.value) })}
               />
             </Field>
-            <Field id="tf-documents" label="État des documents">
+            <Field id="tfp-documents" label="État des documents">
               <select
-                id="tf-documents"
+                id="tfp-documents"
                 className={selectClass}
                 value={documents}
                 onChange={onSelect((v) => ({
@@ -297,9 +297,9 @@ export function TeacherFiltersPanel({
                 <option value="expiring">Documents expirant bientôt</option>
               </select>
             </Field>
-            <Field id="tf-contract-end" label="Contrat">
+            <Field id="tfp-contract-end" label="Contrat">
               <select
-                id="tf-contract-end"
+                id="tfp-contract-end"
                 className={selectClass}
                 value={filters.contractEndingSoon === true ? 'soon' : ''}
                 onChange={onSelect((v) => ({ contractEndingSoon: v === 'soon' ? true : undefined }))}
@@ -308,9 +308,9 @@ export function TeacherFiltersPanel({
                 <option value="soon">Contrats fin &lt; 3 mois</option>
               </select>
             </Field>
-            <Field id="tf-titular" label="Titularité">
+            <Field id="tfp-titular" label="Titularité">
               <select
-                id="tf-titular"
+                id="tfp-titular"
                 className={selectClass}
                 value={titularity}
                 onChange={onSelect((v) => ({

@@ -101,6 +101,29 @@ describe('TeacherFormModal', () => {
     );
   });
 
+  it('sends nothing when closed while its documents are uploading', async () => {
+    const user = userEvent.setup();
+    const onSubmit = vi.fn(async () => {});
+    const onClose = vi.fn();
+    let finishUpload: (answer: Response) => void = () => {};
+    uploads.uploadFile.mockReturnValueOnce(new Promise<Response>((resolve) => (finishUpload = resolve)));
+    render(
+      <TeacherFormModal isOpen onClose={onClose} onSubmit={onSubmit} subjects={subjects} schoolId="sch-1" />,
+    );
+    await fillStepOne(user);
+    await user.click(screen.getByRole('button', { name: 'Suivant' }));
+    await user.upload(screen.getByTestId('documents-input'), [
+      new File(['%PDF'], 'cv.pdf', { type: 'application/pdf' }),
+    ]);
+    await user.click(screen.getByRole('button', { name: "Créer l'enseignant" }));
+    await waitFor(() => expect(uploads.uploadFile).toHaveBeenCalledTimes(1));
+    await user.click(screen.getByRole('button', { name: 'Fermer' }));
+    expect(onClose).toHaveBeenCalledTimes(1);
+    finishUpload(json(200, { url: 'http://files/cv.pdf' }));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(onSubmit).not.toHaveBeenCalled();
+  });
+
   it('stays open with what was typed when saving fails', async () => {
     const user = userEvent.setup();
     const onClose = vi.fn();

@@ -1,5 +1,5 @@
 import { Info, KeyRound } from 'lucide-react';
-import { useState, type FormEvent } from 'react';
+import { useRef, useState, type FormEvent } from 'react';
 import { DateInput } from '../../app/components/DateInput';
 import { ImageCropperModal } from '../../app/components/ImageCropperModal';
 import { PROVINCES } from '../../app/domain/student.types';
@@ -135,6 +135,8 @@ export function TeacherFormModal({
   const [preview, setPreview] = useState<string>(teacher?.photoUrl || '');
   const [cropSource, setCropSource] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
+  // Counts the closings, so a save still uploading knows it was given up.
+  const closings = useRef(0);
   const [photoUploading, setPhotoUploading] = useState(false);
   const [documentsUploading, setDocumentsUploading] = useState(false);
   const [progress, setProgress] = useState('');
@@ -199,6 +201,11 @@ export function TeacherFormModal({
     }
   };
 
+  const close = () => {
+    closings.current += 1;
+    onClose();
+  };
+
   const onRecrop = async () => {
     const current = preview || values.photoUrl;
     if (!current.startsWith('http')) {
@@ -225,6 +232,7 @@ export function TeacherFormModal({
     const found = validateTeacherForm(values, 'all');
     setErrors(found);
     if (Object.keys(found).length > 0) return;
+    const attempt = closings.current;
     setSaving(true);
     try {
       let uploaded: UploadedTeacherDocument[] = [];
@@ -237,6 +245,8 @@ export function TeacherFormModal({
           setProgress('');
         }
       }
+      // Closed while the documents were uploading: the user gave the save up.
+      if (closings.current !== attempt) return;
       const data = buildTeacherFormData(values, {
         tickedIds: ticked,
         subjects: subjects,
@@ -281,7 +291,7 @@ export function TeacherFormModal({
     <div
       className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 p-4 backdrop-blur-sm"
       onClick={(e) => {
-        if (e.target === e.currentTarget) onClose();
+        if (e.target === e.currentTarget) close();
       }}
       data-testid="teacher-form-backdrop"
     >
@@ -295,7 +305,7 @@ export function TeacherFormModal({
           <h2 id="teacher-form-title" className="text-lg font-semibold text-gray-900 dark:text-white">
             {editing ? "Modifier l'enseignant" : 'Nouvel enseignant'}
           </h2>
-          <CloseButton onClick={onClose} />
+          <CloseButton onClick={close} />
         </header>
 
         <div className="border-b border-gray-200 px-6 py-3 dark:border-gray-700">
@@ -626,7 +636,7 @@ export function TeacherFormModal({
           <footer className="flex justify-end gap-2 border-t border-gray-200 px-6 py-4 dark:border-gray-700">
             <button
               type="button"
-              onClick={onClose}
+              onClick={close}
               disabled={saving}
               className="rounded-lg border border-gray-300 px-4 py-2 text-sm text-gray-700 hover:bg-gray-50 disabled:opacity-50 dark:text-gray-200"
             >

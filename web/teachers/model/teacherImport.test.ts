@@ -51,7 +51,7 @@ describe('import lines', () => {
   it('gives each line its status and the problems found', () => {
     const rows = analyse([
       'MUKENDI;NGOY;Marie;F;02/03/1990;marie@lumiere.cd;+243 81234 567;ENSEIGNANT_TITULAIRE;CDI;20',
-      'nsimba;;Paul;m;1980-02-01;paul@lumiere.cd;+243 82345 678;Enseignant vacataire;cdd;',
+      'nsimba;;Paul;m;1980-02-01;paul@lumiere.cd;+243 82345 678;Enseignant vacataire;vacataire;',
       ';;Rose;X;31/02/1990;rose@;123;PROFESSEUR;CDI;50',
       'KABILA;;Jean;M;01/01/1980;autre@lumiere.cd;+243 81234 567;ENSEIGNANT_TITULAIRE;CDI;',
       'MUKENDI;NGOY;Marie;F;02/03/1990;MARIE@lumiere.cd;+243 81234 567;ENSEIGNANT_TITULAIRE;CDI;20',
@@ -68,7 +68,7 @@ describe('import lines', () => {
       gender: 'M',
       birthDate: '1980-02-01',
       category: 'ENSEIGNANT_VACATAIRE',
-      contractType: 'CDD',
+      contractType: 'VACATAIRE',
     });
     expect(rows[1].warnings).toEqual([{ field: 'postName', message: 'Post-nom non renseigné' }]);
     expect(rows[2].errors.map((e) => e.field)).toEqual([
@@ -84,6 +84,16 @@ describe('import lines', () => {
     const counts = countImportRows(rows);
     expect(counts).toEqual({ total: 5, valid: 1, warnings: 1, errors: 1, duplicates: 2 });
     expect(rowsToImport(rows).map((r) => r.rowNumber)).toEqual([2, 3]);
+  });
+
+  it('refuses a fixed-term contract, whose end date the template cannot carry', () => {
+    const [row] = analyse([
+      'LUKUSA;;Eve;F;02/03/1990;eve@lumiere.cd;+243 81234 999;ENSEIGNANT_TITULAIRE;cdd;20',
+    ]);
+    expect(row.status).toBe('error');
+    expect(row.errors).toEqual([
+      { field: 'contractType', message: 'La date de fin est requise pour un CDD' },
+    ]);
   });
 
   it('refuses a file without the required columns', () => {

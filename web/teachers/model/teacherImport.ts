@@ -202,7 +202,10 @@ export function buildTeacherImportRows(
     }
     if (raw.contractType) {
       const contract = matchContract(raw.contractType);
-      if (contract) data.contractType = contract;
+      // The template has no end-date column, and a fixed-term contract needs one.
+      if (contract === 'CDD')
+        errors.push({ field: 'contractType', message: 'La date de fin est requise pour un CDD' });
+      else if (contract) data.contractType = contract;
       else
         errors.push({
           field: 'contractType',

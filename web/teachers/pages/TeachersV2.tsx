@@ -46,6 +46,7 @@ import {
   bulkDeleteMessage,
   bulkDeleteTeachers,
   deleteTeacherWithArchive,
+  forgetTeacherDocuments,
   importTeacherLines,
   submitTeacherForm,
   type IssuedCredentials,
@@ -364,7 +365,10 @@ export function TeachersV2() {
           refetchQueries: refetchAfter ? refetchAfterDelete : [],
         }).then(answer('deleteTeacher')),
       addDocuments: (teacherId, documents) =>
-        addDocuments({ variables: { input: { teacherId, documents } } }).then(answer('addTeacherDocuments')),
+        addDocuments({
+          variables: { input: { teacherId, documents } },
+          update: (cache) => forgetTeacherDocuments(cache, teacherId),
+        }).then(answer('addTeacherDocuments')),
     };
   }, [
     createTeacher,

@@ -1,3 +1,4 @@
+import { quotedCsvCell } from '../../../app/files/csvCells';
 import type { DocumentStats, GeneratedDocument, GetGeneratedDocumentsInput } from '../api/reportOperations';
 import { ALL, documentStatusLook, documentTypeLabel } from './documentKinds';
 
@@ -65,9 +66,6 @@ const CSV_HEADER = [
   'Généré par',
 ];
 
-// A quote inside a value is doubled, as spreadsheet programs read it.
-const quoted = (value: string | null | undefined) => `"${(value ?? '').replaceAll('"', '""')}"`;
-
 /** The export text, without its byte-order mark. */
 export function documentsCsv(documents: readonly GeneratedDocument[]): string {
   const lines = documents.map((d) =>
@@ -83,7 +81,7 @@ export function documentsCsv(documents: readonly GeneratedDocument[]): string {
       formatDocumentDate(d.createdAt),
       d.generatedBy,
     ]
-      .map(quoted)
+      .map(quotedCsvCell)
       .join(';'),
   );
   return [CSV_HEADER.join(';'), ...lines].join('\n');

@@ -147,6 +147,23 @@ describe('ConflictResolutionModal', () => {
     expect(screen.getByRole('button', { name: 'Appliquer cette solution' })).toBeEnabled();
   });
 
+  it('stays open and resolves nothing when the service refuses the change', async () => {
+    const log = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const conflict = makeConflict({
+      id: 'k4',
+      suggestions: [suggestion({ type: 'CHANGE_ROOM', newRoomId: 'r9', description: 'Autre salle' })],
+    });
+    const { user, calls } = setup(conflict, {
+      onUpdateSlot: vi.fn(async () => ({ data: null, errors: [{ message: 'Ce créneau est verrouillé' }] })),
+    });
+    await user.click(screen.getByRole('button', { name: /Autre salle/ }));
+    await user.click(screen.getByRole('button', { name: 'Appliquer cette solution' }));
+    await waitFor(() => expect(log).toHaveBeenCalledWith('Erreur résolution conflit:', expect.any(Error)));
+    expect(log.mock.calls.at(-1)?.[1]).toHaveProperty('message', 'Ce créneau est verrouillé');
+    expect(calls).toEqual([]);
+    expect(screen.getByRole('button', { name: 'Appliquer cette solution' })).toBeEnabled();
+  });
+
   it('offers only ignore and close without suggestions; ignoring resolves as "Ignoré"', async () => {
     const { user, calls } = setup(makeConflict({ id: 'k4', type: 'ROOM_CAPACITY', severity: 'WARNING' }));
     expect(screen.getByText('Aucune suggestion automatique disponible.')).toBeInTheDocument();

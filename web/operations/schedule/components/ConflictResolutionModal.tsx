@@ -58,6 +58,12 @@ export function ConflictSlotCard({ slot }: { slot: ScheduleSlot }) {
   );
 }
 
+/** The first error an answered request carries (the client resolves refused mutations). */
+function firstError(answer: unknown): Error | undefined {
+  const errors = (answer as { errors?: readonly { message?: string }[] } | undefined)?.errors;
+  return errors && errors.length > 0 ? new Error(errors[0].message ?? 'Erreur') : undefined;
+}
+
 export function ConflictResolutionModal({
   isOpen,
   onClose,
@@ -97,8 +103,12 @@ export function ConflictResolutionModal({
     setApplying(true);
     try {
       const change = suggestionChange(suggestion, { teacherId: chosenTeacher, roomId: chosenRoom });
-      if (change?.kind === 'move') await onMoveSlot(change.id, change.newDay, change.newSlotNumber);
-      if (change?.kind === 'update') await onUpdateSlot(change.id, change.input);
+      let answer: unknown;
+      if (change?.kind === 'move') answer = await onMoveSlot(change.id, change.newDay, change.newSlotNumber);
+      if (change?.kind === 'update') answer = await onUpdateSlot(change.id, change.input);
+      // A change the service refused leaves the clash in place: it must not be marked resolved.
+      const refusal = firstError(answer);
+      if (refusal) throw refusal;
       await onResolve(conflict.id, suggestion.description ?? '');
       onRefetchConflicts();
       onClose();

@@ -244,20 +244,26 @@ export function useSchedulePage() {
     [move],
   );
 
-  /** Sends the save; true once the service has answered, false when nothing was saved. */
+  /** Sends the save; true once the service has taken it, false when nothing was saved. */
   const saveSlot = useCallback(
     async (form: SlotFormValues, slot: ScheduleSlot | null): Promise<boolean> => {
       try {
+        let answer: { errors?: readonly { message: string }[] };
         if (slot) {
-          await update(slot.id, toUpdateSlotInput(form));
-          return true;
+          answer = await update(slot.id, toUpdateSlotInput(form));
+        } else {
+          const id = await ensureSchedule();
+          if (!id) return false;
+          answer = await createSlot({
+            variables: { scheduleId: id, input: toCreateSlotInput(form) },
+            refetchQueries: refetchSet(id),
+          });
         }
-        const id = await ensureSchedule();
-        if (!id) return false;
-        await createSlot({
-          variables: { scheduleId: id, input: toCreateSlotInput(form) },
-          refetchQueries: refetchSet(id),
-        });
+        // A refused save keeps the editor open with what was typed.
+        if (answer.errors?.length) {
+          console.error('Erreur sauvegarde slot:', answer.errors[0].message);
+          return false;
+        }
         return true;
       } catch (error) {
         console.error('Erreur sauvegarde slot:', error);

@@ -84,6 +84,8 @@ describe('checking rows', () => {
     expect(rows[1].errors.map((e) => e.field)).toEqual(['Classe']);
     expect(rows[2].errors.map((e) => e.field)).toEqual(['Sexe', 'Motif']);
     expect(rows[3].warnings.map((e) => e.field)).toEqual(['Province']);
+    expect(rows[3].data.provinceOrigine).toBeUndefined();
+    expect(rows[0].data.provinceOrigine).toBe('Kinshasa');
     expect(countImportRows(rows)).toEqual({ total: 6, valid: 1, warning: 1, error: 2, duplicate: 2 });
   });
 

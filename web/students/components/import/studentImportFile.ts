@@ -139,7 +139,11 @@ export function buildImportRows(
     if (data.provinceOrigine) {
       const province = PROVINCES.find((p) => foldText(p) === foldText(data.provinceOrigine ?? ''));
       if (province) data.provinceOrigine = province;
-      else warnings.push({ field: 'Province', message: 'Province inconnue, elle ne sera pas enregistrée' });
+      else {
+        // As the warning says: an unknown province is left out of the enrolment.
+        delete data.provinceOrigine;
+        warnings.push({ field: 'Province', message: 'Province inconnue, elle ne sera pas enregistrée' });
+      }
     }
 
     let status: ImportRow['status'] = 'valid';

@@ -1,10 +1,13 @@
+import { InMemoryCache } from '@apollo/client';
 import { describe, expect, it, vi } from 'vitest';
+import { GET_TEACHER_DOCUMENTS } from '../../dialogs/api/teacherDialogOperations';
 import type { Teacher } from '../../../app/graphql/operations/sharedTypes';
 import type { TeacherFormData } from '../../model/teacherForm';
 import { teacherRecord } from '../../model/testTeachers';
 import {
   bulkDeleteTeachers,
   deleteTeacherWithArchive,
+  forgetTeacherDocuments,
   importLineInput,
   importTeacherLines,
   submitTeacherForm,
@@ -217,5 +220,43 @@ describe('importing lines', () => {
       { schoolId: 's', subjects: [], mutations: m },
     );
     expect(result).toEqual({ success: 1, failed: 1, errors: [{ row: 3, message: 'Email déjà utilisé' }] });
+  });
+});
+
+describe('documents attached to a teacher', () => {
+  it("forget that teacher's cached document list only", () => {
+    const cache = new InMemoryCache();
+    const doc = (id: string, teacherId: string) => ({
+      __typename: 'TeacherDocument',
+      id,
+      teacherId,
+      type: 'DIPLOME',
+      name: 'Diplôme',
+      description: null,
+      url: null,
+      fileSize: null,
+      mimeType: null,
+      uploadedAt: '2025-01-01',
+      expiresAt: null,
+      uploadedBy: null,
+      isVerified: false,
+      verifiedAt: null,
+      verifiedBy: null,
+      isExpired: false,
+      isExpiringSoon: false,
+      createdAt: '2025-01-01',
+      updatedAt: '2025-01-01',
+    });
+    for (const teacherId of ['t1', 't2'])
+      cache.writeQuery({
+        query: GET_TEACHER_DOCUMENTS,
+        variables: { teacherId },
+        data: { teacherDocuments: [doc(`d-${teacherId}`, teacherId)] },
+      });
+    forgetTeacherDocuments(cache, 't1');
+    const read = (teacherId: string) =>
+      cache.readQuery({ query: GET_TEACHER_DOCUMENTS, variables: { teacherId } });
+    expect(read('t1')).toBeNull();
+    expect(read('t2')).not.toBeNull();
   });
 });

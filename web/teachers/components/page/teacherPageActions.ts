@@ -1,3 +1,4 @@
+import type { ApolloCache } from '@apollo/client';
 // What the teachers page does with the service: saving the form, deleting
 // one teacher or the selection, importing lines. Written against a small
 // set of mutation calls so that the rules can be checked without a client.
@@ -252,4 +253,10 @@ export async function importTeacherLines(
     }
   }
   return result;
+}
+
+/** The profile reads a teacher's documents cache-first: once new ones are attached, its list is forgotten. */
+export function forgetTeacherDocuments(cache: ApolloCache<unknown>, teacherId: string): void {
+  cache.evict({ id: 'ROOT_QUERY', fieldName: 'teacherDocuments', args: { teacherId } });
+  cache.gc();
 }
