@@ -3,7 +3,7 @@ import { Modal } from '../../../app/components/Modal';
 import { FEE_FREQUENCY_LABELS, FEE_TYPE_LABELS } from '../financeLabels';
 import { readAmount, readOptionalNumber } from '../financeModel';
 import type { FeeFormValues, FeeFrequency, FeeType, FinanceFee } from '../types';
-import { DialogButtons, Field, inputClass } from './formFields';
+import { DialogButtons, Field, LabelSelect, inputClass } from './formFields';
 
 const FORM_ID = 'finance-fee-form';
 
@@ -78,20 +78,7 @@ export function FeeFormModal({
             onChange={(event) => setCode(event.target.value)}
           />
         </Field>
-        <Field id="fee-type" label="Type">
-          <select
-            id="fee-type"
-            className={inputClass}
-            value={type}
-            onChange={(event) => setType(event.target.value as FeeType)}
-          >
-            {(Object.keys(FEE_TYPE_LABELS) as FeeType[]).map((key) => (
-              <option key={key} value={key}>
-                {FEE_TYPE_LABELS[key]}
-              </option>
-            ))}
-          </select>
-        </Field>
+        <LabelSelect id="fee-type" label="Type" labels={FEE_TYPE_LABELS} value={type} onChange={setType} />
         <Field id="fee-amount" label="Montant ($)">
           <input
             id="fee-amount"
@@ -103,20 +90,13 @@ export function FeeFormModal({
             onChange={(event) => setAmount(event.target.value)}
           />
         </Field>
-        <Field id="fee-frequency" label="Fréquence">
-          <select
-            id="fee-frequency"
-            className={inputClass}
-            value={frequency}
-            onChange={(event) => setFrequency(event.target.value as FeeFrequency)}
-          >
-            {(Object.keys(FEE_FREQUENCY_LABELS) as FeeFrequency[]).map((key) => (
-              <option key={key} value={key}>
-                {FEE_FREQUENCY_LABELS[key]}
-              </option>
-            ))}
-          </select>
-        </Field>
+        <LabelSelect
+          id="fee-frequency"
+          label="Fréquence"
+          labels={FEE_FREQUENCY_LABELS}
+          value={frequency}
+          onChange={setFrequency}
+        />
         <Field id="fee-penalty" label="Pénalité retard (%)">
           <input
             id="fee-penalty"

@@ -3,7 +3,7 @@ import { Modal } from '../../../app/components/Modal';
 import { FINANCE_PAYMENT_MODE_LABELS } from '../financeLabels';
 import { formatAmount, readAmount } from '../financeModel';
 import type { FinanceFee, PaymentFormValues, PaymentMode } from '../types';
-import { DialogButtons, Field, inputClass } from './formFields';
+import { DialogButtons, Field, LabelSelect, inputClass } from './formFields';
 
 const FORM_ID = 'finance-payment-form';
 
@@ -119,20 +119,13 @@ export function PaymentFormModal({
             onChange={(event) => setAmount(event.target.value)}
           />
         </Field>
-        <Field id="payment-mode" label="Mode de paiement">
-          <select
-            id="payment-mode"
-            className={inputClass}
-            value={mode}
-            onChange={(event) => setMode(event.target.value as PaymentMode)}
-          >
-            {(Object.keys(FINANCE_PAYMENT_MODE_LABELS) as PaymentMode[]).map((key) => (
-              <option key={key} value={key}>
-                {FINANCE_PAYMENT_MODE_LABELS[key]}
-              </option>
-            ))}
-          </select>
-        </Field>
+        <LabelSelect
+          id="payment-mode"
+          label="Mode de paiement"
+          labels={FINANCE_PAYMENT_MODE_LABELS}
+          value={mode}
+          onChange={setMode}
+        />
         {showsReference && (
           <div className="sm:col-span-2">
             <Field id="payment-reference" label="Référence">

@@ -14,6 +14,38 @@ export function Field({ id, label, children }: { id: string; label: string; chil
   );
 }
 
+/** A labelled choice among the keys of a label table, in the table's order. */
+export function LabelSelect<K extends string>({
+  id,
+  label,
+  labels,
+  value,
+  onChange,
+}: {
+  id: string;
+  label: string;
+  labels: Record<K, string>;
+  value: K;
+  onChange: (value: K) => void;
+}) {
+  return (
+    <Field id={id} label={label}>
+      <select
+        id={id}
+        className={inputClass}
+        value={value}
+        onChange={(event) => onChange(event.target.value as K)}
+      >
+        {(Object.keys(labels) as K[]).map((key) => (
+          <option key={key} value={key}>
+            {labels[key]}
+          </option>
+        ))}
+      </select>
+    </Field>
+  );
+}
+
 export function DialogButtons({
   formId,
   saveLabel,
