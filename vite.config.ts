@@ -32,13 +32,26 @@ export default defineConfig({
     // no inline code, so nothing may be inlined as a data URL either.
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
-    // The entry holds React, the router and the GraphQL client; the bundle report tracks it.
+    // The bundle report tracks the entry, which keeps only the application's own start-up code.
     chunkSizeWarningLimit: 700,
     rolldownOptions: {
       output: {
         entryFileNames: 'js/[name]-[hash:8].js',
         chunkFileNames: 'js/[name]-[hash:8].js',
         assetFileNames: 'assets/[name]-[hash:8][extname]',
+        // Libraries every screen needs go in chunks of their own: they change less
+        // often than the application and load beside the entry, not inside it.
+        codeSplitting: {
+          groups: [
+            { name: 'react', test: /node_modules[\\/](react|react-dom|scheduler)[\\/]/ },
+            { name: 'router', test: /node_modules[\\/]react-router[\\/]/ },
+            {
+              name: 'graphql',
+              test: /node_modules[\\/](@apollo|graphql|graphql-tag|graphql-ws|zen-observable-ts|zen-observable|optimism|@wry|ts-invariant|tslib|rehackt)[\\/]/,
+            },
+            { name: 'motion', test: /node_modules[\\/](framer-motion|motion-dom|motion-utils)[\\/]/ },
+          ],
+        },
       },
     },
   },

@@ -170,4 +170,25 @@ void BM_PurgeOldMessages(benchmark::State& state) {
 }
 BENCHMARK(BM_PurgeOldMessages)->Arg(100)->Arg(1000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The store alone: the same batch as BM_UpsertMessagesOneCall/10000/0 without
+// argument decoding, to tell the SQL part of the command from the rest.
+void BM_UpsertMessagesStoreOnly(benchmark::State& state) {
+  Cache cache;
+  add_conversations(cache, 20);
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<db::CachedMessage> batch;
+    batch.reserve(10000);
+    ++round;
+    for (int i = 0; i < 10000; ++i)
+      batch.push_back(*db::record_from_json<db::CachedMessage>(
+          message_json("msg-" + std::to_string(round) + "-" + std::to_string(i), conv_id(i % 20), i)));
+    state.ResumeTiming();
+    auto st = db::upsert_messages(*cache.state, batch);
+    if (!st) state.SkipWithError(st.error().c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_UpsertMessagesStoreOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "commands/net_bounds.hpp"
 #include "commands/net_probe.hpp"
 #include "lib/setup.hpp"
 #include "support/test_app.hpp"
@@ -180,17 +181,26 @@ class RssSampler {
 struct Env {
   test::TempDir dir;
   BenchApp app{dir.path() / "appdata"};
-  Env() { (void)setup(app); }
+  std::shared_ptr<bounds::AllowedOrigins> origins = std::make_shared<bounds::AllowedOrigins>();
+  Env() {
+    (void)setup(app);
+    app.state().manage(origins);
+    fs::create_directories(media());
+  }
+  // The loopback server stands for the school service.
+  void allow(const std::string& url) { origins->urls.push_back(url); }
+  fs::path media() const { return dir.path() / "appdata" / "media_cache"; }
 };
 
 void BM_DownloadLoopback(benchmark::State& state) {
   const auto size = static_cast<std::uint64_t>(state.range(0));
   SocketServer server(SocketServer::Send, size);
   Env env;
+  env.allow(server.url("/"));
   double growth = 0, peak = 0;
   int i = 0;
   for (auto _ : state) {
-    fs::path dest = env.dir.path() / "download.bin";
+    fs::path dest = env.media() / "download.bin";
     Json args{
         {"url", server.url("/file.bin?i=" + std::to_string(i++))}, {"authToken", "t"}, {"destPath", dest.string()}};
     RssSampler rss;
@@ -213,8 +223,9 @@ void BM_UploadLoopback(benchmark::State& state) {
   const auto size = static_cast<std::uint64_t>(state.range(0));
   SocketServer server(SocketServer::Swallow);
   Env env;
+  env.allow(server.url("/"));
   // A sparse file: the size is real, the disk holds nothing.
-  fs::path file = env.dir.path() / "big.bin";
+  fs::path file = env.dir.path() / "appdata" / "big.bin";
   {
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0) state.SkipWithError("cannot create sparse file");

@@ -140,6 +140,8 @@ std::string content_security_policy() {
   csp += "style-src 'self' 'unsafe-inline'; ";
   csp += std::string("img-src 'self' data: blob: https: ") + kAssetOrigin + "; ";
   csp += std::string("media-src 'self' blob: https: ") + kAssetOrigin + "; ";
+  // The report-card preview shows its PDF from an object URL in a frame.
+  csp += "frame-src 'self' blob:; ";
   csp += "font-src 'self' data:";
   return csp;
 }

@@ -101,6 +101,72 @@ test.describe('attendance page', () => {
     expect(pageErrors).toEqual([]);
   });
 
+  test('finishes an everyone-present roll call, which stays locked after a reload', async ({
+    page,
+    request,
+    devService,
+    pageErrors,
+  }) => {
+    await openAttendancePage(page, request);
+    const openSheet = async () => {
+      await tab(page, "Faire l'appel").click();
+      await page
+        .getByLabel("Classe de l'appel")
+        .selectOption({ label: '7ème année (ex 1ère sec.) A (2 élèves)' });
+    };
+    await openSheet();
+    const rows = [
+      page.getByRole('listitem', { name: 'Daniel Tshimanga Kabongo' }),
+      page.getByRole('listitem', { name: 'Esther Nsimba Mbala' }),
+    ];
+    await expect(page.getByRole('button', { name: 'Sauvegarder' })).toBeDisabled();
+    await page.getByRole('button', { name: "Terminer l'appel" }).click();
+    for (const row of rows)
+      await expect(row.getByRole('button', { name: 'Présent', exact: true })).toBeDisabled();
+
+    expect(await requestsNamed(devService, 'CreateAttendanceSession')).toHaveLength(1);
+    const [save] = await requestsNamed(devService, 'SaveStudentAttendances');
+    expect(save.variables).toMatchObject({
+      input: {
+        attendances: [
+          { studentId: 'stu-2', status: 'PRESENT' },
+          { studentId: 'stu-3', status: 'PRESENT' },
+        ],
+      },
+    });
+    expect(await requestsNamed(devService, 'LockAttendanceSession')).toHaveLength(1);
+
+    await page.reload();
+    await openSheet();
+    for (const row of rows) {
+      const present = row.getByRole('button', { name: 'Présent', exact: true });
+      await expect(present).toHaveAttribute('aria-pressed', 'true');
+      await expect(present).toBeDisabled();
+    }
+    await expect(page.getByRole('button', { name: "Terminer l'appel" })).toBeDisabled();
+    expect(pageErrors).toEqual([]);
+  });
+
+  test('opens the document of a justification in the viewer', async ({ page, request, devService }) => {
+    await openAttendancePage(page, request);
+    await tab(page, /Justificatifs/).click();
+    const ruth = page
+      .getByRole('list', { name: 'Liste des justificatifs' })
+      .getByRole('listitem', { name: 'Ruth Makiese Nzuzi' });
+    await devService.clearRequests();
+    await ruth.getByRole('button', { name: 'Document joint' }).click();
+    const viewer = page.getByRole('dialog', { name: 'certificat-medical.pdf' });
+    await expect(viewer.getByText('sur 1')).toBeVisible();
+    await expect(viewer.getByRole('alert')).toHaveCount(0);
+    const downloads = (await devService.requests()).filter((r) =>
+      (r as { path?: string }).path?.startsWith('/api/download'),
+    );
+    expect(downloads).toHaveLength(1);
+    expect(downloads[0].authorization).toMatch(/^Bearer /);
+    await viewer.getByRole('button', { name: 'Fermer (Échap)' }).click();
+    await expect(viewer).toBeHidden();
+  });
+
   test('reviews pending justifications', async ({ page, request, devService }) => {
     void devService;
     await openAttendancePage(page, request);

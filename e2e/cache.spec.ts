@@ -46,9 +46,9 @@ const cachedKeys = async (page: Page) => (await cacheRecords(page)).map((r) => r
 
 test.describe('local query cache', () => {
   test('after sign-in the six reference queries go out in priority order', async ({ page, devService }) => {
-    // The director may open no keyed page, so only the prefetch sends these queries.
+    // The director has no keyed page and lands on the settings, which send none of these queries.
     await signIn(page, ACCOUNTS.director);
-    await expect(page.getByRole('heading', { name: 'Accès refusé' })).toBeVisible();
+    await expect(page).toHaveURL(/\/settings$/);
     await expect.poll(() => cachedKeys(page)).toEqual(ALL_KEYS);
 
     const sent = (await devService.requests()).filter((r) => PREFETCHED.includes(r.operationName ?? ''));
@@ -60,7 +60,7 @@ test.describe('local query cache', () => {
     // A new run with all six cached asks for none of them again.
     await devService.clearRequests();
     await page.reload();
-    await expect(page.getByRole('heading', { name: 'Accès refusé' })).toBeVisible();
+    await expect(page).toHaveURL(/\/settings$/);
     await page.waitForTimeout(1000);
     expect((await devService.requests()).filter((r) => PREFETCHED.includes(r.operationName ?? ''))).toEqual(
       [],
@@ -92,5 +92,47 @@ test.describe('local query cache', () => {
     await page.reload();
     await expect(page.getByText('Hors ligne · il y a quelques secondes').first()).toBeVisible();
     await expect(page.getByText('2024-2025').first()).toBeVisible();
+  });
+
+  test('an answer that carries errors leaves the cached copy intact, and offline the page still has it', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    const key = `ref:academic-years:${SCHOOL_ID}:current`;
+    const currentYear = async () =>
+      (
+        (await cacheRecords(page)).find((r) => r.key === key)?.data as {
+          myCurrentAcademicYear?: { name?: string };
+        }
+      )?.myCurrentAcademicYear?.name ?? null;
+    await openStoredSession(page, request, ACCOUNTS.admin);
+    await page.goto('/calendar');
+    await expect.poll(currentYear).toBe('2024-2025');
+
+    await devService.inject({
+      operationName: 'GetMyCurrentAcademicYear',
+      times: 10,
+      data: { myCurrentAcademicYear: null },
+      errors: [{ message: 'Année scolaire indisponible', extensions: { code: 'INTERNAL_SERVER_ERROR' } }],
+    });
+    await devService.clearRequests();
+    await page.reload();
+    await expect
+      .poll(
+        async () =>
+          (await devService.requests()).filter((r) => r.operationName === 'GetMyCurrentAcademicYear').length,
+      )
+      .toBeGreaterThan(0);
+    await page.waitForLoadState('networkidle');
+    expect(await currentYear()).toBe('2024-2025');
+
+    await page.route('**/graphql', (route) => route.abort('internetdisconnected'));
+    await page.addInitScript(() =>
+      Object.defineProperty(Navigator.prototype, 'onLine', { configurable: true, get: () => false }),
+    );
+    await page.reload();
+    await expect(page.getByText('Hors ligne · il y a quelques secondes').first()).toBeVisible();
+    expect(await currentYear()).toBe('2024-2025');
   });
 });

@@ -103,7 +103,8 @@ test.describe('academic calendar', () => {
       await expect(form.getByRole('alert')).toHaveText('Le calendrier est verrouillé');
       await expect(form).toBeVisible();
       await form.getByRole('button', { name: 'Créer' }).click();
-      await expect(page.getByText('Trimestre créé avec succès')).toBeVisible();
+      // The first term's message may still be on screen beside this one.
+      await expect(page.getByText('Trimestre créé avec succès').first()).toBeVisible();
       await expect(form).toBeHidden();
 
       await page.getByRole('button', { name: 'Ajouter un trimestre' }).click();

@@ -69,6 +69,9 @@ test.describe('classes page', () => {
     await page.getByRole('button', { name: 'Arbre' }).click();
     await expect(page.getByText("Structure de l'école")).toBeVisible();
     await expect(page.getByRole('treeitem', { name: /^Déplier Primaire/ })).toBeVisible();
+    // The tree covers the whole school, not only the first page of classes.
+    await expect(page.getByRole('treeitem', { name: /^Déplier CTEB/ })).toBeVisible();
+    await expect(page.getByRole('treeitem', { name: /^Déplier Humanités/ })).toBeVisible();
     await page.getByRole('button', { name: 'Tout déplier' }).click();
     await page.getByRole('treeitem', { name: /^1ère Primaire A 0 élèves/ }).click();
     const details = page.getByRole('dialog');
@@ -78,8 +81,19 @@ test.describe('classes page', () => {
     await expect(details.getByText('Mathématiques')).toBeVisible();
     await details.getByRole('button', { name: 'Fermer' }).last().click();
 
+    // Back on the grid, the pages the tree read stay loaded.
     await page.getByRole('button', { name: 'Grille' }).click();
-    await expect(page.getByTestId('class-card')).toHaveCount(20);
+    await expect(page.getByTestId('virtualized-class-grid')).toBeVisible();
+  });
+
+  test('the inactive-classes filter finds inactive classes on later pages', async ({ page, request }) => {
+    await openClasses(page, request);
+    await page.getByRole('button', { name: 'Filtres' }).click();
+    await page.getByLabel('Afficher les classes inactives').check();
+    const cards = page.getByTestId('class-card');
+    await expect(cards.first()).toBeVisible({ timeout: 20_000 });
+    await expect(cards.first()).toContainText('Inactive');
+    await expect(page.getByText('Aucune classe ne correspond à vos critères de recherche')).toHaveCount(0);
   });
 
   test('searches the loaded classes at 300 ms and the service at 600 ms, once', async ({
@@ -103,8 +117,10 @@ test.describe('classes page', () => {
     // 7ème année B by its code, and the older 7ème EB A by its own.
     await expect(page.getByTestId('class-card')).toHaveCount(2);
     await page.waitForTimeout(800);
-    const searches = (await sent(devService, LIST)).map((r) => r.variables?.search);
-    expect(searches).toEqual(['7EB']);
+    // One first page for the search; a sentinel still in view may then read its next pages.
+    const searches = (await sent(devService, LIST)).map((r) => [r.variables?.search, r.variables?.skip]);
+    expect(searches[0]).toEqual(['7EB', 0]);
+    expect(searches.filter(([text, skip]) => text !== '7EB' || skip === 0)).toEqual([['7EB', 0]]);
   });
 
   test('creates divisions A and C of a level whose B exists', async ({ page, request, devService }) => {

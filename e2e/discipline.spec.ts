@@ -79,6 +79,71 @@ test.describe('discipline register', () => {
     expect(input).not.toHaveProperty('evidenceUrls');
   });
 
+  test('stores the evidence of a report and opens it again from the incident', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    await openRegister(page, request);
+    await page.getByRole('button', { name: 'Signaler un incident' }).click();
+    await page.getByLabel('Élève concerné *').selectOption('stu-3');
+    await page.getByLabel('Description détaillée *').fill('Vitre de la salle 4 brisée avec un ballon.');
+    const png = Buffer.from(
+      'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==',
+      'base64',
+    );
+    const pdf = Buffer.from(
+      '%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj 2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj ' +
+        '3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF',
+    );
+    await page.getByTestId('evidence-input').setInputFiles([
+      { name: 'vitre.png', mimeType: 'image/png', buffer: png },
+      { name: 'constat.pdf', mimeType: 'application/pdf', buffer: pdf },
+    ]);
+    await devService.clearRequests();
+    await page.getByRole('button', { name: /Soumettre l'incident/ }).click();
+    await expect(page.getByRole('heading', { name: 'Signaler un incident' })).toBeHidden();
+
+    const received = await devService.requests();
+    const uploads = received.filter((item) => (item as { path?: string }).path === '/api/upload');
+    expect(uploads).toHaveLength(2);
+    const created = received.find((item) => item.operationName === 'CreateDisciplineIncident');
+    const urls = (created?.variables as { input: { evidenceUrls: string[] } }).input.evidenceUrls;
+    expect(urls).toHaveLength(2);
+    for (const url of urls) expect(url).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/files\/schools\/[0-9a-f]{24}\//);
+
+    await card(page, 'Vitre de la salle 4').getByRole('button', { name: 'Voir les détails' }).click();
+    const details = page.getByRole('dialog', { name: "Détails de l'incident" });
+    await details.getByRole('button', { name: 'vitre.png' }).click();
+    const viewer = page.getByRole('dialog', { name: 'vitre.png' });
+    await expect(viewer.getByRole('img', { name: 'vitre.png' })).toBeVisible();
+    await viewer.getByRole('button', { name: 'Fermer (Échap)' }).click();
+    await details.getByRole('button', { name: 'constat.pdf' }).click();
+    await expect(page.getByRole('dialog', { name: 'constat.pdf' }).getByText('sur 1')).toBeVisible();
+  });
+
+  test('keeps a sanction the service refuses for an incident not yet validated', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    await openRegister(page, request);
+    await card(page, 'Salle 7').getByRole('button', { name: 'Voir les détails' }).click();
+    const details = page.getByRole('dialog', { name: "Détails de l'incident" });
+    await expect(details).toContainText("L'incident doit être validé avant d'être sanctionné.");
+    await details.getByRole('button', { name: 'Appliquer une sanction' }).click();
+
+    const dialog = page.getByRole('dialog', { name: 'Appliquer une sanction' });
+    await dialog.getByLabel('Motif / Description').fill('Insolence envers le professeur');
+    await devService.clearRequests();
+    await dialog.getByRole('button', { name: /Appliquer la sanction/ }).click();
+    await expect(dialog.getByRole('alert')).toHaveText("L'incident doit être validé avant d'être sanctionné");
+    await expect(dialog.getByLabel('Motif / Description')).toHaveValue('Insolence envers le professeur');
+    expect(
+      (await devService.requests()).filter((item) => item.operationName === 'IssueSanction'),
+    ).toHaveLength(1);
+  });
+
   test('issues a sanction and activates it', async ({ page, request, devService }) => {
     void devService;
     await openRegister(page, request);

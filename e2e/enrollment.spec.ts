@@ -1,23 +1,14 @@
 import type { APIRequestContext, Locator, Page } from '@playwright/test';
 import { E2E_API_ORIGIN } from './support/ports';
-import { ACCOUNTS, expect, openStoredSession, test } from './support/fixtures';
+import { ACCOUNTS, adminToken, expect, openStoredSession, test } from './support/fixtures';
 
 /**
  * A class of its own for the pupils of these tests: 6ème Primaire G exists in
  * no year of the demo school, so the wizard finds exactly this one.
  */
 async function createClass(request: APIRequestContext): Promise<void> {
-  const login = await request.post(`${E2E_API_ORIGIN}/graphql`, {
-    data: {
-      query: `mutation LoginSchool($adminId: String!, $password: String!) {
-        loginSchool(input: { adminId: $adminId, password: $password }) { accessToken }
-      }`,
-      variables: ACCOUNTS.admin,
-    },
-  });
-  const token = (await login.json()).data.loginSchool.accessToken as string;
   const res = await request.post(`${E2E_API_ORIGIN}/graphql`, {
-    headers: { authorization: `Bearer ${token}` },
+    headers: { authorization: `Bearer ${await adminToken(request)}` },
     data: {
       query: `mutation CreateClass($input: CreateClassInput!) { createClass(input: $input) { id } }`,
       variables: {
@@ -58,6 +49,28 @@ async function chooseClass(wizard: Locator) {
 }
 
 const next = (wizard: Locator) => wizard.getByRole('button', { name: 'Suivant' }).click();
+
+/** Noé MWAMBA with a new parent, his mother, paying later; `checked`: the step messages are read too. */
+async function enrolNoeWithNewParent(wizard: Locator, checked: boolean) {
+  await fillIdentity(wizard, 'MWAMBA', 'Noé', '2016-02-01');
+  await next(wizard);
+  await chooseClass(wizard);
+  await next(wizard);
+  await wizard.getByRole('button', { name: /Nouveau parent/ }).click();
+  if (checked) {
+    await next(wizard);
+    await expect(wizard.getByText('Nom du parent requis')).toBeVisible();
+  }
+  await wizard.getByPlaceholder('KABONGO').fill('mwamba');
+  await wizard.getByLabel('Téléphone').fill('+243 811 222 333');
+  await wizard.getByLabel('Téléphone').blur();
+  await wizard.getByRole('button', { name: 'Mère' }).click();
+  await next(wizard);
+  await wizard.getByRole('button', { name: /Paiement différé/ }).click();
+  await next(wizard);
+  if (checked) await expect(wizard.getByText("L'inscription sera en attente de paiement")).toBeVisible();
+  await wizard.getByRole('button', { name: 'Inscrire' }).click();
+}
 
 test.describe('enrolment wizard', () => {
   test.beforeEach(async ({ devService, request }) => {
@@ -110,29 +123,49 @@ test.describe('enrolment wizard', () => {
     request,
   }) => {
     const wizard = await openWizard(page, request);
-    await fillIdentity(wizard, 'MWAMBA', 'Noé', '2016-02-01');
-    await next(wizard);
-    await chooseClass(wizard);
-    await next(wizard);
-
-    await wizard.getByRole('button', { name: /Nouveau parent/ }).click();
-    await next(wizard);
-    await expect(wizard.getByText('Nom du parent requis')).toBeVisible();
-    await wizard.getByPlaceholder('KABONGO').fill('mwamba');
-    await wizard.getByLabel('Téléphone').fill('+243 811 222 333');
-    await wizard.getByLabel('Téléphone').blur();
-    await wizard.getByRole('button', { name: 'Mère' }).click();
-    await next(wizard);
-
-    await wizard.getByRole('button', { name: /Paiement différé/ }).click();
-    await next(wizard);
-    await expect(wizard.getByText("L'inscription sera en attente de paiement")).toBeVisible();
-    await wizard.getByRole('button', { name: 'Inscrire' }).click();
+    await enrolNoeWithNewParent(wizard, true);
 
     const result = page.getByRole('dialog', { name: "Résultat de l'inscription" });
     await expect(result.getByText('Inscription en attente')).toBeVisible();
     await expect(result.getByText('Identifiants — Élève')).toBeVisible();
     await expect(result.getByText('Identifiants — Parent')).toBeVisible();
+  });
+
+  test("finds the parent created a moment before for the sibling's enrolment", async ({ page, request }) => {
+    const wizard = await openWizard(page, request);
+    await enrolNoeWithNewParent(wizard, false);
+    const result = page.getByRole('dialog', { name: "Résultat de l'inscription" });
+    await expect(result.getByText('Identifiants — Parent')).toBeVisible();
+    await result.getByRole('button', { name: 'Fermer' }).click();
+
+    // The sister, without leaving the page.
+    await page.getByRole('button', { name: 'Inscrire un élève' }).click();
+    await fillIdentity(wizard, 'MWAMBA', 'Léa', '2014-06-12');
+    await next(wizard);
+    await chooseClass(wizard);
+    await next(wizard);
+    await wizard.getByPlaceholder('Rechercher par nom ou téléphone...').fill('mwamba');
+    await wizard.getByRole('button', { name: /MWAMBA/i }).click();
+    await expect(wizard.getByTestId('selected-parent')).toContainText(/MWAMBA/i);
+    await next(wizard);
+    await wizard.getByRole('button', { name: /Paiement différé/ }).click();
+    await next(wizard);
+    await wizard.getByRole('button', { name: 'Inscrire' }).click();
+    await expect(result.getByText('Identifiants — Élève')).toBeVisible();
+    await expect(result.getByText('Identifiants — Parent')).toHaveCount(0);
+
+    // One parent, with both children.
+    const res = await request.post(`${E2E_API_ORIGIN}/graphql`, {
+      headers: { authorization: `Bearer ${await adminToken(request)}` },
+      data: {
+        query: `query Parents($schoolId: String) { parents(schoolId: $schoolId) { lastName studentLinks { id } } }`,
+        variables: { schoolId: 'sch-lumiere' },
+      },
+    });
+    const parents = (await res.json()).data.parents as { lastName: string; studentLinks: unknown[] }[];
+    const mwamba = parents.filter((p) => p.lastName.toUpperCase() === 'MWAMBA');
+    expect(mwamba).toHaveLength(1);
+    expect(mwamba[0].studentLinks).toHaveLength(2);
   });
 
   test('warns about an identical pupil once, then lets the user go on', async ({ page, request }) => {

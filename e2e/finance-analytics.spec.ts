@@ -20,8 +20,10 @@ test.describe('finance page', () => {
     await devService.clearRequests();
 
     await expect(page.getByTestId('recent-payment')).toHaveCount(3);
+    await expect(page.getByRole('note')).toHaveText("Données de démonstration — rien n'est enregistré");
     await page.getByRole('button', { name: 'Nouveau paiement' }).first().click();
     const dialog = page.getByRole('dialog');
+    await expect(dialog.getByRole('note')).toHaveText("Données de démonstration — rien n'est enregistré");
     await dialog.getByLabel("Nom de l'élève").fill('Ruth Kanku');
     await dialog.getByLabel('Type de frais').selectOption('fee-2');
     await expect(dialog.getByLabel('Montant ($)')).toHaveValue('50');
@@ -51,6 +53,7 @@ test.describe('analytics page', () => {
   test('shows the indicators and switches tabs', async ({ page, request, devService, pageErrors }) => {
     void devService;
     await open(page, request, '/analytics', 'Analytics & IA');
+    await expect(page.getByRole('note')).toHaveText("Données de démonstration — rien n'est enregistré");
     await expect(page.getByTestId('bell-badge')).toHaveText('2');
     await expect(page.getByTestId('analytics-stat-card')).toHaveCount(4);
 

@@ -68,6 +68,55 @@ test.describe('grades page', () => {
     await expect(seventh.getByRole('button', { name: 'Valider tout' })).toBeDisabled();
   });
 
+  test('a return refused by the service shows its reason and keeps the typed reason', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    await openGradesPage(page, request);
+    await page.getByRole('tab', { name: 'Validation' }).click();
+    await page.getByTitle('Physique — En attente').click();
+    const panel = page.getByRole('dialog');
+    await panel.getByRole('button', { name: 'Renvoyer pour correction' }).click();
+    await devService.inject({
+      operationName: 'GradeReject',
+      errors: [{ message: 'Des notes manquent encore en Physique' }],
+    });
+    const reason = panel.getByPlaceholder('Indiquez le motif du renvoi...');
+    await reason.fill('Revoir le devoir du 12/05');
+    await panel.getByRole('button', { name: 'Confirmer le renvoi' }).click();
+    await expect(panel.getByRole('alert')).toHaveText('Des notes manquent encore en Physique');
+    await expect(reason).toHaveValue('Revoir le devoir du 12/05');
+
+    await panel.getByRole('button', { name: 'Confirmer le renvoi' }).click();
+    await expect(page.getByRole('dialog')).toHaveCount(0);
+    await expect(page.getByTitle('Physique — Renvoyé')).toBeVisible();
+  });
+
+  test('a pass mark saved on /settings changes the pass rate of the dashboard', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    await openGradesPage(page, request);
+    const passRate = heroValue(page, 'Réussite');
+    await expect(passRate).toContainText('%');
+    const before = await passRate.textContent();
+
+    await page.goto('/settings');
+    await page.getByTestId('settings-card-academic').click();
+    const threshold = page.getByRole('spinbutton', { name: 'Seuil global de réussite' });
+    await threshold.fill('10');
+    await page.getByTestId('settings-save').click();
+    await expect(page.getByTestId('settings-save')).toHaveText('Enregistré');
+
+    await page.goto('/grades');
+    await expect(page.getByRole('heading', { name: 'Notes & Évaluations' })).toBeVisible({ timeout: 15_000 });
+    await expect(heroValue(page, 'Réussite')).toContainText('%');
+    await expect(heroValue(page, 'Réussite')).not.toHaveText(before!);
+  });
+
   test('generates and publishes the report cards of a validated class', async ({
     page,
     request,
@@ -84,7 +133,7 @@ test.describe('grades page', () => {
     await expect(page.getByText('Génération — Période • 6ème Période')).toBeVisible();
     const row = page.getByTestId('bulletin-class-cls-7a');
     await expect(row.getByTestId('subjects-indicator')).toHaveText('2/2 matières validées');
-    // Report cards of the level count whatever their period: earlier ones are there already.
+    // Only this period's report cards count.
     const counts = row.getByTestId('bulletin-counts');
     await expect(counts).toHaveText(/^\d+ générés • \d+ publiés$/);
     const before = Number((await counts.textContent())!.split(' ')[0]);

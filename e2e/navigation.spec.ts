@@ -66,9 +66,22 @@ test.describe('first password, routes and navigation', () => {
     await expect(page.getByRole('heading', { name: 'Personnel' })).toBeVisible();
   });
 
-  test('an account that may open no page is told so and can sign out', async ({ page }) => {
+  test('a director, who has no keyed page, lands on the first page open to the role and reaches the others', async ({
+    page,
+  }) => {
     await signIn(page, ACCOUNTS.director);
-    await expect(page.getByRole('heading', { name: 'Accès refusé' })).toBeVisible();
+    await expect(page).toHaveURL(/\/settings$/);
+    await expect(page.getByRole('heading', { name: 'Administration' })).toBeVisible({ timeout: 15_000 });
+    await expect(page.getByRole('heading', { name: 'Accès refusé' })).toHaveCount(0);
+    for (const [path, heading] of [
+      ['/home', 'Navigation rapide'],
+      ['/staff', "Personnel de l'école"],
+    ]) {
+      await page.goto(path);
+      await expect(page.getByRole('heading', { name: heading })).toBeVisible();
+    }
+    await page.goto('/students');
+    await expect(page).toHaveURL(/\/settings$/);
     await page.getByRole('button', { name: 'Se déconnecter' }).click();
     await expect(page).toHaveURL(/\/login$/);
   });

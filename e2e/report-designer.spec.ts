@@ -132,10 +132,8 @@ test.describe('report-card designer', () => {
     await openTemplates(page, request);
     await page.getByRole('button', { name: 'Nouveau modèle' }).click();
     const frame = editor(page).getByTitle('Aperçu bulletin PDF');
-    await expect(frame).toHaveAttribute(
-      'src',
-      /^data:application\/pdf;base64,.+#toolbar=0&navpanes=0&scrollbar=0$/,
-    );
+    // An object URL: the desktop engine shows no PDF from a data URL in a frame.
+    await expect(frame).toHaveAttribute('src', /^blob:.+#toolbar=0&navpanes=0&scrollbar=0$/);
     const first = await previewCalls(page);
     expect(first.map((c) => [c.cmd, c.templateName])).toEqual([
       ['preview_bulletin_pdf', 'bulletin-secondaire'],

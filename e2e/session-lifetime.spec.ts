@@ -144,12 +144,16 @@ test.describe('session lifetime', () => {
     const token = await page.evaluate(() => localStorage.getItem('token'));
     await request.delete(`${E2E_API_ORIGIN}/__test/requests`);
     await page.reload();
+    // Still under 5 minutes left: the start refreshes again, and the school query waits for that pair.
     await expect
-      .poll(
-        async () =>
-          (await requests(request)).find((r) => r.operationName === 'GetCurrentSchool')?.authorization,
-      )
-      .toBe(`Bearer ${token}`);
+      .poll(async () => (await requests(request)).some((r) => r.operationName === 'GetCurrentSchool'))
+      .toBe(true);
+    const sent = await requests(request);
+    const school = sent.find((r) => r.operationName === 'GetCurrentSchool')!;
+    expect(sent.indexOf(sent.find(isRefresh)!)).toBeLessThan(sent.indexOf(school));
+    await expect.poll(() => page.evaluate(() => localStorage.getItem('token'))).not.toBe(token);
+    const renewed = await page.evaluate(() => localStorage.getItem('token'));
+    expect(school.authorization).toBe(`Bearer ${renewed}`);
   });
 
   test('a refresh token declared expired signs the user out', async ({ page, request, devService }) => {

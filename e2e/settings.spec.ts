@@ -89,6 +89,29 @@ test.describe('settings page', () => {
     expect(pageErrors).toEqual([]);
   });
 
+  test('a school record that cannot be loaded shows the reason, no sample school, and saves nothing', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    await openSettings(page, request);
+    await devService.inject({
+      operationName: 'GetCurrentSchoolBranding',
+      errors: [{ message: 'Service indisponible' }],
+    });
+    await devService.clearRequests();
+    await page.getByTestId('settings-card-branding').click();
+    await expect(page.getByRole('alert')).toContainText('Service indisponible');
+    await expect(page.getByText('Complexe Scolaire Les Étoiles')).toHaveCount(0);
+    await expect(page.getByLabel("Nom de l'école")).toHaveCount(0);
+    await expect(headerSave(page)).toBeDisabled();
+    expect((await devService.requests()).map((r) => r.operationName)).not.toContain('UpdateSchoolBranding');
+
+    await page.getByRole('button', { name: 'Réessayer' }).click();
+    await expect(page.getByLabel("Nom de l'école")).toHaveValue('Institut Lumière de Kinshasa');
+    await expect(page.getByRole('button', { name: 'Enregistrer les modifications' })).toBeDisabled();
+  });
+
   test('keeps the unsaved mark and shows the reason when the service refuses', async ({
     page,
     request,
@@ -133,7 +156,11 @@ test.describe('settings page', () => {
     await expect(logoBox.getByRole('button', { name: 'Télécharger' })).toBeVisible();
   });
 
-  test('keeps the local tabs in memory while the page stays open', async ({ page, request, devService }) => {
+  test('keeps the local tabs while the page stays open, and what was saved on a new visit', async ({
+    page,
+    request,
+    devService,
+  }) => {
     void devService;
     await openSettings(page, request);
     await page.getByTestId('settings-card-financial').click();
@@ -154,9 +181,14 @@ test.describe('settings page', () => {
     await expect(page.getByRole('button', { name: 'M-Pesa' })).toHaveAttribute('aria-pressed', 'true');
     await expect(page.getByText('Type de pénalité')).toBeHidden();
 
+    // The discipline edit was never saved; the financial one was.
     await page.goto('/dashboard');
     await page.goto('/settings');
     await page.getByTestId('settings-card-financial').click();
-    await expect(page.getByRole('button', { name: 'M-Pesa' })).toHaveAttribute('aria-pressed', 'false');
+    await expect(page.getByRole('button', { name: 'M-Pesa' })).toHaveAttribute('aria-pressed', 'true');
+    await expect(page.getByText('Type de pénalité')).toBeHidden();
+    await page.getByRole('button', { name: 'Retour' }).click();
+    await page.getByTestId('settings-card-discipline').click();
+    await expect(page.getByRole('spinbutton', { name: 'Nombre de niveaux' })).toHaveValue('4');
   });
 });

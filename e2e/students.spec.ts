@@ -1,10 +1,39 @@
 import type { APIRequestContext, Page } from '@playwright/test';
-import { ACCOUNTS, expect, openStoredSession, test } from './support/fixtures';
+import { ACCOUNTS, adminToken, expect, openStoredSession, test } from './support/fixtures';
+import { E2E_API_ORIGIN } from './support/ports';
+
+/** The name of an open primary class of the demo school, read from the service. */
+async function openPrimaryClassName(request: APIRequestContext): Promise<string> {
+  const res = await request.post(`${E2E_API_ORIGIN}/graphql`, {
+    headers: { authorization: `Bearer ${await adminToken(request)}` },
+    data: {
+      query: `query Classes($schoolId: String) { classes(schoolId: $schoolId) { name cycle isActive } }`,
+      variables: { schoolId: 'sch-lumiere' },
+    },
+  });
+  const classes = (await res.json()).data.classes as { name: string; cycle: string; isActive: boolean }[];
+  const found = classes.find((c) => c.isActive !== false && c.cycle === 'PRIMAIRE');
+  expect(found).toBeDefined();
+  return found?.name ?? '';
+}
 
 async function openStudentsPage(page: Page, request: APIRequestContext): Promise<void> {
   await openStoredSession(page, request, ACCOUNTS.admin);
   await page.goto('/students');
   await expect(page.getByRole('heading', { name: 'Gestion des Élèves' })).toBeVisible();
+}
+
+/** Opens the edit dialog of Grâce from her profile. */
+async function openGraceEdit(page: Page) {
+  await page
+    .getByTestId('student-card')
+    .filter({ hasText: 'Grâce' })
+    .getByRole('button', { name: 'Voir le profil' })
+    .click();
+  const profile = page.getByRole('dialog', { name: /Profil de Grâce/ });
+  await expect(profile.getByText('Identité')).toBeVisible();
+  await profile.getByRole('button', { name: 'Modifier' }).click();
+  return { profile, edit: page.getByRole('dialog', { name: "Modifier l'élève" }) };
 }
 
 function statValue(page: Page, label: string) {
@@ -37,6 +66,37 @@ test.describe('students page', () => {
     expect(pageErrors).toEqual([]);
   });
 
+  test('exports the selection as an Excel workbook and as a printed list', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    await openStudentsPage(page, request);
+    await page.getByRole('button', { name: 'Vue tableau' }).click();
+    await page.getByLabel('Tout sélectionner').check();
+    const total = Number(await statValue(page, 'Total Élèves').textContent());
+    const bar = page.getByRole('toolbar', { name: 'Actions groupées' });
+    const exportDialog = page.getByRole('dialog', { name: 'Exporter' });
+
+    await bar.getByRole('button', { name: /Exporter/ }).click();
+    const download = page.waitForEvent('download');
+    await exportDialog.getByRole('button', { name: 'Confirmer' }).click();
+    expect((await download).suggestedFilename()).toBe('liste_eleves.xlsx');
+    await expect(exportDialog.getByText(`Liste de ${total} élève(s) exportée en XLSX`)).toBeVisible();
+    await expect(exportDialog).toBeHidden();
+
+    await page.getByLabel('Tout sélectionner').check();
+    await bar.getByRole('button', { name: /Exporter/ }).click();
+    await exportDialog.getByLabel("Format d'export").selectOption('pdf');
+    const [sheet] = await Promise.all([
+      page.waitForEvent('popup'),
+      exportDialog.getByRole('button', { name: 'Confirmer' }).click(),
+    ]);
+    await expect(sheet.locator('tbody tr')).toHaveCount(total);
+    await expect(exportDialog.getByText(`Liste de ${total} élève(s) exportée en PDF`)).toBeVisible();
+  });
+
   test('validates a pending enrolment from the profile', async ({ page, request, devService }) => {
     void devService;
     await openStudentsPage(page, request);
@@ -59,15 +119,7 @@ test.describe('students page', () => {
   test('edits a student from the profile and deletes another', async ({ page, request, devService }) => {
     void devService;
     await openStudentsPage(page, request);
-    await page
-      .getByTestId('student-card')
-      .filter({ hasText: 'Grâce' })
-      .getByRole('button', { name: 'Voir le profil' })
-      .click();
-    const profile = page.getByRole('dialog', { name: /Profil de Grâce/ });
-    await expect(profile.getByText('Identité')).toBeVisible();
-    await profile.getByRole('button', { name: 'Modifier' }).click();
-    const edit = page.getByRole('dialog', { name: "Modifier l'élève" });
+    const { profile, edit } = await openGraceEdit(page);
     await edit.getByLabel('Ville').fill('Lubumbashi');
     await edit.getByRole('button', { name: 'Enregistrer' }).click();
     await expect(edit.getByText('Modifications enregistrées')).toBeVisible();
@@ -85,6 +137,75 @@ test.describe('students page', () => {
     await confirm.getByRole('button', { name: 'Supprimer définitivement' }).click();
     await expect(page.getByText('Élève supprimé avec succès')).toBeVisible();
     await expect(page.getByTestId('student-card')).toHaveCount(before - 1);
+  });
+
+  test('clears an emptied optional field for good', async ({ page, request, devService }) => {
+    void devService;
+    await openStudentsPage(page, request);
+    const openEdit = async () => (await openGraceEdit(page)).edit;
+    const save = async (edit: ReturnType<Page['getByRole']>, allergies: string) => {
+      await edit.getByLabel('Allergies').fill(allergies);
+      await edit.getByLabel('Allergies').blur();
+      await edit.getByRole('button', { name: 'Enregistrer' }).click();
+      await expect(edit.getByText('Modifications enregistrées')).toBeVisible();
+      await expect(edit).toBeHidden();
+    };
+    await save(await openEdit(), 'Pollen');
+    await page.getByRole('button', { name: 'Fermer le profil' }).click();
+    await save(await openEdit(), '');
+
+    await page.reload();
+    const edit = await openEdit();
+    await expect(edit.getByLabel('Allergies')).toHaveValue('');
+  });
+
+  test('imports three pupils and offers their logins once, on one sheet', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    const className = await openPrimaryClassName(request);
+    await openStudentsPage(page, request);
+    await page.getByRole('button', { name: 'Importer', exact: true }).click();
+    const dialog = page.getByRole('dialog', { name: 'Importer des élèves' });
+    // Saved by Excel on Windows: Windows-1252, semicolons.
+    const csv = [
+      'Nom;Post-nom;Prénom;Sexe;Date naissance;Lieu naissance;Classe;Motif',
+      `MBUYI;KAPINGA;Émilie;F;15/03/2016;Lubumbashi;${className};NOUVEAU`,
+      `NGOMA;;Hélène;F;02/04/2016;Matadi;${className};NOUVEAU`,
+      `KASONGO;;Noël;M;20/12/2016;Kolwezi;${className};TRANSFERT`,
+    ].join('\r\n');
+    await dialog.getByTestId('import-file-input').setInputFiles({
+      name: 'eleves.csv',
+      mimeType: 'text/csv',
+      buffer: Buffer.from(csv, 'latin1'),
+    });
+    await expect(dialog.getByTestId('import-row')).toHaveCount(3);
+    await expect(dialog.getByText('Émilie')).toBeVisible();
+    await dialog.getByRole('button', { name: 'Importer 3 élève(s)' }).click();
+    await expect(dialog.getByText('Import terminé')).toBeVisible();
+
+    const [sheet] = await Promise.all([
+      page.waitForEvent('popup'),
+      dialog.getByRole('button', { name: 'Imprimer les identifiants' }).click(),
+    ]);
+    await expect(sheet.locator('.credential-block')).toHaveCount(3);
+    await expect(sheet.locator('.credential-block .name')).toHaveText([
+      'MBUYI KAPINGA Émilie',
+      'NGOMA Hélène',
+      'KASONGO Noël',
+    ]);
+    const logins = await sheet.locator('.credential-block .field-value:not(.password)').allTextContents();
+    expect(logins).toHaveLength(3);
+    for (const login of logins) expect(login).toMatch(/^\d{10}$/);
+    expect(new Set(logins).size).toBe(3);
+    await sheet.close();
+
+    // Closed, the sheet is gone: the next opening starts over.
+    await dialog.getByRole('button', { name: 'Fermer', exact: true }).click();
+    await page.getByRole('button', { name: 'Importer', exact: true }).click();
+    await expect(page.getByText('Glissez-déposez votre fichier ici')).toBeVisible();
   });
 
   test('offers the import template and previews a CSV file', async ({ page, request, devService }) => {

@@ -137,7 +137,7 @@ test.describe('subjects page', () => {
   test('an edit and a delete reach the service and hold after a reload', async ({
     page,
     request,
-    devService: _fresh,
+    devService,
   }) => {
     await openSubjectsPage(page, request);
 
@@ -153,7 +153,9 @@ test.describe('subjects page', () => {
 
     await cardAction(page, 'Physique', 'Supprimer');
     await expect(page.getByText('Supprimer la matière ?')).toBeVisible();
+    await devService.inject({ operationName: 'DeleteSubject', delayMs: 1500 });
     await page.getByRole('dialog').getByRole('button', { name: 'Supprimer', exact: true }).click();
+    await expect(page.getByRole('dialog').getByRole('button', { name: 'Suppression...' })).toBeDisabled();
     await expect(page.getByRole('heading', { name: 'Physique', exact: true })).toHaveCount(0);
 
     await page.reload();

@@ -1,5 +1,33 @@
 import type { APIRequestContext, Page } from '@playwright/test';
-import { ACCOUNTS, expect, openStoredSession, test } from './support/fixtures';
+import { ACCOUNTS, adminToken, expect, openStoredSession, test } from './support/fixtures';
+import { E2E_API_ORIGIN } from './support/ports';
+
+/** Men whose names sort before every teacher of the demo school: a whole first page of them. */
+async function createMenFirst(request: APIRequestContext, count: number): Promise<void> {
+  const token = await adminToken(request);
+  for (let i = 0; i < count; i += 1) {
+    const res = await request.post(`${E2E_API_ORIGIN}/graphql`, {
+      headers: { authorization: `Bearer ${token}` },
+      data: {
+        query: `mutation Create($input: CreateTeacherInput!) { createTeacherWithCredentials(input: $input) { loginId } }`,
+        variables: {
+          input: {
+            schoolId: 'sch-lumiere',
+            firstName: `Homme${String.fromCharCode(65 + i)}`,
+            lastName: 'AABA',
+            gender: 'M',
+            phone: `+243 81${String(100000 + i)}`,
+            category: 'ENSEIGNANT_TITULAIRE',
+            contractType: 'CDI',
+            contractStartDate: '2024-09-01',
+            maxHoursPerWeek: 24,
+          },
+        },
+      },
+    });
+    expect((await res.json()).errors).toBeUndefined();
+  }
+}
 
 async function openTeachersPage(page: Page, request: APIRequestContext): Promise<void> {
   await openStoredSession(page, request, ACCOUNTS.admin);
@@ -42,7 +70,9 @@ test.describe('teachers page', () => {
     await expect(cards).toHaveCount(total);
 
     await page.getByRole('button', { name: /Filtres/ }).click();
-    await page.getByLabel('Titularité').selectOption({ label: 'Non titulaires' });
+    // The records carry no class tutorship: that filter is offered disabled, with why.
+    await expect(page.getByLabel('Titularité')).toBeDisabled();
+    await page.getByLabel('Genre').selectOption({ label: 'Masculin' });
     await expect(page.getByTestId('active-filter-count')).toHaveText('1');
     await page.getByRole('button', { name: 'Réinitialiser les filtres' }).click();
     await expect(page.getByTestId('active-filter-count')).toBeHidden();
@@ -134,9 +164,35 @@ test.describe('teachers page', () => {
     await expect(dialog.getByTestId('import-summary')).toContainText('2 enseignant(s) seront importés.');
     await dialog.getByRole('button', { name: 'Importer 2 enseignant(s)' }).click();
     await expect(dialog.getByText('Importés avec succès')).toBeVisible();
+    const [sheet] = await Promise.all([
+      page.waitForEvent('popup'),
+      dialog.getByRole('button', { name: 'Imprimer les identifiants' }).click(),
+    ]);
+    await expect(sheet.locator('.teacher')).toHaveCount(2);
+    await expect(sheet.locator('.teacher .box .value')).toHaveCount(4);
+    await sheet.close();
     await dialog.getByRole('button', { name: 'Terminer' }).click();
     await page.getByLabel('Rechercher').fill('rose.kalala');
     await expect(page.getByTestId('teacher-card')).toHaveCount(1);
+  });
+
+  test('loads the next pages while a page filter hides every loaded teacher', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    await createMenFirst(request, 21);
+    await openTeachersPage(page, request);
+    const cards = page.getByTestId('teacher-card');
+    await expect(cards.first()).toContainText('AABA');
+    await page.getByRole('button', { name: /Filtres/ }).click();
+    await page.getByLabel('Genre').selectOption({ label: 'Féminin' });
+    await expect(cards.first()).toBeVisible();
+    const shown = await cards.count();
+    expect(shown).toBeGreaterThan(0);
+    for (const text of await cards.allTextContents()) expect(text).not.toContain('AABA');
+    await expect(page.getByText('Aucun enseignant trouvé')).toHaveCount(0);
   });
 
   test('opens the profile and the timetable of a teacher', async ({

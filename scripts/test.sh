@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: native unit tests, window tests under Xvfb,
-# web unit tests and browser tests.
+# a brief fuzz run, web unit tests and browser tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
+# The users' locale (the set-up script makes sure it exists).
+export LANG=fr_FR.UTF-8
+unset LC_ALL
 
 status=0
 echo "== native unit tests"
@@ -12,6 +15,12 @@ ctest --preset default -LE window -j "$(nproc)" || status=1
 
 echo "== window tests (Xvfb)"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset default -L window || status=1
+
+echo "== fuzz targets (a few seconds each)"
+scripts/fuzz.sh 5 || status=1
+
+echo "== desktop suite: the real window through WebKitWebDriver (Xvfb)"
+xvfb-run -a -s "-screen 0 1920x1080x24" npm run --silent e2e:desktop || status=1
 
 echo "== web lint, types and unit tests"
 npm run --silent lint || status=1

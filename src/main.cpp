@@ -2,7 +2,10 @@
 #include <cstdlib>
 #include <new>
 
+#include <cstring>
+
 #include "framework/assets.hpp"
+#include "framework/gtk/window.hpp"
 #include "lib/run.hpp"
 
 // Memory exhaustion is fatal at once: report the size and abort without unwinding.
@@ -39,4 +42,11 @@ void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
-int main() { return belvaren::run(belvaren::embedded_assets()); }
+int main(int argc, char** argv) {
+  belvaren::gtk::LaunchOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--automation") == 0) options.automation = options.mock_capture_devices = true;
+  }
+  belvaren::gtk::set_launch_options(options);
+  return belvaren::run(belvaren::embedded_assets());
+}

@@ -94,3 +94,11 @@ export async function openStoredSession(
     localStorage.setItem('user', JSON.stringify(session.user));
   }, answer);
 }
+
+/** A bearer token of the admin account, for setting data up through the service. */
+export async function adminToken(request: APIRequestContext): Promise<string> {
+  const res = await request.post(`${E2E_API_ORIGIN}/graphql`, {
+    data: { operationName: 'LoginSchool', query: LOGIN_DOCUMENT, variables: ACCOUNTS.admin },
+  });
+  return (await res.json()).data.loginSchool.accessToken as string;
+}

@@ -1,7 +1,21 @@
-# Report-card fonts stored in the program: each face file is assembled into
-# read-only data (.incbin) and described in a generated table that the web
-# typesetter serves under its private scheme. Include after belvaren_gtk exists.
+# Report-card resources. Fonts stored in the program: each face file is
+# assembled into read-only data (.incbin) and described in a generated table
+# that the web typesetter serves under its private scheme. Templates: copied
+# beside each executable that compiles report cards (its resources folder).
 include_guard(GLOBAL)
+
+# Copies templates/ beside `target` whenever a template file changes.
+function(belvaren_ship_templates target)
+  file(GLOB_RECURSE template_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/templates/*")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}-templates.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/templates" "$<TARGET_FILE_DIR:${target}>/templates"
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${template_files}
+    COMMENT "Templates beside ${target}")
+  add_custom_target(${target}_templates ALL DEPENDS "${stamp}")
+  add_dependencies(${target} ${target}_templates)
+endfunction()
 
 set(BELVAREN_LIBERTINUS_DIR "${CMAKE_SOURCE_DIR}/node_modules/@fontsource/libertinus-serif/files"
     CACHE PATH "Libertinus Serif web fonts (npm @fontsource/libertinus-serif)")
@@ -84,8 +98,11 @@ function(_belvaren_fonts_setup)
     list(APPEND files "${path}")
     math(EXPR i "${i} + 1")
   endforeach()
+  # Templates name these faces only: a program without one would typeset with other fonts.
   if(missing)
-    message(WARNING "Report-card fonts not found, left out of the program: ${missing}")
+    message(FATAL_ERROR "Report-card fonts not found: ${missing}\n"
+      "Install the npm packages (@fontsource/libertinus-serif) and the Debian packages fonts-lmodern and "
+      "fonts-dejavu-core, or point BELVAREN_LIBERTINUS_DIR, BELVAREN_LMODERN_DIR, BELVAREN_DEJAVU_DIR at them.")
   endif()
 
   set(out "${CMAKE_BINARY_DIR}/generated/bulletin_fonts.cpp")

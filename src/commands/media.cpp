@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/net_bounds.hpp"
 #include "lib/command_table.hpp"
 #include "media/mime.hpp"
 
@@ -31,6 +32,13 @@ media::MediaPaths media_paths(AppHandle& app) {
   return paths;
 }
 
+// A page names the file; only what the application may read gets opened.
+Result<std::string> checked_input(AppHandle& app, const std::string& path, const char* prefix) {
+  auto r = bounds::readable_input(app, path);
+  if (!r) return err(prefix + r.error());
+  return r->string();
+}
+
 Json thumbnail_json(const media::Thumbnail& t) {
   Json j = Json::object();
   j["path"] = t.path;
@@ -41,7 +49,9 @@ Json thumbnail_json(const media::Thumbnail& t) {
 
 Result<Json> compress_image(AppHandle& app, std::string input_path, std::optional<std::uint32_t> limit,
                             std::optional<std::uint8_t> quality, std::optional<std::string> format) {
-  auto r = media::compress_image(input_path, limit.value_or(1920), quality.value_or(80), format.value_or("jpeg"),
+  auto checked = checked_input(app, input_path, "Failed to read input file: ");
+  if (!checked) return std::move(checked).take_error();
+  auto r = media::compress_image(*checked, limit.value_or(1920), quality.value_or(80), format.value_or("jpeg"),
                                  app.temp_dir());
   if (!r) return std::move(r).take_error();
   Json j = Json::object();
@@ -59,8 +69,10 @@ Result<Json> compress_video(AppHandle& app, std::string input_path, std::optiona
                             std::optional<std::uint32_t> max_width, std::optional<std::uint32_t> max_height,
                             std::optional<bool> generate_thumbnail, std::optional<double> thumbnail_at_secs) {
   media::VideoPreset preset = media::video_preset(quality);
+  auto checked = checked_input(app, input_path, "Failed to read file: ");
+  if (!checked) return std::move(checked).take_error();
   media::VideoJob job;
-  job.input_path = std::move(input_path);
+  job.input_path = std::move(checked).value();
   job.box_width = max_width.value_or(preset.box_width);
   job.box_height = max_height.value_or(preset.box_height);
   // Below two pixels the even-sided box would be empty.
@@ -92,18 +104,24 @@ Result<Json> extract_thumbnail(AppHandle& app, std::string input_path, std::opti
                                std::optional<std::uint32_t> max_width) {
   std::uint32_t width = max_width.value_or(320);
   if (width == 0) return err("Invalid maxWidth: the preview must be at least 1 pixel wide");
+  auto checked = checked_input(app, input_path, "Failed to read input file: ");
+  if (!checked) return std::move(checked).take_error();
   Result<media::Thumbnail> r =
       is_video_type(media::mime_type_for_path(input_path))
-          ? media::extract_video_thumbnail(media_paths(app), input_path, at_secs.value_or(1.0), width)
-          : media::extract_image_thumbnail(input_path, width, app.temp_dir());
+          ? media::extract_video_thumbnail(media_paths(app), *checked, at_secs.value_or(1.0), width)
+          : media::extract_image_thumbnail(*checked, width, app.temp_dir());
   if (!r) return std::move(r).take_error();
   return thumbnail_json(r.value());
 }
 
-Result<Json> extract_metadata(std::string input_path) {
+Result<Json> extract_metadata(AppHandle& app, std::string input_path) {
+  // Refused the same way whether or not the file exists: the answer tells nothing about outside files.
+  auto checked = checked_input(app, input_path, "Failed to read file metadata: ");
+  if (!checked) return std::move(checked).take_error();
   bool video = is_video_type(media::mime_type_for_path(input_path));
-  auto r = video ? media::extract_video_metadata(input_path) : media::extract_image_metadata(input_path);
+  auto r = video ? media::extract_video_metadata(*checked) : media::extract_image_metadata(*checked);
   if (!r) return std::move(r).take_error();
+  r->mime_type = media::mime_type_for_path(input_path);  // by the name given, also through a link
   Json j = Json::object();
   j["width"] = nullable(r->width);
   j["height"] = nullable(r->height);

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "commands/net_bounds.hpp"
 #include "commands/net_client.hpp"
 #include "db/cache_ops.hpp"
 #include "lib/siphash.hpp"
@@ -192,7 +193,8 @@ struct Sink {
 
   bool open() {
     if (fd >= 0) return true;
-    fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Never through a link planted at the partial file's name.
+    fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
       fatal = "Failed to create temp file: " + errno_text(errno);
       return false;
@@ -315,9 +317,14 @@ Result<Json> download_file(AppHandle& app, db::DbState& state, const std::string
   if (!cached) return std::move(cached).take_error();
   if (*cached) return std::move(**cached);
 
+  // Where it comes from and where it goes are checked before any request.
+  bounds::AddressGuard guard(bounds::allowed_origins(app), bounds::AddressGuard::Mode::PublicOrService);
+  if (auto refused = guard.check_url(url); !refused.empty()) return err(std::move(refused));
   std::string target;
   if (dest_path) {
-    target = *dest_path;
+    auto dest = bounds::download_destination(app, *dest_path);
+    if (!dest) return std::move(dest).take_error();
+    target = dest->string();
   } else {
     auto t = default_target(app, url);
     if (!t) return std::move(t).take_error();
@@ -341,6 +348,7 @@ Result<Json> download_file(AppHandle& app, db::DbState& state, const std::string
     // Large receive pieces; the file still gets them in 64 KiB writes.
     curl_easy_setopt(easy.get(), CURLOPT_BUFFERSIZE, 256L * 1024L);
 
+    guard.attach(easy.get());
     HeadTracker heads;
     heads.attach(easy.get());
     Sink sink{app, url, partial, heads, easy.get()};
@@ -348,6 +356,7 @@ Result<Json> download_file(AppHandle& app, db::DbState& state, const std::string
     curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &sink);
 
     CURLcode rc = curl_easy_perform(easy.get());
+    if (!guard.refusal().empty()) return {AttemptOutcome::Fail, guard.refusal()};
     if (sink.fatal) return {AttemptOutcome::Fail, *sink.fatal};
     if (!answered(heads, rc)) return {AttemptOutcome::Retry, "Request error: " + easy.describe(rc)};
     const long code = heads.last_code;

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "commands/net_bounds.hpp"
 #include "commands/net_client.hpp"
 #include "media/mime.hpp"
 
@@ -174,6 +175,18 @@ std::string upload_file_name(std::string_view path) {
   return std::string(last);
 }
 
+Result<std::string> upload_answer_url(std::string_view body) {
+  Json answer;
+  try {
+    answer = Json::parse(body);
+  } catch (const std::exception& e) {
+    return err(std::string("Failed to parse response: ") + e.what());
+  }
+  auto url = answer.is_object() ? answer.find("url") : answer.end();
+  if (url == answer.end() || !url->is_string()) return err("Response missing 'url' field");
+  return url->get<std::string>();
+}
+
 Result<Json> upload_file(AppHandle& app, const std::string& local_path, const std::string& upload_url,
                          const std::string& auth_token, const std::optional<Json>& metadata,
                          const std::optional<std::string>& upload_id) {
@@ -182,15 +195,21 @@ Result<Json> upload_file(AppHandle& app, const std::string& local_path, const st
 
   auto read_failure = [&](const std::string& why) { return err("Failed to read file '" + local_path + "': " + why); };
   if (local_path.find('\0') != std::string::npos) return read_failure("path contains a NUL byte");
-  FileHandle file(::open(local_path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Where the file goes is checked before anything of it is read.
+  bounds::AddressGuard guard(bounds::allowed_origins(app), bounds::AddressGuard::Mode::ServiceOnly);
+  if (upload_url.find('\0') != std::string::npos) return err("Invalid URL: contains a NUL byte");
+  if (auto refused = guard.check_url(upload_url); !refused.empty()) return err(std::move(refused));
+  auto readable = bounds::readable_input(app, local_path);
+  if (!readable) return read_failure(readable.error());
+  // Non-blocking open: a FIFO must not hold the call before it is refused.
+  FileHandle file(::open(readable->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (file.get() < 0) return read_failure(errno_text(errno));
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return read_failure(errno_text(errno));
   if (S_ISDIR(st.st_mode)) return read_failure(errno_text(EISDIR));
-  const std::uint64_t size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  if (!S_ISREG(st.st_mode)) return read_failure(bounds::kNotRegular);
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
   if (size == 0) return err("Cannot upload empty file");
-
-  if (upload_url.find('\0') != std::string::npos) return err("Invalid URL: contains a NUL byte");
 
   const std::string file_name = upload_file_name(local_path);
   const std::string mime_type = media::mime_type_for_path(local_path);
@@ -243,7 +262,9 @@ Result<Json> upload_file(AppHandle& app, const std::string& local_path, const st
     curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &collect);
     curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &body);
 
+    guard.attach(easy.get());
     rc = curl_easy_perform(easy.get());
+    if (!guard.refusal().empty()) return {AttemptOutcome::Fail, guard.refusal(), {}};
     if (!answered(heads, rc)) {
       std::string why = !source.error.empty() ? source.error : easy.describe(rc);
       return {AttemptOutcome::Retry, "Request error: " + why, {}};
@@ -256,17 +277,11 @@ Result<Json> upload_file(AppHandle& app, const std::string& local_path, const st
 
     progress.emit(size, 100);
     if (rc != CURLE_OK) return {AttemptOutcome::Fail, "Failed to parse response: " + easy.describe(rc), {}};
-    Json answer;
-    try {
-      answer = Json::parse(body);
-    } catch (const std::exception& e) {
-      return {AttemptOutcome::Fail, std::string("Failed to parse response: ") + e.what(), {}};
-    }
-    if (!answer.is_object() || !answer.contains("url") || !answer["url"].is_string())
-      return {AttemptOutcome::Fail, "Response missing 'url' field", {}};
+    auto remote_url = upload_answer_url(body);
+    if (!remote_url) return {AttemptOutcome::Fail, remote_url.error(), {}};
     auto elapsed = std::chrono::steady_clock::now() - start;
     Json result = Json::object();
-    result["remoteUrl"] = answer["url"];
+    result["remoteUrl"] = std::move(remote_url).value();
     result["fileSize"] = size;
     result["uploadDurationMs"] =
         static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());

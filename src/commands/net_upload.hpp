@@ -16,6 +16,9 @@ Result<Json> upload_file(AppHandle& app, const std::string& local_path, const st
                          const std::string& auth_token, const std::optional<Json>& metadata,
                          const std::optional<std::string>& upload_id);
 
+// The string member "url" of a 2xx answer's body, or the command's error text.
+Result<std::string> upload_answer_url(std::string_view body);
+
 // Last component of a path, "/" and "\" both separating; "upload" when none.
 std::string upload_file_name(std::string_view path);
 

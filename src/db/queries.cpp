@@ -126,6 +126,19 @@ constexpr const char* kSchema[] = {
 
 }  // namespace
 
+Status check_foreign_keys(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA foreign_keys", -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return err(kForeignKeysOff + (": " + last_error(db)));
+  }
+  // A library built without foreign-key support answers no row at all.
+  const bool on = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 1;
+  sqlite3_finalize(stmt);
+  if (!on) return err(kForeignKeysOff);
+  return ok_status();
+}
+
 Result<Connection> open_database(const std::string& path) {
   if (std::memchr(path.data(), '\0', path.size())) return err("path contains a NUL character: " + path);
   if (!sqlite3_threadsafe()) return err("SQLite library is built without thread safety");
@@ -147,9 +160,11 @@ Result<Connection> open_database(const std::string& path) {
   }
   sqlite3_extended_result_codes(db.get(), 1);
   sqlite3_busy_timeout(db.get(), 5000);
-  // Debian's SQLite leaves foreign keys off by default; the cache relies on them.
+  // Debian's SQLite leaves foreign keys off by default; the cache relies on them,
+  // so a library that cannot enforce them is refused rather than used silently.
   int fk_on = 0;
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_FKEY, 1, &fk_on);
+  if (auto st = check_foreign_keys(db.get()); !st) return std::move(st).take_error();
   for (const char* pragma : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=NORMAL;", "PRAGMA cache_size=2000;"}) {
     auto st = run_batch(db.get(), pragma);
     if (!st) return std::move(st).take_error();

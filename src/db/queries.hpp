@@ -13,6 +13,7 @@ namespace belvaren::db {
 
 inline constexpr const char* kPoisonedLock = "poisoned lock: another task failed inside";
 inline constexpr const char* kDatabaseFile = "nolka_cache.db";
+inline constexpr const char* kForeignKeysOff = "foreign key enforcement could not be switched on";
 
 struct ConnectionCloser {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -22,6 +23,9 @@ using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 // Read-write, created when missing, URI names, no SQLite mutex (DbState is the guard),
 // extended codes, 5 s busy timeout, then the three pragmas; foreign keys on.
 Result<Connection> open_database(const std::string& path);
+
+// Fails with kForeignKeysOff unless the connection enforces foreign keys.
+Status check_foreign_keys(sqlite3* db);
 
 // One lock around the connection. An exception that leaves a holder poisons
 // it for the rest of the process, as a panicking holder would.

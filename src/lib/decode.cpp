@@ -1,6 +1,8 @@
 #include "lib/decode.hpp"
 
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace belvaren::cmd {
 
@@ -16,6 +18,19 @@ std::string describe(const Json& v) {
     case Json::value_t::object: return "map";
     default: return "value";
   }
+}
+
+bool nested_deeper_than(const Json& v, std::size_t limit) {
+  std::vector<std::pair<const Json*, std::size_t>> pending{{&v, 0}};
+  while (!pending.empty()) {
+    auto [value, depth] = pending.back();
+    pending.pop_back();
+    if (!value->is_structured()) continue;
+    if (depth + 1 > limit) return true;
+    for (const Json& child : *value)
+      if (child.is_structured()) pending.emplace_back(&child, depth + 1);
+  }
+  return false;
 }
 
 Error invalid_type(const Json& v, std::string_view expected) {

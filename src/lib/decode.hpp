@@ -22,6 +22,15 @@
 
 namespace belvaren::cmd {
 
+// Deepest nesting of arrays and objects an argument value may have: the JSON
+// copies and writers behind the commands recurse per level, and a value nested
+// hundreds of thousands deep would exhaust a worker's stack.
+inline constexpr std::size_t kMaxArgumentDepth = 128;
+inline constexpr const char* kTooDeep = "recursion limit exceeded";
+// Whether arrays and objects inside `v` nest more than `limit` levels deep
+// (measured without recursion).
+bool nested_deeper_than(const Json& v, std::size_t limit);
+
 // serde-style description of a JSON value for mismatch messages.
 std::string describe(const Json& v);
 Error invalid_type(const Json& v, std::string_view expected);
@@ -165,6 +174,7 @@ Result<Stored<P>> decode_arg(const Payload& payload, std::string_view command, s
     auto it = args->find(std::string(key));
     if (it != args->end()) value = &*it;
   }
+  if (value && nested_deeper_than(*value, kMaxArgumentDepth)) return err(wrap(key, command, kTooDeep));
   if constexpr (is_optional<V>::value) {
     if (!value || value->is_null()) return V{};
     auto r = Decoder<typename V::value_type>::decode(*value);

@@ -30,6 +30,9 @@ Status setup(AppHandle& app) {
   auto schema = db::init_schema(*state);
   if (!schema) return err("Failed to initialize schema: " + schema.error());  // state (and connection) released
 
+  // The private temporary folder exists from the start, before any command or plug-in needs it.
+  (void)app.temp_dir();
+
   app.state().manage(state);
   app.state().manage(std::make_shared<ConnectivityWatcherState>());
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -160,7 +161,9 @@ Result<FfmpegOutcome> FfmpegCommand::run() {
   sigaddset(&defaults, SIGTERM);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // Its own process group, so a kill at the time limit reaches anything it started.
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   pid_t pid = -1;
   int rc = ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
@@ -175,7 +178,15 @@ Result<FfmpegOutcome> FfmpegCommand::run() {
   LineSink lines(outcome);
   char buf[8192];
   bool out_open = true, err_open = true;
+  const auto deadline = std::chrono::steady_clock::now() + limit_;
   while (out_open || err_open) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      outcome.timed_out = true;
+      ::kill(-pid, SIGKILL);
+      ::kill(pid, SIGKILL);
+      break;
+    }
     pollfd fds[2];
     nfds_t n = 0;
     int out_slot = -1, err_slot = -1;
@@ -187,7 +198,8 @@ Result<FfmpegOutcome> FfmpegCommand::run() {
       err_slot = static_cast<int>(n);
       fds[n++] = {err_r.fd, POLLIN, 0};
     }
-    int ready = ::poll(fds, n, -1);
+    int ready = ::poll(fds, n, static_cast<int>(std::min<long long>(left.count(), 60'000)));
+    if (ready == 0) continue;
     if (ready < 0) {
       if (errno == EINTR) continue;
       outcome.launcher_errors.push_back("reading FFmpeg's output failed: " + os_error_text(errno));
@@ -215,9 +227,24 @@ Result<FfmpegOutcome> FfmpegCommand::run() {
 
   int status = 0;
   pid_t waited;
-  do {
-    waited = ::waitpid(pid, &status, 0);
-  } while (waited < 0 && errno == EINTR);
+  auto reap = [&](int flags) {
+    do {
+      waited = ::waitpid(pid, &status, flags);
+    } while (waited < 0 && errno == EINTR);
+  };
+  // Its streams closed does not mean it has ended: the limit holds until it exits.
+  while (!outcome.timed_out) {
+    reap(WNOHANG);
+    if (waited != 0) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      outcome.timed_out = true;
+      ::kill(-pid, SIGKILL);
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    ::usleep(5000);
+  }
+  if (outcome.timed_out) reap(0);
   if (waited < 0) {
     outcome.launcher_errors.push_back("waiting for FFmpeg failed: " + os_error_text(errno));
   } else if (WIFEXITED(status)) {
@@ -225,7 +252,28 @@ Result<FfmpegOutcome> FfmpegCommand::run() {
   } else if (WIFSIGNALED(status)) {
     outcome.signal = WTERMSIG(status);
   }
+  // Whatever it started and left behind goes too.
+  if (outcome.timed_out) ::kill(-pid, SIGKILL);
   return outcome;
+}
+
+std::chrono::milliseconds thumbnail_time_limit(double at_secs, std::uint64_t input_bytes) {
+  // Two minutes, plus the output-side seek decoding up to the frame, plus reading.
+  double secs = 120.0 + 2.0 * std::clamp(at_secs, 0.0, 86'400.0) + static_cast<double>(input_bytes >> 20) / 4.0;
+  return std::chrono::milliseconds(static_cast<long long>(secs * 1000.0));
+}
+
+std::chrono::milliseconds compression_time_limit(double duration_secs, std::uint64_t input_bytes) {
+  // Ten minutes, plus ten times the duration (a slow machine encodes far
+  // faster than that), plus two seconds a megabyte when no duration is known.
+  double secs = 600.0 + 10.0 * std::clamp(duration_secs, 0.0, 86'400.0) + 2.0 * static_cast<double>(input_bytes >> 20);
+  return std::chrono::milliseconds(static_cast<long long>(secs * 1000.0));
+}
+
+std::string timeout_text(std::chrono::milliseconds limit) {
+  auto ms = limit.count();
+  std::string value = ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+  return "FFmpeg timed out after " + value;
 }
 
 std::string ffmpeg_local_input(const std::string& path) {

@@ -2,6 +2,7 @@
 // Runs the external FFmpeg program: found beside our executable, else on
 // PATH; started from an argument vector (no shell) with only the three
 // standard streams inherited; its output drained and the child reaped.
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,7 +21,8 @@ struct FfmpegOutcome {
   int signal = 0;                            // the signal that ended it, if any
   std::vector<std::string> launcher_errors;  // failures of our own stream handling
   std::vector<std::string> ffmpeg_errors;    // FFmpeg's lines at the error, fatal or panic level
-  bool succeeded() const { return exit_status == 0 && launcher_errors.empty(); }
+  bool timed_out = false;                    // killed (with its process group) at the time limit
+  bool succeeded() const { return exit_status == 0 && launcher_errors.empty() && !timed_out; }
 };
 
 class FfmpegCommand {
@@ -29,6 +31,11 @@ class FfmpegCommand {
   explicit FfmpegCommand(std::optional<std::filesystem::path> program);
   FfmpegCommand& arg(std::string a);
   const std::vector<std::string>& args() const { return args_; }  // without the program
+  // Past this FFmpeg is killed and reaped; the outcome says timed_out.
+  FfmpegCommand& time_limit(std::chrono::milliseconds limit) {
+    limit_ = limit;
+    return *this;
+  }
 
   // Starts, drains and reaps FFmpeg. The error is the spawn failure's OS text.
   Result<FfmpegOutcome> run();
@@ -36,7 +43,15 @@ class FfmpegCommand {
  private:
   std::optional<std::filesystem::path> program_;
   std::vector<std::string> args_;
+  std::chrono::milliseconds limit_ = std::chrono::hours(1);
 };
+
+// Time limits: generous, and longer for longer inputs (seconds of media to
+// decode, megabytes to read).
+std::chrono::milliseconds thumbnail_time_limit(double at_secs, std::uint64_t input_bytes);
+std::chrono::milliseconds compression_time_limit(double duration_secs, std::uint64_t input_bytes);
+// "FFmpeg timed out after 120 s".
+std::string timeout_text(std::chrono::milliseconds limit);
 
 // An input path as FFmpeg must read it: a local file, never a protocol or an option.
 std::string ffmpeg_local_input(const std::string& path);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "media/image_codec.hpp"
@@ -20,6 +22,7 @@ namespace {
 // Files far beyond the decoder's raster limit cannot hold an image we
 // accept; refusing them spares reading gigabytes into memory.
 constexpr std::uint64_t kMaxInputBytes = 2 * kMaxDecodedBytes;
+constexpr int kMaxConcurrentDecodes = 2;
 
 struct Input {
   std::vector<std::uint8_t> bytes;
@@ -27,11 +30,12 @@ struct Input {
   bool too_large = false;
 };
 
-// Reads the whole file, except content that cannot be an image: its first
-// bytes name no supported format (then only those are read) or it is larger
-// than any image we would decode.
+// Reads a regular file whole, unless it is larger than any image we would
+// decode. Never more than the size the file had when opened, so a file
+// growing under us cannot run memory out.
 Result<Input> read_input(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking open: a FIFO must not hold the call before it is refused.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return err(os_error_text(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -39,33 +43,71 @@ Result<Input> read_input(const std::string& path) {
     ::close(fd);
     return err(os_error_text(e));
   }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return err(S_ISDIR(st.st_mode) ? os_error_text(EISDIR) : std::string("not a regular file"));
+  }
   Input in;
-  if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxInputBytes) {
-    in.size = static_cast<std::uint64_t>(st.st_size);
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size > kMaxInputBytes) {
+    in.size = size;
     in.too_large = true;
     ::close(fd);
     return in;
   }
-  if (S_ISREG(st.st_mode)) in.bytes.reserve(static_cast<std::size_t>(st.st_size));
-  std::uint8_t buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+  in.bytes.resize(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  while (got < in.bytes.size()) {
+    ssize_t n = ::read(fd, in.bytes.data() + got, in.bytes.size() - got);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || errno == EAGAIN) continue;
       int e = errno;
       ::close(fd);
       return err(os_error_text(e));
     }
-    if (n == 0) break;
-    in.bytes.insert(in.bytes.end(), buf, buf + n);
-    if (in.bytes.size() > kMaxInputBytes) {
-      in.too_large = true;
-      break;
-    }
+    if (n == 0) break;  // the file shrank: what there was
+    got += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  in.size = in.bytes.size();
+  in.bytes.resize(got);
+  in.size = got;
   return in;
+}
+
+// At most a few decodes at once: each may hold the whole file and a raster of
+// up to kMaxDecodedBytes, so many concurrent ones could exhaust memory.
+class DecodeSlots {
+ public:
+  class Held {
+   public:
+    explicit Held(DecodeSlots& s) : s_(s) {
+      std::unique_lock lock(s_.m_);
+      s_.cv_.wait(lock, [&] { return s_.free_ > 0; });
+      --s_.free_;
+    }
+    ~Held() {
+      {
+        std::lock_guard lock(s_.m_);
+        ++s_.free_;
+      }
+      s_.cv_.notify_one();
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+   private:
+    DecodeSlots& s_;
+  };
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  int free_ = kMaxConcurrentDecodes;
+};
+
+DecodeSlots& decode_slots() {
+  static DecodeSlots slots;
+  return slots;
 }
 
 bool swaps_sides(std::uint32_t orientation) {
@@ -114,6 +156,7 @@ std::uint32_t thumbnail_height(std::uint32_t width, std::uint32_t height, std::u
 
 Result<ImageCompression> compress_image(const std::string& input_path, std::uint32_t limit, std::uint8_t quality,
                                         const std::string& format, const std::filesystem::path& temp_dir) {
+  DecodeSlots::Held slot(decode_slots());
   auto input = read_input(input_path);
   if (!input) return err("Failed to read input file: " + input.error());
   if (input->too_large) return err("Failed to decode image: the file is too large to be an image we can decode");
@@ -159,6 +202,7 @@ Result<ImageCompression> compress_image(const std::string& input_path, std::uint
 
 Result<Thumbnail> extract_image_thumbnail(const std::string& input_path, std::uint32_t max_width,
                                           const std::filesystem::path& temp_dir) {
+  DecodeSlots::Held slot(decode_slots());
   auto input = read_input(input_path);
   if (!input) return err("Failed to read input file: " + input.error());
   if (input->too_large) return err("Failed to decode image: the file is too large to be an image we can decode");

@@ -1,5 +1,6 @@
 #pragma once
 // The blocking routines behind the media_ commands.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -38,6 +39,8 @@ struct MediaMetadata {
 struct MediaPaths {
   std::optional<std::filesystem::path> program_dir;
   std::filesystem::path temp_dir;
+  // Replaces the FFmpeg time limits worked out from the input.
+  std::optional<std::chrono::milliseconds> ffmpeg_time_limit;
 };
 
 // Size that fits within limit x limit keeping proportions (sides at least 1).

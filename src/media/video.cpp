@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <system_error>
 
 #include "media/ffmpeg.hpp"
 #include "media/image_codec.hpp"
@@ -74,9 +76,11 @@ Result<MediaMetadata> extract_video_metadata(const std::string& path) {
 }
 
 std::string format_seek_time(double secs) {
+  // Written in the C locale whatever the user's: FFmpeg reads "1.00", never "1,00".
   char buf[512];
-  std::snprintf(buf, sizeof buf, "%.2f", secs);
-  return buf;
+  auto r = std::to_chars(buf, buf + sizeof buf, secs, std::chars_format::fixed, 2);
+  if (r.ec != std::errc()) return "0.00";
+  return std::string(buf, r.ptr);
 }
 
 Result<Thumbnail> extract_video_thumbnail(const MediaPaths& paths, const std::string& input_path, double at_secs,
@@ -96,8 +100,14 @@ Result<Thumbnail> extract_video_thumbnail(const MediaPaths& paths, const std::st
   cmd.arg("-vf").arg("scale=" + std::to_string(max_width) + ":-1");
   cmd.arg("-q:v").arg("2");
   cmd.arg("-y").arg(out_path);
+  struct stat in_st {};
+  auto limit = paths.ffmpeg_time_limit.value_or(thumbnail_time_limit(
+      at_secs, ::stat(input_path.c_str(), &in_st) == 0 ? static_cast<std::uint64_t>(in_st.st_size) : 0));
+  cmd.time_limit(limit);
   auto run = cmd.run();
   if (!run) return err("Failed to spawn FFmpeg for thumbnail: " + run.error());
+  // `file` removes what FFmpeg wrote so far.
+  if (run->timed_out) return err("FFmpeg thumbnail extraction failed: " + timeout_text(limit));
   if (!run->launcher_errors.empty()) return err("Failed to read FFmpeg output: " + run->launcher_errors.front());
 
   struct stat st {};
@@ -167,8 +177,12 @@ Result<VideoCompression> compress_video(const MediaPaths& paths, const VideoJob&
   cmd.arg("-c:a").arg("aac").arg("-b:a").arg(std::to_string(job.audio_kbps) + "k");
   cmd.arg("-movflags").arg("+faststart");
   cmd.arg("-y").arg(out_path);
+  auto limit = paths.ffmpeg_time_limit.value_or(compression_time_limit(src_duration, out.original_size));
+  cmd.time_limit(limit);
   auto run = cmd.run();
   if (!run) return err("Failed to spawn FFmpeg: " + run.error());
+  // `file` removes the partial output.
+  if (run->timed_out) return err("Compression failed — " + timeout_text(limit));
 
   // The output checks list only the launcher's own error events; FFmpeg's
   // log lines go with the exit-status failure below.

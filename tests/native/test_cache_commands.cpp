@@ -378,6 +378,53 @@ TEST(CacheCommands, UpdateSqlNamesOnlyFixedColumnsAndBindsEveryValue) {
   EXPECT_EQ(project(page, "isDeleted"), Json::array({false, true}));
 }
 
+// Arrays nested `depth` deep, as JSON text.
+std::string nested_arrays(std::size_t depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// A value nested far deeper than any record holds once exhausted a worker's
+// stack in the JSON copies; it is refused at decoding, and the limit sits
+// exactly at 128 levels of the argument value.
+TEST(CacheCommands, DeeplyNestedArgumentsAreRefusedBeforeTheyReachTheBody) {
+  CacheDb cache;
+  cache.ok("cache_upsert_conversations", {{"conversations", Json::array({conversation("c1")})}});
+  cache.ok("cache_upsert_messages", {{"messages", Json::array({message("m1", "c1", "1")})}});
+  struct Case {
+    std::string command;
+    std::string args;   // JSON text: a deep value cannot be built by copying
+    std::string error;  // empty: accepted
+  };
+  const std::string conv_head =
+      R"({"conversations":[{"id":"c2","type":"GROUP","unreadCount":0,"isPinned":false,"isMuted":false,)"
+      R"("isArchived":false,"createdAt":"a","updatedAt":"b","participants":)";
+  const std::vector<Case> cases = {
+      // updates (1) + reactionsSummary arrays: 128 levels in all, then 129.
+      {"cache_update_message", R"({"messageId":"m1","updates":{"reactionsSummary":)" + nested_arrays(127) + "}}", ""},
+      {"cache_update_message", R"({"messageId":"m1","updates":{"reactionsSummary":)" + nested_arrays(128) + "}}",
+       "invalid args `updates` for command `cache_update_message`: recursion limit exceeded"},
+      {"cache_upsert_conversations", conv_head + nested_arrays(200000) + "}]}",
+       "invalid args `conversations` for command `cache_upsert_conversations`: recursion limit exceeded"},
+      {"cache_get_pending_messages", R"({"conversationId":)" + nested_arrays(200000) + "}",
+       "invalid args `conversationId` for command `cache_get_pending_messages`: recursion limit exceeded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.args.substr(0, 80));
+    auto out = cache.call(c.command, Json::parse(c.args));
+    if (c.error.empty()) {
+      EXPECT_TRUE(out.ok) << out.error();
+    } else {
+      EXPECT_FALSE(out.ok);
+      EXPECT_EQ(out.error(), c.error);
+    }
+  }
+  // The accepted value was stored whole and reads back.
+  Json page = cache.ok("cache_get_messages", {{"conversationId", "c1"}, {"limit", -1}});
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_EQ(page[0]["reactionsSummary"].dump(), nested_arrays(127));
+  EXPECT_EQ(cache.ok("cache_get_conversations").size(), 1u);
+}
+
 TEST(CacheCommands, MediaPurgeTakesTheLeastRecentlyUsedAndLeavesFiles) {
   const std::vector<std::pair<std::int64_t, std::vector<std::string>>> cases = {
       {1000, {"https://f/mid", "https://f/new"}},

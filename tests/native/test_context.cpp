@@ -62,7 +62,7 @@ TEST(AppContext, IdentityAndSections) {
   EXPECT_TRUE(ctx.authority);
 }
 
-TEST(AppContext, ContentSecurityPolicyHasSevenDirectivesInOrder) {
+TEST(AppContext, ContentSecurityPolicyDirectivesInOrder) {
   std::string csp = content_security_policy();
   EXPECT_EQ(csp, build_app_context(AssetTable{}).config.app.security.csp);
   std::vector<std::string> directives;
@@ -73,7 +73,7 @@ TEST(AppContext, ContentSecurityPolicyHasSevenDirectivesInOrder) {
     if (end == std::string::npos) break;
     start = end + 2;
   }
-  ASSERT_EQ(directives.size(), 7u) << csp;
+  ASSERT_EQ(directives.size(), 8u) << csp;
   EXPECT_EQ(directives[0], "default-src 'self'");
   EXPECT_EQ(directives[1].rfind("connect-src 'self' http://localhost:3000 ws://localhost:3000 https://", 0), 0u);
   EXPECT_NE(directives[1].find(" wss://"), std::string::npos);
@@ -81,7 +81,9 @@ TEST(AppContext, ContentSecurityPolicyHasSevenDirectivesInOrder) {
   EXPECT_EQ(directives[3], "style-src 'self' 'unsafe-inline'");
   EXPECT_EQ(directives[4].rfind("img-src 'self' data: blob: https: ", 0), 0u);
   EXPECT_EQ(directives[5].rfind("media-src 'self' blob: https: ", 0), 0u);
-  EXPECT_EQ(directives[6], "font-src 'self' data:");
+  // The report-card preview's PDF frame is an object URL.
+  EXPECT_EQ(directives[6], "frame-src 'self' blob:");
+  EXPECT_EQ(directives[7], "font-src 'self' data:");
   EXPECT_EQ(csp.back(), ':');  // no trailing semicolon
 }
 

@@ -108,5 +108,18 @@ TEST(DbSchema, AnOlderMessagesTableStopsTheBatchAtTheFirstIndexItCannotBuild) {
             "messages ");
 }
 
+// The check that open_database runs after switching foreign keys on: it must
+// tell an enforcing connection from one that silently is not.
+TEST(DbConnection, ForeignKeyCheckRefusesAConnectionThatDoesNotEnforceThem) {
+  Db d;
+  (void)d.state->with_connection([](sqlite3* c) -> Status {
+    EXPECT_TRUE(db::check_foreign_keys(c).ok());
+    sqlite3_exec(c, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    auto st = db::check_foreign_keys(c);
+    EXPECT_EQ(st.ok() ? std::string("ok") : st.error(), db::kForeignKeysOff);
+    return ok_status();
+  });
+}
+
 }  // namespace
 }  // namespace belvaren

@@ -140,7 +140,7 @@ TEST(MediaOrientation, KeepsAlphaAndSixteenBits) {
 class MediaImageCommand : public ::testing::Test {
  protected:
   TempDir in_dir, temp;
-  TestApp app{{}, temp.path()};
+  TestApp app{in_dir.path(), temp.path()};  // inputs lie in the application's folder
 
   fs::path put(const std::string& name, const Bytes& b) {
     auto p = in_dir.path() / name;
@@ -364,7 +364,7 @@ TEST_F(MediaImageCommand, FailuresLeaveNothingBehind) {
 }
 
 TEST_F(MediaImageCommand, MissingTemporaryFolder) {
-  TestApp broken{{}, in_dir.path() / "missing-folder"};
+  TestApp broken{in_dir.path(), in_dir.path() / "missing-folder"};
   auto path = put("in.jpg", jpeg(pattern(20, 20)));
   auto r = test::call(broken, "media_compress_image", Json{{"inputPath", path.string()}});
   EXPECT_EQ(r.error(), "Failed to create temp file: No such file or directory (os error 2)");

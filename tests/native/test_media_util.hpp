@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <vips/vips.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -272,7 +273,10 @@ inline bool sh(const std::string& line) {
 
 inline bool make_video(const fs::path& out, const std::string& size, double secs, bool audio = true,
                        const std::string& extra = "") {
-  std::string d = std::to_string(secs);
+  // In the C locale: FFmpeg reads "2.000000", never "2,000000".
+  char text[64];
+  auto written = std::to_chars(text, text + sizeof text, secs, std::chars_format::fixed, 6);
+  std::string d(text, written.ptr);
   std::string line = "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=" + size + ":rate=10:duration=" + d;
   if (audio) line += " -f lavfi -i sine=frequency=440:duration=" + d + " -c:a aac";
   line += " -c:v libx264 -preset ultrafast -pix_fmt yuv420p " + extra + " '" + out.string() + "'";

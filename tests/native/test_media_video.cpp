@@ -2,7 +2,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <regex>
+#include <thread>
 
 #include "media/ffmpeg.hpp"
 #include "media/media.hpp"
@@ -66,6 +68,23 @@ TEST(MediaVideoRules, BoxFitting) {
   }
 }
 
+// Switches the whole process to the users' locale for one scope, as the
+// window's start-up does; skips when the locale is not installed.
+class FrenchLocale {
+ public:
+  FrenchLocale() {
+    old_ = std::setlocale(LC_ALL, nullptr);
+    for (const char* name : {"fr_FR.UTF-8", "fr_FR.utf8"})
+      if (std::setlocale(LC_ALL, name)) return;
+  }
+  ~FrenchLocale() { std::setlocale(LC_ALL, old_.c_str()); }
+  // Whether numbers are now written with a decimal comma.
+  static bool active() { return std::string(std::localeconv()->decimal_point) == ","; }
+
+ private:
+  std::string old_;
+};
+
 TEST(MediaVideoRules, PresetsTimesAndErrorLists) {
   struct Case {
     std::optional<std::string> q;
@@ -79,10 +98,25 @@ TEST(MediaVideoRules, PresetsTimesAndErrorLists) {
     EXPECT_EQ(p.box_width, c.w);
     EXPECT_EQ(p.box_height, c.h);
   }
-  EXPECT_EQ(media::format_seek_time(1.0), "1.00");
-  EXPECT_EQ(media::format_seek_time(12.5), "12.50");
-  EXPECT_EQ(media::format_seek_time(0), "0.00");
-  EXPECT_EQ(media::format_seek_time(-3.25), "-3.25");
+  {
+    // Times reach FFmpeg in the C locale whatever the user's.
+    FrenchLocale fr;
+    if (!FrenchLocale::active()) GTEST_SKIP() << "fr_FR.UTF-8 is not installed";
+    EXPECT_EQ(media::format_seek_time(1.0), "1.00");
+    EXPECT_EQ(media::format_seek_time(12.5), "12.50");
+    EXPECT_EQ(media::format_seek_time(0), "0.00");
+    EXPECT_EQ(media::format_seek_time(-3.25), "-3.25");
+    EXPECT_EQ(media::format_seek_time(1234567.125), "1234567.12");
+  }
+
+  // Generous limits that grow with the input.
+  EXPECT_GE(media::thumbnail_time_limit(0, 0), std::chrono::seconds(120));
+  EXPECT_GT(media::thumbnail_time_limit(600, 0), media::thumbnail_time_limit(1, 0));
+  EXPECT_GT(media::thumbnail_time_limit(1, 4ull << 30), media::thumbnail_time_limit(1, 0));
+  EXPECT_GE(media::compression_time_limit(0, 0), std::chrono::seconds(600));
+  EXPECT_GT(media::compression_time_limit(3600, 0), media::compression_time_limit(60, 0));
+  EXPECT_GT(media::compression_time_limit(0, 4ull << 30), media::compression_time_limit(0, 0));
+  EXPECT_EQ(media::timeout_text(std::chrono::seconds(600)), "FFmpeg timed out after 600 s");
 
   EXPECT_EQ(media::format_error_list({}), "[]");
   EXPECT_EQ(media::format_error_list({"a", "q\"b\\", "l1\nl2\r\t", std::string("n\0x", 3), "\x1b[0m", "é"}),
@@ -102,7 +136,7 @@ TEST(MediaVideoRules, PresetsTimesAndErrorLists) {
 class MediaVideoCommand : public ::testing::Test {
  protected:
   TempDir in_dir, temp, bin;
-  TestApp app{{}, temp.path()};
+  TestApp app{in_dir.path(), temp.path()};  // inputs lie in the application's folder
 
   void SetUp() override { app.set_resource_dir(bin.path()); }  // no ffmpeg beside us unless a test puts one
 
@@ -133,31 +167,34 @@ class MediaVideoCommand : public ::testing::Test {
 TEST_F(MediaVideoCommand, ThumbnailArgumentsAndLookupBesideTheExecutable) {
   write_file(bin.path() / "frame.jpg", jpeg(pattern(320, 180)));
   fake_ffmpeg("frame.jpg", 0);
-  auto r = test::call(app, "media_extract_thumbnail", Json{{"inputPath", "/videos/clip.MP4"}});
+  const std::string clip = (in_dir.path() / "clip.MP4").string();
+  auto r = test::call(app, "media_extract_thumbnail", Json{{"inputPath", clip}});
   ASSERT_TRUE(r.ok) << r.error();
   std::string out = r.value["path"];
   EXPECT_TRUE(
       std::regex_match(fs::path(out).filename().string(), std::regex("nolka-thumbnail-video-[A-Za-z0-9]{6}\\.jpg")));
   EXPECT_EQ(r.value, (Json{{"path", out}, {"width", 320}, {"height", 180}}));
   EXPECT_EQ(fake_args(),
-            (std::vector<std::string>{"-loglevel", "level+info", "-i", "file:/videos/clip.MP4", "-ss", "1.00",
+            (std::vector<std::string>{"-loglevel", "level+info", "-i", "file:" + clip, "-ss", "1.00",
                                       "-vframes", "1", "-vf", "scale=320:-1", "-q:v", "2", "-y", out}));
 
   r = test::call(app, "media_extract_thumbnail",
-                 Json{{"inputPath", "-filter_complex.webm"}, {"atSecs", 12.5}, {"maxWidth", 64}});
+                 Json{{"inputPath", (in_dir.path() / "-filter_complex.webm").string()},
+                      {"atSecs", 12.5},
+                      {"maxWidth", 64}});
   ASSERT_TRUE(r.ok) << r.error();
   auto args = fake_args();
-  EXPECT_EQ(args[3], "file:" + fs::current_path().string() + "/-filter_complex.webm");
+  EXPECT_EQ(args[3], "file:" + (in_dir.path() / "-filter_complex.webm").string());
   EXPECT_EQ(args[5], "12.50");
   EXPECT_EQ(args[9], "scale=64:-1");
 }
 
 TEST_F(MediaVideoCommand, ThumbnailFailuresLeaveNoFile) {
   fake_ffmpeg("", 0);  // writes no frame
-  auto r = test::call(app, "media_extract_thumbnail", Json{{"inputPath", "/videos/clip.mov"}});
+  auto r = test::call(app, "media_extract_thumbnail", Json{{"inputPath", (in_dir.path() / "clip.mov").string()}});
   EXPECT_EQ(r.error().rfind("Failed to read thumbnail dimensions: ", 0), 0u) << r.error();
   fake_ffmpeg("", 1, "[error] No such file or directory");
-  r = test::call(app, "media_extract_thumbnail", Json{{"inputPath", "/videos/clip.mov"}});
+  r = test::call(app, "media_extract_thumbnail", Json{{"inputPath", (in_dir.path() / "clip.mov").string()}});
   EXPECT_EQ(r.error(),
             "Failed to read thumbnail dimensions: FFmpeg exited with status 1. FFmpeg errors: "
             "[\"[error] No such file or directory\"]");
@@ -169,7 +206,7 @@ TEST_F(MediaVideoCommand, ThumbnailFailuresLeaveNoFile) {
 
 TEST_F(MediaVideoCommand, NoFfmpegAnywhere) {
   ScopedEnv path("PATH", "");
-  auto r = test::call(app, "media_extract_thumbnail", Json{{"inputPath", "clip.mp4"}});
+  auto r = test::call(app, "media_extract_thumbnail", Json{{"inputPath", (in_dir.path() / "clip.mp4").string()}});
   EXPECT_EQ(r.error(), "Failed to spawn FFmpeg for thumbnail: No such file or directory (os error 2)");
   write_file(in_dir.path() / "x.mp4", Bytes{1, 2, 3});
   r = test::call(app, "media_compress_video", Json{{"inputPath", (in_dir.path() / "x.mp4").string()}});
@@ -303,6 +340,60 @@ TEST_F(MediaVideoCommand, ChildSeesOnlyItsThreeStreams) {
   EXPECT_EQ(zombie_children(), 0);
 }
 
+// Whether the process has ended (gone, or a zombie waiting for whoever reaps it).
+bool ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  auto close = text.rfind(')');
+  return text.empty() || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z');
+}
+
+TEST_F(MediaVideoCommand, FfmpegPastItsTimeLimitIsKilledReapedAndItsOutputRemoved) {
+  // Writes part of its output, starts a helper of its own, then hangs.
+  {
+    std::ofstream s(bin.path() / "ffmpeg");
+    s << "#!/bin/sh\n"
+      << "dir=$(dirname \"$0\")\n"
+      << "for last; do :; done\n"
+      << "echo partial > \"$last\"\n"
+      << "sleep 30 &\n"
+      << "echo $$ $! > \"$dir/pids.txt\"\n"
+      << "wait\n";
+  }
+  fs::permissions(bin.path() / "ffmpeg", fs::perms::owner_all);
+  const media::MediaPaths paths{bin.path(), temp.path(), std::chrono::milliseconds(300)};
+  media::VideoJob job;
+  job.input_path = movie_with_size(640, 360).string();
+  job.box_width = 1280;
+  job.box_height = 720;
+
+  auto check_killed = [&] {
+    pid_t shell_pid = 0, helper = 0;
+    std::ifstream(bin.path() / "pids.txt") >> shell_pid >> helper;
+    ASSERT_GT(shell_pid, 0);
+    ASSERT_GT(helper, 0);
+    EXPECT_TRUE(ended(shell_pid));
+    bool helper_ended = false;
+    for (int i = 0; i < 200 && !(helper_ended = ended(helper)); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(helper_ended) << "what FFmpeg started outlived it";
+    fs::remove(bin.path() / "pids.txt");
+  };
+
+  auto compressed = media::compress_video(paths, job);
+  ASSERT_FALSE(compressed);
+  EXPECT_EQ(compressed.error(), "Compression failed — FFmpeg timed out after 300 ms");
+  check_killed();
+  EXPECT_EQ(temp_files(), 0u);
+
+  auto thumb = media::extract_video_thumbnail(paths, job.input_path, 1.0, 320);
+  ASSERT_FALSE(thumb);
+  EXPECT_EQ(thumb.error(), "FFmpeg thumbnail extraction failed: FFmpeg timed out after 300 ms");
+  check_killed();
+  EXPECT_EQ(temp_files(), 0u);
+  EXPECT_EQ(zombie_children(), 0);
+}
+
 // The real program, on small lavfi clips.
 class MediaRealFfmpeg : public MediaVideoCommand {
  protected:
@@ -313,6 +404,8 @@ class MediaRealFfmpeg : public MediaVideoCommand {
 };
 
 TEST_F(MediaRealFfmpeg, VideoThumbnails) {
+  FrenchLocale fr;  // as the application runs for its users
+  if (!FrenchLocale::active()) GTEST_SKIP() << "fr_FR.UTF-8 is not installed";
   auto clip = in_dir.path() / "narrow.mp4";
   ASSERT_TRUE(make_video(clip, "160x90", 2.0, false));
   auto r = test::call(app, "media_extract_thumbnail", Json{{"inputPath", clip.string()}});

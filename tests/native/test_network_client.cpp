@@ -158,19 +158,23 @@ TEST(NetClient, AuthorizationStaysOnTheOriginAcrossRedirects) {
   origin.start();
 
   test::NetApp net;
-  auto dest = net.dir.path() / "a.bin";
+  net.allow(origin);
+  net.allow(other);
+  net.origins->urls.push_back("http://localhost:" + std::to_string(other.port()));
+  std::filesystem::create_directories(net.media_dir());
+  auto dest = net.media_dir() / "a.bin";
   auto away = test::call(net.app, "net_download_file",
                          Json{{"url", origin.url("/away")}, {"authToken", "s3cret"}, {"destPath", dest.string()}});
   ASSERT_TRUE(away.ok) << away.error();
   EXPECT_EQ(test::read_file(dest), "elsewhere");
 
-  auto dest3 = net.dir.path() / "c.bin";
+  auto dest3 = net.media_dir() / "c.bin";
   auto host =
       test::call(net.app, "net_download_file",
                  Json{{"url", origin.url("/other-host")}, {"authToken", "s3cret"}, {"destPath", dest3.string()}});
   ASSERT_TRUE(host.ok) << host.error();
 
-  auto dest2 = net.dir.path() / "b.bin";
+  auto dest2 = net.media_dir() / "b.bin";
   auto here = test::call(net.app, "net_download_file",
                          Json{{"url", origin.url("/here")}, {"authToken", "s3cret"}, {"destPath", dest2.string()}});
   ASSERT_TRUE(here.ok) << here.error();

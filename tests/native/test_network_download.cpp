@@ -31,6 +31,8 @@ struct DownloadTest : ::testing::Test {
   std::vector<std::string> auth;
   const std::string body200k = test::pattern_bytes(200000);
 
+  DownloadTest() { net.allow(loop); }
+
   // Serves `body` in pieces of `piece` bytes, with or without a declared length.
   void serve(const std::string& path, const std::string* body, bool declared, std::size_t piece = 16384,
              int piece_delay_ms = 0) {
@@ -65,7 +67,10 @@ struct DownloadTest : ::testing::Test {
 
   test::Outcome download(const std::string& url, std::optional<std::string> dest = std::nullopt) {
     Json args{{"url", url}, {"authToken", "tok"}};
-    if (dest) args["destPath"] = *dest;
+    if (dest) {
+      fs::create_directories(media_dir());
+      args["destPath"] = *dest;
+    }
     return test::call(net.app, "net_download_file", args);
   }
   std::vector<std::array<std::uint64_t, 3>> progress(const std::string& url) {
@@ -116,7 +121,7 @@ struct DownloadTest : ::testing::Test {
       return ok_status();
     });
   }
-  fs::path media_dir() { return net.dir.path() / "appdata" / "media_cache"; }
+  fs::path media_dir() { return net.media_dir(); }
 };
 
 TEST_F(DownloadTest, FreshDownloadGoesToTheMediaFolderWithThrottledProgressAndARecord) {
@@ -182,7 +187,7 @@ TEST_F(DownloadTest, RecordedFileAnswersWithoutARequestAndAGoneOneIsFetchedAgain
   set_accessed(url, "2000-01-01T00:00:00+00:00");
   std::size_t events_before = net.app.events().size();
 
-  auto elsewhere = net.dir.path() / "other.jpg";
+  auto elsewhere = media_dir() / "other.jpg";
   auto hit = download(url, elsewhere.string());
   ASSERT_TRUE(hit.ok) << hit.error();
   EXPECT_EQ(hit.value, (Json{{"localPath", first.value["localPath"]}, {"sizeBytes", 200000}, {"wasCached", true}}));
@@ -211,7 +216,7 @@ TEST_F(DownloadTest, ABrokenBodyEndsAtOnceAndLeavesThePartialFile) {
                              });
   });
   start();
-  auto dest = (net.dir.path() / "broken.bin").string();
+  auto dest = (media_dir() / "broken.bin").string();
   auto r = download(loop.url("/broken.bin"), dest);
   EXPECT_EQ(r.error().rfind("Download stream error: ", 0), 0u) << r.error();
   EXPECT_EQ(requests.load(), 1);
@@ -228,14 +233,14 @@ TEST_F(DownloadTest, ASuccessHeadWithoutAnyBodyByteStillCreatesThePartialFile) {
                              [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
   });
   start();
-  auto dest = (net.dir.path() / "headonly.bin").string();
+  auto dest = (media_dir() / "headonly.bin").string();
   auto r = download(loop.url("/headonly.bin"), dest);
   EXPECT_EQ(r.error().rfind("Download stream error: ", 0), 0u) << r.error();
   ASSERT_TRUE(fs::exists(dest + ".tmp-download"));
   EXPECT_EQ(fs::file_size(dest + ".tmp-download"), 0u);
 
   // The partial file comes before the body, so a target nobody can create fails on it.
-  auto nowhere = (net.dir.path() / "no" / "headonly.bin").string();
+  auto nowhere = (media_dir() / "no" / "headonly.bin").string();
   auto r2 = download(loop.url("/headonly.bin"), nowhere);
   EXPECT_EQ(r2.error(), "Failed to create temp file: No such file or directory");
   EXPECT_EQ(requests.load(), 2);
@@ -270,6 +275,7 @@ TEST_F(DownloadTest, FailedStatusesAreRetriedAndASuccessAfterwardsIsAFreshDownlo
   EXPECT_EQ(waits.waits(), (std::vector<std::uint64_t>{1000, 1000, 3000, 9000}));
   EXPECT_FALSE(fs::exists(media_dir() / (net::media_cache_file_name(loop.url("/missing.bin")) + ".tmp-download")));
 
+  net.origins->urls.push_back("http://127.0.0.1:1");
   auto refused = download("http://127.0.0.1:1/x.bin");
   EXPECT_EQ(refused.error().rfind("Download failed after 3 retries: Request error: ", 0), 0u) << refused.error();
   auto bad = download("no scheme here");
@@ -279,20 +285,20 @@ TEST_F(DownloadTest, FailedStatusesAreRetriedAndASuccessAfterwardsIsAFreshDownlo
 TEST_F(DownloadTest, DestinationPathIsWrittenAsGivenAndReplaced) {
   serve("/v.mp4", &body200k, true);
   start();
-  auto dest = net.dir.path() / "x.mp4";
+  auto dest = media_dir() / "x.mp4";
   test::write_file(dest, "old content");
   auto r = download(loop.url("/v.mp4"), dest.string());
   ASSERT_TRUE(r.ok) << r.error();
   EXPECT_EQ(r.value["localPath"], dest.string());
   EXPECT_EQ(test::read_file(dest), body200k);
   EXPECT_EQ(record(loop.url("/v.mp4"))->mime, "video/mp4");
-  EXPECT_FALSE(fs::exists(media_dir()));
+  EXPECT_FALSE(fs::exists(media_dir() / net::media_cache_file_name(loop.url("/v.mp4"))));
 
-  auto nowhere = net.dir.path() / "no" / "such" / "x.mp4";
+  auto nowhere = media_dir() / "no" / "such" / "x.mp4";
   auto r2 = download(loop.url("/v.mp4") + "?again", nowhere.string());
   EXPECT_EQ(r2.error(), "Failed to create temp file: No such file or directory");
   EXPECT_EQ(requests.load(), 2);  // the request is made first
-  EXPECT_FALSE(fs::exists(net.dir.path() / "no"));
+  EXPECT_FALSE(fs::exists(media_dir() / "no"));
 }
 
 TEST_F(DownloadTest, AUrlWithBlanksAndAccentsIsFetchedEncodedAndRecordedAsGiven) {
@@ -319,7 +325,7 @@ TEST_F(DownloadTest, NulBytesAreRefusedBeforeAnyRequest) {
   start();
   auto url = download(loop.url("/a.bin") + std::string("\0/../../x", 10));
   EXPECT_EQ(url.error(), "Invalid URL: contains a NUL byte");
-  auto dest = download(loop.url("/a.bin"), (net.dir.path() / "a").string() + std::string("\0b", 2));
+  auto dest = download(loop.url("/a.bin"), (media_dir() / "a").string() + std::string("\0b", 2));
   EXPECT_EQ(dest.error(), "Invalid destination path: contains a NUL byte");
   EXPECT_EQ(requests.load(), 0);
 }

@@ -66,6 +66,8 @@ struct UploadTest : ::testing::Test {
   UploadServer server;
   test::RecordedWaits waits;
 
+  UploadTest() { net.allow(server.loop); }
+
   std::string file(const std::string& name, std::size_t size) {
     auto p = net.dir.path() / name;
     test::write_file(p, test::pattern_bytes(size));
@@ -235,22 +237,24 @@ TEST_F(UploadTest, MetadataOtherThanAnObjectAddsNoField) {
 }
 
 TEST_F(UploadTest, UnsendableRequestsFailEveryAttemptWithoutLeakingTheToken) {
-  auto bad_url = upload({{"localPath", file("a.jpg", 3)}, {"uploadUrl", "not a url"}});
-  EXPECT_EQ(bad_url.error().rfind("Upload failed after 3 retries: Request error: ", 0), 0u) << bad_url.error();
-
-  auto scheme = upload({{"localPath", file("a.jpg", 3)}, {"uploadUrl", "file:///etc/passwd"}});
-  EXPECT_EQ(scheme.error().rfind("Upload failed after 3 retries: Request error: ", 0), 0u) << scheme.error();
+  // Addresses that are no service origin are refused before any attempt.
+  const std::string refusal = "Upload address not allowed: files are sent only to the school service (" +
+                              *bounds::origin_of(server.loop.url("/")) + ")";
+  for (std::string url : {"not a url", "file:///etc/passwd", "http://127.0.0.1:1/upload"})
+    EXPECT_EQ(upload({{"localPath", file("a.jpg", 3)}, {"uploadUrl", url}}).error(), refusal) << url;
+  EXPECT_TRUE(waits.waits().empty());
 
   std::string token = "secret-token\r\nX-Injected: 1";
   auto bad_token = upload({{"localPath", file("a.jpg", 3)}, {"authToken", token}});
   EXPECT_EQ(bad_token.error(), "Upload failed after 3 retries: Request error: invalid Authorization header value");
   EXPECT_EQ(bad_token.error().find("secret-token"), std::string::npos);
 
+  net.origins->urls.push_back("http://127.0.0.1:1");
   auto refused = upload({{"localPath", file("a.jpg", 3)}, {"uploadUrl", "http://127.0.0.1:1/upload"}});
   EXPECT_EQ(refused.error().rfind("Upload failed after 3 retries: Request error: ", 0), 0u) << refused.error();
 
   EXPECT_EQ(server.count(), 0u);
-  EXPECT_EQ(waits.waits().size(), 12u);
+  EXPECT_EQ(waits.waits().size(), 6u);
 }
 
 TEST_F(UploadTest, ARedirectKeepingThePostSendsTheWholeFileAgain) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "commands/net_bounds.hpp"
 #include "commands/net_client.hpp"
 #include "commands/network.hpp"
 #include "lib/setup.hpp"
@@ -48,14 +49,21 @@ class LoopServer {
   std::thread thread_;
 };
 
-// Application folder, database and shared states as the set-up step leaves them.
+// Application folder, database and shared states as the set-up step leaves
+// them. The test folder is the application's temporary folder, so files made
+// there may be sent; loopback servers are reachable once allowed.
 struct NetApp {
   TempDir dir;
-  TestApp app{dir.path() / "appdata"};
+  TestApp app{dir.path() / "appdata", dir.path()};
+  std::shared_ptr<bounds::AllowedOrigins> origins = std::make_shared<bounds::AllowedOrigins>();
   NetApp() {
     auto st = setup(app);
     if (!st) throw std::runtime_error(st.error());
+    app.state().manage(origins);
   }
+  // The server's origin counts as the school service's.
+  void allow(const LoopServer& server) { origins->urls.push_back(server.url("/")); }
+  std::filesystem::path media_dir() const { return dir.path() / "appdata" / "media_cache"; }
   std::vector<Emitted> events(const std::string& name) const {
     std::vector<Emitted> out;
     for (auto& e : app.events())

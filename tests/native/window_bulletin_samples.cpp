@@ -4,6 +4,8 @@
 #include <gtk/gtk.h>
 
 #include <fstream>
+#include <functional>
+#include <regex>
 
 #include "commands/bulletin.hpp"
 #include "framework/gtk/typesetter.hpp"
@@ -80,8 +82,77 @@ TEST_F(BulletinSamples, PrimaryReportCardShowsTheComputedTotals) {
   std::string t = text(pdf);
   for (const char* expected : {"MBUYI KALALA Esther", "ÉCOLE PRIMAIRE LA CONFIANCE", "DOMAINE DES LANGUES",
                                "LECT.-ÉCRITURE", "RÉDACTION / NARRATION", "DÉVELOPPEMENT PERSONNEL",
-                               "582", "585", "616", "1783", "2340", "76,2", "74,6", "4e/38", "DEGRÉ TERMINAL"})
+                               "582", "585", "616", "1783", "2340", "76,2", "74,6", "4e/38", "DEGRÉ : TERMINAL"})
     EXPECT_NE(t.find(expected), std::string::npos) << expected << "\n" << t;
+  EXPECT_EQ(t.find("DEGRÉ : DEGRÉ"), std::string::npos) << t;
+}
+
+// Lines of the marks table that give a MAXIMA row (not the general maxima).
+int maxima_rows(const std::string& text) {
+  static const std::regex row("(^|\n)\\s*MAXIMA\\s+\\d");
+  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), row), std::sregex_iterator()));
+}
+
+TEST_F(BulletinSamples, BothCardsFollowTheOfficialConventions) {
+  struct Case {
+    const char* name;
+    int maxima;  // one per category or domain, as their maxima never change inside one
+  };
+  for (const Case& c : {Case{"secondaire", 4}, Case{"primaire", 5}}) {
+    SCOPED_TRACE(c.name);
+    auto pdf = render(std::string("bulletin-") + c.name, sample(c.name), std::string(c.name) + "-rules.pdf");
+    ASSERT_FALSE(pdf.empty());
+    const std::string t = text(pdf);
+    EXPECT_EQ(maxima_rows(t), c.maxima) << t;
+    // The decision's marker is not a subject's footnote call.
+    EXPECT_NE(t.find("(*) Biffer la mention inutile"), std::string::npos) << t;
+    EXPECT_EQ(t.find("(1) Biffer"), std::string::npos) << t;
+    // Only the program's faces reach the PDF.
+    const auto fonts = test::pdf_fonts(pdf);
+    EXPECT_FALSE(fonts.empty());
+    for (const auto& font : fonts)
+      EXPECT_TRUE(std::regex_search(font, std::regex("^(LibertinusSerif|LMRoman|LatinModern|DejaVuSansMono)")))
+          << font;
+  }
+}
+
+TEST_F(BulletinSamples, PrimaryTermTotalsAreShownAsGivenAndComputedOnlyWhenAbsent) {
+  struct Case {
+    const char* what;
+    std::function<void(Json&)> edit;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      // EXPRESSION ORALE's first term given as 29 of 40 (its marks add up to 23 of 30).
+      {"given", [](Json& d) {
+         Json& s = d["domains"][0]["subGroups"][0]["subjects"][0];
+         s["t1"]["trimObt"] = 29;
+         s["maxTrim"] = 40;
+       },
+       {"588", "790", "1789", "2370"}},
+      {"absent", [](Json& d) {
+         for (auto& domain : d["domains"]) {
+           auto strip = [](Json& subjects) {
+             for (auto& s : subjects) {
+               s.erase("maxTrim");
+               for (const char* t : {"t1", "t2", "t3"}) s[t].erase("trimObt");
+             }
+           };
+           for (auto& group : domain["subGroups"]) strip(group["subjects"]);
+           if (domain.contains("directSubjects")) strip(domain["directSubjects"]);
+         }
+       },
+       {"582", "780", "1783", "2340"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json data = Json::parse(sample("primaire"));
+    c.edit(data);
+    auto pdf = render("bulletin-primaire", data.dump(), std::string("primaire-") + c.what + ".pdf");
+    ASSERT_FALSE(pdf.empty());
+    const std::string t = text(pdf);
+    for (const auto& e : c.expected) EXPECT_NE(t.find(e), std::string::npos) << e << "\n" << t;
+  }
 }
 
 TEST_F(BulletinSamples, TemplatesTolerateMissingOptionalData) {

@@ -16,6 +16,7 @@
 #include "framework/gtk/window.hpp"
 #include "lib/command_table.hpp"
 #include "lib/setup.hpp"
+#include "support/page_window.hpp"
 #include "support/test_app.hpp"
 
 namespace belvaren {
@@ -185,17 +186,6 @@ TEST(Window, StartUpFailuresEndWithCode101AndOneLine) {
 }
 
 // The real page in-process: calls through the bridge, checked from the page.
-class ProbePlugin final : public Plugin {
- public:
-  explicit ProbePlugin(std::string script) : script_(std::move(script)) {}
-  std::string_view name() const override { return "probe"; }
-  std::string page_script() const override { return script_; }
-  bool handle(AppHandle&, const Authority&, std::string_view, Invocation&) override { return false; }
-
- private:
-  std::string script_;
-};
-
 TEST(Window, ThePageCallsCommandsAndGetsTheExactTexts) {
   if (!has_display()) GTEST_SKIP() << "no display";
   test::TempDir data;
@@ -216,9 +206,9 @@ window.addEventListener('load', async () => {
   out.capital = await settle(b.invoke('Cache_init'));
   out.badLimit = await settle(b.invoke('cache_get_messages', { conversationId: 'c', limit: 2.5 }));
   // A forged message without the bridge's secret, and one from a child frame, are dropped.
-  window.webkit.messageHandlers.belvaren.postMessage(JSON.stringify({ nonce: 'guess', kind: 'invoke', id: 1, cmd: 'cache_init', args: {} }));
+  window.webkit.messageHandlers.belvaren.postMessage('1 0123456789abcdef0123456789abcdef ' + JSON.stringify({ nonce: 'guess', kind: 'invoke', id: 1, cmd: 'cache_init', args: {} }));
   const frame = document.createElement('iframe');
-  frame.srcdoc = "<script>try{window.webkit.messageHandlers.belvaren.postMessage(JSON.stringify({nonce:'guess',id:2,cmd:'cache_init',args:{}}))}catch(e){}<\/script>";
+  frame.srcdoc = "<script>try{window.webkit.messageHandlers.belvaren.postMessage('2 0123456789abcdef0123456789abcdef '+JSON.stringify({nonce:'guess',id:2,cmd:'cache_init',args:{}}))}catch(e){}<\/script>";
   document.body.appendChild(frame);
   out.childHasBridge = await new Promise(r => frame.onload = () => r(!!frame.contentWindow.__BELVAREN__));
   await new Promise(r => setTimeout(r, 300));
@@ -227,33 +217,14 @@ window.addEventListener('load', async () => {
 )JS";
 
   std::mutex m;
-  Json report;
   int cache_init_calls = 0;
-  Builder builder;
-  builder.plugin(std::make_unique<ProbePlugin>(script));
-  builder.invoke_handler([&](AppHandle& app, Invocation call) {
-    if (call.name == "__report") {
-      std::lock_guard lock(m);
-      report = std::get<Json>(call.payload);
-      call.responder->resolve(Json());
-      gtk::quit();
-      return true;
-    }
-    if (call.name == "cache_init") {
-      std::lock_guard lock(m);
-      ++cache_init_calls;
-    }
-    return dispatch_command(app, std::move(call));
-  });
-  builder.setup(setup);
-  auto ctx = build_app_context(embedded_assets());
-  std::thread watchdog([] {
-    std::this_thread::sleep_for(std::chrono::seconds(60));
-    gtk::quit();
-  });
-  watchdog.detach();
-  auto st = gtk::run_application_with(std::move(builder), std::move(ctx), nullptr);
-  ASSERT_TRUE(st.ok()) << st.error();
+  test::PageRun run;
+  run.handle = [&](AppHandle&, Invocation& call) {
+    std::lock_guard lock(m);
+    if (call.name == "cache_init") ++cache_init_calls;
+    return false;
+  };
+  Json report = test::run_page(script, std::move(run));
 
   std::lock_guard lock(m);
   ASSERT_TRUE(report.is_object()) << "the page never reported";

@@ -15,6 +15,15 @@ function ageOn(birthDate, today = new Date()) {
   return age;
 }
 
+/**
+ * A teacher's competences: the subjects declared on the teacher's record
+ * (chosen in the teacher form) together with those assigned in classes, each once.
+ */
+export function teacherCompetences(data, teacher) {
+  const assigned = data.classSubjects.filter((cs) => cs.teacherId === teacher.id).map((cs) => cs.subjectId);
+  return [...new Set([...(teacher.subjectIds ?? []), ...assigned])];
+}
+
 /** Root resolvers and the computed fields of the types, given the service's state. */
 export function createResolvers(service) {
   const requireUser = (context) => {
@@ -23,6 +32,8 @@ export function createResolvers(service) {
   };
   const db = () => service.state.data;
   const ownSchool = (user, schoolId) => schoolId == null || schoolId === user.schoolId;
+  // Years are stored with their school: another school's calendar is never answered.
+  const yearsOf = (user) => db().academicYears.filter((y) => y.schoolId === user.schoolId);
 
   const root = {
     Query: {
@@ -54,29 +65,27 @@ export function createResolvers(service) {
       },
       academicYears: (_s, { schoolId }, ctx) => {
         const user = requireUser(ctx);
-        return ownSchool(user, schoolId) ? db().academicYears : [];
+        return ownSchool(user, schoolId) ? yearsOf(user) : [];
       },
-      myCurrentAcademicYear: (_s, _a, ctx) => (
-        requireUser(ctx),
-        db().academicYears.find((y) => y.isCurrent) ?? null
-      ),
+      myCurrentAcademicYear: (_s, _a, ctx) => yearsOf(requireUser(ctx)).find((y) => y.isCurrent) ?? null,
       currentAcademicYear: (_s, { schoolId }, ctx) => {
         const user = requireUser(ctx);
-        return ownSchool(user, schoolId) ? (db().academicYears.find((y) => y.isCurrent) ?? null) : null;
+        return ownSchool(user, schoolId) ? (yearsOf(user).find((y) => y.isCurrent) ?? null) : null;
       },
       classes: (_s, { schoolId }, ctx) => {
         const user = requireUser(ctx);
         return ownSchool(user, schoolId) ? db().classes : [];
       },
       subjects: (_s, { classId }, ctx) => {
-        requireUser(ctx);
-        if (!classId) return db().subjects;
+        const user = requireUser(ctx);
+        const own = db().subjects.filter((s) => s.schoolId === user.schoolId);
+        if (!classId) return own;
         const ids = new Set(
           db()
             .classSubjects.filter((cs) => cs.classId === classId)
             .map((cs) => cs.subjectId),
         );
-        return db().subjects.filter((s) => ids.has(s.id));
+        return own.filter((s) => ids.has(s.id));
       },
       students: (_s, { schoolId, classId }, ctx) => {
         const user = requireUser(ctx);
@@ -146,19 +155,18 @@ export function createResolvers(service) {
     },
     Teacher: {
       teacherSubjects: (t) =>
-        db()
-          .classSubjects.filter((cs) => cs.teacherId === t.id)
-          .map((cs, i) => {
-            const subject = db().subjects.find((s) => s.id === cs.subjectId);
-            return {
-              id: `ts-${t.id}-${cs.subjectId}`,
-              subjectId: cs.subjectId,
-              subjectName: subject?.name,
-              subjectCode: subject?.code,
-              isPrimary: i === 0,
-              level: db().classes.find((c) => c.id === cs.classId)?.niveau ?? null,
-            };
-          }),
+        teacherCompetences(db(), t).map((subjectId, i) => {
+          const subject = db().subjects.find((s) => s.id === subjectId);
+          const cs = db().classSubjects.find((x) => x.teacherId === t.id && x.subjectId === subjectId);
+          return {
+            id: `ts-${t.id}-${subjectId}`,
+            subjectId,
+            subjectName: subject?.name,
+            subjectCode: subject?.code,
+            isPrimary: i === 0,
+            level: cs ? (db().classes.find((c) => c.id === cs.classId)?.niveau ?? null) : null,
+          };
+        }),
     },
   };
 

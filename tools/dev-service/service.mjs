@@ -6,6 +6,7 @@ import { resolveSecret, signJwt, verifyJwt } from './jwt.mjs';
 import { checkPassword, hashPassword, passwordPolicyError } from './passwords.mjs';
 import { badInput, createResolvers } from './resolvers.mjs';
 import { ACCOUNTS, SCHOOL_ID, seedData } from './seed.mjs';
+import { completeLargeData, largeSeedData } from './seed-large.mjs';
 
 import { AREAS } from './areas.mjs';
 
@@ -15,9 +16,12 @@ const SDL = [
   ...AREAS.map((a) => a.sdl ?? ''),
 ].join('\n');
 
+// DEV_SERVICE_SEED=large: a school complex at full size instead of the demo school.
 function seedAll() {
-  const data = seedData();
+  const large = process.env.DEV_SERVICE_SEED === 'large';
+  const data = large ? largeSeedData() : seedData();
   for (const area of AREAS) area.seed?.(data);
+  if (large) completeLargeData(data);
   return data;
 }
 

@@ -1,4 +1,8 @@
-// invoke <command> '<json args>': runs set-up and one command headless.
+// invoke [--allow-origin <url>]... <command> ['<json args>' | -]: runs set-up
+// and one command headless. "-" reads the arguments from standard input, for
+// batches larger than a command line may hold. --allow-origin adds a service
+// origin that transfers may reach on a loopback or private address (a test
+// server), in place of the build's own.
 // Prints the JSON result on stdout (exit 0) or the error text on stderr (exit 1);
 // events go to stderr as one JSON line each.
 #include <gtk/gtk.h>
@@ -9,9 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <string>
 
+#include "commands/net_bounds.hpp"
 #include "framework/app.hpp"
 #include "lib/command_table.hpp"
 #include "lib/setup.hpp"
@@ -42,14 +48,29 @@ class HeadlessApp final : public belvaren::AppHandle {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::cerr << "usage: invoke <command> ['<json arguments>']" << std::endl;
+  auto origins = std::make_shared<belvaren::bounds::AllowedOrigins>();
+  int first = 1;
+  while (first + 1 < argc && std::string_view(argv[first]) == "--allow-origin") {
+    origins->urls.emplace_back(argv[first + 1]);
+    first += 2;
+  }
+  const int rest = argc - first;
+  if (rest < 1 || rest > 2) {
+    std::cerr << "usage: invoke [--allow-origin <url>]... <command> ['<json arguments>' | -]" << std::endl;
     return 2;
   }
-  std::string name = argv[1];
+  std::string name = argv[first];
   belvaren::Json args = belvaren::Json::object();
-  if (argc == 3) {
-    args = belvaren::Json::parse(argv[2], nullptr, false);
+  if (rest == 2) {
+    std::string text = argv[first + 1];
+    if (text == "-") {
+      text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+      if (std::cin.bad()) {
+        std::cerr << "failed to read the JSON arguments from standard input" << std::endl;
+        return 2;
+      }
+    }
+    args = belvaren::Json::parse(text, nullptr, false);
     if (args.is_discarded()) {
       std::cerr << "invalid JSON arguments" << std::endl;
       return 2;
@@ -57,6 +78,7 @@ int main(int argc, char** argv) {
   }
 
   HeadlessApp app;
+  if (!origins->urls.empty()) app.state().manage(origins);
   bool engine = false;
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -86,7 +108,7 @@ int main(int argc, char** argv) {
     // Quit from the loop itself, so a quit before the loop runs is not lost.
     if (loop) g_idle_add([](gpointer l) -> gboolean { g_main_loop_quit(static_cast<GMainLoop*>(l)); return G_SOURCE_REMOVE; }, loop);
   });
-  belvaren::Invocation call{name, args, responder, "main"};
+  belvaren::Invocation call{name, std::move(args), responder, "main"};
   if (!belvaren::dispatch_command(app, std::move(call))) {
     std::cerr << "Command " << name << " not found" << std::endl;
     return 1;

@@ -8,12 +8,14 @@ import { CacheProvider } from './cache/CacheProvider';
 import { SessionTimeoutProvider } from './session/SessionTimeoutProvider';
 import { TokenRefreshProvider } from './session/TokenRefreshProvider';
 import { ThemeSync } from './theme/ThemeSync';
+import { DownloadNotice } from './native/DownloadNotice';
 
 // Everything below the session provider reads the session through useAuth.
 export function App() {
   return (
     <ErrorBoundary>
       <ThemeSync />
+      <DownloadNotice />
       <ApolloProvider client={apolloClient}>
         <BrowserRouter>
           <AuthProvider>

@@ -33,8 +33,17 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr unsigned kJobTimeoutSeconds = 60;
 // Idle web views kept warm for the next job.
 constexpr std::size_t kWarmViews = 2;
+// Web views (each its own web process) at once; further jobs wait for one.
+constexpr std::size_t kMaxViews = 4;
+// How long a posted job may wait for the main loop to take it, and for its answer.
+constexpr unsigned kAcceptSeconds = 30;
+constexpr unsigned kSettleBoundSeconds = 600;
 
 constexpr const char* kMessageHandler = "belvarenBulletin";
+
+// Families of the program's font table that stand for the generic ones.
+constexpr const char* kSerifFamily = "Libertinus Serif";
+constexpr const char* kMonoFamily = "DejaVu Sans Mono";
 
 // Everything a job's document may load comes from its own origin; in-page
 // images (data:, blob:) are not loads.
@@ -140,16 +149,22 @@ struct Job {
   std::string main_uri;
 
   // Main thread.
-  enum class Stage { Loading, Settling, Printing, Done } stage = Stage::Loading;
+  enum class Stage { Queued, Loading, Settling, Printing, Done } stage = Stage::Queued;
+  bool warm_up = false;  // a preparation job: nobody waits for it
+  JobTimings timings;
+  std::chrono::steady_clock::time_point mark;
   Slot* slot = nullptr;
   std::vector<std::string> errors;
   std::vector<std::string> export_errors;
   guint timeout_id = 0;
   std::string pdf_path;
+  std::chrono::steady_clock::time_point started;
+  std::function<void()> then;  // warm-up jobs: what comes next
 
   // Completion, read by the waiting thread.
   std::mutex mutex;
   std::condition_variable cv;
+  bool accepted = false;  // the main loop has taken the job
   bool done = false;
   std::optional<Result<Bytes>> outcome;
 };
@@ -169,11 +184,24 @@ struct Engine {
   WebKitUserStyleSheet* fonts_sheet = nullptr;
   std::vector<Slot*> idle;
   std::size_t parking = 0;
-  // Jobs that wait for a view that is parking: cheaper than a new web process.
+  std::size_t live = 0;  // views in existence: busy, parking or idle
+  // Jobs that wait for a view, in arrival order.
   std::deque<std::shared_ptr<Job>> waiting;
 };
 
 Engine& engine();
+
+double since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+std::mutex timings_mutex;
+JobTimings latest_timings;
+
+void record_timings(const JobTimings& t) {
+  std::lock_guard lock(timings_mutex);
+  latest_timings = t;
+}
 
 std::string join_lines(const char* heading, const std::vector<std::string>& messages) {
   std::string text = heading;
@@ -182,6 +210,7 @@ std::string join_lines(const char* heading, const std::vector<std::string>& mess
 }
 
 void destroy_slot(Slot* slot) {
+  --engine().live;
   if (slot->view) g_object_set_data(G_OBJECT(slot->view), "belvaren-slot", nullptr);
   if (slot->window) gtk_widget_destroy(slot->window);
   if (slot->ucm) {
@@ -197,17 +226,46 @@ void destroy_slot(Slot* slot) {
 void start_on(Slot* slot, const std::shared_ptr<Job>& job);
 Slot* make_slot();
 
+// Waiting jobs take idle views, or new ones while there is room.
+void start_waiting() {
+  Engine& e = engine();
+  while (!e.waiting.empty() && (!e.idle.empty() || e.live < kMaxViews)) {
+    auto job = std::move(e.waiting.front());
+    e.waiting.pop_front();
+    if (job->stage == Job::Stage::Done) continue;
+    Slot* slot = nullptr;
+    if (!e.idle.empty()) {
+      slot = e.idle.back();
+      e.idle.pop_back();
+    } else {
+      slot = make_slot();
+    }
+    start_on(slot, job);
+  }
+}
+
+void destroy_later(Slot* slot) {
+  g_idle_add(
+      [](gpointer d) -> gboolean {
+        destroy_slot(static_cast<Slot*>(d));
+        start_waiting();
+        return G_SOURCE_REMOVE;
+      },
+      slot);
+}
+
 void release_slot(Slot* slot) {
   g_idle_add(
       [](gpointer data) -> gboolean {
         auto* s = static_cast<Slot*>(data);
         Engine& e = engine();
-        if (s->healthy && e.idle.size() + e.parking < kWarmViews) {
+        if (s->healthy && (!e.waiting.empty() || e.idle.size() + e.parking < kWarmViews)) {
           s->parking = true;
           ++e.parking;
           webkit_web_view_load_uri(s->view, "about:blank");
         } else {
           destroy_slot(s);
+          start_waiting();
         }
         return G_SOURCE_REMOVE;
       },
@@ -219,18 +277,17 @@ void parked(Slot* slot, bool ok) {
   slot->parking = false;
   --e.parking;
   if (!(ok && slot->healthy)) {
-    g_idle_add([](gpointer d) -> gboolean { destroy_slot(static_cast<Slot*>(d)); return G_SOURCE_REMOVE; }, slot);
-    slot = nullptr;
-  }
-  // A job waiting for this view takes it now (or a new one, if it broke).
-  while (!e.waiting.empty()) {
-    auto job = std::move(e.waiting.front());
-    e.waiting.pop_front();
-    if (job->stage == Job::Stage::Done) continue;  // timed out while waiting
-    start_on(slot ? slot : make_slot(), job);
+    destroy_later(slot);
     return;
   }
-  if (slot) e.idle.push_back(slot);
+  e.idle.push_back(slot);
+  start_waiting();
+  // Beyond the warm ones, an idle view only costs memory.
+  if (e.idle.size() > kWarmViews) {
+    Slot* extra = e.idle.front();
+    e.idle.erase(e.idle.begin());
+    destroy_later(extra);
+  }
 }
 
 void finish(const std::shared_ptr<Job>& job, Result<Bytes> outcome) {
@@ -249,6 +306,9 @@ void finish(const std::shared_ptr<Job>& job, Result<Bytes> outcome) {
     slot->job = nullptr;
     release_slot(slot);
   }
+  job->timings.total_ms = since(job->started);
+  if (!job->warm_up) record_timings(job->timings);
+  if (job->warm_up && job->then) job->then();
   std::lock_guard lock(job->mutex);
   job->outcome.emplace(std::move(outcome));
   job->done = true;
@@ -291,11 +351,19 @@ void on_print_finished(WebKitPrintOperation* op, gpointer data) {
     finish(job, err(join_lines(kExportHeading, {"the web engine wrote no PDF"})));
     return;
   }
+  job->timings.print_ms = since(job->mark);
   finish(job, std::move(bytes).value());
 }
 
+// GTK names its file printer in the user's language ("Imprimer dans un
+// fichier" in French), and the engine finds the printer by that name: ask
+// GTK's own catalogue rather than assume English.
+const char* file_printer_name() { return g_dgettext("gtk30", "Print to File"); }
+
 void start_print(const std::shared_ptr<Job>& job) {
   job->stage = Job::Stage::Printing;
+  job->timings.settle_ms = since(job->mark);
+  job->mark = std::chrono::steady_clock::now();
   gchar* name = nullptr;
   GError* error = nullptr;
   int fd = g_file_open_tmp("belvaren-bulletin-XXXXXX.pdf", &name, &error);
@@ -311,7 +379,7 @@ void start_print(const std::shared_ptr<Job>& job) {
   g_free(name);
 
   GtkPrintSettings* settings = gtk_print_settings_new();
-  gtk_print_settings_set_printer(settings, "Print to File");
+  gtk_print_settings_set_printer(settings, file_printer_name());
   gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
   gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
   g_free(uri);
@@ -369,6 +437,8 @@ void on_settled(GObject* source, GAsyncResult* result, gpointer data) {
 
 void begin_settle(const std::shared_ptr<Job>& job) {
   job->stage = Job::Stage::Settling;
+  job->timings.load_ms = since(job->mark);
+  job->mark = std::chrono::steady_clock::now();
   webkit_web_view_call_async_javascript_function(job->slot->view, "return await window.__belvarenSettle();", -1,
                                                  nullptr, nullptr, nullptr, nullptr, on_settled,
                                                  new std::shared_ptr<Job>(job));
@@ -483,6 +553,7 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
 
 Slot* make_slot() {
   Engine& e = engine();
+  ++e.live;
   auto* slot = new Slot();
   slot->ucm = webkit_user_content_manager_new();
   webkit_user_content_manager_add_script(slot->ucm, e.script);
@@ -507,6 +578,16 @@ Slot* make_slot() {
   webkit_settings_set_default_charset(settings, "utf-8");
   webkit_settings_set_print_backgrounds(settings, TRUE);
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // Generic families resolve to the program's faces, never to the machine's.
+  if (!font_table().empty()) {
+    webkit_settings_set_default_font_family(settings, kSerifFamily);
+    webkit_settings_set_serif_font_family(settings, kSerifFamily);
+    webkit_settings_set_sans_serif_font_family(settings, kSerifFamily);
+    webkit_settings_set_cursive_font_family(settings, kSerifFamily);
+    webkit_settings_set_fantasy_font_family(settings, kSerifFamily);
+    webkit_settings_set_pictograph_font_family(settings, kSerifFamily);
+    webkit_settings_set_monospace_font_family(settings, kMonoFamily);
+  }
 
   slot->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", e.context, "user-content-manager",
                                             slot->ucm, "settings", settings, nullptr));
@@ -671,26 +752,75 @@ gboolean on_timeout(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// The time limit runs from here: a job waiting for a view is not late.
 void start_on(Slot* slot, const std::shared_ptr<Job>& job) {
   slot->job = job;
   job->slot = slot;
+  job->stage = Job::Stage::Loading;
+  job->timings.queue_ms = since(job->mark);
+  job->started = job->mark = std::chrono::steady_clock::now();
+  job->timeout_id = g_timeout_add_seconds_full(
+      G_PRIORITY_DEFAULT, kJobTimeoutSeconds, on_timeout, new std::shared_ptr<Job>(job),
+      [](gpointer p) { delete static_cast<std::shared_ptr<Job>*>(p); });
   webkit_web_view_load_uri(slot->view, job->main_uri.c_str());
 }
 
 void start_job(const std::shared_ptr<Job>& job) {
-  Engine& e = engine();
-  job->timeout_id = g_timeout_add_seconds_full(
-      G_PRIORITY_DEFAULT, kJobTimeoutSeconds, on_timeout, new std::shared_ptr<Job>(job),
-      [](gpointer p) { delete static_cast<std::shared_ptr<Job>*>(p); });
-  if (!e.idle.empty()) {
-    Slot* slot = e.idle.back();
-    e.idle.pop_back();
-    start_on(slot, job);
-  } else if (e.waiting.size() < e.parking) {
-    e.waiting.push_back(job);
-  } else {
-    start_on(make_slot(), job);
+  {
+    std::lock_guard lock(job->mutex);
+    job->accepted = true;
   }
+  job->cv.notify_all();
+  job->mark = std::chrono::steady_clock::now();
+  engine().waiting.push_back(job);
+  start_waiting();
+}
+
+// A tiny page in the cards' faces: the view's web process starts, shapes
+// text and prints once before any report card waits for it.
+constexpr const char* kWarmUpPage =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>@page{size:A4;margin:0}p{margin:0}</style></head><body>"
+    "<p style=\"font-family:'Libertinus Serif'\">Élève <b>Élève</b> <i>Élève</i> <b><i>Élève</i></b> "
+    "<span style=\"font-weight:600\">Élève</span></p></body></html>";
+
+std::shared_ptr<Job> new_job(const std::string& main_source, const std::string& json_data,
+                             const std::filesystem::path& templates_dir) {
+  auto job = std::make_shared<Job>();
+  job->main_source = main_source;
+  job->data = std::make_shared<const std::string>(json_data);
+  job->root = templates_dir;
+  job->token = random_token();
+  job->main_uri = std::string(kBulletinScheme) + "://" + kBulletinHost + kMainSourcePath + "?job=" + job->token;
+  return job;
+}
+
+// Warms one view after another, each on a web process of its own, up to
+// the warm count and never more often than that (a failing engine stops it).
+struct WarmUp {
+  std::function<void()> prepared;
+  std::size_t left = kWarmViews;
+};
+
+void warm_next(std::shared_ptr<WarmUp> warm) {
+  Engine& e = engine();
+  if (warm->left == 0 || e.live >= kWarmViews || !e.waiting.empty()) {
+    if (warm->prepared) warm->prepared();
+    return;
+  }
+  --warm->left;
+  auto job = new_job(kWarmUpPage, "{}", {});
+  job->warm_up = true;
+  job->then = [warm] {
+    g_idle_add_full(
+        G_PRIORITY_LOW,
+        [](gpointer p) -> gboolean {
+          warm_next(*static_cast<std::shared_ptr<WarmUp>*>(p));
+          return G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<WarmUp>(warm), [](gpointer p) { delete static_cast<std::shared_ptr<WarmUp>*>(p); });
+  };
+  job->mark = std::chrono::steady_clock::now();
+  start_on(make_slot(), job);
 }
 
 // Queues `fn` on the default main context: always run by the thread that
@@ -767,13 +897,7 @@ std::optional<std::string> normalise_request_path(std::string_view raw_path) {
 
 Result<std::vector<std::uint8_t>> WebTypesetter::compile(const std::string& main_source, const std::string& json_data,
                                                          const std::filesystem::path& templates_dir) {
-  auto job = std::make_shared<Job>();
-  job->main_source = main_source;
-  job->data = std::make_shared<const std::string>(json_data);
-  job->root = templates_dir;
-  job->token = random_token();
-  job->main_uri = std::string(kBulletinScheme) + "://" + kBulletinHost + kMainSourcePath + "?job=" + job->token;
-
+  auto job = new_job(main_source, json_data, templates_dir);
   if (g_main_context_is_owner(g_main_context_default())) {
     // Called on the main thread itself: run the loop here until the job ends.
     start_job(job);
@@ -781,11 +905,20 @@ Result<std::vector<std::uint8_t>> WebTypesetter::compile(const std::string& main
   } else {
     post_to_main([job] { start_job(job); });
     std::unique_lock lock(job->mutex);
-    if (!job->cv.wait_for(lock, std::chrono::seconds(kJobTimeoutSeconds + 30), [&] { return job->done; }))
+    if (!job->cv.wait_for(lock, std::chrono::seconds(kAcceptSeconds), [&] { return job->accepted; }))
+      return err(join_lines(kCompileHeading, {"the web engine did not answer (is the main loop running?)"}));
+    // Once taken, the job ends within its view's time limit after the jobs
+    // ahead of it; the bound only keeps a stopped main loop from holding us.
+    if (!job->cv.wait_for(lock, std::chrono::seconds(kSettleBoundSeconds), [&] { return job->done; }))
       return err(join_lines(kCompileHeading, {"the web engine did not answer (is the main loop running?)"}));
   }
   std::lock_guard lock(job->mutex);
   return std::move(*job->outcome);
+}
+
+JobTimings last_job_timings() {
+  std::lock_guard lock(timings_mutex);
+  return latest_timings;
 }
 
 }  // namespace belvaren::gtk
@@ -794,6 +927,19 @@ namespace belvaren {
 
 void register_typesetter(AppHandle& app) {
   app.state().manage<Typesetter>(std::make_shared<gtk::WebTypesetter>());
+}
+
+void prepare_typesetter(std::function<void()> prepared) {
+  auto warm = std::make_shared<gtk::WarmUp>();
+  warm->prepared = std::move(prepared);
+  g_idle_add_full(
+      G_PRIORITY_LOW,
+      [](gpointer p) -> gboolean {
+        gtk::warm_next(*static_cast<std::shared_ptr<gtk::WarmUp>*>(p));
+        return G_SOURCE_REMOVE;
+      },
+      new std::shared_ptr<gtk::WarmUp>(std::move(warm)),
+      [](gpointer p) { delete static_cast<std::shared_ptr<gtk::WarmUp>*>(p); });
 }
 
 }  // namespace belvaren

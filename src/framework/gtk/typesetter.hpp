@@ -3,6 +3,7 @@
 // job on a private scheme, printed to PDF. Kept free of GTK headers so the
 // generated font table can include it.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,12 @@ namespace belvaren {
 // Creates the web typesetter and registers it as std::shared_ptr<Typesetter>.
 // Call on the GTK main thread after gtk_init; the engine itself starts on first use.
 void register_typesetter(AppHandle& app);
+
+// Starts the engine's warm views in the background (low-priority idle work on
+// the GTK main thread), so that the first report card does not pay for a web
+// process, the fonts and the print system. Call on the main thread once the
+// main window has painted; `prepared` runs there when the views are warm.
+void prepare_typesetter(std::function<void()> prepared = {});
 
 }  // namespace belvaren
 
@@ -57,6 +64,19 @@ inline constexpr const char* kExportHeading = "PDF export errors:";
 // ever leaving the root, empty segments dropped; the relative form
 // ("img/logo.png"). None for a path that cannot name a file (NUL, bad escape).
 std::optional<std::string> normalise_request_path(std::string_view raw_path);
+
+// Where the last finished compilation spent its time, in milliseconds:
+// waiting for a view, loading the page (template, data, script), settling
+// (fonts, images, the template's own work), the engine's PDF writing, and
+// all from taking a view to the answer.
+struct JobTimings {
+  double queue_ms = 0;
+  double load_ms = 0;
+  double settle_ms = 0;
+  double print_ms = 0;
+  double total_ms = 0;
+};
+JobTimings last_job_timings();
 
 class WebTypesetter final : public Typesetter {
  public:

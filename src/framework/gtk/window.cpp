@@ -3,6 +3,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -12,6 +16,7 @@
 
 #include "framework/authority.hpp"
 #include "framework/gtk/bridge_script.hpp"
+#include "framework/gtk/shell_policy.hpp"
 #include "framework/gtk/typesetter.hpp"
 #include "framework/modules/modules.hpp"
 #include "framework/protocol.hpp"
@@ -19,6 +24,8 @@
 namespace belvaren::gtk {
 
 namespace {
+
+LaunchOptions g_launch;
 
 std::string random_nonce() {
   std::random_device rd;
@@ -147,6 +154,36 @@ bool is_own_page(WebKitWebView* view) {
   return u.substr(0, origin.size()) == origin;
 }
 
+// The page's settle call for one answer; `token` names the page load that asked.
+std::string settle_script(const std::string& token, std::int64_t call_id, bool ok, const Json& result) {
+  return "window.__BELVAREN_NATIVE__&&window.__BELVAREN_NATIVE__.settle(" + to_js(Json(token)) + "," +
+         std::to_string(call_id) + "," + (ok ? "true" : "false") + "," + to_js(result) + ")";
+}
+
+// A message is "<id> <load token> <JSON>": the head stays readable when the
+// JSON is not, so even a malformed call is answered.
+struct MessageHead {
+  std::int64_t id = 0;
+  std::string token;
+  std::string_view body;
+};
+
+std::optional<MessageHead> read_head(std::string_view text) {
+  MessageHead head;
+  auto space = text.find(' ');
+  if (space == std::string_view::npos) return std::nullopt;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + space, head.id);
+  if (ec != std::errc() || p != text.data() + space || head.id <= 0) return std::nullopt;
+  text.remove_prefix(space + 1);
+  space = text.find(' ');
+  if (space == std::string_view::npos || space == 0 || space > 64) return std::nullopt;
+  head.token = std::string(text.substr(0, space));
+  for (char c : head.token)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+  head.body = text.substr(space + 1);
+  return head;
+}
+
 void serve_scheme(WebKitURISchemeRequest* request, gpointer) {
   const char* path = webkit_uri_scheme_request_get_path(request);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
@@ -179,38 +216,40 @@ void serve_scheme(WebKitURISchemeRequest* request, gpointer) {
 
 void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
   if (!g_app || !g_app->view()) return;
+  // Calls only from the bridge of the application's own page in window `main`.
+  if (!is_own_page(g_app->view())) return;
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
-  char* text = jsc_value_to_string(value);
-  Json message = Json::parse(text, nullptr, false);
-  g_free(text);
-  if (!message.is_object()) return;
-  // Calls only from the bridge of the application's own page in window `main`.
+  char* raw = jsc_value_to_string(value);
+  std::string text = raw ? raw : "";
+  g_free(raw);
+  auto head = read_head(text);
+  if (!head) return;
+  GtkApp* app = g_app;
+  auto answer = [app, token = head->token, call_id = head->id](bool ok, Json result) {
+    std::string script = settle_script(token, call_id, ok, result);
+    on_main([app, script = std::move(script)] { app->evaluate(script); });
+  };
+  Json message = Json::parse(head->body, nullptr, false);
+  if (!message.is_object()) return answer(false, Json("Invalid call: the message is not valid JSON"));
   auto nonce = message.find("nonce");
   if (nonce == message.end() || !nonce->is_string() || nonce->get<std::string>() != g_app->nonce()) return;
-  if (!is_own_page(g_app->view())) return;
-  auto id = message.find("id");
   auto cmd = message.find("cmd");
-  if (id == message.end() || !id->is_number_integer() || cmd == message.end() || !cmd->is_string()) return;
+  if (cmd == message.end() || !cmd->is_string()) return answer(false, Json("Invalid call: no command name"));
 
-  std::int64_t call_id = id->get<std::int64_t>();
   Payload payload;
   if (auto bytes = message.find("bytes"); bytes != message.end() && bytes->is_array()) {
-    Bytes raw;
-    raw.reserve(bytes->size());
-    for (const auto& b : *bytes) raw.push_back(static_cast<std::uint8_t>(b.is_number_unsigned() ? b.get<unsigned>() : 0));
-    payload = std::move(raw);
+    Bytes raw_bytes;
+    raw_bytes.reserve(bytes->size());
+    for (const auto& b : *bytes)
+      raw_bytes.push_back(static_cast<std::uint8_t>(b.is_number_unsigned() ? b.get<unsigned>() : 0));
+    payload = std::move(raw_bytes);
   } else if (auto args = message.find("args"); args != message.end()) {
     payload = std::move(*args);
   } else {
     payload = Json::object();
   }
-  GtkApp* app = g_app;
-  auto responder = std::make_shared<Responder>([app, call_id](bool ok, Json result) {
-    std::string script = "window.__BELVAREN_NATIVE__.settle(" + std::to_string(call_id) + "," + (ok ? "true" : "false") +
-                         "," + to_js(result) + ")";
-    on_main([app, script = std::move(script)] { app->evaluate(script); });
-  });
+  auto responder = std::make_shared<Responder>(std::move(answer));
   Invocation call{cmd->get<std::string>(), std::move(payload), std::move(responder), "main"};
   route_call(*app, app->builder(), *app->context().authority, std::move(call), true);
 }
@@ -221,7 +260,8 @@ GdkPixbuf* icon_pixbuf(const Icon& icon) {
                                   static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr);
 }
 
-GtkWindow* create_window(GtkApp& app, const WindowConfig& config, WebKitUserContentManager* ucm) {
+GtkWindow* create_window(GtkApp& app, const WindowConfig& config, WebKitUserContentManager* ucm,
+                         ShellPolicy* policy) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* win = GTK_WINDOW(window);
   gtk_window_set_title(win, config.title.c_str());
@@ -246,11 +286,24 @@ GtkWindow* create_window(GtkApp& app, const WindowConfig& config, WebKitUserCont
     g_object_unref(icon);
   }
 
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", ucm, nullptr));
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", ucm,
+                                            "is-controlled-by-automation", policy->automation ? TRUE : FALSE,
+                                            nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
   webkit_settings_set_enable_developer_extras(settings, config.devtools.value_or(false));
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
+  // The photo field's camera; the permission decision admits only the application's own page.
+  webkit_settings_set_enable_media_stream(settings, TRUE);
+  webkit_settings_set_enable_media_capabilities(settings, TRUE);
+  if (g_launch.mock_capture_devices) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+  policy->drag_drop_enabled = config.drag_drop_enabled;
+  install_view_policy(WEBKIT_WEB_VIEW(view), policy);
+  // Once the page has loaded, the report-card engine gets ready in the background.
+  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+                     if (event == WEBKIT_LOAD_FINISHED) prepare_typesetter();
+                   }),
+                   nullptr);
   gtk_container_add(GTK_CONTAINER(window), view);
   app.set_window(win, WEBKIT_WEB_VIEW(view));
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
@@ -267,7 +320,32 @@ GtkWindow* create_window(GtkApp& app, const WindowConfig& config, WebKitUserCont
   return win;
 }
 
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
+  if (!g_app) return;
+  const Config& config = g_app->context().config;
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, config.product_name.c_str());
+  unsigned v[3] = {0, 0, 0};
+  std::string_view version = config.version;
+  for (int i = 0; i < 3 && !version.empty(); ++i) {
+    auto [p, ec] = std::from_chars(version.data(), version.data() + version.size(), v[i]);
+    if (ec != std::errc()) break;
+    version.remove_prefix(static_cast<std::size_t>(p - version.data()));
+    if (!version.empty() && version.front() == '.') version.remove_prefix(1);
+  }
+  webkit_application_info_set_version(info, v[0], v[1], v[2]);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  // The session drives the main window; it never gets a view of its own.
+  g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer) -> WebKitWebView* {
+                     return g_app ? g_app->view() : nullptr;
+                   }),
+                   nullptr);
+}
+
 }  // namespace
+
+void set_launch_options(LaunchOptions options) { g_launch = options; }
 
 void quit() {
   on_main([] { gtk_main_quit(); });
@@ -290,13 +368,24 @@ Status run_application_with(Builder builder, AppContext context, StartedHook sta
 
   // The scheme belongs to the process-wide web context: register it once.
   static bool scheme_registered = false;
+  WebKitWebContext* web_context = webkit_web_context_get_default();
+  static ShellPolicy policy;
+  policy.automation = g_launch.automation;
+  policy.emit = [a = app.get()](std::string_view event, const Json& payload) { a->emit(event, payload); };
+  policy.is_own_main_page = [a = app.get()](WebKitWebView* v) { return v == a->view() && is_own_page(v); };
   if (!scheme_registered) {
     scheme_registered = true;
-    WebKitWebContext* web_context = webkit_web_context_get_default();
     webkit_web_context_register_uri_scheme(web_context, kPageScheme, serve_scheme, nullptr, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
     webkit_security_manager_register_uri_scheme_as_secure(security, kPageScheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPageScheme);
+    install_download_policy(web_context, &policy);
+    if (g_launch.automation) {
+      // WebDriver does not end the program when it dies itself.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      webkit_web_context_set_automation_allowed(web_context, TRUE);
+      g_signal_connect(web_context, "automation-started", G_CALLBACK(on_automation_started), nullptr);
+    }
   }
 
   WebKitUserContentManager* ucm = webkit_user_content_manager_new();
@@ -317,7 +406,7 @@ Status run_application_with(Builder builder, AppContext context, StartedHook sta
   webkit_user_content_manager_register_script_message_handler(ucm, "belvaren");
 
   for (const auto& window : app->context().config.app.windows) {
-    if (window.create) create_window(*app, window, ucm);
+    if (window.create) create_window(*app, window, ucm, &policy);
   }
   g_object_unref(ucm);
 
@@ -332,6 +421,7 @@ Status run_application_with(Builder builder, AppContext context, StartedHook sta
   if (started) started(*app);
   gtk_main();
   // The loop was stopped with the window still open (tests, embedders): close it.
+  close_page_windows();
   if (GtkWindow* window = app->window()) gtk_widget_destroy(GTK_WIDGET(window));
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   g_app = nullptr;

@@ -11,6 +11,14 @@ namespace belvaren::gtk {
 inline constexpr const char* kPageScheme = "belvaren";
 inline constexpr const char* kPageOrigin = "belvaren://localhost";
 
+// How the program was started. Automation (WebDriver) only with `--automation`.
+struct LaunchOptions {
+  bool automation = false;
+  // The engine's stand-in camera (runs without a device: automation, tests).
+  bool mock_capture_devices = false;
+};
+void set_launch_options(LaunchOptions options);
+
 // Hook for tests: called on the main thread once the window exists and set-up has run.
 using StartedHook = std::function<void(AppHandle&)>;
 

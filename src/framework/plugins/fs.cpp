@@ -117,27 +117,67 @@ Json file_info(const struct stat& st) {
   return j;
 }
 
-Result<std::string> read_all(const fs::path& p) {
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failed("open file", p, errno);
+// Most bytes one read_file answers (a JSON array of numbers, several bytes
+// of text and more in memory for each) and one read_text_file answers.
+constexpr std::uint64_t kMaxReadFileBytes = 16ull << 20;
+constexpr std::uint64_t kMaxReadTextBytes = 64ull << 20;
+
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int release() {
+    int f = fd;
+    fd = -1;
+    return f;
+  }
+};
+
+Error not_regular(const fs::path& p) {
+  return err("failed to open file at path: " + p.string() + " with error: not a regular file");
+}
+
+// Opens a regular file for reading. Non-blocking, so a FIFO or a device is
+// refused at once instead of holding a thread until a writer appears.
+Result<int> open_regular(const fs::path& p) {
+  Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.fd < 0) return failed("open file", p, errno);
+  struct stat st {};
+  if (::fstat(fd.fd, &st) != 0) return failed("open file", p, errno);
+  if (S_ISDIR(st.st_mode)) return failed("open file", p, EISDIR);
+  if (!S_ISREG(st.st_mode)) return not_regular(p);
+  ::fcntl(fd.fd, F_SETFL, ::fcntl(fd.fd, F_GETFL) & ~O_NONBLOCK);
+  return fd.release();
+}
+
+Result<std::string> read_all(const fs::path& p, std::uint64_t limit) {
+  auto opened = open_regular(p);
+  if (!opened) return err(opened.error());
+  Fd fd(*opened);
   std::string data;
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    ssize_t n = ::read(fd.fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      return failed("read file", p, e);
+      return failed("read file", p, errno);
     }
     if (n == 0) break;
+    if (data.size() + static_cast<std::size_t>(n) > limit)
+      return err("failed to read file at path: " + p.string() + " with error: the file is larger than the " +
+                 std::to_string(limit) + " bytes one read may return");
     data.append(buf, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return data;
 }
 
-Status write_bytes(const fs::path& p, std::string_view data, const Json* options) {
+// Opens the file for writing as the options say. Only regular files: a
+// FIFO without a reader fails at once rather than blocking.
+Result<int> open_for_write(const fs::path& p, const Json* options) {
   auto append = plugins::bool_option(options, "append", false);
   auto create = plugins::bool_option(options, "create", true);
   auto create_new = plugins::bool_option(options, "createNew", false);
@@ -147,24 +187,65 @@ Status write_bytes(const fs::path& p, std::string_view data, const Json* options
   auto mode = int_option(options, "mode");
   if (!mode) return err(mode.error());
   // The path is already physical: a link appearing now is refused, not followed.
-  int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (*append ? O_APPEND : O_TRUNC);
+  int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (*append ? O_APPEND : O_TRUNC);
   if (*create_new) flags |= O_CREAT | O_EXCL;
   else if (*create) flags |= O_CREAT;
-  mode_t m = *mode ? static_cast<mode_t>(**mode & 07777) : 0666;
-  int fd = ::open(p.c_str(), flags, m);
-  if (fd < 0) return failed("open file", p, errno);
+  // Permission bits only: a page never makes a set-user-id, set-group-id or sticky file.
+  mode_t m = *mode ? static_cast<mode_t>(**mode & 0777) : 0666;
+  Fd fd(::open(p.c_str(), flags, m));
+  if (fd.fd < 0) return failed("open file", p, errno);
+  struct stat st {};
+  if (::fstat(fd.fd, &st) != 0) return failed("open file", p, errno);
+  if (!S_ISREG(st.st_mode)) return not_regular(p);
+  ::fcntl(fd.fd, F_SETFL, ::fcntl(fd.fd, F_GETFL) & ~O_NONBLOCK);
+  return fd.release();
+}
+
+Status write_all(int fd, const fs::path& p, std::string_view data) {
   std::size_t done = 0;
   while (done < data.size()) {
     ssize_t n = ::write(fd, data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      return failed("write file", p, e);
+      return failed("write file", p, errno);
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) return failed("write file", p, errno);
+  return ok_status();
+}
+
+Status write_bytes(const fs::path& p, std::string_view data, const Json* options) {
+  auto opened = open_for_write(p, options);
+  if (!opened) return err(opened.error());
+  Fd fd(*opened);
+  if (auto w = write_all(fd.fd, p, data); !w) return w;
+  if (::close(fd.release()) != 0) return failed("write file", p, errno);
+  return ok_status();
+}
+
+// Piece by piece, so a large file never sits in memory whole.
+Status copy_bytes(const fs::path& from, const fs::path& to) {
+  auto in = open_regular(from);
+  if (!in) return err(in.error());
+  Fd src(*in);
+  struct stat a {}, b {};
+  // Onto itself: truncating the target would empty the source.
+  if (::fstat(src.fd, &a) == 0 && ::stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+    return ok_status();
+  auto out = open_for_write(to, nullptr);
+  if (!out) return err(out.error());
+  Fd dst(*out);
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(src.fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failed("read file", from, errno);
+    }
+    if (n == 0) break;
+    if (auto w = write_all(dst.fd, to, std::string_view(buf, static_cast<std::size_t>(n))); !w) return w;
+  }
+  if (::close(dst.release()) != 0) return failed("write file", to, errno);
   return ok_status();
 }
 
@@ -197,7 +278,8 @@ class FsPlugin final : public Plugin {
     origin.window_label = call.window_label;
     origin.webview_label = call.window_label;
     auto scope = authority.scopes(name(), command, origin);
-    app.runtime().spawn([this, &app, scope = std::move(scope), command = std::string(command),
+    // File work blocks (slow disks, large files): never on the command workers.
+    app.runtime().spawn_blocking([this, &app, scope = std::move(scope), command = std::string(command),
                          payload = call.payload, responder = call.responder]() {
       Context ctx{app, scope};
       Result<Json> out = err("");
@@ -244,7 +326,7 @@ class FsPlugin final : public Plugin {
       } else if (::mkdir(p->c_str(), 0777) != 0) {
         return failed("create directory", *p, errno);
       }
-      if (*mode && ::chmod(p->c_str(), static_cast<mode_t>(**mode & 07777)) != 0)
+      if (*mode && ::chmod(p->c_str(), static_cast<mode_t>(**mode & 0777)) != 0)
         return failed("set permissions", *p, errno);
       return Json();
     }
@@ -272,7 +354,7 @@ class FsPlugin final : public Plugin {
     if (command == "read_file" || command == "read_text_file") {
       auto p = checked_path(ctx, args, "path", "baseDir");
       if (!p) return err(p.error());
-      auto data = read_all(*p);
+      auto data = read_all(*p, command == "read_text_file" ? kMaxReadTextBytes : kMaxReadFileBytes);
       if (!data) return err(data.error());
       if (command == "read_text_file") {
         if (!valid_utf8(*data)) return err("failed to read file as text at path: " + p->string() + " with error: stream did not contain valid UTF-8");
@@ -286,6 +368,10 @@ class FsPlugin final : public Plugin {
     if (command == "read_text_file_lines") {
       auto p = checked_path(ctx, args, "path", "baseDir");
       if (!p) return err(p.error());
+      // Only regular files: a FIFO would hold the reader's thread.
+      auto regular = open_regular(*p);
+      if (!regular) return err(regular.error());
+      ::close(*regular);
       auto reader = std::make_shared<LineReader>();
       reader->in.open(*p, std::ios::binary);
       if (!reader->in) return failed("open file", *p, errno ? errno : ENOENT);
@@ -348,9 +434,7 @@ class FsPlugin final : public Plugin {
       if (!from) return err(from.error());
       auto to = checked_path(ctx, args, "toPath", "toPathBaseDir");
       if (!to) return err(to.error());
-      auto data = read_all(*from);
-      if (!data) return err(data.error());
-      if (auto s = write_bytes(*to, *data, nullptr); !s) return err(s.error());
+      if (auto s = copy_bytes(*from, *to); !s) return err(s.error());
       return Json();
     }
     if (command == "truncate") {

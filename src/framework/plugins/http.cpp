@@ -11,7 +11,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -34,6 +37,15 @@ using plugins::Args;
 constexpr std::size_t kMaxBuffered = 2 * 1024 * 1024;  // body bytes held before the transfer waits for the page
 constexpr std::size_t kChunk = 512 * 1024;             // most bytes one body read returns
 constexpr long kDefaultRedirects = 10;
+// A transfer that moves no byte for this long is given up (server stalled).
+constexpr long kStallSeconds = 60;
+constexpr long kDefaultConnectTimeoutMs = 30'000;
+// A body the page stops reading is given up after this long.
+constexpr auto kReadStall = std::chrono::seconds(120);
+// Transfers holding blocking threads at once; the rest wait in line without
+// a thread, so the application's own blocking work always finds threads.
+constexpr std::size_t kMaxActiveTransfers = 32;
+constexpr std::size_t kMaxQueuedTransfers = 1024;
 
 std::string base64(std::string_view bytes) {
   static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -391,7 +403,11 @@ size_t on_body(char* data, size_t size, size_t n, void* user) {
   Settle settle;
   {
     std::unique_lock lock(t.m);
-    t.room.wait(lock, [&] { return t.cancelled || t.buffer.size() < kMaxBuffered; });
+    if (!t.room.wait_for(lock, kReadStall, [&] { return t.cancelled || t.buffer.size() < kMaxBuffered; })) {
+      if (!t.error)
+        t.error = "error reading body: the body was not read for " + std::to_string(kReadStall.count()) + " s";
+      return 0;  // aborts the transfer
+    }
     if (t.cancelled) return 0;  // aborts the transfer
     t.buffer.append(data, total);
     if (t.read_waiter) settle = Settle{std::move(t.read_waiter), true, take_chunk(t)};
@@ -464,7 +480,9 @@ void run_transfer(std::shared_ptr<Transfer> tp, Request req) {
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req.body->data());
       if (req.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, req.method.c_str());
     }
-    if (req.connect_timeout_ms) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, *req.connect_timeout_ms);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, req.connect_timeout_ms.value_or(kDefaultConnectTimeoutMs));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
@@ -537,11 +555,46 @@ void run_transfer(std::shared_ptr<Transfer> tp, Request req) {
   }
 }
 
+// Runs transfers on the blocking pool, at most kMaxActiveTransfers at once.
+class TransferSlots : public std::enable_shared_from_this<TransferSlots> {
+ public:
+  // False when too many transfers already wait.
+  bool submit(std::function<void()> job) {
+    {
+      std::lock_guard lock(m_);
+      if (active_ >= kMaxActiveTransfers) {
+        if (queue_.size() >= kMaxQueuedTransfers) return false;
+        queue_.push_back(std::move(job));
+        return true;
+      }
+      ++active_;
+    }
+    Runtime::global().spawn_blocking([self = shared_from_this(), job = std::move(job)]() mutable {
+      for (;;) {
+        job();
+        std::lock_guard lock(self->m_);
+        if (self->queue_.empty()) {
+          --self->active_;
+          return;
+        }
+        job = std::move(self->queue_.front());
+        self->queue_.pop_front();
+      }
+    });
+    return true;
+  }
+
+ private:
+  std::mutex m_;
+  std::size_t active_ = 0;
+  std::deque<std::function<void()>> queue_;
+};
+
 class HttpPlugin final : public Plugin {
  public:
   std::string_view name() const override { return "http"; }
 
-  bool handle(AppHandle& app, const Authority& authority, std::string_view command, Invocation& call) override {
+  bool handle(AppHandle&, const Authority& authority, std::string_view command, Invocation& call) override {
     CallOrigin origin;
     origin.window_label = call.window_label;
     origin.webview_label = call.window_label;
@@ -566,7 +619,13 @@ class HttpPlugin final : public Plugin {
         reg_->requests[rid] = transfer;
         reg_->responses[transfer->response_rid] = transfer;
       }
-      app.runtime().spawn_blocking([transfer, r = std::move(req).value()]() mutable { run_transfer(transfer, std::move(r)); });
+      auto job = [transfer, r = std::make_shared<Request>(std::move(req).value())] {
+        run_transfer(transfer, std::move(*r));
+      };
+      if (!slots_->submit(std::move(job))) {
+        forget(*transfer);
+        return reject("error sending request: too many requests in progress"), true;
+      }
       call.responder->resolve(Json(rid));
       return true;
     }
@@ -665,6 +724,7 @@ class HttpPlugin final : public Plugin {
   }
 
   std::shared_ptr<Registry> reg_ = std::make_shared<Registry>();
+  std::shared_ptr<TransferSlots> slots_ = std::make_shared<TransferSlots>();
 };
 
 }  // namespace

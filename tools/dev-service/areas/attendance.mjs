@@ -6,6 +6,7 @@
 // is recorded in the state and nothing is sent.
 import { GraphQLError } from 'graphql';
 import { badInput, unauthenticated } from '../resolvers.mjs';
+import { makePdf, makePng } from './teachers.mjs';
 
 export const sdl = `
 extend type Query {
@@ -499,6 +500,26 @@ function demoStatus(studentId, dayIndex) {
   }
 }
 
+/** Where the service answers: the documents of the seed need their absolute address at once. */
+const publicOrigin = () => `http://127.0.0.1:${Number.parseInt(process.env.PORT ?? '', 10) || 3000}`;
+
+/** A document a parent attached to a justification, kept like an uploaded file. */
+function storeDocument(data, n, fileName, type, bytes, uploadedAt) {
+  data.files ??= new Map();
+  const id = `a77e0000000000000000${String(n).padStart(4, '0')}`;
+  data.files.set(id, {
+    id,
+    folder: 'schools',
+    fileName,
+    documentType: null,
+    type,
+    bytes,
+    uploadedBy: 'par-3',
+    uploadedAt,
+  });
+  return `${publicOrigin()}/files/schools/${id}/${encodeURIComponent(fileName)}`;
+}
+
 export function seed(data) {
   const area = {
     sequence: 1,
@@ -611,7 +632,22 @@ export function seed(data) {
   justify(ruthLast, {
     reason: 'ILLNESS',
     description: 'Fièvre et maux de tête, repos prescrit par le médecin.',
-    documentUrl: 'http://localhost:3000/files/justificatifs/certificat-ruth-nzuzi.pdf',
+    documentUrl: ruthLast
+      ? storeDocument(
+          data,
+          1,
+          'certificat-medical.pdf',
+          'application/pdf',
+          makePdf([
+            [
+              'Centre médical de Lingwala',
+              'Certificat médical',
+              `Repos de deux jours prescrit à Ruth Nzuzi à compter du ${ruthLast.date}.`,
+            ],
+          ]),
+          `${ruthLast.date}T18:00:00.000Z`,
+        )
+      : null,
     documentName: 'certificat-medical.pdf',
     submittedById: 'par-3',
   });
@@ -623,7 +659,16 @@ export function seed(data) {
   justify(ruthBefore, {
     reason: 'MEDICAL_APPOINTMENT',
     description: 'Consultation aux Cliniques universitaires.',
-    documentUrl: 'http://localhost:3000/files/justificatifs/rdv-ruth-nzuzi.jpg',
+    documentUrl: ruthBefore
+      ? storeDocument(
+          data,
+          2,
+          'rendez-vous.png',
+          'image/png',
+          makePng(240, 160, [14, 116, 144]),
+          `${ruthBefore.date}T18:00:00.000Z`,
+        )
+      : null,
     documentName: null,
     status: 'JUSTIFIED',
     submittedById: 'par-3',
@@ -845,7 +890,7 @@ function seedDiscipline(data, today) {
         present: null,
       },
       {
-        id: 'cand-homeroom',
+        id: 'tch-3',
         name: 'Patrick Ilunga',
         role: 'Enseignant titulaire',
         confirmed: false,
@@ -916,7 +961,26 @@ export function createResolvers(service) {
   // ----- attendance -----
 
   const sessionOf = (user, id) => att().sessions.find((s) => s.id === id && s.schoolId === user.schoolId);
-  const marksOf = (session) => att().marks.filter((m) => m.sessionId === session.id);
+  // Marks by roll call, in list order. Marks are only ever appended to the list (a
+  // reset or a fixture replaces the whole list), so the index follows the list by
+  // taking in what was appended since it last looked.
+  const sessionIndexes = new WeakMap();
+  function marksBySession() {
+    const list = att().marks;
+    let index = sessionIndexes.get(list);
+    if (!index || index.seen > list.length) {
+      index = { seen: 0, bySession: new Map() };
+      sessionIndexes.set(list, index);
+    }
+    for (; index.seen < list.length; index.seen += 1) {
+      const mark = list[index.seen];
+      const own = index.bySession.get(mark.sessionId);
+      if (own) own.push(mark);
+      else index.bySession.set(mark.sessionId, [mark]);
+    }
+    return index.bySession;
+  }
+  const marksOf = (session) => [...(marksBySession().get(session.id) ?? [])];
 
   /**
    * The marks that count for a roll call: an open roll call counts the class's
@@ -1032,8 +1096,10 @@ export function createResolvers(service) {
     });
 
     const now = nowIso();
+    const existing = new Map();
+    for (const m of marksOf(session)) if (!existing.has(m.studentId)) existing.set(m.studentId, m);
     for (const entry of entries) {
-      let mark = att().marks.find((m) => m.sessionId === session.id && m.studentId === entry.studentId);
+      let mark = existing.get(entry.studentId);
       if (!mark) {
         mark = {
           id: nextId(att(), 'mark'),

@@ -191,6 +191,65 @@ describe('roll call', () => {
     expect(read).toMatchObject({ totalStudents: 2, presentCount: 1, excusedCount: 1 });
   });
 
+  it('counts every save and the lock in the next figures, after figures were read', async () => {
+    const figures = async () => {
+      const stats = await ok('GetAttendanceStats', { input: { schoolId: SCHOOL_ID } });
+      const klass = stats.byClass.find((c) => c.classId === 'cls-7a');
+      return {
+        records: stats.totalRecords,
+        present: stats.presentCount,
+        absent: stats.absentCount,
+        late: stats.lateCount,
+        classSessions: klass.totalSessions,
+      };
+    };
+    const start = await figures();
+    const session = await create();
+    const save = (attendances) =>
+      ok('SaveStudentAttendances', { input: { sessionId: session.id, attendances } });
+
+    await save([{ studentId: 'stu-2', status: 'ABSENT' }]);
+    // Esther, unmarked on the open roll call, counts as present.
+    expect(await figures()).toEqual({
+      ...start,
+      records: start.records + 2,
+      present: start.present + 1,
+      absent: start.absent + 1,
+      classSessions: start.classSessions + 1,
+    });
+
+    // Daniel's mark is changed, Esther's is new.
+    await save([
+      { studentId: 'stu-2', status: 'LATE' },
+      { studentId: 'stu-3', status: 'ABSENT' },
+    ]);
+    const changed = {
+      ...start,
+      records: start.records + 2,
+      absent: start.absent + 1,
+      late: start.late + 1,
+      classSessions: start.classSessions + 1,
+    };
+    expect(await figures()).toEqual(changed);
+    await ok('LockAttendanceSession', { id: session.id });
+    expect(await figures()).toEqual(changed);
+
+    const read = await ok('GetAttendanceSession', { id: session.id });
+    expect(read.studentAttendances.map((m) => [m.studentId, m.status]).sort()).toEqual([
+      ['stu-2', 'LATE'],
+      ['stu-3', 'ABSENT'],
+    ]);
+    const [year, month] = today().split('-').map(Number);
+    const days = await ok('GetAttendanceHeatmap', {
+      input: { schoolId: SCHOOL_ID, month, year, classId: 'cls-7a' },
+    });
+    expect(days.find((d) => d.date === today())).toMatchObject({
+      totalStudents: 2,
+      presentCount: 1,
+      absentCount: 1,
+    });
+  });
+
   it('refuses a roll call it cannot keep', async () => {
     const archived = state().classes.find((c) => c.isActive === false).id;
     for (const [input, pattern] of [
@@ -285,6 +344,22 @@ describe('absence justifications', () => {
     expect(
       (await refused('ReviewJustification', { id: 'just-x', input: { status: 'JUSTIFIED' } })).code,
     ).toBe('NOT_FOUND');
+  });
+
+  it('keeps the attached documents, readable through the download endpoint', async () => {
+    const attached = (await list()).filter((j) => j.documentUrl);
+    expect(attached.map((j) => j.documentName)).toContain('certificat-medical.pdf');
+    for (const j of attached) {
+      const answer = await fetch(`${base}/api/download?url=${encodeURIComponent(j.documentUrl)}`, {
+        headers: { authorization: `Bearer ${token}` },
+      });
+      expect(answer.status).toBe(200);
+      const bytes = Buffer.from(await answer.arrayBuffer());
+      const pdf = answer.headers.get('content-type') === 'application/pdf';
+      expect(bytes.subarray(0, pdf ? 4 : 8)).toEqual(
+        pdf ? Buffer.from('%PDF') : Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+      );
+    }
   });
 });
 

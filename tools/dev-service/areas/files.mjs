@@ -24,7 +24,7 @@ const STORED_PATH = /^\/files\/(schools|teachers)\/([0-9a-f]{24})\/[^/]+$/;
 const SANE_HOST = /^(?:[A-Za-z0-9.-]+|\[[0-9A-Fa-f:]+\])(?::\d{1,5})?$/;
 
 export function seed(data) {
-  data.files = new Map();
+  data.files ??= new Map();
 }
 
 class HttpError extends Error {

@@ -10,6 +10,7 @@
 // stored, and the service checks every transition whatever the page offered.
 import { GraphQLError } from 'graphql';
 import { badInput, unauthenticated } from '../resolvers.mjs';
+import { createQueryMemo, firstBy, groupedBy, withinQueries } from './queryMemo.mjs';
 
 export const sdl = `
 extend type Query {
@@ -240,8 +241,6 @@ export const MENTIONS = [
   { code: 'REUSSITE', from: 50, label: 'Réussite' },
   { code: 'ECHEC', from: 0, label: 'Échec' },
 ];
-const mentionOf = (percentage) => MENTIONS.find((m) => percentage >= m.from) ?? MENTIONS.at(-1);
-
 const PASS_MARK = 50;
 const DEFAULT_LIMIT = 5;
 const MAX_LIMIT = 100;
@@ -451,6 +450,10 @@ export function createResolvers(service) {
     if (schoolId !== user.schoolId) throw forbidden();
   };
 
+  // The dashboard's resolvers share the pupils, records and entries of one query.
+  const memo = createQueryMemo();
+  const remembered = (key, compute) => memo.remembered(key, compute);
+
   const yearsOf = (user) => db().academicYears.filter((y) => y.schoolId === user.schoolId);
   function findPeriod(user, periodId) {
     const found = findSubPeriod(yearsOf(user), periodId);
@@ -465,45 +468,140 @@ export function createResolvers(service) {
   const schoolClasses = (user) =>
     db().classes.filter((c) => c.schoolId === user.schoolId && c.isActive !== false);
   const pupilsOf = (classId) =>
-    db().students.filter((s) => s.classId === classId && !GONE_STATUSES.has(s.status));
+    memo.active
+      ? (remembered('pupils', () =>
+          groupedBy(
+            db().students.filter((s) => !GONE_STATUSES.has(s.status)),
+            (s) => s.classId,
+          ),
+        ).get(classId) ?? [])
+      : db().students.filter((s) => s.classId === classId && !GONE_STATUSES.has(s.status));
   const studentName = (s) => [s.lastName, s.postName, s.firstName].filter(Boolean).join(' ');
   const subjectName = (cs) => db().subjects.find((s) => s.id === cs.subjectId)?.name ?? cs.subjectId;
-  const classSubjectsOf = (classId) => db().classSubjects.filter((cs) => cs.classId === classId);
+  const classSubjectsOf = (classId) =>
+    memo.active
+      ? (remembered('classSubjects', () => groupedBy(db().classSubjects, (cs) => cs.classId)).get(classId) ??
+        [])
+      : db().classSubjects.filter((cs) => cs.classId === classId);
   const teacherName = (cs) => {
     const t = db().teachers.find((x) => x.id === cs.teacherId);
     return t ? `${t.firstName} ${t.lastName}` : null;
   };
   const recordOf = (csId, periodId) =>
-    area().records.find((r) => r.classSubjectId === csId && r.periodId === periodId) ?? null;
+    memo.active
+      ? (remembered('records', () => firstBy(area().records, (r) => `${r.classSubjectId}|${r.periodId}`)).get(
+          `${csId}|${periodId}`,
+        ) ?? null)
+      : (area().records.find((r) => r.classSubjectId === csId && r.periodId === periodId) ?? null);
 
-  /** What is entered for one class subject in one period, with its effective status. */
-  function entryOf(cs, periodId) {
+  /**
+   * What is entered for one class subject in one period, with its effective status;
+   * `byPupil` finds a pupil's mark.
+   */
+  const entryOf = (cs, periodId) =>
+    remembered(`entry|${cs.id}|${periodId}`, () => computeEntry(cs, periodId));
+  function computeEntry(cs, periodId) {
     const pupils = pupilsOf(cs.classId);
     const maxima = cs.maxima ?? 20;
     const marks = [];
+    const byPupil = new Map();
     let aboveMaxima = 0;
     for (const pupil of pupils) {
       const score = area().scores.get(scoreKey(pupil.id, cs.id, periodId));
       if (score == null) continue;
       if (score > maxima) aboveMaxima += 1;
-      marks.push({ pupil, score, maxima });
+      const mark = { pupil, score, maxima };
+      marks.push(mark);
+      if (!byPupil.has(pupil.id)) byPupil.set(pupil.id, mark);
     }
     const record = recordOf(cs.id, periodId);
     const complete = pupils.length > 0 && marks.length === pupils.length;
     let status = STATUS.INCOMPLETE;
     if (record && STORED_STATUSES.has(record.status)) status = record.status;
     else if (record && complete) status = STATUS.PENDING;
-    return { cs, pupils, marks, aboveMaxima, record, complete, status };
+    return { cs, pupils, marks, byPupil, aboveMaxima, record, complete, status };
   }
 
   // Marks above the maxima are wrong until corrected: they count as entered, not in the figures.
   const validMarks = (entry) => entry.marks.filter((m) => m.score <= m.maxima);
   const pctOf = (m) => (m.score / m.maxima) * 100;
 
+  /**
+   * The school's grading rules as /settings stores them: the pass mark (global, or per cycle
+   * and section), the mention thresholds, the rounding of grades and the anomaly checks.
+   */
+  function rulesOf(user) {
+    const school = db().school;
+    const own = school?.id === user.schoolId ? school : {};
+    const num = (v, fallback) => (Number.isFinite(v) ? v : fallback);
+    const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+    const globalPass = num(own.globalPromotionThreshold, PASS_MARK);
+    const perCycle = String(own.promotionThresholdMode ?? '').toLowerCase() === 'per_cycle_section';
+    const byCycle = isObject(own.cyclePromotionThresholds) ? own.cyclePromotionThresholds : {};
+    const passMarkOf = (klass) => {
+      if (!perCycle || !klass) return globalPass;
+      const own = byCycle[klass.cycle];
+      if (Number.isFinite(own)) return own;
+      if (isObject(own)) {
+        // A section's threshold is stored under its id, its code or its name in capitals.
+        const section = (db().sections ?? []).find((x) => x.id === klass.section);
+        const plain = (text) =>
+          text
+            ?.normalize('NFD')
+            .replace(/[\u0300-\u036f]/g, '')
+            .toUpperCase();
+        const keys = [klass.section, section?.code, plain(section?.name)];
+        const key = keys.find((k) => k && Number.isFinite(own[k]));
+        if (key) return own[key];
+      }
+      return globalPass;
+    };
+    const t = isObject(own.mentionThresholds) ? own.mentionThresholds : {};
+    const mentionsOn = own.mentionsEnabled !== false;
+    // "Réussite" starts at the class's pass mark; the three bands above it at their thresholds.
+    const bandsOf = (klass) => [
+      { ...MENTIONS[0], from: num(t.grandeDistinction, MENTIONS[0].from) },
+      { ...MENTIONS[1], from: num(t.distinction, MENTIONS[1].from) },
+      { ...MENTIONS[2], from: num(t.satisfaction, MENTIONS[2].from) },
+      { ...MENTIONS[3], from: passMarkOf(klass) },
+      MENTIONS[4],
+    ];
+    const mentionOf = (percentage, klass) => {
+      const bands = bandsOf(klass);
+      return bands.find((m) => percentage >= m.from) ?? bands.at(-1);
+    };
+    const decimals = Math.min(2, Math.max(0, Math.trunc(num(own.decimalPlaces, 1))));
+    const factor = 10 ** decimals;
+    const step = { down: Math.floor, up: Math.ceil }[own.roundingMode] ?? Math.round;
+    // The tiny nudge keeps 69.99999… (a float product) from falling a step below.
+    const grade = (x) => step(Math.round(x * factor * 1e6) / 1e6) / factor;
+    return {
+      passMarkOf,
+      mentionsOn,
+      mentionOf,
+      grade,
+      anomalies: {
+        enabled: own.anomalyDetectionEnabled !== false,
+        aboveMaxima: own.anomalyHighGradeEnabled !== false,
+        lowGrade: Number.isFinite(own.anomalyLowGradeThreshold) ? own.anomalyLowGradeThreshold : null,
+        identical: own.anomalyIdenticalGrades === true,
+        suddenChange: Number.isFinite(own.anomalySuddenChangeThreshold)
+          ? own.anomalySuddenChangeThreshold
+          : null,
+        highFailRate: num(own.anomalyHighFailRateThreshold, 50),
+        missingAfterHours: num(own.anomalyMissingGradesHours, 0),
+      },
+    };
+  }
+
   /** Every pupil's percentage in the period over the marks of all their subjects. */
-  function pupilResults(user, periodId) {
+  const pupilResults = (user, periodId) =>
+    remembered(`results|${periodId}`, () => computePupilResults(user, periodId));
+  function computePupilResults(user, periodId) {
     const results = [];
+    const { passMarkOf } = rulesOf(user);
     for (const klass of schoolClasses(user)) {
+      const passMark = passMarkOf(klass);
       const entries = classSubjectsOf(klass.id).map((cs) => entryOf(cs, periodId));
       for (const pupil of pupilsOf(klass.id)) {
         let scored = 0;
@@ -511,7 +609,7 @@ export function createResolvers(service) {
         let failed = 0;
         let missing = 0;
         for (const entry of entries) {
-          const mark = entry.marks.find((m) => m.pupil.id === pupil.id);
+          const mark = entry.byPupil.get(pupil.id);
           if (!mark) {
             missing += 1;
             continue;
@@ -519,7 +617,7 @@ export function createResolvers(service) {
           if (mark.score > mark.maxima) continue;
           scored += mark.score;
           max += mark.maxima;
-          if (pctOf(mark) < PASS_MARK) failed += 1;
+          if (pctOf(mark) < passMark) failed += 1;
         }
         results.push({
           pupil,
@@ -527,6 +625,7 @@ export function createResolvers(service) {
           subjects: entries.length,
           missing,
           failed,
+          passMark,
           percentage: max > 0 ? (scored / max) * 100 : null,
         });
       }
@@ -562,24 +661,30 @@ export function createResolvers(service) {
     return summary;
   }
 
-  function anomaliesOf(user, found) {
-    const school = db().school;
-    if (school?.id === user.schoolId && school.anomalyDetectionEnabled === false) return [];
+  const anomaliesOf = (user, found) =>
+    remembered(`anomalies|${found.sub.id}`, () => computeAnomalies(user, found));
+  function computeAnomalies(user, found) {
+    const rules = rulesOf(user);
+    const checks = rules.anomalies;
+    if (!checks.enabled) return [];
     const today = todayDay();
     const startDay = dayOf(found.sub.startDate);
     const endDay = dayOf(found.sub.endDate);
     if (startDay > today) return [];
     const ended = endDay < today;
-    const failLimit = Number.isFinite(school?.anomalyHighFailRateThreshold)
-      ? school.anomalyHighFailRateThreshold
-      : 50;
+    const failLimit = checks.highFailRate;
+    // Missing marks are reported once the period has run the configured number of hours.
+    const missingDue = Date.now() - Date.parse(found.sub.startDate) >= checks.missingAfterHours * 3600 * 1000;
+    const previous = checks.suddenChange == null ? null : previousPeriod(found);
     const list = [];
     for (const klass of schoolClasses(user)) {
+      const passMark = rules.passMarkOf(klass);
       for (const cs of classSubjectsOf(klass.id)) {
         const entry = entryOf(cs, found.sub.id);
         if (entry.pupils.length === 0) continue;
         const where = { classId: klass.id, className: klass.name, subjectName: subjectName(cs) };
-        for (const m of entry.marks.filter((x) => x.score > x.maxima)) {
+        const aboveMaxima = checks.aboveMaxima ? entry.marks.filter((x) => x.score > x.maxima) : [];
+        for (const m of aboveMaxima) {
           list.push({
             type: 'GRADE_ABOVE_MAXIMA',
             severity: 'ERROR',
@@ -588,7 +693,7 @@ export function createResolvers(service) {
           });
         }
         const missing = entry.pupils.length - entry.marks.length;
-        if (missing > 0) {
+        if (missing > 0 && missingDue) {
           list.push({
             type: 'MISSING_GRADES',
             severity: ended ? 'ERROR' : 'WARNING',
@@ -597,8 +702,40 @@ export function createResolvers(service) {
           });
         }
         const valid = validMarks(entry);
+        if (checks.lowGrade != null) {
+          for (const m of valid.filter((x) => pctOf(x) < checks.lowGrade)) {
+            list.push({
+              type: 'LOW_GRADE',
+              severity: 'WARNING',
+              message: `Note très basse : ${fr(m.score)} sur ${m.maxima} pour ${studentName(m.pupil)} en ${where.subjectName}`,
+              ...where,
+            });
+          }
+        }
+        if (checks.identical && valid.length > 1 && valid.every((m) => m.score === valid[0].score)) {
+          list.push({
+            type: 'IDENTICAL_GRADES',
+            severity: 'WARNING',
+            message: `${valid.length} notes identiques (${fr(valid[0].score)}) en ${where.subjectName}`,
+            ...where,
+          });
+        }
+        if (previous) {
+          const before = entryOf(cs, previous.id);
+          for (const m of valid) {
+            const was = before.byPupil.get(m.pupil.id);
+            if (was && was.score <= was.maxima && Math.abs(pctOf(m) - pctOf(was)) > checks.suddenChange) {
+              list.push({
+                type: 'SUDDEN_CHANGE',
+                severity: 'WARNING',
+                message: `Écart brutal de ${fr(pctOf(m) - pctOf(was))} points pour ${studentName(m.pupil)} en ${where.subjectName}`,
+                ...where,
+              });
+            }
+          }
+        }
         if (valid.length > 0) {
-          const failRate = (valid.filter((m) => pctOf(m) < PASS_MARK).length / valid.length) * 100;
+          const failRate = (valid.filter((m) => pctOf(m) < passMark).length / valid.length) * 100;
           if (failRate > failLimit) {
             list.push({
               type: 'LOW_PASS_RATE',
@@ -742,7 +879,7 @@ export function createResolvers(service) {
     return { ...b, studentName: student ? studentName(student) : '' };
   };
 
-  return {
+  const resolvers = {
     Query: {
       gradeDashboardStats: (_s, { input }, ctx) => {
         const { user, found } = dashboardPeriod(ctx, input);
@@ -758,18 +895,20 @@ export function createResolvers(service) {
         }
         const results = pupilResults(user, periodId);
         const withMarks = results.filter((r) => r.percentage != null);
+        const { grade } = rulesOf(user);
         return {
           completionRate: share(entered, expected),
           totalStudents: results.length,
           gradedStudents: results.filter((r) => r.subjects > 0 && r.missing === 0).length,
-          averageGrade: round1(mean(withMarks.map((r) => r.percentage))),
-          passRate: share(withMarks.filter((r) => r.percentage >= PASS_MARK).length, withMarks.length),
+          averageGrade: grade(mean(withMarks.map((r) => r.percentage))),
+          passRate: share(withMarks.filter((r) => r.percentage >= r.passMark).length, withMarks.length),
           anomaliesCount: anomaliesOf(user, found).length,
           daysUntilDeadline: dayNumber(dayOf(found.sub.endDate)) - dayNumber(todayDay()),
         };
       },
       gradeSubjectPerformance: (_s, { input }, ctx) => {
         const { user, found } = dashboardPeriod(ctx, input);
+        const { passMarkOf, grade } = rulesOf(user);
         const bySubject = new Map();
         for (const klass of schoolClasses(user)) {
           for (const cs of classSubjectsOf(klass.id)) {
@@ -779,49 +918,55 @@ export function createResolvers(service) {
               subjectId: cs.subjectId,
               name: subjectName(cs),
               marks: [],
+              passed: 0,
               classes: [],
             };
+            const passMark = passMarkOf(klass);
+            const passed = marks.filter((m) => pctOf(m) >= passMark).length;
             row.marks.push(...marks);
-            row.classes.push({ classId: klass.id, className: klass.name, marks });
+            row.passed += passed;
+            row.classes.push({ classId: klass.id, className: klass.name, marks, passed });
             bySubject.set(cs.subjectId, row);
           }
         }
-        const figures = (marks) => ({
-          passRate: share(marks.filter((m) => pctOf(m) >= PASS_MARK).length, marks.length),
-          average: round1(mean(marks.map(pctOf))),
+        const figures = (marks, passed) => ({
+          passRate: share(passed, marks.length),
+          average: grade(mean(marks.map(pctOf))),
         });
         return [...bySubject.values()].map((row) => ({
           subjectId: row.subjectId,
           name: row.name,
-          ...figures(row.marks),
+          ...figures(row.marks, row.passed),
           classBreakdown: row.classes.map((c) => ({
             classId: c.classId,
             className: c.className,
-            ...figures(c.marks),
+            ...figures(c.marks, c.passed),
           })),
         }));
       },
       gradeClassPerformance: (_s, { input }, ctx) => {
         const { user, found } = dashboardPeriod(ctx, input);
         const results = pupilResults(user, found.sub.id).filter((r) => r.percentage != null);
+        const { passMarkOf, grade } = rulesOf(user);
         return schoolClasses(user)
           .map((klass) => {
             const own = results.filter((r) => r.klass.id === klass.id);
             if (own.length === 0) return null;
+            const passMark = passMarkOf(klass);
             const subjectBreakdown = classSubjectsOf(klass.id)
               .map((cs) => ({ cs, marks: validMarks(entryOf(cs, found.sub.id)) }))
               .filter((x) => x.marks.length > 0)
               .map(({ cs, marks }) => ({
                 subjectId: cs.subjectId,
                 subjectName: subjectName(cs),
-                passRate: share(marks.filter((m) => pctOf(m) >= PASS_MARK).length, marks.length),
-                average: round1(mean(marks.map(pctOf))),
+                passRate: share(marks.filter((m) => pctOf(m) >= passMark).length, marks.length),
+                average: grade(mean(marks.map(pctOf))),
               }));
             return {
               classId: klass.id,
               name: klass.name,
-              passRate: share(own.filter((r) => r.percentage >= PASS_MARK).length, own.length),
-              average: round1(mean(own.map((r) => r.percentage))),
+              passRate: share(own.filter((r) => r.percentage >= passMark).length, own.length),
+              average: grade(mean(own.map((r) => r.percentage))),
               subjectBreakdown,
             };
           })
@@ -831,11 +976,12 @@ export function createResolvers(service) {
         const { user, found } = dashboardPeriod(ctx, input);
         const limit = limitOf(input.limit);
         const list = ranked(pupilResults(user, found.sub.id));
+        const { grade, mentionOf, mentionsOn } = rulesOf(user);
         // Equal percentages share a rank; the next rank skips the tied places.
         return list.slice(0, limit).map((r) => {
-          const pct = round1(r.percentage);
-          const rank = list.findIndex((x) => round1(x.percentage) === pct) + 1;
-          const mention = mentionOf(pct);
+          const pct = grade(r.percentage);
+          const rank = list.findIndex((x) => grade(x.percentage) === pct) + 1;
+          const mention = mentionsOn ? mentionOf(pct, r.klass) : { code: null, label: null };
           return {
             studentId: r.pupil.id,
             name: studentName(r.pupil),
@@ -850,6 +996,7 @@ export function createResolvers(service) {
       gradeAtRiskStudents: (_s, { input }, ctx) => {
         const { user, found } = dashboardPeriod(ctx, input);
         const limit = limitOf(input.limit);
+        const { grade } = rulesOf(user);
         const previous = previousPeriod(found);
         const before = previous
           ? new Map(pupilResults(user, previous.id).map((r) => [r.pupil.id, r.percentage]))
@@ -859,9 +1006,9 @@ export function createResolvers(service) {
           if (r.percentage == null) continue;
           const was = before.get(r.pupil.id);
           const diff = was == null ? null : r.percentage - was;
-          if (r.percentage >= PASS_MARK && !(diff != null && diff <= -RISK_DROP_POINTS)) continue;
+          if (r.percentage >= r.passMark && !(diff != null && diff <= -RISK_DROP_POINTS)) continue;
           const alerts = [];
-          if (r.percentage < PASS_MARK) alerts.push('Moyenne sous 50 %');
+          if (r.percentage < r.passMark) alerts.push(`Moyenne sous ${fr(r.passMark)} %`);
           if (r.failed > 0) alerts.push(plural(r.failed, 'matière en échec', 'matières en échec'));
           if (diff != null && diff < -TREND_POINTS) alerts.push(`En baisse de ${fr(-diff)} points`);
           if (r.missing > 0) alerts.push(plural(r.missing, 'note manquante', 'notes manquantes'));
@@ -869,7 +1016,7 @@ export function createResolvers(service) {
             studentId: r.pupil.id,
             name: studentName(r.pupil),
             className: r.klass.name,
-            percentage: round1(r.percentage),
+            percentage: grade(r.percentage),
             trend:
               diff == null ? null : diff < -TREND_POINTS ? 'DOWN' : diff > TREND_POINTS ? 'UP' : 'STABLE',
             alerts,
@@ -887,10 +1034,13 @@ export function createResolvers(service) {
       },
       gradeMentionDistribution: (_s, { input }, ctx) => {
         const { user, found } = dashboardPeriod(ctx, input);
-        const pcts = ranked(pupilResults(user, found.sub.id)).map((r) => round1(r.percentage));
+        const { grade, mentionOf } = rulesOf(user);
+        const codes = ranked(pupilResults(user, found.sub.id)).map(
+          (r) => mentionOf(grade(r.percentage), r.klass).code,
+        );
         return MENTIONS.map((m) => {
-          const count = pcts.filter((p) => mentionOf(p).code === m.code).length;
-          return { label: m.label, code: m.code, count, percentage: share(count, pcts.length) };
+          const count = codes.filter((code) => code === m.code).length;
+          return { label: m.label, code: m.code, count, percentage: share(count, codes.length) };
         });
       },
       gradeValidationGrid: (_s, { classId, periodId }, ctx) => {
@@ -1062,4 +1212,5 @@ export function createResolvers(service) {
       },
     },
   };
+  return withinQueries(memo, resolvers, ['Query']);
 }

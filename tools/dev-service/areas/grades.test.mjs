@@ -253,6 +253,84 @@ describe('the dashboard of a period', () => {
     ]);
   });
 
+  describe('follows the grading settings saved on /settings', () => {
+    const school = () => dev.service.state.data.school;
+    it.each([
+      [
+        'a lower global pass mark',
+        { globalPromotionThreshold: 45 },
+        (d) => d.gradeDashboardStats.passRate,
+        66.7,
+      ],
+      [
+        'a pass mark of the Humanités section',
+        {
+          promotionThresholdMode: 'per_cycle_section',
+          cyclePromotionThresholds: { HUMANITES: { SCIENTIFIQUE: 30 } },
+        },
+        (d) => d.gradeClassPerformance.map((c) => [c.classId, c.passRate]),
+        [
+          ['cls-7a', 50],
+          ['cls-h1s', 100],
+        ],
+      ],
+      ['no decimals', { decimalPlaces: 0 }, (d) => d.gradeDashboardStats.averageGrade, 59],
+      [
+        'rounding down',
+        { decimalPlaces: 0, roundingMode: 'down' },
+        (d) => d.gradeDashboardStats.averageGrade,
+        58,
+      ],
+      [
+        'mentions switched off',
+        { mentionsEnabled: false },
+        (d) => d.gradeTopStudents.map((s) => s.mentionCode),
+        [null, null, null],
+      ],
+      [
+        'a lower distinction threshold',
+        {
+          mentionThresholds: {
+            excellence: 99,
+            grandeDistinction: 95,
+            distinction: 91,
+            satisfaction: 70,
+            echec: 50,
+          },
+        },
+        (d) => d.gradeTopStudents[0].mentionCode,
+        'DISTINCTION',
+      ],
+      [
+        'the check of marks above the maxima switched off',
+        { anomalyHighGradeEnabled: false },
+        (d) => d.gradeAnomalies.map((a) => a.type),
+        ['MISSING_GRADES', 'LOW_PASS_RATE', 'DEADLINE_PASSED'],
+      ],
+      [
+        'a low-grade threshold',
+        { anomalyLowGradeThreshold: 40 },
+        (d) => d.gradeAnomalies.some((a) => a.type === 'LOW_GRADE'),
+        true,
+      ],
+    ])('%s', async (_what, settings, read, expected) => {
+      Object.assign(school(), settings);
+      expect(read(await dashboard())).toEqual(expected);
+    });
+
+    it('reports identical marks and sudden changes when those checks are on', async () => {
+      Object.assign(school(), { anomalyIdenticalGrades: true, anomalySuddenChangeThreshold: 5 });
+      for (const pupil of ['stu-2', 'stu-3']) area().scores.set(`${pupil}|cs-1|sp-6`, 10);
+      const types = (await dashboard()).gradeAnomalies.map((a) => a.type);
+      expect(types).toContain('SUDDEN_CHANGE');
+      expect(types).toContain('IDENTICAL_GRADES');
+      Object.assign(school(), { anomalyIdenticalGrades: false, anomalySuddenChangeThreshold: null });
+      const without = (await dashboard()).gradeAnomalies.map((a) => a.type);
+      expect(without).not.toContain('SUDDEN_CHANGE');
+      expect(without).not.toContain('IDENTICAL_GRADES');
+    });
+  });
+
   it('covers a closed period without anomalies of validation', async () => {
     const d = await dashboard('sp-1');
     expect(d.gradeSchoolValidationSummary).toMatchObject({ validated: 4, preValidated: 0, pending: 0 });

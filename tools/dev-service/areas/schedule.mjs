@@ -6,7 +6,8 @@
 // holds is closed by the service, one that the user settled stays settled while it
 // still holds, so "ignore" lasts until the situation changes.
 import { GraphQLError } from 'graphql';
-import { badInput, unauthenticated } from '../resolvers.mjs';
+import { badInput, teacherCompetences, unauthenticated } from '../resolvers.mjs';
+import { createQueryMemo, firstBy, withinQueries } from './queryMemo.mjs';
 
 export const sdl = `
 extend type Query {
@@ -308,15 +309,21 @@ const schoolDaysOf = (config) => {
   return days.length > 0 ? days : WEEK_DAYS.slice(0, 5);
 };
 const studentCount = (data, classId) => data.students.filter((s) => s.classId === classId).length;
-const subjectsOfTeacher = (data, teacherId) =>
-  new Set(data.classSubjects.filter((cs) => cs.teacherId === teacherId).map((cs) => cs.subjectId));
+const teaches = (data, teacher, subjectId) => teacherCompetences(data, teacher).includes(subjectId);
 
-/** The slot with the names of its class, subject, teacher and room as they are now. */
-function withNames(data, slot) {
-  const klass = data.classes.find((c) => c.id === slot.classId);
-  const subject = data.subjects.find((s) => s.id === slot.subjectId);
-  const teacher = data.teachers.find((t) => t.id === slot.teacherId);
-  const room = area(data).rooms.find((r) => r.id === slot.roomId);
+/**
+ * The slot with the names of its class, subject, teacher and room as they are now;
+ * `byId` (from `recordsById`) saves looking through the lists for every slot.
+ */
+function withNames(data, slot, byId = null) {
+  const klass = byId ? byId.classes.get(slot.classId) : data.classes.find((c) => c.id === slot.classId);
+  const subject = byId
+    ? byId.subjects.get(slot.subjectId)
+    : data.subjects.find((s) => s.id === slot.subjectId);
+  const teacher = byId
+    ? byId.teachers.get(slot.teacherId)
+    : data.teachers.find((t) => t.id === slot.teacherId);
+  const room = byId ? byId.rooms.get(slot.roomId) : area(data).rooms.find((r) => r.id === slot.roomId);
   return {
     ...slot,
     className: slot.classId ? (klass?.name ?? slot.className ?? null) : null,
@@ -326,6 +333,13 @@ function withNames(data, slot) {
     roomName: slot.roomId ? (room?.name ?? slot.roomName ?? null) : null,
   };
 }
+
+const recordsById = (data) => ({
+  classes: firstBy(data.classes, (c) => c.id),
+  subjects: firstBy(data.subjects, (s) => s.id),
+  teachers: firstBy(data.teachers, (t) => t.id),
+  rooms: firstBy(area(data).rooms, (r) => r.id),
+});
 
 const weeksOverlap = (a, b) => a === 'BOTH' || b === 'BOTH' || a === b;
 const sameTime = (a, b) =>
@@ -403,7 +417,7 @@ function suggestionsFor(data, conflictKey, type, slotA, slotB, all, schoolId) {
         t.id !== target.teacherId &&
         t.schoolId === schoolId &&
         t.status === 'ACTIF' &&
-        subjectsOfTeacher(data, t.id).has(target.subjectId) &&
+        teaches(data, t, target.subjectId) &&
         cellIsFree({ ...target, teacherId: t.id }, {}, all, ['teacherId']),
     );
     if (replacement) {
@@ -1166,7 +1180,12 @@ export function createResolvers(service) {
     return { slot, newConflicts: raised };
   };
 
-  return {
+  // A timetable's slots name their class, subject, teacher and room: one lookup per query.
+  const memo = createQueryMemo();
+  const named = (slot) =>
+    withNames(db(), slot, memo.active ? memo.remembered('byId', () => recordsById(db())) : null);
+
+  const resolvers = {
     Query: {
       timeConfig: (_s, _a, ctx) => configOf(db(), requireUser(ctx).schoolId),
       rooms: (_s, _a, ctx) => {
@@ -1373,11 +1392,12 @@ export function createResolvers(service) {
         area(db()).conflicts.filter((c) => c.scheduleId === s.id && !c.isResolved).length,
     },
     ScheduleSlotModel: {
-      className: (s) => withNames(db(), s).className,
-      subjectName: (s) => withNames(db(), s).subjectName,
-      subjectCode: (s) => withNames(db(), s).subjectCode,
-      teacherName: (s) => withNames(db(), s).teacherName,
-      roomName: (s) => withNames(db(), s).roomName,
+      className: (s) => named(s).className,
+      subjectName: (s) => named(s).subjectName,
+      subjectCode: (s) => named(s).subjectCode,
+      teacherName: (s) => named(s).teacherName,
+      roomName: (s) => named(s).roomName,
     },
   };
+  return withinQueries(memo, resolvers, ['ScheduleSlotModel']);
 }

@@ -598,3 +598,35 @@ describe('generation', () => {
     expect(JSON.stringify(timetable().slots)).toBe(before);
   });
 });
+
+describe('competences of the teachers', () => {
+  const teacherSubjectsOf = async (id) => {
+    const page = await ok('GetTeachers', { filter: { schoolId: SCHOOL_ID, status: 'ACTIF', take: 100 } });
+    return page.teachers.find((t) => t.id === id).teacherSubjects.map((ts) => ts.subjectId);
+  };
+
+  it('are the declared subjects together with the assigned ones, each once', async () => {
+    const mukendi = state().teachers.find((t) => t.id === 'tch-1');
+    // Declared for mathematics and physics; assigned mathematics in two classes.
+    mukendi.subjectIds = ['sub-math', 'sub-phys'];
+    state().classSubjects.push({
+      id: 'cs-y',
+      classId: 'cls-h1s',
+      subjectId: 'sub-math',
+      hoursPerWeek: 2,
+      teacherId: 'tch-1',
+    });
+    expect(await teacherSubjectsOf('tch-1')).toEqual(['sub-math', 'sub-phys']);
+    // A teacher declared for a subject nobody assigned him is still offered for it.
+    mukendi.subjectIds = ['sub-hist'];
+    expect((await teacherSubjectsOf('tch-1')).sort()).toEqual(['sub-hist', 'sub-math']);
+  });
+
+  it('let a teacher declared for the subject settle a clash', async () => {
+    state().teachers.find((t) => t.id === 'tch-1').subjectIds = ['sub-math', 'sub-phys'];
+    await createSlot({ day: 'SAMEDI', slotNumber: 2 });
+    const { newConflicts } = await createSlot({ day: 'SAMEDI', slotNumber: 2, classId: 'cls-7a' });
+    const clash = newConflicts.find((c) => c.type === 'TEACHER_OVERLAP');
+    expect(clash.suggestions.find((s) => s.type === 'CHANGE_TEACHER')?.newTeacherId).toBe('tch-1');
+  });
+});

@@ -7,7 +7,7 @@ import * as people from '../../../web/app/graphql/operations/people.ts';
 import * as refresh from '../../../web/app/graphql/operations/refresh.ts';
 import * as school from '../../../web/app/graphql/operations/school.ts';
 import * as session from '../../../web/app/graphql/operations/session.ts';
-import { postDocument, SCHOOL_ID, startDevService } from '../testSupport.mjs';
+import { bearerFor, postDocument, SCHOOL_ID, startDevService } from '../testSupport.mjs';
 
 const SECRET = 'shared-operations-secret-long-enough-000000000';
 
@@ -91,6 +91,21 @@ describe('the shared documents against the service', () => {
     const allSubjects = (await run(classes.GET_SUBJECTS, {})).subjects;
     const pageData = await run(people.GET_TEACHERS_PAGE_DATA, { filter: { schoolId: SCHOOL_ID } });
     expect(pageData.subjects.map((s) => s.id)).toEqual(allSubjects.map((s) => s.id));
+  });
+
+  it.each([
+    ['subjects', classes.GET_SUBJECTS, {}, []],
+    ['academicYears', calendar.GET_ACADEMIC_YEARS, { schoolId: 'sch-autre' }, []],
+    ['myCurrentAcademicYear', calendar.GET_MY_CURRENT_ACADEMIC_YEAR, {}, null],
+  ])("answers %s of the caller's school only", async (field, doc, variables, empty) => {
+    const ask = (authorization, vars) =>
+      post({ operationName: nameOf(doc), query: print(doc), variables: vars }, authorization);
+    const own = (await ask(`Bearer ${token}`, { ...variables, schoolId: SCHOOL_ID })).json.data[field];
+    expect(Array.isArray(own) ? own.length : own?.id).toBeTruthy();
+    const other = bearerFor(SECRET, { sub: 'usr-admin', schoolId: 'sch-autre', role: 'SCHOOL_ADMIN' });
+    const { json } = await ask(other, variables);
+    expect(json.errors).toBeUndefined();
+    expect(json.data[field]).toEqual(empty);
   });
 
   it('answers the direct refresh with a user that has no school and no pages', async () => {

@@ -7,6 +7,7 @@ import { randomBytes, randomInt } from 'node:crypto';
 import { GraphQLError } from 'graphql';
 import { hashPassword } from '../passwords.mjs';
 import { badInput, unauthenticated } from '../resolvers.mjs';
+import { createQueryMemo, firstBy, groupedBy, withinQueries } from './queryMemo.mjs';
 
 export const sdl = `
 extend type Query {
@@ -619,16 +620,37 @@ export function createResolvers(service) {
   const classOf = (id) => db().classes.find((c) => c.id === id) ?? null;
   const accountOf = (entityType, entityId) =>
     db().portalAccounts.find((a) => a.entityType === entityType && a.entityId === entityId) ?? null;
-  const linksOf = (student) =>
-    student.links.filter(([, , parentId]) => db().parents.some((p) => p.id === parentId));
-  const childrenOf = (parent) =>
-    db()
-      .students.filter((s) => s.schoolId === parent.schoolId)
-      .flatMap((s) =>
-        s.links
-          .filter(([, , pid]) => pid === parent.id)
-          .map(([id, relationship]) => ({ id, relationship, student: s })),
-      );
+  // What localeCompare(…, 'fr', base) does, without building a collator for every comparison.
+  const byName = new Intl.Collator('fr', { sensitivity: 'base' }).compare;
+  // The lists' students and parents each look up the others once per query, not once per row.
+  const memo = createQueryMemo();
+  const parentById = (id) =>
+    memo.active
+      ? memo.remembered('parentById', () => firstBy(db().parents, (p) => p.id)).get(id)
+      : db().parents.find((p) => p.id === id);
+  const linksOf = (student) => student.links.filter(([, , parentId]) => parentById(parentId) !== undefined);
+  const childrenOf = (parent) => {
+    if (!memo.active) {
+      return db()
+        .students.filter((s) => s.schoolId === parent.schoolId)
+        .flatMap((s) =>
+          s.links
+            .filter(([, , pid]) => pid === parent.id)
+            .map(([id, relationship]) => ({ id, relationship, student: s })),
+        );
+    }
+    const byParent = memo.remembered('childrenByParent', () => {
+      const children = new Map();
+      for (const student of db().students) {
+        for (const [id, relationship, pid] of student.links) {
+          const own = children.get(pid) ?? children.set(pid, []).get(pid);
+          own.push({ id, relationship, student });
+        }
+      }
+      return children;
+    });
+    return (byParent.get(parent.id) ?? []).filter((c) => c.student.schoolId === parent.schoolId);
+  };
 
   /** What the access panels show of one account. */
   function accessOf(entityType, entityId) {
@@ -951,7 +973,7 @@ export function createResolvers(service) {
     };
   }
 
-  return {
+  const resolvers = {
     Query: {
       student: (_s, { id }, ctx) => studentOf(requireUser(ctx), id) ?? null,
       checkStudentDuplicates: (_s, args, ctx) => {
@@ -977,11 +999,7 @@ export function createResolvers(service) {
         if (schoolId != null && schoolId !== user.schoolId) return [];
         return db()
           .parents.filter((p) => p.schoolId === user.schoolId)
-          .sort(
-            (a, b) =>
-              a.lastName.localeCompare(b.lastName, 'fr', { sensitivity: 'base' }) ||
-              a.firstName.localeCompare(b.firstName, 'fr', { sensitivity: 'base' }),
-          );
+          .sort((a, b) => byName(a.lastName, b.lastName) || byName(a.firstName, b.firstName));
       },
       studentAccessInfo: (_s, { studentId }, ctx) => {
         const student = findStudent(requireUser(ctx), studentId);
@@ -1204,17 +1222,23 @@ export function createResolvers(service) {
           id,
           parentId,
           relationship,
-          parent: db().parents.find((p) => p.id === parentId),
+          parent: parentById(parentId),
         })),
       enrollmentHistory: (s) =>
-        db()
-          .enrollments.filter((e) => e.studentId === s.id)
-          .sort((a, b) => String(b.createdAt).localeCompare(String(a.createdAt))),
+        (memo.active
+          ? [
+              ...(memo
+                .remembered('enrollmentsByStudent', () => groupedBy(db().enrollments, (e) => e.studentId))
+                .get(s.id) ?? []),
+            ]
+          : db().enrollments.filter((e) => e.studentId === s.id)
+        ).sort((a, b) => String(b.createdAt).localeCompare(String(a.createdAt))),
     },
     Parent: {
       studentLinks: (p) => childrenOf(p),
     },
   };
+  return withinQueries(memo, resolvers, ['Query', 'Student', 'Parent']);
 }
 
 function throwError(error) {

@@ -224,6 +224,22 @@ describe('CacheManager', () => {
     expect(await run().get('a')).toBeNull();
   });
 
+  it('a write begun before a clear leaves nothing after it, while writes after the clear land', async () => {
+    const manager = run();
+    const stale = manager.set('students:s1', ['previous session'], { tags: ['tag:students:s1'] });
+    const cleared = manager.clear();
+    const staleByEpoch = manager.set('classes:s1', ['late answer'], { epoch: 0 });
+    await Promise.all([stale, cleared, staleByEpoch]);
+    await manager.set('teachers:s1', ['next session']);
+
+    expect(await manager.get('students:s1')).toBeNull();
+    expect(await manager.get('classes:s1')).toBeNull();
+    expect(manager.keysForTag('tag:students:s1')).toEqual([]);
+    const nextRun = run();
+    expect(await nextRun.get('students:s1')).toBeNull();
+    expect(await nextRun.get('teachers:s1')).toEqual(['next session']);
+  });
+
   it('cleanup purges both tiers and reports the counts', async () => {
     const manager = run();
     expect(await manager.cleanup()).toEqual({ memory: 0, persistent: 0 });

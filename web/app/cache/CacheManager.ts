@@ -21,6 +21,11 @@ export const CACHE_MANAGER_CONFIG: Readonly<CacheManagerConfig> = Object.freeze(
 export interface CacheSetOptions {
   ttl?: number;
   tags?: readonly string[];
+  /**
+   * The `epoch` in which the value was asked for; a value of an epoch that a
+   * clear has since closed is not stored. The epoch of the call by default.
+   */
+  epoch?: number;
 }
 
 export interface CleanupCounts {
@@ -36,6 +41,7 @@ export class CacheManager {
   /** Tag to the keys written with it in this run; never persisted. */
   private readonly tagMap = new Map<string, Set<string>>();
   private syncTimer: ReturnType<typeof setInterval> | null = null;
+  private currentEpoch = 0;
 
   constructor(memory: MemoryCache = new MemoryCache(), persistent: PersistentCache = new PersistentCache()) {
     this.memory = memory;
@@ -46,10 +52,18 @@ export class CacheManager {
     return this.persistent.init();
   }
 
+  /** Moves on with every clear: writes begun before a clear never land after it. */
+  get epoch(): number {
+    return this.currentEpoch;
+  }
+
   async set(key: string, value: unknown, options: CacheSetOptions = {}): Promise<void> {
-    const { ttl, tags = [] } = options;
+    const { ttl, tags = [], epoch = this.currentEpoch } = options;
+    const current = () => epoch === this.currentEpoch;
+    if (!current()) return;
     this.memory.set(key, value, ttl || this.config.memoryTTL);
-    await this.persistent.set(key, value, ttl || this.config.persistentTTL);
+    await this.persistent.set(key, value, ttl || this.config.persistentTTL, current);
+    if (!current()) return;
     for (const tag of tags) {
       let keys = this.tagMap.get(tag);
       if (!keys) {
@@ -95,6 +109,7 @@ export class CacheManager {
   }
 
   async clear(): Promise<void> {
+    this.currentEpoch += 1;
     this.memory.clear();
     try {
       await this.persistent.clear();

@@ -195,18 +195,22 @@ describe('PersistentCache', () => {
       newBytes: 21 * MiB,
       removed: ['old0', 'old1', 'old2'],
     },
-  ])('$label', async ({ seeded, newBytes, removed }) => {
-    await seed(seeded);
-    const cache = newCache();
-    await cache.init();
-    expect(await cache.set('new', textOfBytes(newBytes))).toBe(true);
-    const left = (await storedRecords()).map((r) => r.key).sort();
-    const expected = [...seeded.map((r) => r.key).filter((k) => !removed.includes(k)), 'new'].sort();
-    expect(left).toEqual(expected);
-    const sum = (await storedRecords()).reduce((total, r) => total + r.size, 0);
-    expect(cache.totalSize).toBe(sum);
-    // Tens of MiB through fake-indexeddb: slow on a loaded machine.
-  }, 60_000);
+  ])(
+    '$label',
+    async ({ seeded, newBytes, removed }) => {
+      await seed(seeded);
+      const cache = newCache();
+      await cache.init();
+      expect(await cache.set('new', textOfBytes(newBytes))).toBe(true);
+      const left = (await storedRecords()).map((r) => r.key).sort();
+      const expected = [...seeded.map((r) => r.key).filter((k) => !removed.includes(k)), 'new'].sort();
+      expect(left).toEqual(expected);
+      const sum = (await storedRecords()).reduce((total, r) => total + r.size, 0);
+      expect(cache.totalSize).toBe(sum);
+      // Tens of MiB through fake-indexeddb: slow on a loaded machine.
+    },
+    60_000,
+  );
 
   it('a value the browser cannot clone fails the write and leaves the old record', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});

@@ -133,12 +133,19 @@ export class PersistentCache {
     }
   }
 
-  async set(key: string, value: unknown, ttl?: number): Promise<boolean> {
+  /**
+   * `stillWanted`, when given, is asked right before the write's transaction
+   * opens: a write that is no longer wanted (the cache was cleared while it
+   * waited) stores nothing. Transactions run in the order they open, so a
+   * clear opened after that check also removes what the write stores.
+   */
+  async set(key: string, value: unknown, ttl?: number, stillWanted?: () => boolean): Promise<boolean> {
     await this.init();
     const db = this.db;
     if (!db) return false;
     const size = getDataSize(value);
     await this.evictIfNeeded(db, size);
+    if (stillWanted && !stillWanted()) return false;
     const now = Date.now();
     const record: CacheRecord = {
       key,

@@ -15,7 +15,7 @@ interface Call {
   name: string;
   variables: unknown;
   fetchPolicy: unknown;
-  resolve: (data: unknown) => void;
+  resolve: (data: unknown, errors?: unknown[]) => void;
   reject: (error: unknown) => void;
 }
 
@@ -26,7 +26,7 @@ function fakeClient() {
   let maxActive = 0;
   const query = vi.fn(
     (options: { query: DocumentNode; variables?: unknown; fetchPolicy?: unknown }) =>
-      new Promise<{ data: unknown }>((resolve, reject) => {
+      new Promise<{ data: unknown; errors?: unknown[] }>((resolve, reject) => {
         active += 1;
         maxActive = Math.max(maxActive, active);
         const done = () => {
@@ -36,9 +36,9 @@ function fakeClient() {
           name: getOperationName(options.query) ?? '?',
           variables: options.variables,
           fetchPolicy: options.fetchPolicy,
-          resolve: (data) => {
+          resolve: (data, errors) => {
             done();
-            resolve({ data });
+            resolve(errors ? { data, errors } : { data });
           },
           reject: (error) => {
             done();
@@ -228,7 +228,7 @@ describe('prefetchSchoolData', () => {
     expect(query).not.toHaveBeenCalled();
   });
 
-  it('logs a failed item and goes on; an answer without data is not kept', async () => {
+  it('logs a failed item and goes on; an answer without data or with errors is not kept', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     const { client, calls } = fakeClient();
     const run = prefetchSchoolData(client, SCHOOL, manager);
@@ -240,6 +240,8 @@ describe('prefetchSchoolData', () => {
       for (; seen < calls.length; seen += 1) {
         const call = calls[seen];
         if (call.name === 'GetStudents') call.reject(new Error('Network down'));
+        else if (call.name === 'GetMyCurrentAcademicYear')
+          call.resolve({ myCurrentAcademicYear: null }, [{ message: 'Forbidden year' }]);
         else if (call.name === 'GetSubjects') call.resolve(null);
         else call.resolve({ ok: call.name });
       }
@@ -250,9 +252,29 @@ describe('prefetchSchoolData', () => {
       expect.objectContaining({ message: 'Network down' }),
     );
     expect(error).toHaveBeenCalledWith('[prefetch] Failed to prefetch Matières:', expect.any(Error));
+    expect(error).toHaveBeenCalledWith(
+      '[prefetch] Failed to prefetch Année scolaire:',
+      expect.objectContaining({ message: 'Forbidden year' }),
+    );
+    expect(await manager.has(`ref:academic-years:${SCHOOL}:current`)).toBe(false);
     expect(await manager.has(`students:${SCHOOL}`)).toBe(false);
     expect(await manager.has(`subjects:${SCHOOL}`)).toBe(false);
     expect(await manager.get(`dashboard:${SCHOOL}:stats`)).toEqual({ ok: 'GetSchoolStats' });
+  });
+
+  it('a run overtaken by a clear (a sign-out) stores nothing more and asks for nothing more', async () => {
+    const { client, calls } = fakeClient();
+    const run = prefetchSchoolData(client, SCHOOL, manager);
+    await vi.waitFor(() => expect(calls).toHaveLength(1));
+    await manager.clear();
+    calls[0].resolve({ year: 'of the session that ended' });
+    await run;
+    expect(calls).toHaveLength(1);
+    expect(await manager.has(`ref:academic-years:${SCHOOL}:current`)).toBe(false);
+    // The next session's run fills the cache as usual.
+    const next = fakeClient();
+    await answerAll(next.calls, prefetchSchoolData(next.client, SCHOOL, manager));
+    expect(next.calls).toHaveLength(6);
   });
 
   it('a failing presence check ends the run and reaches the caller', async () => {

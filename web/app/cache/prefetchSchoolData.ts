@@ -25,7 +25,9 @@ type AnyClient = ApolloClient<unknown>;
 function networkFetch(client: AnyClient, query: DocumentNode, variables?: OperationVariables) {
   return async () => {
     const result = await client.query({ query, variables, fetchPolicy: 'network-only' });
-    if (result.data === null || result.data === undefined) {
+    // An answer with errors is no copy to keep: its nulls would stand for the
+    // school's data for the whole lifetime of the entry.
+    if (result.errors?.length || result.data === null || result.data === undefined) {
       throw new Error(result.errors?.[0]?.message ?? 'No data in the answer');
     }
     return result.data;
@@ -90,7 +92,9 @@ function browserOnline(): boolean {
   return typeof navigator === 'undefined' || navigator.onLine !== false;
 }
 
-async function runItem(item: PrefetchItem, manager: CacheManager): Promise<void> {
+async function runItem(item: PrefetchItem, manager: CacheManager, epoch: number): Promise<void> {
+  // A run of a session that has ended since asks for nothing more.
+  if (manager.epoch !== epoch) return;
   // A failing presence check ends the whole run; the caller hears of it.
   if (await manager.has(item.cacheKey)) return;
   try {
@@ -98,7 +102,7 @@ async function runItem(item: PrefetchItem, manager: CacheManager): Promise<void>
     // An answer without data (errors only) is not kept: a stored null would
     // count as present and block the next run, yet read as a miss.
     if (data === null || data === undefined) throw new Error('No data in the answer');
-    await manager.set(item.cacheKey, data, { ttl: item.ttl, tags: item.tags });
+    await manager.set(item.cacheKey, data, { ttl: item.ttl, tags: item.tags, epoch });
   } catch (error) {
     console.error(`[prefetch] Failed to prefetch ${item.name}:`, error);
   }
@@ -110,15 +114,16 @@ export async function prefetchSchoolData(
   schoolId: string,
   manager: CacheManager = defaultManager,
 ): Promise<void> {
+  const epoch = manager.epoch;
   const plan = buildPrefetchPlan(client, schoolId);
   const group = (priority: PrefetchPriority) => plan.filter((item) => item.priority === priority);
 
   for (const item of group(0)) {
     if (!browserOnline()) return;
-    await runItem(item, manager);
+    await runItem(item, manager, epoch);
   }
   for (const priority of [1, 2] as const) {
     if (!browserOnline()) continue;
-    await Promise.all(group(priority).map((item) => runItem(item, manager)));
+    await Promise.all(group(priority).map((item) => runItem(item, manager, epoch)));
   }
 }

@@ -60,6 +60,11 @@ function controlledClient() {
         request(i).next?.({ data });
         request(i).complete?.();
       }),
+    refuse: (i: number, data: ThingsData | null, message: string) =>
+      act(() => {
+        request(i).next?.({ data, errors: [{ message }] });
+        request(i).complete?.();
+      }),
     fail: (i: number, error: Error) => act(() => request(i).error?.(error)),
   };
 }
@@ -89,6 +94,18 @@ function Page({ skip = false }: { skip?: boolean }) {
       </span>
     </div>
   );
+}
+
+/** A page whose key and variables change, as a search or a filter does. */
+function SearchPage({ cacheKey, schoolId }: { cacheKey: string; schoolId: string }) {
+  const result = useCachedQuery<ThingsData, { schoolId: string }>(GET_THINGS, {
+    cacheKey,
+    queryOptions: { variables: { schoolId } },
+  });
+  useEffect(() => {
+    latest = result;
+  });
+  return <span data-testid="names">{result.data?.things.map((t) => t.name).join(',') ?? ''}</span>;
 }
 
 let server: ReturnType<typeof controlledClient>;
@@ -238,6 +255,76 @@ describe('useCachedQuery', () => {
     await eventually(() => expect(names()).toBe('fresh'));
     await eventually(() => expect(badge()).toBe(''));
     expect([latest.fromCache, latest.cacheAge]).toEqual([false, null]);
+  });
+
+  it('an answer that carries errors is not kept: the good copy stays on screen and in both tiers', async () => {
+    await keptByEarlierRun(answer('kept'));
+    renderPage();
+    await eventually(() => expect(server.pending).toHaveLength(1));
+    await server.refuse(0, { things: [] }, 'Accès refusé');
+    await act(() => new Promise((r) => setTimeout(r, 30)));
+    expect(names()).toBe('kept');
+    expect(latest.fromCache).toBe(true);
+    expect(await cacheManager.persistent.get(KEY)).toEqual(answer('kept'));
+    expect(cacheManager.memory.get(KEY)).toEqual(answer('kept'));
+  });
+
+  it('never shows a value read under another key: the last answer stays while the new key loads, not after it fails', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    await cacheManager.set('classes:s1:all', answer('cached list'));
+    const view = renderPage(<SearchPage cacheKey="classes:s1:all" schoolId="all" />);
+    await eventually(() => expect(names()).toBe('cached list'));
+    await eventually(() => expect(server.pending).toHaveLength(1));
+    await server.answer(0, answer('all'));
+    await eventually(() => expect(names()).toBe('all'));
+
+    view.rerender(
+      <ApolloProvider client={server.client}>
+        <SearchPage cacheKey="classes:s1:amani" schoolId="amani" />
+      </ApolloProvider>,
+    );
+    await eventually(() => expect(server.pending).toHaveLength(2));
+    expect(names()).toBe('all');
+    expect(latest.loading).toBe(false);
+    expect(latest.fromCache).toBe(false);
+    await server.fail(1, offline());
+    await eventually(() => expect(names()).toBe(''));
+    expect(latest.data).toBeUndefined();
+  });
+
+  it('new variables under the same key keep the last answer on screen, not the copy read at mount', async () => {
+    await cacheManager.set('teachers:s1', answer('snapshot at mount'));
+    const view = renderPage(<SearchPage cacheKey="teachers:s1" schoolId="s1" />);
+    await eventually(() => expect(names()).toBe('snapshot at mount'));
+    await eventually(() => expect(server.pending).toHaveLength(1));
+    await server.answer(0, answer('all teachers'));
+    await eventually(() => expect(names()).toBe('all teachers'));
+
+    view.rerender(
+      <ApolloProvider client={server.client}>
+        <SearchPage cacheKey="teachers:s1" schoolId="s1-actifs" />
+      </ApolloProvider>,
+    );
+    await eventually(() => expect(server.pending).toHaveLength(2));
+    expect(names()).toBe('all teachers');
+    expect(latest.loading).toBe(false);
+    // The next page of the answer on screen would be read for the old variables.
+    const more = latest.fetchMore({ variables: { schoolId: 's1' } });
+    await act(() => new Promise((r) => setTimeout(r, 30)));
+    expect(server.pending).toHaveLength(2);
+    await server.answer(1, answer('actifs'));
+    await eventually(() => expect(names()).toBe('actifs'));
+    expect((await more).data).toEqual(answer('actifs'));
+  });
+
+  it('keeps nothing of a page opened before a sign-out cleared the cache', async () => {
+    renderPage();
+    await eventually(() => expect(server.pending).toHaveLength(1));
+    await cacheManager.clear();
+    await server.answer(0, answer('late'));
+    await eventually(() => expect(names()).toBe('late'));
+    await act(() => new Promise((r) => setTimeout(r, 30)));
+    expect(await cacheManager.get(KEY)).toBeNull();
   });
 
   it('refetch stores a new answer, and a failed refetch is logged, not thrown', async () => {

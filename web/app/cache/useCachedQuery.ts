@@ -1,6 +1,7 @@
 import {
   useQuery,
   type ApolloError,
+  type ApolloQueryResult,
   type DocumentNode,
   type OperationVariables,
   type QueryHookOptions,
@@ -41,9 +42,20 @@ function present<T>(value: T | null | undefined): value is T {
   return value !== null && value !== undefined;
 }
 
+/** A value read from the local cache, with the key it was read under. */
+interface CachedEntry<TData> {
+  key: string;
+  value: TData;
+  readAt: number;
+}
+
 /**
  * Runs a watched query and shows the answer last kept in the local cache
  * while the network answer is on its way or the connection is down.
+ *
+ * Only answers without errors are kept, a value read under one key is never
+ * shown under another, and while new variables load the last good answer of
+ * this query stays on screen.
  */
 export function useCachedQuery<TData = unknown, TVariables extends OperationVariables = OperationVariables>(
   query: DocumentNode | TypedDocumentNode<TData, TVariables>,
@@ -56,17 +68,23 @@ export function useCachedQuery<TData = unknown, TVariables extends OperationVari
     errorPolicy: 'all',
   } as QueryHookOptions<TData, TVariables>);
 
-  const [cachedValue, setCachedValue] = useState<TData | undefined>(undefined);
-  const [fromCache, setFromCache] = useState(false);
-  const [readAt, setReadAt] = useState<number | null>(null);
+  const [cached, setCached] = useState<CachedEntry<TData> | null>(null);
   const [cacheAge, setCacheAge] = useState<number | null>(null);
 
   const mounted = useRef(false);
-  const found = useRef(false);
+  // The session the page was opened in: its answers are not kept once a
+  // sign-out has cleared the cache.
+  const epoch = useRef(cacheManager.epoch);
   const readSeq = useRef(0);
+  /** Keys under which a good answer of this query has been stored. */
+  const answeredKeys = useRef(new Set<string>());
   /** Completed writes; a read that began before one of them is outdated. */
   const storeGeneration = useRef(0);
   const lastStored = useRef<{ data: TData; key: string; tags: string; ttl: number | undefined } | null>(null);
+  // What this query last answered well, and under which keys: derived while
+  // rendering, so the screen never shows an older copy for one frame.
+  const [lastGood, setLastGood] = useState<TData | undefined>(undefined);
+  const [shownKeys, setShownKeys] = useState<ReadonlySet<string>>(() => new Set());
 
   useEffect(() => {
     mounted.current = true;
@@ -76,18 +94,15 @@ export function useCachedQuery<TData = unknown, TVariables extends OperationVari
   }, []);
 
   useEffect(() => {
-    if (found.current) return;
+    if (answeredKeys.current.has(cacheKey)) return;
     const seq = ++readSeq.current;
     const generation = storeGeneration.current;
     cacheManager.get<TData>(cacheKey).then(
       (value) => {
-        if (!present(value) || !mounted.current || seq !== readSeq.current || found.current) return;
+        if (!present(value) || !mounted.current || seq !== readSeq.current) return;
         // An answer stored since the read began is newer than what was read.
-        if (generation !== storeGeneration.current) return;
-        found.current = true;
-        setCachedValue(value);
-        setFromCache(true);
-        setReadAt(Date.now());
+        if (generation !== storeGeneration.current || answeredKeys.current.has(cacheKey)) return;
+        setCached({ key: cacheKey, value, readAt: Date.now() });
         setCacheAge(0);
       },
       (error: unknown) => console.error('[useCachedQuery] Failed to read cache:', error),
@@ -101,13 +116,14 @@ export function useCachedQuery<TData = unknown, TVariables extends OperationVari
       if (last && last.data === data && last.key === cacheKey && last.tags === tagsText && last.ttl === ttl)
         return;
       lastStored.current = { data, key: cacheKey, tags: tagsText, ttl };
+      answeredKeys.current.add(cacheKey);
+      const key = cacheKey;
       const shownFresh = () => {
         if (!mounted.current) return;
-        setFromCache(false);
+        setCached((entry) => (entry && entry.key === key ? null : entry));
         setCacheAge(null);
-        setReadAt(null);
       };
-      cacheManager.set(cacheKey, data, { ttl, tags: JSON.parse(tagsText) as string[] }).then(
+      cacheManager.set(key, data, { ttl, tags: JSON.parse(tagsText) as string[], epoch: epoch.current }).then(
         () => {
           storeGeneration.current += 1;
           shownFresh();
@@ -124,27 +140,64 @@ export function useCachedQuery<TData = unknown, TVariables extends OperationVari
   );
 
   const queryData = result.data;
+  const good = present(queryData) && !result.error ? queryData : undefined;
+  if (good !== undefined && good !== lastGood) setLastGood(good);
+  if (good !== undefined && !shownKeys.has(cacheKey)) setShownKeys(new Set(shownKeys).add(cacheKey));
   useEffect(() => {
-    if (present(queryData)) store(queryData);
-  }, [queryData, store]);
+    if (good !== undefined) store(good);
+  }, [good, store]);
 
+  const cachedValue = cached && cached.key === cacheKey ? cached : null;
+  const fromCache = cachedValue !== null;
+  const readAt = cachedValue?.readAt ?? null;
   useEffect(() => {
-    if (!fromCache || readAt === null) return;
+    if (readAt === null) return;
     const timer = setInterval(() => setCacheAge(Date.now() - readAt), CACHE_AGE_REFRESH_MS);
     return () => clearInterval(timer);
-  }, [fromCache, readAt]);
+  }, [readAt]);
 
   const queryRefetch = result.refetch;
   const refetch = useCallback(async () => {
     try {
       const answer = await queryRefetch();
-      if (present(answer.data)) store(answer.data);
+      if (present(answer.data) && !answer.error && !answer.errors?.length) store(answer.data);
     } catch (error) {
       console.error('[useCachedQuery] Refetch failed:', error);
     }
   }, [queryRefetch, store]);
 
-  const data = present(queryData) ? queryData : cachedValue;
+  // Once this query has answered under the key, the copy read earlier is
+  // older than what the page has shown; only the badge waits for the write.
+  const cachedShowable = cachedValue !== null && !shownKeys.has(cacheKey);
+  let data: TData | undefined;
+  let standIn = false;
+  if (good !== undefined) data = good;
+  else if (cachedShowable) data = cachedValue.value;
+  else if (result.loading && lastGood !== undefined) {
+    data = lastGood;
+    standIn = true;
+  } else data = present(queryData) ? queryData : undefined;
+
+  // More pages of an answer that stands in for the loading one would be read
+  // for the old variables: such a call waits for the new answer instead.
+  const showingStandIn = useRef(false);
+  const waitingForAnswer = useRef<((settled: ApolloQueryResult<TData>) => void)[]>([]);
+  const { loading: queryLoading, error: queryError, networkStatus } = result;
+  useEffect(() => {
+    showingStandIn.current = standIn;
+    if (queryLoading || waitingForAnswer.current.length === 0) return;
+    const settled = { data: queryData as TData, error: queryError, loading: false, networkStatus };
+    for (const resolve of waitingForAnswer.current.splice(0)) resolve(settled);
+  }, [standIn, queryLoading, queryData, queryError, networkStatus]);
+  const queryFetchMore = result.fetchMore;
+  const fetchMore = useCallback(
+    (options: Parameters<typeof queryFetchMore>[0]) => {
+      if (!showingStandIn.current) return queryFetchMore(options);
+      return new Promise<ApolloQueryResult<TData>>((resolve) => waitingForAnswer.current.push(resolve));
+    },
+    [queryFetchMore],
+  ) as typeof queryFetchMore;
+
   return {
     data,
     loading: result.loading && data === undefined,
@@ -154,6 +207,6 @@ export function useCachedQuery<TData = unknown, TVariables extends OperationVari
     isOffline: !isOnline,
     cacheAge: fromCache ? cacheAge : null,
     refetch,
-    fetchMore: result.fetchMore,
+    fetchMore,
   };
 }

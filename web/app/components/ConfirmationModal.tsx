@@ -22,6 +22,8 @@ export interface ConfirmationModalProps {
   cancelText?: string;
   variant?: ConfirmationVariant;
   isLoading?: boolean;
+  /** The confirm button's text while `isLoading`. */
+  loadingText?: string;
 }
 
 const VARIANTS: Record<ConfirmationVariant, { icon: LucideIcon; disc: string; button: string }> = {
@@ -57,6 +59,7 @@ export function ConfirmationModal({
   cancelText = 'Annuler',
   variant = 'danger',
   isLoading = false,
+  loadingText = 'Traitement...',
 }: ConfirmationModalProps) {
   const titleId = useId();
   if (!isOpen) return null;
@@ -122,7 +125,7 @@ export function ConfirmationModal({
             {isLoading ? (
               <>
                 <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />
-                Traitement...
+                {loadingText}
               </>
             ) : (
               confirmText

@@ -1,12 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import {
-  lineValues,
-  parseCsv,
-  parseXlsx,
-  readImportHeader,
-  readSpreadsheetCells,
-  type ImportColumn,
-} from './spreadsheetImport';
+import { csvTextCells as parseCsv } from './spreadsheetBook';
+import { lineValues, readImportHeader, readSpreadsheetCells, type ImportColumn } from './spreadsheetImport';
 
 const COLUMNS: ImportColumn<'lastName' | 'firstName' | 'email'>[] = [
   { key: 'lastName', label: 'Nom', required: true, example: 'MUKENDI' },
@@ -75,20 +69,9 @@ describe('header and line values', () => {
 });
 
 describe('reading a chosen file', () => {
-  it('refuses the old .xls format and reads CSV text with the preferred separator', async () => {
-    await expect(readSpreadsheetCells(new File(['x'], 'Liste.XLS'))).rejects.toThrow(/\.xls n’est pas pris/);
-    const csv = { name: 'liste.csv', text: async () => 'Nom\nA;B' } as unknown as File;
+  it('reads CSV text with the preferred separator', async () => {
+    const bytes = new TextEncoder().encode('Nom\nA;B');
+    const csv = { name: 'liste.csv', arrayBuffer: async () => bytes.buffer } as unknown as File;
     expect(await readSpreadsheetCells(csv, ';')).toEqual([['Nom'], ['A', 'B']]);
-  });
-
-  it('fails clearly on a workbook whose directory runs past the end of the file', async () => {
-    // A directory entry's signature, then an end record announcing that one entry: the
-    // file ends long before the 46 bytes an entry takes.
-    const file = new DataView(new ArrayBuffer(4 + 22));
-    file.setUint32(0, 0x02014b50, true);
-    file.setUint32(4, 0x06054b50, true);
-    file.setUint16(4 + 10, 1, true);
-    file.setUint32(4 + 16, 0, true);
-    await expect(parseXlsx(file.buffer)).rejects.toThrow('Fichier Excel illisible');
   });
 });

@@ -1,4 +1,4 @@
-// Reading a people file (CSV or .xlsx) for an import dialog: the cells, the header and the
+// Reading a people file (CSV, .xlsx or .xls) for an import dialog: the cells, the header and the
 // checks every list shares. Each area keeps its own columns and rules.
 
 export const SPREADSHEET_MIME_TYPES = [
@@ -60,147 +60,16 @@ export function downloadTextFile(text: string, fileName: string, type = 'text/cs
 // ---- Cells ----------------------------------------------------------------
 
 /**
- * Splits CSV text into rows of cells; quoted cells may hold separators, quotes and line breaks.
- * The separator is the one the first line uses most; on a tie, `preferred` (the one the
- * area's own template writes).
+ * The cells of a chosen file: an .xlsx or .xls workbook, or else CSV text (UTF-8 with or
+ * without BOM, or Windows-1252). The separator of CSV text is the one its first line uses
+ * most; on a tie, `preferred` (the one the area's own template writes).
  */
-export function parseCsv(text: string, preferred: CsvSeparator = ','): string[][] {
-  const body = text.replace(/^\uFEFF/, '');
-  const firstLine = body.split(/\r?\n/, 1)[0] ?? '';
-  // Spreadsheets set to French write ";" between cells.
-  const semicolons = firstLine.match(/;/g)?.length ?? 0;
-  const commas = firstLine.match(/,/g)?.length ?? 0;
-  const separator = semicolons === commas ? preferred : semicolons > commas ? ';' : ',';
-  const rows: string[][] = [];
-  let row: string[] = [];
-  let cell = '';
-  let quoted = false;
-  for (let i = 0; i < body.length; i += 1) {
-    const ch = body[i];
-    if (quoted) {
-      if (ch !== '"') cell += ch;
-      else if (body[i + 1] === '"') {
-        cell += '"';
-        i += 1;
-      } else quoted = false;
-    } else if (ch === '"' && cell === '') quoted = true;
-    else if (ch === separator) {
-      row.push(cell);
-      cell = '';
-    } else if (ch === '\n' || ch === '\r') {
-      if (ch === '\r' && body[i + 1] === '\n') i += 1;
-      row.push(cell);
-      rows.push(row);
-      row = [];
-      cell = '';
-    } else cell += ch;
-  }
-  if (cell !== '' || row.length > 0) {
-    row.push(cell);
-    rows.push(row);
-  }
-  return rows;
-}
-
-async function inflateRaw(bytes: Uint8Array): Promise<Uint8Array> {
-  const stream = new Blob([bytes as BlobPart]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
-}
-
-const UNREADABLE_WORKBOOK = 'Fichier Excel illisible';
-
-/** The wanted entries of a zip archive, found through its central directory. */
-async function readZipEntries(buffer: ArrayBuffer, wanted: (name: string) => boolean) {
-  const view = new DataView(buffer);
-  const bytes = new Uint8Array(buffer);
-  let end = -1;
-  for (let i = bytes.length - 22; i >= Math.max(0, bytes.length - 65_557); i -= 1) {
-    if (view.getUint32(i, true) === 0x06054b50) {
-      end = i;
-      break;
-    }
-  }
-  if (end < 0) throw new Error(UNREADABLE_WORKBOOK);
-  const entries = view.getUint16(end + 10, true);
-  let at = view.getUint32(end + 16, true);
-  const decoder = new TextDecoder();
-  const found = new Map<string, string>();
-  for (let n = 0; n < entries; n += 1) {
-    // A truncated directory is a damaged file, not a reason to read past the end.
-    if (at + 46 > bytes.length || view.getUint32(at, true) !== 0x02014b50)
-      throw new Error(UNREADABLE_WORKBOOK);
-    const method = view.getUint16(at + 10, true);
-    const size = view.getUint32(at + 20, true);
-    const nameLength = view.getUint16(at + 28, true);
-    const extraLength = view.getUint16(at + 30, true);
-    const commentLength = view.getUint16(at + 32, true);
-    const local = view.getUint32(at + 42, true);
-    const name = decoder.decode(bytes.subarray(at + 46, at + 46 + nameLength));
-    at += 46 + nameLength + extraLength + commentLength;
-    if (!wanted(name)) continue;
-    const start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
-    const raw = bytes.subarray(start, start + size);
-    if (method === 0) found.set(name, decoder.decode(raw));
-    else if (method === 8) found.set(name, decoder.decode(await inflateRaw(raw)));
-    else throw new Error(UNREADABLE_WORKBOOK);
-  }
-  return found;
-}
-
-function columnOf(ref: string): number {
-  const letters = /^[A-Z]+/.exec(ref)?.[0] ?? 'A';
-  let index = 0;
-  for (const ch of letters) index = index * 26 + (ch.charCodeAt(0) - 64);
-  return index - 1;
-}
-
-const textOf = (el: Element) =>
-  Array.from(el.getElementsByTagName('t'))
-    .map((t) => t.textContent ?? '')
-    .join('');
-
-/** The cells of the first worksheet of an .xlsx workbook, as texts, keeping the sheet's line numbers. */
-export async function parseXlsx(buffer: ArrayBuffer): Promise<string[][]> {
-  const files = await readZipEntries(
-    buffer,
-    (name) => name === 'xl/sharedStrings.xml' || /^xl\/worksheets\/sheet\d+\.xml$/.test(name),
-  );
-  const sheetName = [...files.keys()]
-    .filter((n) => n.startsWith('xl/worksheets/'))
-    .sort((a, b) => Number(/\d+/.exec(a)?.[0]) - Number(/\d+/.exec(b)?.[0]))[0];
-  if (!sheetName) throw new Error('Aucune feuille trouvée dans le fichier');
-  const parser = new DOMParser();
-  const shared: string[] = [];
-  const sharedXml = files.get('xl/sharedStrings.xml');
-  if (sharedXml) {
-    const doc = parser.parseFromString(sharedXml, 'application/xml');
-    for (const si of Array.from(doc.getElementsByTagName('si'))) shared.push(textOf(si));
-  }
-  const sheet = parser.parseFromString(files.get(sheetName) ?? '', 'application/xml');
-  const rows: string[][] = [];
-  for (const rowEl of Array.from(sheet.getElementsByTagName('row'))) {
-    const lineNumber = Number(rowEl.getAttribute('r')) || rows.length + 1;
-    const cells: string[] = [];
-    for (const c of Array.from(rowEl.getElementsByTagName('c'))) {
-      const type = c.getAttribute('t');
-      const v = c.getElementsByTagName('v')[0]?.textContent ?? '';
-      cells[columnOf(c.getAttribute('r') ?? '')] =
-        type === 's' ? (shared[Number(v)] ?? '') : type === 'inlineStr' ? textOf(c) : v;
-    }
-    // Keep the file's own line numbers: empty lines are absent from the sheet.
-    while (rows.length < lineNumber - 1) rows.push([]);
-    rows.push(Array.from(cells, (cell) => cell ?? ''));
-  }
-  return rows;
-}
-
-/** The cells of a chosen file: an .xlsx workbook, or else CSV text; the old .xls format is refused. */
 export async function readSpreadsheetCells(file: File, preferred: CsvSeparator = ','): Promise<string[][]> {
-  const name = file.name.toLowerCase();
-  if (name.endsWith('.xlsx')) return parseXlsx(await file.arrayBuffer());
-  if (name.endsWith('.xls'))
-    throw new Error('Le format .xls n’est pas pris en charge : enregistrez le fichier en .xlsx ou en CSV');
-  return parseCsv(await file.text(), preferred);
+  const [{ readSpreadsheetBytes }, buffer] = await Promise.all([
+    import('./spreadsheetBook'),
+    file.arrayBuffer(),
+  ]);
+  return readSpreadsheetBytes(new Uint8Array(buffer), file.name, preferred);
 }
 
 // ---- Lines ----------------------------------------------------------------

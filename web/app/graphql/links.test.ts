@@ -2,6 +2,7 @@ import { gql } from '@apollo/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { NavigationService } from '../services/NavigationService';
 import { resetForceLogoutBlock, setSessionTerminator } from '../session/forceLogout';
+import { setSessionRefreshExchange, type RefreshExchange } from '../session/refreshCoordinator';
 import { createApolloClient } from './apolloClient';
 import { createHttpLink } from './links';
 import { API_WS_URL, toWebSocketUrl } from './config';
@@ -113,6 +114,97 @@ describe('GraphQL client links', () => {
     });
     expect(result.errors?.[0].message).toBe('Nope');
     expect(terminate).not.toHaveBeenCalled();
+  });
+});
+
+/** A token whose `exp` lies `msLeft` from now. */
+function jwt(msLeft: number, id: string): string {
+  const payload = btoa(JSON.stringify({ sub: id, exp: Math.floor((Date.now() + msLeft) / 1000) }))
+    .replace(/\+/g, '-')
+    .replace(/\//g, '_')
+    .replace(/=+$/, '');
+  return `eyJhbGciOiJIUzI1NiJ9.${payload}.sig`;
+}
+
+describe('requests and the shared refresh', () => {
+  const fresh = jwt(15 * 60_000, 'fresh');
+  let exchanges: string[];
+  let release: () => void;
+
+  beforeEach(() => {
+    localStorage.clear();
+    exchanges = [];
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    const exchange: RefreshExchange = async (refreshToken) => {
+      exchanges.push(refreshToken);
+      await gate;
+      return { kind: 'success', accessToken: fresh, refreshToken: 'R2' };
+    };
+    setSessionRefreshExchange(exchange);
+    window.history.replaceState(null, '', '/dashboard');
+  });
+
+  afterEach(() => setSessionRefreshExchange(null));
+
+  it.each([
+    ['expired an hour ago', -3_600_000],
+    ['expiring within the margin', 500],
+  ])(
+    'holds requests made with a token %s until one refresh has stored the fresh token',
+    async (_name, msLeft) => {
+      localStorage.setItem('token', jwt(msLeft, 'old'));
+      localStorage.setItem('refreshToken', 'R1');
+      const { client, requests } = clientAnswering({ body: { data: { students: [] } } });
+      const first = client.query({ query: QUERY, variables: { schoolId: 'a' }, fetchPolicy: 'network-only' });
+      const second = client.query({
+        query: QUERY,
+        variables: { schoolId: 'b' },
+        fetchPolicy: 'network-only',
+      });
+      await new Promise((resolve) => setTimeout(resolve, 10));
+      expect(requests).toHaveLength(0);
+      release();
+      await Promise.all([first, second]);
+      expect(exchanges).toEqual(['R1']);
+      expect(requests.map((r) => r.headers.authorization)).toEqual([`Bearer ${fresh}`, `Bearer ${fresh}`]);
+      expect(localStorage.getItem('refreshToken')).toBe('R2');
+    },
+  );
+
+  it('sends a request at once while its token is good, and never holds the refresh operation itself', async () => {
+    const good = jwt(10 * 60_000, 'good');
+    localStorage.setItem('token', good);
+    localStorage.setItem('refreshToken', 'R1');
+    const { client, requests } = clientAnswering({ body: { data: { students: [] } } });
+    await client.query({ query: QUERY, fetchPolicy: 'network-only' });
+    localStorage.setItem('token', jwt(-1000, 'old'));
+    await client.mutate({
+      mutation: gql`
+        mutation RefreshToken($refreshToken: String!) {
+          refreshToken(refreshToken: $refreshToken) {
+            accessToken
+          }
+        }
+      `,
+      variables: { refreshToken: 'R1' },
+    });
+    expect(exchanges).toEqual([]);
+    expect(requests[0].headers.authorization).toBe(`Bearer ${good}`);
+    expect(requests[1].body.operationName).toBe('RefreshToken');
+  });
+
+  it('lets the request go with the old token when the refresh fails, without a second exchange', async () => {
+    const old = jwt(-1000, 'old');
+    localStorage.setItem('token', old);
+    localStorage.setItem('refreshToken', 'R1');
+    setSessionRefreshExchange(async (refreshToken) => {
+      exchanges.push(refreshToken);
+      return { kind: 'exception', error: new TypeError('Failed to fetch') };
+    });
+    const { client, requests } = clientAnswering({ body: { data: { students: [] } } });
+    await client.query({ query: QUERY, fetchPolicy: 'network-only' });
+    expect(exchanges).toEqual(['R1']);
+    expect(requests[0].headers.authorization).toBe(`Bearer ${old}`);
   });
 });
 

@@ -7,9 +7,10 @@ import { createClient } from 'graphql-ws';
 import { logger } from '../lib/logger';
 import { LocalStorageService } from '../services/LocalStorageService';
 import { forceLogout } from '../session/forceLogout';
+import { settleRefreshBeforeRequest } from '../session/refreshCoordinator';
 import { SESSION_KEYS } from '../session/types';
 import { API_URL, API_WS_URL } from './config';
-import { evaluateSessionRule, type RuleGraphQLError } from './sessionRule';
+import { authOperationNames, evaluateSessionRule, type RuleGraphQLError } from './sessionRule';
 
 /** The `authorization` value for the token stored right now. */
 export function currentAuthorization(): string {
@@ -21,12 +22,16 @@ export function createHttpLink(uri: string = API_URL, fetchImpl?: typeof fetch):
   return new HttpLink({ uri, fetch: fetchImpl });
 }
 
-export const authLink = setContext((_operation, previous) => ({
-  headers: {
-    ...(previous.headers as Record<string, string> | undefined),
-    authorization: currentAuthorization(),
-  },
-}));
+export const authLink = setContext(async (operation, previous) => {
+  // The auth operations themselves never wait: the refresh goes through here.
+  if (!authOperationNames.includes(operation.operationName ?? '')) await settleRefreshBeforeRequest();
+  return {
+    headers: {
+      ...(previous.headers as Record<string, string> | undefined),
+      authorization: currentAuthorization(),
+    },
+  };
+});
 
 export const errorLink = onError(({ graphQLErrors, networkError, operation }) => {
   const events = evaluateSessionRule({

@@ -2,8 +2,13 @@ import { AnimatePresence, motion } from 'framer-motion';
 import { CircleAlert, CircleCheck, Info, TriangleAlert, X, type LucideIcon } from 'lucide-react';
 import { memo, useEffect } from 'react';
 import { createPortal } from 'react-dom';
+import toast from 'react-hot-toast';
+import { registerSessionEndCleanup } from '../session/sessionEnd';
 import { useUIStore, type Notification, type NotificationType } from '../stores/useUIStore';
 import { DEFAULT_NOTIFICATION_DURATION } from './useNotification';
+
+// The layout's short messages end with the session that raised them.
+registerSessionEndCleanup(() => toast.remove());
 
 const LOOK: Record<NotificationType, { icon: LucideIcon; card: string }> = {
   success: {

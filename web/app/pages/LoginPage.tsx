@@ -1,3 +1,5 @@
+// The sign-in title's face, shipped with the page (semibold, Latin).
+import '@fontsource/montserrat/latin-600.css';
 import { motion } from 'framer-motion';
 import { AlertCircle, ArrowRight, Eye, EyeOff, Loader2, Lock, School } from 'lucide-react';
 import { useState, type FormEvent } from 'react';

@@ -6,7 +6,7 @@ import { LoginPage } from '../pages/LoginPage';
 import { NavigationService } from '../services/NavigationService';
 import { useAuth } from '../session/AuthContext';
 import { ProtectedRoute } from './ProtectedRoute';
-import type { RoleRule } from './accessRules';
+import { ROUTE_ACCESS } from './accessRules';
 import { lazyPage as page, renewFailedPages } from './lazyPage';
 
 const Home = page(() => import('../pages/Home'), 'Home');
@@ -37,34 +37,27 @@ const SettingsV2 = page(() => import('../../evaluation/pages/SettingsV2'), 'Sett
 const FinancesV2 = page(() => import('../../evaluation/pages/FinancesV2'), 'FinancesV2');
 const AnalyticsV2 = page(() => import('../../evaluation/pages/AnalyticsV2'), 'AnalyticsV2');
 
-interface GuardedRoute {
-  path: string;
-  element: ReactNode;
-  pageKey?: string;
-  roleRule?: RoleRule;
-}
-
-/** The guarded part of the route table, in order. */
-const GUARDED: GuardedRoute[] = [
-  { path: '/home', element: <Home /> },
-  { path: '/dashboard', element: <Dashboard />, pageKey: 'dashboard' },
-  { path: '/students', element: <StudentsV2 />, pageKey: 'students' },
-  { path: '/classes', element: <ClassesV2 />, pageKey: 'classes' },
-  { path: '/matieres', element: <MatieresV2 />, pageKey: 'matieres' },
-  { path: '/teachers', element: <TeachersV2 />, pageKey: 'teachers' },
-  { path: '/parents', element: <ParentsV2 />, pageKey: 'parents' },
-  { path: '/schedule', element: <ScheduleV2 />, pageKey: 'schedule' },
-  { path: '/grades', element: <GradesV2 />, pageKey: 'grades' },
-  { path: '/attendance', element: <AttendanceDisciplineV2 />, pageKey: 'attendance' },
-  { path: '/settings', element: <SettingsV2 />, roleRule: 'not-staff' },
-  { path: '/staff', element: <StaffManagement />, roleRule: 'admin-or-director' },
-  { path: '/reports', element: <ReportsV2 />, pageKey: 'reports' },
-  { path: '/messaging', element: <NolkaComingSoon />, pageKey: 'messaging' },
-  { path: '/finances', element: <FinancesV2 />, pageKey: 'finances' },
-  { path: '/analytics', element: <AnalyticsV2 />, pageKey: 'analytics' },
-  { path: '/calendar', element: <PeriodesCalendrierV2 />, pageKey: 'calendar' },
-  { path: '/coherence', element: <CoherenceDashboard />, pageKey: 'coherence' },
-];
+/** The page shown at each guarded path of the route table. */
+const PAGES: Record<string, ReactNode> = {
+  '/home': <Home />,
+  '/dashboard': <Dashboard />,
+  '/students': <StudentsV2 />,
+  '/classes': <ClassesV2 />,
+  '/matieres': <MatieresV2 />,
+  '/teachers': <TeachersV2 />,
+  '/parents': <ParentsV2 />,
+  '/schedule': <ScheduleV2 />,
+  '/grades': <GradesV2 />,
+  '/attendance': <AttendanceDisciplineV2 />,
+  '/settings': <SettingsV2 />,
+  '/staff': <StaffManagement />,
+  '/reports': <ReportsV2 />,
+  '/messaging': <NolkaComingSoon />,
+  '/finances': <FinancesV2 />,
+  '/analytics': <AnalyticsV2 />,
+  '/calendar': <PeriodesCalendrierV2 />,
+  '/coherence': <CoherenceDashboard />,
+};
 
 function LoginRoute() {
   const { isAuthenticated } = useAuth();
@@ -89,13 +82,13 @@ export function AppRoutes() {
       <Routes>
         <Route path="/login" element={<LoginRoute />} />
         <Route path="/initialize-password" element={<InitializePasswordPage />} />
-        {GUARDED.map(({ path, element, pageKey, roleRule }) => (
+        {ROUTE_ACCESS.map(({ path, pageKey, roleRule }) => (
           <Route
             key={path}
             path={path}
             element={
               <ProtectedRoute pageKey={pageKey} roleRule={roleRule}>
-                {element}
+                {PAGES[path]}
               </ProtectedRoute>
             }
           />

@@ -21,7 +21,6 @@ const STAFF_ONLY_UNKNOWN = u('SCHOOL_STAFF', ['bulletins']);
 const STAFF_DASHBOARD = u('SCHOOL_STAFF', ['dashboard']);
 
 const show: GuardDecision = { kind: 'show' };
-const refused: GuardDecision = { kind: 'refused' };
 const to = (path: string): GuardDecision => ({ kind: 'redirect', to: path });
 
 type Row = [string, SessionUser | null, string | undefined, RoleRule | undefined, GuardDecision];
@@ -43,15 +42,15 @@ describe('page guard', () => {
     ['staff with dashboard only, /classes', STAFF_DASHBOARD, 'classes', undefined, to('/dashboard')],
     ['director, /staff', DIRECTOR, undefined, 'admin-or-director', show],
     ['director, /settings', DIRECTOR, undefined, 'not-staff', show],
-    // accounts that may open no keyed page get the refusal, not a redirect loop
-    ['director, keyed page', DIRECTOR, 'dashboard', undefined, refused],
-    ['teacher, keyed page', TEACHER, 'classes', undefined, refused],
-    ['teacher, /staff', TEACHER, undefined, 'admin-or-director', refused],
+    // accounts without a keyed page land on the first page the table opens to them
+    ['director, keyed page', DIRECTOR, 'dashboard', undefined, to('/settings')],
+    ['teacher, keyed page', TEACHER, 'classes', undefined, to('/settings')],
+    ['teacher, /staff', TEACHER, undefined, 'admin-or-director', to('/settings')],
     ['teacher, /home', TEACHER, undefined, undefined, show],
-    ['staff without pages', STAFF_NONE, 'dashboard', undefined, refused],
-    ['staff with null pages', STAFF_NULL, 'students', undefined, refused],
+    ['staff without pages', STAFF_NONE, 'dashboard', undefined, to('/home')],
+    ['staff with null pages, /settings', STAFF_NULL, undefined, 'not-staff', to('/home')],
     ['staff whose first entry is no page', STAFF_UNKNOWN_FIRST, 'classes', undefined, to('/grades')],
-    ['staff whose only entry is no page', STAFF_ONLY_UNKNOWN, 'dashboard', undefined, refused],
+    ['staff whose only entry is no page', STAFF_ONLY_UNKNOWN, 'dashboard', undefined, to('/home')],
   ])('%s', (_name, user, pageKey, roleRule, expected) => {
     expect(decideAccess({ loading: false, isAuthenticated: user !== null, user, pageKey, roleRule })).toEqual(
       expected,

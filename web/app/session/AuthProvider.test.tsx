@@ -1,10 +1,4 @@
-import {
-  ApolloLink,
-  ApolloProvider,
-  Observable,
-  type FetchResult,
-  type Operation,
-} from '@apollo/client';
+import { ApolloLink, ApolloProvider, Observable, type FetchResult, type Operation } from '@apollo/client';
 import { act, render, screen, waitFor } from '@testing-library/react';
 import { renderHook } from '@testing-library/react';
 import { useEffect } from 'react';
@@ -16,6 +10,7 @@ import { NavigationService } from '../services/NavigationService';
 import { useAuth, type AuthContextValue } from './AuthContext';
 import { AuthProvider } from './AuthProvider';
 import { forceLogout, resetForceLogoutBlock } from './forceLogout';
+import { useUIStore } from '../stores/useUIStore';
 import { registerSessionEndCleanup } from './sessionEnd';
 
 type Handler = (operation: Operation) => FetchResult | Error;
@@ -203,8 +198,13 @@ describe('AuthProvider', () => {
       op.operationName === 'LoginSchool' ? loginAnswer(user('SCHOOL_ADMIN')) : schoolHandler(op),
     );
     await act(() => auth.current!.login('adm', 'pw'));
+    // Signing in starts from empty stores too: a late answer of an earlier session may have filled one.
+    expect(cleanup).toHaveBeenCalledTimes(1);
     await waitFor(() => expect(auth.current?.school?.id).toBe('s1'));
     expect(client.extract()).not.toEqual({});
+    localStorage.setItem('enrollment_draft', '{"firstName":"Amani","_step":2}');
+    localStorage.setItem('belvaren-schedule-store', '{"state":{"schedules":[{"id":"x"}]},"version":0}');
+    useUIStore.getState().addNotification({ type: 'success', message: 'Élève inscrit' });
 
     act(() => auth.current!.logout());
     expect(auth.current).toMatchObject({
@@ -217,7 +217,10 @@ describe('AuthProvider', () => {
     for (const key of ['token', 'refreshToken', 'user', 'school'])
       expect(localStorage.getItem(key)).toBeNull();
     expect(localStorage.getItem('belvaren-school-storage')).not.toBeNull();
-    expect(cleanup).toHaveBeenCalledTimes(1);
+    expect(localStorage.getItem('enrollment_draft')).toBeNull();
+    expect(localStorage.getItem('belvaren-schedule-store')).toBeNull();
+    expect(useUIStore.getState().notifications).toEqual([]);
+    expect(cleanup).toHaveBeenCalledTimes(2);
     await waitFor(() => expect(client.extract()).toEqual({}));
     unregister();
   });

@@ -18,7 +18,7 @@ import {
 import { setSessionTerminator } from './forceLogout';
 import { mapLoginError } from './mapLoginError';
 import { hasPageAccessFor } from './pageAccess';
-import { runSessionEndCleanups } from './sessionEnd';
+import { dropSessionStorage, runSessionEndCleanups } from './sessionEnd';
 import {
   clearStoredSession,
   readStoredSession,
@@ -51,8 +51,10 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     setError(null);
     clearStoredSession();
     runSessionEndCleanups();
-    // Later, so that the answer which ended the session still reaches its caller.
+    // Later, so that the answer which ended the session still reaches its caller;
+    // the entries go once more, in case a page's delayed save ran before it closed.
     setTimeout(() => {
+      dropSessionStorage();
       client.clearStore().catch((e: unknown) => console.error('[Auth] Could not empty the client cache', e));
     }, 0);
   }, [client]);
@@ -63,6 +65,8 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   }, [endSession]);
 
   const openSession = useCallback((accessToken: string, refreshToken: string, account: SessionUser) => {
+    // Whatever reached the stores after the last sign-out (a late answer) is not this account's.
+    runSessionEndCleanups();
     const record = withoutTypename(account);
     storeSession(accessToken, refreshToken, record);
     setSession((previous) => ({ ...previous, token: accessToken, user: record }));

@@ -3,6 +3,7 @@ import { act, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createApolloClient } from '../graphql/apolloClient';
 import { AuthContext, type AuthContextValue } from './AuthContext';
+import { settleRefreshBeforeRequest } from './refreshCoordinator';
 import {
   ACTIVITY_CHECK_SPACING_MS,
   MIN_REFRESH_GAP_MS,
@@ -351,5 +352,30 @@ describe('TokenRefreshProvider', () => {
     await advance(0);
     expect(localStorage.getItem('token')).toBeNull();
     expect(localStorage.getItem('refreshToken')).toBeNull();
+  });
+
+  it('answers a refresh that a request started: a success counts for the 30 s gap, an "expired" refusal signs out', async () => {
+    storeSession(jwt(10 * MINUTE));
+    const h = harness();
+    await h.mount();
+    expect(h.sent).toHaveLength(0);
+
+    storeSession(jwt(-MINUTE));
+    await act(async () => {
+      await settleRefreshBeforeRequest();
+    });
+    expect(h.refreshTokensSent()).toEqual(['R1']);
+    // Seconds later the window shows again with a spent token: the shared success stands.
+    storeSession(jwt(-MINUTE), 'R2');
+    await becomeVisible();
+    expect(h.sent).toHaveLength(1);
+
+    h.answerWith(() => ({ errors: [{ message: 'Refresh token expired' }] }));
+    await advance(MIN_REFRESH_GAP_MS);
+    await act(async () => {
+      await settleRefreshBeforeRequest();
+    });
+    expect(h.sent).toHaveLength(2);
+    expect(h.logout).toHaveBeenCalledTimes(1);
   });
 });

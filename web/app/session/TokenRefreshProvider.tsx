@@ -4,7 +4,13 @@ import { REFRESH_TOKEN } from '../graphql/operations/session';
 import type { RefreshTokenData } from '../graphql/operations/refresh';
 import { logger } from '../lib/logger';
 import { useAuth } from './AuthContext';
-import { shareRefresh, tokenPairOf, type RefreshExchange } from './refreshCoordinator';
+import {
+  onRefreshOutcome,
+  setSessionRefreshExchange,
+  shareRefresh,
+  tokenPairOf,
+  type RefreshExchange,
+} from './refreshCoordinator';
 import { readTokenExpiry } from './tokenExpiry';
 import { readStoredToken } from './tokenStorage';
 import { SESSION_KEYS } from './types';
@@ -58,6 +64,43 @@ export function TokenRefreshProvider({ children }: { children: ReactNode }) {
     openRef.current = isAuthenticated;
   }, [logout, isAuthenticated]);
 
+  // Every exchange is answered here once, whether this provider, a request
+  // that found its token spent, or a file transfer started it.
+  useEffect(() => {
+    setSessionRefreshExchange(exchangeThroughClient(client));
+    const stopListening = onRefreshOutcome((outcome) => {
+      switch (outcome.kind) {
+        case 'success':
+          logger.info('[TokenRefresh] Token rafraîchi avec succès');
+          lastSuccessAt.current = Date.now();
+          break;
+        case 'refused':
+          logger.error('[TokenRefresh] Échec du rafraîchissement', { error: outcome.message });
+          if (REVOKED.test(outcome.message) && openRef.current) {
+            logger.warn('[TokenRefresh] Refresh token invalide, déconnexion...');
+            logoutRef.current();
+          }
+          break;
+        case 'exception':
+          logger.error('[TokenRefresh] Exception lors du rafraîchissement', outcome.error);
+          break;
+        case 'http-error':
+          logger.error('[TokenRefresh] Échec du rafraîchissement', { error: `HTTP ${outcome.status}` });
+          break;
+        case 'stale':
+          // The session ended while the answer was on its way; nothing was stored.
+          logger.debug('[TokenRefresh] Réponse arrivée après la fin de session, ignorée');
+          break;
+        case 'empty':
+          break;
+      }
+    });
+    return () => {
+      stopListening();
+      setSessionRefreshExchange(null);
+    };
+  }, [client]);
+
   const attempt = useCallback(async () => {
     if (inFlight.current) {
       logger.debug('[TokenRefresh] Rafraîchissement déjà en cours, ignoré');
@@ -76,32 +119,7 @@ export function TokenRefreshProvider({ children }: { children: ReactNode }) {
     logger.debug('[TokenRefresh] Démarrage du rafraîchissement...');
     inFlight.current = true;
     try {
-      const outcome = await shareRefresh(refreshToken, exchangeThroughClient(client));
-      switch (outcome.kind) {
-        case 'success':
-          logger.info('[TokenRefresh] Token rafraîchi avec succès');
-          lastSuccessAt.current = Date.now();
-          break;
-        case 'refused':
-          logger.error('[TokenRefresh] Échec du rafraîchissement', { error: outcome.message });
-          if (REVOKED.test(outcome.message)) {
-            logger.warn('[TokenRefresh] Refresh token invalide, déconnexion...');
-            logoutRef.current();
-          }
-          break;
-        case 'exception':
-          logger.error('[TokenRefresh] Exception lors du rafraîchissement', outcome.error);
-          break;
-        case 'http-error':
-          logger.error('[TokenRefresh] Échec du rafraîchissement', { error: `HTTP ${outcome.status}` });
-          break;
-        case 'stale':
-          // The session ended while the answer was on its way; nothing was stored.
-          logger.debug('[TokenRefresh] Réponse arrivée après la fin de session, ignorée');
-          break;
-        case 'empty':
-          break;
-      }
+      await shareRefresh(refreshToken, exchangeThroughClient(client));
     } finally {
       inFlight.current = false;
     }

@@ -1,3 +1,4 @@
+import { readTokenExpiry } from './tokenExpiry';
 import { readStoredToken, storeTokenPair } from './tokenStorage';
 import { SESSION_KEYS } from './types';
 
@@ -25,6 +26,30 @@ export type RefreshExchange = (refreshToken: string) => Promise<RefreshExchangeR
 // flight for the stored token instead of sending its own.
 const inFlight = new Map<string, Promise<RefreshOutcome>>();
 
+type OutcomeListener = (outcome: RefreshOutcome) => void;
+const listeners = new Set<OutcomeListener>();
+
+/**
+ * Hears the outcome of every exchange once, whoever started it, so that the
+ * session's refresher reacts to a refusal even when a request set it off.
+ */
+export function onRefreshOutcome(listener: OutcomeListener): () => void {
+  listeners.add(listener);
+  return () => {
+    listeners.delete(listener);
+  };
+}
+
+let sessionExchange: RefreshExchange | null = null;
+
+/** The exchange that requests use when they find the access token spent. */
+export function setSessionRefreshExchange(exchange: RefreshExchange | null): void {
+  sessionExchange = exchange;
+}
+
+/** A token this close to its expiry would arrive spent: it is renewed first. */
+export const REQUEST_EXPIRY_MARGIN_MS = 1_000;
+
 export function isRefreshInFlight(refreshToken: string): boolean {
   return inFlight.has(refreshToken);
 }
@@ -46,15 +71,44 @@ export function shareRefresh(refreshToken: string, exchange: RefreshExchange): P
     } catch (error) {
       result = { kind: 'exception', error };
     }
-    if (readStoredToken(SESSION_KEYS.refreshToken) !== refreshToken) return { kind: 'stale' };
-    if (result.kind === 'success') storeTokenPair(result.accessToken, result.refreshToken);
-    return result;
+    const outcome: RefreshOutcome =
+      readStoredToken(SESSION_KEYS.refreshToken) !== refreshToken ? { kind: 'stale' } : result;
+    if (outcome.kind === 'success') storeTokenPair(outcome.accessToken, outcome.refreshToken);
+    for (const listener of [...listeners]) {
+      try {
+        listener(outcome);
+      } catch (error) {
+        console.error('[Auth] Refresh listener failed', error);
+      }
+    }
+    return outcome;
   })();
   inFlight.set(refreshToken, run);
   void run.then(() => {
     if (inFlight.get(refreshToken) === run) inFlight.delete(refreshToken);
   });
   return run;
+}
+
+/**
+ * Holds a request back while the stored refresh token is being exchanged, and
+ * starts that exchange when the stored access token has run out, so that the
+ * request goes out with the fresh token instead of one the service refuses.
+ * Whatever the exchange's outcome, the request then goes its way.
+ */
+export async function settleRefreshBeforeRequest(now: () => number = Date.now): Promise<void> {
+  const refreshToken = readStoredToken(SESSION_KEYS.refreshToken);
+  if (!refreshToken) return;
+  const pending = inFlight.get(refreshToken);
+  if (pending) {
+    await pending;
+    return;
+  }
+  const token = readStoredToken(SESSION_KEYS.token);
+  if (!token || !sessionExchange) return;
+  const expiry = readTokenExpiry(token);
+  if (!expiry.known || expiry.expiresAtMs - now() > REQUEST_EXPIRY_MARGIN_MS) return;
+  await shareRefresh(refreshToken, sessionExchange);
 }
 
 /** A token pair out of a refresh answer's `refreshToken` field, when it holds both. */

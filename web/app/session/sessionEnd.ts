@@ -3,6 +3,13 @@ type Cleanup = () => void;
 const cleanups = new Set<Cleanup>();
 
 /**
+ * Browser-storage entries that hold one session's school data. They are
+ * dropped by name, since the page that wrote one may not be loaded in this run
+ * (a restart with a stored session, then a sign-out).
+ */
+export const SESSION_STORAGE_KEYS: readonly string[] = ['enrollment_draft', 'belvaren-schedule-store'];
+
+/**
  * Registers work to run whenever a session ends (any way it ends), such as
  * emptying an in-memory store that holds the school's data, so the next user
  * in the same window never sees it. Returns the unregistration.
@@ -14,6 +21,17 @@ export function registerSessionEndCleanup(cleanup: Cleanup): () => void {
   };
 }
 
+export function dropSessionStorage(): void {
+  for (const key of SESSION_STORAGE_KEYS) {
+    try {
+      window.localStorage.removeItem(key);
+    } catch {
+      // Nothing to drop when storage cannot be reached.
+    }
+  }
+}
+
+/** Empties every registered store, then the session's storage entries. */
 export function runSessionEndCleanups(): void {
   for (const cleanup of [...cleanups]) {
     try {
@@ -22,4 +40,5 @@ export function runSessionEndCleanups(): void {
       console.error('[Auth] Session cleanup failed', error);
     }
   }
+  dropSessionStorage();
 }

@@ -1,5 +1,6 @@
 import { create } from 'zustand';
 import { createJSONStorage, persist } from 'zustand/middleware';
+import { registerSessionEndCleanup } from '../session/sessionEnd';
 
 export type Theme = 'dark' | 'light';
 export type NotificationType = 'success' | 'error' | 'warning' | 'info';
@@ -73,3 +74,6 @@ export const useUIStore = create<UIState>()(
     },
   ),
 );
+
+// The theme and sidebar stay for the next user; the messages of this session do not.
+registerSessionEndCleanup(() => useUIStore.getState().clearNotifications());

@@ -27,6 +27,7 @@ describe('AnalyticsV2', () => {
   it('shows the unread and critical counts on the bell, the tabs and the overview', () => {
     render(<AnalyticsV2 />);
     expect(screen.getByRole('heading', { name: 'Analytics & IA' })).toBeInTheDocument();
+    expect(screen.getByRole('note')).toHaveTextContent("Données de démonstration — rien n'est enregistré");
     expect(screen.getByTestId('bell-badge')).toHaveTextContent('2');
     expect(screen.getByTestId('tab-badge-anomalies')).toHaveTextContent('2');
     expect(screen.getByTestId('tab-badge-students')).toHaveTextContent('1');

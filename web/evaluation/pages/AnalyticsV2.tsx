@@ -18,6 +18,7 @@ import {
   DEMO_TEACHER_PERFORMANCE,
 } from '../analytics/demoData';
 import type { AnalyticsTabId } from '../analytics/types';
+import { DemoDataNotice } from '../shared/DemoDataNotice';
 
 const students = DEMO_AT_RISK_STUDENTS;
 const alerts = DEMO_ALERTS;
@@ -102,6 +103,8 @@ export function AnalyticsV2() {
             </button>
           </div>
         </header>
+
+        <DemoDataNotice />
 
         <div
           role="tablist"

@@ -44,6 +44,7 @@ describe('FinancesV2', () => {
   it('opens on the dashboard with the summary figures and the demonstration lists', async () => {
     const { user } = renderPage();
     expect(screen.getByRole('heading', { name: 'Gestion Financière' })).toBeInTheDocument();
+    expect(screen.getByRole('note')).toHaveTextContent("Données de démonstration — rien n'est enregistré");
     expect(tab('Dashboard')).toHaveAttribute('aria-selected', 'true');
     expect(heroValue('Collecté ce mois')).toBe(`${(98500).toLocaleString()}$`);
     expect(heroValue('Taux de recouvrement')).toBe('73%');
@@ -178,6 +179,9 @@ describe('FinancesV2', () => {
     const { user } = renderPage();
     await user.click(screen.getByRole('button', { name: 'Paiement Enregistrer' }));
     const dialog = screen.getByRole('dialog');
+    expect(within(dialog).getByRole('note')).toHaveTextContent(
+      "Données de démonstration — rien n'est enregistré",
+    );
     const save = within(dialog).getByRole('button', { name: 'Enregistrer' });
     const amount = within(dialog).getByLabelText('Montant ($)');
 
@@ -241,10 +245,12 @@ describe('FinancesV2', () => {
     expect(badgeOf('Frais scolaires')).toBe('5');
     await second.user.click(tab('Rapports'));
     const monthly = screen.getByRole('region', { name: 'Rapport mensuel' });
-    expect(monthly).toHaveTextContent(`Total attendu${(135000).toLocaleString()}$`);
+    // The matcher folds every space, the French group separator (U+202F) included.
+    const grouped = (value: number) => value.toLocaleString().replace(/\s/g, ' ');
+    expect(monthly).toHaveTextContent(`Total attendu${grouped(135000)}$`);
     expect(monthly).toHaveTextContent('Taux de recouvrement73%');
     expect(screen.getByRole('region', { name: 'Rapport journalier' })).toHaveTextContent(
-      `Montant collecté${(2500).toLocaleString()}$`,
+      `Montant collecté${grouped(2500)}$`,
     );
   });
 });

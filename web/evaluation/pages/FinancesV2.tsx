@@ -38,6 +38,7 @@ import {
   type FeeTypeFilter,
 } from '../finance/financeModel';
 import type { FeeFormValues, FinanceFee, FinanceTabId, PaymentFormValues } from '../finance/types';
+import { DemoDataNotice } from '../shared/DemoDataNotice';
 
 const TABS: { id: FinanceTabId; label: string; icon: LucideIcon }[] = [
   { id: 'dashboard', label: 'Dashboard', icon: LayoutDashboard },
@@ -129,6 +130,7 @@ export function FinancesV2() {
                 </button>
               </div>
             </div>
+            <DemoDataNotice />
             <div className="grid grid-cols-2 gap-3 lg:grid-cols-4">
               <FinanceHeroStat
                 icon={Wallet}

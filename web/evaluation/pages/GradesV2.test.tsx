@@ -308,14 +308,25 @@ describe('grades page', () => {
     });
   });
 
-  it('keeps the skeleton while the years cannot be read', async () => {
-    const failing = renderPage({
-      answer: (op) => (op.operationName === 'GetAcademicYears' ? new Error('down') : undefined),
-    });
-    await waitFor(() => expect(failing.names()).toContain('GetAcademicYears'));
-    await new Promise((r) => setTimeout(r, 20));
-    expect(screen.getByTestId('grades-skeleton')).toBeInTheDocument();
-  });
+  it.each([
+    ['years', 'GetAcademicYears', new Error('Service injoignable'), 'Service injoignable'],
+    ['classes', 'GetClasses', new Error('Service injoignable'), 'Service injoignable'],
+    ['years', 'GetAcademicYears', { errors: [{ message: 'Accès refusé' }] }, 'Accès refusé'],
+  ])(
+    'shows why the %s could not be read, and "Réessayer" asks again',
+    async (_what, failing, failure, text) => {
+      let fail = true;
+      const stub = renderPage({
+        answer: (op) => (op.operationName === failing && fail ? failure : undefined),
+      });
+      expect(await screen.findByRole('alert')).toHaveTextContent(text);
+      expect(screen.queryByTestId('grades-skeleton')).not.toBeInTheDocument();
+      fail = false;
+      fireEvent.click(screen.getByRole('button', { name: /Réessayer/ }));
+      expect(await screen.findByText('Matière p3')).toBeInTheDocument();
+      expect(stub.of(failing)).toHaveLength(2);
+    },
+  );
 
   it('sends nothing without a school', async () => {
     const stub = renderPage({ schoolId: null });

@@ -20,6 +20,7 @@ import {
   type GetGradesDashboardVariables,
 } from '../grades/api/gradesOperations';
 import { GradesDashboardView } from '../grades/components/GradesDashboardView';
+import { LoadErrorNotice } from '../shared/LoadErrorNotice';
 import { GradesHeroStat, GradesSkeleton, GradesTabButton } from '../grades/components/GradesPageParts';
 import { GradeValidationView } from '../grades/components/GradeValidationView';
 import { heroFigures } from '../grades/types/dashboardBands';
@@ -76,6 +77,23 @@ export function GradesV2() {
   const allClasses = classesQuery.data?.classes;
   const classes = useMemo(() => allClasses?.filter((c) => c.isActive !== false), [allClasses]);
   const dashboardData = dashboard.data;
+
+  // A failed years or classes request would otherwise leave the skeleton up for good.
+  const loadError = (!years.data && years.error) || (!classes && classesQuery.error) || null;
+  if (loadError) {
+    const retry = () => {
+      for (const query of [years, classesQuery]) if (query.error) query.refetch().catch(() => undefined);
+    };
+    return (
+      <MainLayout>
+        <LoadErrorNotice
+          title="Impossible de charger les notes"
+          message={loadError.message}
+          onRetry={retry}
+        />
+      </MainLayout>
+    );
+  }
 
   if (!years.data || !classes || (selectedId && dashboard.loading && !dashboardData))
     return <GradesSkeleton />;

@@ -5,7 +5,7 @@ import { AuthContext, type AuthContextValue } from '../../app/session/AuthContex
 import type { SessionSchool } from '../../app/session/types';
 import type { SettingsSaveOperation, SettingsTabProps } from '../settings/settingsKit';
 import { SETTINGS_CATEGORY_DETAILS } from '../settings/settingsCategories';
-import { LOCAL_SAVE_DELAY_MS, SETTINGS_CATEGORIES, SettingsV2 } from './SettingsV2';
+import { SETTINGS_CATEGORIES, SettingsV2 } from './SettingsV2';
 
 vi.mock('../../app/layout/MainLayout', () => ({
   MainLayout: ({ children }: { children: ReactNode }) => <>{children}</>,
@@ -115,6 +115,7 @@ function deferred() {
 afterEach(() => {
   saves.run = async () => {};
   vi.useRealTimers();
+  window.localStorage.clear();
 });
 
 describe('SettingsV2 grid', () => {
@@ -211,8 +212,7 @@ describe('SettingsV2 stored tabs', () => {
 });
 
 describe('SettingsV2 local tabs', () => {
-  it('keeps local edits across categories, "saves" them after a pause, and forgets them on a new visit', async () => {
-    vi.useFakeTimers();
+  it('keeps local edits across categories; only what was saved comes back on a new visit', () => {
     const first = renderPage();
     open('financial');
     fireEvent.change(screen.getByRole('spinbutton', { name: 'Délai avant pénalité (jours)' }), {
@@ -228,17 +228,51 @@ describe('SettingsV2 local tabs', () => {
 
     fireEvent.click(screen.getByRole('button', { name: 'Cash' }));
     fireEvent.click(saveButton());
-    expect(saveButton()).toHaveTextContent('Enregistrement...');
-    await act(async () => vi.advanceTimersByTime(LOCAL_SAVE_DELAY_MS - 1));
-    expect(saveButton()).toHaveTextContent('Enregistrement...');
-    await act(async () => vi.advanceTimersByTime(1));
     expect(saveButton()).toHaveTextContent('Enregistré');
     expect(mark()).toBeNull();
+    // an edit after the save is not kept
+    fireEvent.change(screen.getByRole('spinbutton', { name: 'Plafond maximum (%)' }), {
+      target: { value: '40' },
+    });
 
     first.unmount();
     renderPage();
     open('financial');
+    expect(screen.getByRole('spinbutton', { name: 'Délai avant pénalité (jours)' })).toHaveValue(30);
+    expect(screen.getByRole('spinbutton', { name: 'Plafond maximum (%)' })).toHaveValue(20);
+    expect(screen.getByRole('button', { name: 'Cash' }).className).not.toMatch(/green/);
+  });
+
+  it("keeps each school's values apart and ignores stored values of the wrong kind", () => {
+    window.localStorage.setItem(
+      'settings-local-sch-2',
+      JSON.stringify({ financial: { lateFeeTriggerDays: 'beaucoup', lateFeeMaximum: 35 } }),
+    );
+    const first = renderPage();
+    open('financial');
+    fireEvent.change(screen.getByRole('spinbutton', { name: 'Délai avant pénalité (jours)' }), {
+      target: { value: '45' },
+    });
+    fireEvent.click(saveButton());
+    first.unmount();
+
+    renderPage({ ...SCHOOL, id: 'sch-2' });
+    open('financial');
     expect(screen.getByRole('spinbutton', { name: 'Délai avant pénalité (jours)' })).toHaveValue(15);
+    expect(screen.getByRole('spinbutton', { name: 'Plafond maximum (%)' })).toHaveValue(35);
+  });
+
+  it('without a school says nothing was saved and keeps the unsaved mark', () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    renderPage(null);
+    open('discipline');
+    fireEvent.change(screen.getByRole('spinbutton', { name: 'Nombre de niveaux' }), {
+      target: { value: '3' },
+    });
+    fireEvent.click(saveButton());
+    expect(saveButton()).toHaveTextContent('Enregistrer');
+    expect(mark()).toBeInTheDocument();
+    error.mockRestore();
   });
 
   it('shows the permissions list without a save slot', () => {

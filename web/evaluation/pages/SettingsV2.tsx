@@ -31,13 +31,11 @@ import { CommunicationSettingsTab } from '../settings/local/CommunicationSetting
 import { DisciplineSettingsTab } from '../settings/local/DisciplineSettingsTab';
 import { FinancialSettingsTab } from '../settings/local/FinancialSettingsTab';
 import {
-  DEFAULT_COMMUNICATION_SETTINGS,
-  DEFAULT_DISCIPLINE_SETTINGS,
-  DEFAULT_FINANCIAL_SETTINGS,
   type CommunicationSettings,
   type DisciplineSettings,
   type FinancialSettings,
 } from '../settings/local/localSettings';
+import { readLocalSettings, writeLocalSettings } from '../settings/local/localSettingsStorage';
 import { PermissionsSettingsTab } from '../settings/local/PermissionsSettingsTab';
 import {
   isStoredCategory,
@@ -61,9 +59,6 @@ export const SETTINGS_CATEGORIES: SettingsCategory[] = [
   { id: 'permissions', label: 'Utilisateurs & Permissions', icon: Users },
 ];
 
-/** How long the save of a category kept only in memory appears to take. */
-export const LOCAL_SAVE_DELAY_MS = 500;
-
 interface PageSettings {
   branding: BrandingSettings;
   academic: AcademicSettings;
@@ -75,14 +70,12 @@ interface PageSettings {
 
 type EditableCategoryId = keyof PageSettings;
 
-const INITIAL_SETTINGS: PageSettings = {
+const initialSettings = (schoolId: string | undefined): PageSettings => ({
   branding: DEFAULT_BRANDING_SETTINGS,
   academic: DEFAULT_ACADEMIC_TAB_SETTINGS,
   grading: DEFAULT_GRADING_SETTINGS,
-  financial: DEFAULT_FINANCIAL_SETTINGS,
-  discipline: DEFAULT_DISCIPLINE_SETTINGS,
-  communication: DEFAULT_COMMUNICATION_SETTINGS,
-};
+  ...readLocalSettings(schoolId),
+});
 
 type ChangeHandlers = { [K in EditableCategoryId]: SettingsChangeHandler<PageSettings[K]> };
 
@@ -92,7 +85,11 @@ export function SettingsV2() {
   const [hasUnsavedChanges, setHasUnsavedChanges] = useState(false);
   const [isSaving, setIsSaving] = useState(false);
   const [isSaved, setIsSaved] = useState(false);
-  const [settings, setSettings] = useState<PageSettings>(INITIAL_SETTINGS);
+  const [settings, setSettings] = useState<PageSettings>(() => initialSettings(school?.id));
+  const settingsRef = useRef(settings);
+  useLayoutEffect(() => {
+    settingsRef.current = settings;
+  });
 
   const brandingSaveRef = useRef<SettingsSaveOperation | null>(null);
   const academicSaveRef = useRef<SettingsSaveOperation | null>(null);
@@ -165,12 +162,16 @@ export function SettingsV2() {
     setIsSaving(true);
     setIsSaved(false);
     if (!isStoredCategory(activeCategory)) {
-      // Nothing is stored for these categories: the values stay in the page.
-      await new Promise((resolve) => setTimeout(resolve, LOCAL_SAVE_DELAY_MS));
-      if (!stillShown()) return;
+      // These categories are kept on this machine, per school: "Enregistré" only once written.
+      const written =
+        activeCategory !== 'permissions' &&
+        writeLocalSettings(school?.id, activeCategory, settingsRef.current[activeCategory]);
+      if (!written) console.error('Erreur lors de la sauvegarde:', activeCategory);
       setIsSaving(false);
-      setIsSaved(true);
-      setHasUnsavedChanges(false);
+      if (written) {
+        setIsSaved(true);
+        setHasUnsavedChanges(false);
+      }
       return;
     }
     const slots: Record<StoredCategoryId, { current: SettingsSaveOperation | null }> = {
@@ -185,7 +186,7 @@ export function SettingsV2() {
     } finally {
       if (stillShown()) setIsSaving(false);
     }
-  }, [activeCategory]);
+  }, [activeCategory, school?.id]);
 
   const category = SETTINGS_CATEGORIES.find((c) => c.id === activeCategory) ?? null;
   const details = activeCategory ? SETTINGS_CATEGORY_DETAILS[activeCategory] : null;
@@ -201,6 +202,7 @@ export function SettingsV2() {
             {...reports}
             isSaving={isSaving}
             isSaved={isSaved}
+            hasUnsavedChanges={hasUnsavedChanges}
           />
         );
       case 'academic':

@@ -1,3 +1,4 @@
+import type { Outcome } from '../serviceAnswer';
 import {
   Calendar,
   Check,
@@ -43,9 +44,10 @@ export interface DisciplineCouncilDialogProps {
   incident: IncidentView;
   council?: CouncilView | null;
   candidates: readonly CouncilCandidateInput[];
-  onSchedule: (schedule: CouncilSchedule) => void;
-  onStart: (councilId: string) => void;
-  onDecide: (councilId: string, decision: string, decisionNote: string) => void;
+  /** Each may answer the reason the service refused; the dialog then keeps its values and shows it. */
+  onSchedule: (schedule: CouncilSchedule) => Outcome;
+  onStart: (councilId: string) => Outcome;
+  onDecide: (councilId: string, decision: string, decisionNote: string) => Outcome;
   onClose: () => void;
   /** No minutes service exists yet; without it "Générer le PV" stays disabled. */
   onGenerateMinutes?: (councilId: string) => void;
@@ -108,6 +110,8 @@ function CouncilDialogBody({
   const [decision, setDecision] = useState(() => council?.decision ?? '');
   const [decisionNote, setDecisionNote] = useState(() => council?.decisionNote ?? '');
   const [votes, setVotes] = useState({ pour: '0', contre: '0', abstention: '0' });
+  const [busy, setBusy] = useState(false);
+  const [refusal, setRefusal] = useState<string | null>(null);
 
   const quorum = useMemo(() => computeQuorum(participants), [participants]);
   const status = council?.status;
@@ -124,8 +128,9 @@ function CouncilDialogBody({
   };
   const voteSum = tally.pour + tally.contre + tally.abstention;
 
+  // One seat per person and per role: a candidate whose person or role already sits is not offered.
   const offeredCandidates = candidates.filter(
-    (candidate) => !participants.some((item) => item.id === candidate.id),
+    (candidate) => !participants.some((item) => item.id === candidate.id || item.role === candidate.role),
   );
   const canSchedule = date !== '' && time !== '' && place.trim() !== '' && participants.length > 0;
   // Presence is marked only once the deliberation is open, so the start rests on confirmations.
@@ -136,14 +141,28 @@ function CouncilDialogBody({
   const update = (id: string, change: (item: CouncilParticipant) => CouncilParticipant) =>
     setParticipants((current) => current.map((item) => (item.id === id ? change(item) : item)));
 
+  const run = async (request: () => Outcome) => {
+    if (busy) return;
+    setBusy(true);
+    setRefusal(null);
+    try {
+      const refused = await request();
+      if (refused) setRefusal(refused);
+    } finally {
+      setBusy(false);
+    }
+  };
+
   const schedule = () => {
     if (!canSchedule) return;
-    onSchedule({
-      scheduledDate: date,
-      scheduledTime: time,
-      location: place.trim(),
-      participants: participants.map((item) => ({ ...item })),
-    });
+    void run(() =>
+      onSchedule({
+        scheduledDate: date,
+        scheduledTime: time,
+        location: place.trim(),
+        participants: participants.map((item) => ({ ...item })),
+      }),
+    );
   };
 
   const minutesHref = safeHref(council?.minutesUrl);
@@ -478,6 +497,14 @@ function CouncilDialogBody({
         )}
       </div>
 
+      {refusal && (
+        <p
+          role="alert"
+          className="mx-6 mb-2 rounded-lg bg-red-50 px-4 py-2 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-300"
+        >
+          {refusal}
+        </p>
+      )}
       <footer className="flex items-center justify-between gap-3 border-t border-gray-200 px-6 py-4 dark:border-gray-700">
         <button
           type="button"
@@ -489,7 +516,7 @@ function CouncilDialogBody({
         {isNew && (
           <button
             type="button"
-            disabled={!canSchedule}
+            disabled={!canSchedule || busy}
             onClick={schedule}
             className="inline-flex items-center gap-2 rounded-lg bg-purple-600 px-4 py-2 text-sm font-medium text-white hover:bg-purple-700 disabled:cursor-not-allowed disabled:opacity-50"
           >
@@ -500,8 +527,8 @@ function CouncilDialogBody({
         {scheduled && council && (
           <button
             type="button"
-            disabled={!canStart}
-            onClick={() => onStart(council.id)}
+            disabled={!canStart || busy}
+            onClick={() => void run(() => onStart(council.id))}
             className="inline-flex items-center gap-2 rounded-lg bg-purple-600 px-4 py-2 text-sm font-medium text-white hover:bg-purple-700 disabled:cursor-not-allowed disabled:opacity-50"
           >
             <Play className="h-4 w-4" aria-hidden="true" />
@@ -511,8 +538,8 @@ function CouncilDialogBody({
         {inProgress && council && (
           <button
             type="button"
-            disabled={!canDecide}
-            onClick={() => canDecide && onDecide(council.id, decision, decisionNote)}
+            disabled={!canDecide || busy}
+            onClick={() => canDecide && void run(() => onDecide(council.id, decision, decisionNote))}
             className="inline-flex items-center gap-2 rounded-lg bg-purple-600 px-4 py-2 text-sm font-medium text-white hover:bg-purple-700 disabled:cursor-not-allowed disabled:opacity-50"
           >
             <Check className="h-4 w-4" aria-hidden="true" />

@@ -119,8 +119,11 @@ describe('DisciplineRegister', () => {
     { role: 'DIRECTOR' as const, validate: false, approve: true },
     { role: 'DISCIPLINE_HEAD' as const, validate: true, approve: false },
   ])('offers the workflow actions of the role $role', ({ role, validate, approve }) => {
-    render(<DisciplineRegister incidents={incidents} userRole={role} />);
+    const reported = incident('e', { studentName: 'Ruth Nzuzi', workflowStatus: 'REPORTED', severity: 1 });
+    render(<DisciplineRegister incidents={[...incidents, reported]} userRole={role} />);
     expect(within(card('Jean Kabila')).queryByRole('button', { name: 'Valider' }) !== null).toBe(validate);
+    // A reported incident is validated like one under review.
+    expect(within(card('Ruth Nzuzi')).queryByRole('button', { name: 'Valider' }) !== null).toBe(validate);
     expect(within(card('Marie Ngoy')).queryByRole('button', { name: 'Approuver (Directeur)' }) !== null).toBe(
       approve,
     );

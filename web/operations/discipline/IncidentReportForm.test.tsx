@@ -1,6 +1,6 @@
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { describe, expect, it, onTestFinished, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { ReportableStudent } from './api/disciplineOperations';
 import { IncidentReportForm, validateReport } from './IncidentReportForm';
 
@@ -86,15 +86,18 @@ describe('IncidentReportForm', () => {
     fireEvent.change(screen.getByLabelText(/Heure \*/), { target: { value: '09:15' } });
     fireEvent.change(description(), { target: { value: 'Bavardages répétés en cours' } });
     await user.click(submitButton());
-    expect(onSubmit).toHaveBeenCalledWith({
-      studentId: 's1',
-      classId: 'c1',
-      date: '2025-03-05',
-      time: '09:15',
-      incidentType: 'INDISCIPLINE',
-      severity: 1,
-      description: 'Bavardages répétés en cours',
-    });
+    expect(onSubmit).toHaveBeenCalledWith(
+      {
+        studentId: 's1',
+        classId: 'c1',
+        date: '2025-03-05',
+        time: '09:15',
+        incidentType: 'INDISCIPLINE',
+        severity: 1,
+        description: 'Bavardages répétés en cours',
+      },
+      [],
+    );
   });
 
   it('sets the gravity from the type and shows the director notice from gravity 3', async () => {
@@ -155,29 +158,31 @@ describe('IncidentReportForm', () => {
     expect(onSubmit.mock.calls[0][0]).toMatchObject({ witnesses: ['Ana Mwamba', 'Marc'], location: 'Cour' });
   });
 
-  it('keeps chosen evidence files as page-local addresses', async () => {
-    const createObjectURL = vi.fn((file: File) => `blob:local/${file.name}`);
-    const revokeObjectURL = vi.fn();
-    const original = { createObjectURL: URL.createObjectURL, revokeObjectURL: URL.revokeObjectURL };
-    Object.assign(URL, { createObjectURL, revokeObjectURL });
-    onTestFinished(() => {
-      Object.assign(URL, original);
-    });
+  it('hands the page the picked and dropped evidence files, leaving out what is neither image nor PDF', async () => {
     const { onSubmit, user } = renderForm();
     const input = screen.getByTestId('evidence-input');
     await user.upload(input, [
       new File(['a'], 'photo.jpg', { type: 'image/jpeg' }),
       new File(['b'], 'pv.pdf', { type: 'application/pdf' }),
     ]);
-    await user.upload(input, new File(['c'], 'autre.png', { type: 'image/png' }));
+    const dropped = [
+      new File(['c'], 'autre.png', { type: 'image/png' }),
+      new File(['d'], 'notes.txt', { type: 'text/plain' }),
+    ];
+    const zone = screen.getByTestId('evidence-zone');
+    fireEvent.dragOver(zone, { dataTransfer: { types: ['Files'], files: dropped } });
+    fireEvent.drop(zone, { dataTransfer: { types: ['Files'], files: dropped } });
     expect(screen.getByText("+ Ajouter d'autres fichiers")).toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: 'Retirer pv.pdf' }));
-    expect(revokeObjectURL).toHaveBeenCalledWith('blob:local/pv.pdf');
 
     await user.selectOptions(screen.getByLabelText('Élève concerné *'), 's1');
     fireEvent.change(description(), { target: { value: 'x'.repeat(20) } });
     await user.click(submitButton());
-    expect(onSubmit.mock.calls[0][0].evidenceUrls).toEqual(['blob:local/photo.jpg', 'blob:local/autre.png']);
+    expect(onSubmit.mock.calls[0][0].evidenceUrls).toBeUndefined();
+    expect((onSubmit.mock.calls[0][1] as File[]).map((file) => file.name)).toEqual([
+      'photo.jpg',
+      'autre.png',
+    ]);
   });
 
   it('suggests a sanction only once a student is chosen, from gravity and history', async () => {

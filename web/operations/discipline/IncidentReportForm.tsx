@@ -15,7 +15,7 @@ import {
   Users,
   X,
 } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState, type ChangeEvent, type KeyboardEvent } from 'react';
+import { useMemo, useRef, useState, type ChangeEvent, type DragEvent, type KeyboardEvent } from 'react';
 import type {
   IncidentReport,
   IncidentTypeKey,
@@ -41,17 +41,17 @@ export interface IncidentReportFormProps {
   students: readonly ReportableStudent[];
   reporterName: string;
   reporterRole: string;
-  onSubmit: (report: IncidentReport) => void;
+  /**
+   * Given the report and the chosen evidence files, which the page stores
+   * before sending the report; answers the reason to show when it was refused,
+   * null once it was taken, or undefined when nothing was sent.
+   */
+  onSubmit: (report: IncidentReport, evidence: readonly File[]) => Promise<string | null | undefined>;
   onCancel: () => void;
 }
 
 type Field = 'student' | 'date' | 'time' | 'description';
 type FieldErrors = Partial<Record<Field, string>>;
-
-interface Evidence {
-  file: File;
-  url: string;
-}
 
 export interface ReportValues {
   studentId: string;
@@ -91,17 +91,13 @@ export function IncidentReportForm({
   const [description, setDescription] = useState('');
   const [witnesses, setWitnesses] = useState<string[]>([]);
   const [witnessText, setWitnessText] = useState('');
-  const [evidence, setEvidence] = useState<Evidence[]>([]);
+  const [evidence, setEvidence] = useState<File[]>([]);
   const [errors, setErrors] = useState<FieldErrors>({});
   const [preview, setPreview] = useState(false);
+  const [submitting, setSubmitting] = useState(false);
+  const [refusal, setRefusal] = useState<string | null>(null);
+  const [dragging, setDragging] = useState(false);
   const fileInput = useRef<HTMLInputElement>(null);
-
-  // Object addresses of the chosen files are released once they are no longer shown.
-  const evidenceRef = useRef<Evidence[]>([]);
-  useEffect(() => {
-    evidenceRef.current = evidence;
-  }, [evidence]);
-  useEffect(() => () => evidenceRef.current.forEach((item) => URL.revokeObjectURL(item.url)), []);
 
   const student = useMemo(() => students.find((item) => item.id === studentId), [students, studentId]);
   const suggestion = student ? suggestSanction(student.previousSanctions, severity) : undefined;
@@ -132,25 +128,37 @@ export function IncidentReportForm({
     addWitness();
   };
 
+  const appendEvidence = (files: readonly File[]) => {
+    // The picker's filter, kept for dropped files as well.
+    const accepted = files.filter(
+      (file) => file.type.startsWith('image/') || file.type === 'application/pdf',
+    );
+    if (accepted.length > 0) setEvidence((current) => [...current, ...accepted]);
+  };
+
   const addFiles = (event: ChangeEvent<HTMLInputElement>) => {
     const files = Array.from(event.target.files ?? []);
     event.target.value = '';
-    if (files.length === 0) return;
-    setEvidence((current) => [
-      ...current,
-      ...files.map((file) => ({ file, url: URL.createObjectURL(file) })),
-    ]);
+    appendEvidence(files);
+  };
+
+  const onDragOver = (event: DragEvent<HTMLDivElement>) => {
+    if (!event.dataTransfer.types.includes('Files')) return;
+    event.preventDefault();
+    setDragging(true);
+  };
+  const onDrop = (event: DragEvent<HTMLDivElement>) => {
+    event.preventDefault();
+    setDragging(false);
+    appendEvidence(Array.from(event.dataTransfer.files));
   };
 
   const removeEvidence = (index: number) => {
-    setEvidence((current) => {
-      const removed = current[index];
-      if (removed) URL.revokeObjectURL(removed.url);
-      return current.filter((_, position) => position !== index);
-    });
+    setEvidence((current) => current.filter((_, position) => position !== index));
   };
 
-  const submit = () => {
+  const submit = async () => {
+    if (submitting) return;
     const found = validateReport({ studentId, date, time, description });
     setErrors(found);
     if (Object.keys(found).length > 0 || !student) return;
@@ -166,8 +174,15 @@ export function IncidentReportForm({
     const place = location.trim();
     if (place !== '') report.location = place;
     if (witnesses.length > 0) report.witnesses = [...witnesses];
-    if (evidence.length > 0) report.evidenceUrls = evidence.map((item) => item.url);
-    onSubmit(report);
+    setSubmitting(true);
+    setRefusal(null);
+    try {
+      const refused = await onSubmit(report, [...evidence]);
+      // Refused: the form stays as typed, with the service's reason.
+      if (refused) setRefusal(refused);
+    } finally {
+      setSubmitting(false);
+    }
   };
 
   const gravity = SEVERITY_CONFIG[severity];
@@ -424,7 +439,13 @@ export function IncidentReportForm({
 
         <div>
           <p className="mb-1 text-sm font-medium">Preuves (photos, documents)</p>
-          <div className="rounded-lg border-2 border-dashed border-gray-300 p-4 dark:border-gray-600">
+          <div
+            data-testid="evidence-zone"
+            onDragOver={onDragOver}
+            onDragLeave={() => setDragging(false)}
+            onDrop={onDrop}
+            className={`rounded-lg border-2 border-dashed p-4 ${dragging ? 'border-orange-400 bg-orange-50 dark:bg-orange-900/20' : 'border-gray-300 dark:border-gray-600'}`}
+          >
             <input
               ref={fileInput}
               type="file"
@@ -450,13 +471,13 @@ export function IncidentReportForm({
             ) : (
               <div className="space-y-2">
                 <ul className="space-y-1" aria-label="Preuves">
-                  {evidence.map((item, index) => (
-                    <li key={item.url} className="flex items-center gap-2 text-sm">
+                  {evidence.map((file, index) => (
+                    <li key={`${index}-${file.name}`} className="flex items-center gap-2 text-sm">
                       <FileIcon className="h-4 w-4 text-gray-400" aria-hidden="true" />
-                      <span className="flex-1 truncate">{item.file.name}</span>
+                      <span className="flex-1 truncate">{file.name}</span>
                       <button
                         type="button"
-                        aria-label={`Retirer ${item.file.name}`}
+                        aria-label={`Retirer ${file.name}`}
                         onClick={() => removeEvidence(index)}
                         className="text-gray-500 hover:text-red-600"
                       >
@@ -523,6 +544,14 @@ export function IncidentReportForm({
         )}
       </div>
 
+      {refusal && (
+        <p
+          role="alert"
+          className="mx-6 mb-2 rounded-lg bg-red-50 px-4 py-2 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-300"
+        >
+          {refusal}
+        </p>
+      )}
       <footer className="flex flex-wrap items-center justify-between gap-3 border-t border-gray-200 px-6 py-4 dark:border-gray-700">
         <p className="text-sm text-gray-500">
           Signalé par {reporterName} ({reporterRole})
@@ -546,8 +575,9 @@ export function IncidentReportForm({
           </button>
           <button
             type="button"
-            onClick={submit}
-            className="inline-flex items-center gap-2 rounded-lg bg-orange-500 px-4 py-2 text-sm font-medium text-white hover:bg-orange-600"
+            onClick={() => void submit()}
+            disabled={submitting}
+            className="inline-flex items-center gap-2 rounded-lg bg-orange-500 px-4 py-2 text-sm font-medium text-white hover:bg-orange-600 disabled:cursor-not-allowed disabled:opacity-60"
           >
             <Send className="h-4 w-4" aria-hidden="true" />
             Soumettre l&apos;incident

@@ -19,16 +19,18 @@ import {
   type SanctionFormValues,
 } from './sanctionModel';
 
+import type { Outcome } from '../serviceAnswer';
+
 export type SanctionDocumentType = 'WARNING_LETTER' | 'SUMMONS' | 'EXCLUSION_NOTICE';
 
 export interface SanctionDialogProps {
   incident: IncidentView;
   sanction?: SanctionView | null;
-  onIssue: (sanction: NewSanction) => void;
-  onChangeStatus: (sanctionId: string, change: { status: string }) => void;
-  onComplete: (sanctionId: string) => void;
-  onCancelSanction: (sanctionId: string, reason: string) => void;
-  onNotifyParents: (sanctionId: string) => void;
+  onIssue: (sanction: NewSanction) => Outcome;
+  onChangeStatus: (sanctionId: string, change: { status: string }) => Outcome;
+  onComplete: (sanctionId: string) => Outcome;
+  onCancelSanction: (sanctionId: string, reason: string) => Outcome;
+  onNotifyParents: (sanctionId: string) => Outcome;
   onClose: () => void;
   /** No document service exists yet; without it the document buttons stay disabled. */
   onGenerateDocument?: (sanctionId: string, documentType: SanctionDocumentType) => void;
@@ -59,6 +61,8 @@ function SanctionDialogBody({
   );
   const [confirmOpen, setConfirmOpen] = useState(false);
   const [reason, setReason] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [refusal, setRefusal] = useState<string | null>(null);
 
   const existing = sanction ?? null;
   const kind = sanctionKind(values.sanctionType);
@@ -73,17 +77,29 @@ function SanctionDialogBody({
   const set = <K extends keyof SanctionFormValues>(key: K, value: SanctionFormValues[K]) =>
     setValues((current) => ({ ...current, [key]: value }));
 
+  /** Waits for the service; a refusal keeps the dialog and its values, with the reason. */
+  const run = async (request: () => Outcome, afterwards?: () => void) => {
+    if (busy) return;
+    setBusy(true);
+    setRefusal(null);
+    try {
+      const refused = await request();
+      if (refused) setRefusal(refused);
+      else afterwards?.();
+    } finally {
+      setBusy(false);
+    }
+  };
+
   const issue = () => {
     if (values.description === '') return;
-    onIssue(buildNewSanction(incident, values));
-    onClose();
+    void run(() => onIssue(buildNewSanction(incident, values)), onClose);
   };
 
   const confirmCancel = () => {
     if (!existing || reason === '') return;
-    onCancelSanction(existing.id, reason);
     setConfirmOpen(false);
-    onClose();
+    void run(() => onCancelSanction(existing.id, reason), onClose);
   };
 
   const documentHref = safeHref(existing?.documentUrl);
@@ -150,7 +166,8 @@ function SanctionDialogBody({
             {status === 'PENDING' && (
               <button
                 type="button"
-                onClick={() => onChangeStatus(existing.id, { status: 'ACTIVE' })}
+                disabled={busy}
+                onClick={() => void run(() => onChangeStatus(existing.id, { status: 'ACTIVE' }))}
                 className="rounded-lg bg-blue-600 px-3 py-1.5 text-sm font-medium text-white hover:bg-blue-700"
               >
                 Activer
@@ -159,7 +176,8 @@ function SanctionDialogBody({
             {status === 'ACTIVE' && (
               <button
                 type="button"
-                onClick={() => onComplete(existing.id)}
+                disabled={busy}
+                onClick={() => void run(() => onComplete(existing.id))}
                 className="rounded-lg bg-green-600 px-3 py-1.5 text-sm font-medium text-white hover:bg-green-700"
               >
                 Marquer terminée
@@ -381,7 +399,8 @@ function SanctionDialogBody({
               ) : (
                 <button
                   type="button"
-                  onClick={() => onNotifyParents(existing.id)}
+                  disabled={busy}
+                  onClick={() => void run(() => onNotifyParents(existing.id))}
                   className="rounded-lg bg-orange-500 px-3 py-1.5 text-sm font-medium text-white hover:bg-orange-600"
                 >
                   Notifier via Nolka
@@ -392,12 +411,20 @@ function SanctionDialogBody({
         )}
       </div>
 
+      {refusal && (
+        <p
+          role="alert"
+          className="mx-6 mb-2 rounded-lg bg-red-50 px-4 py-2 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-300"
+        >
+          {refusal}
+        </p>
+      )}
       <footer className="flex items-center justify-between gap-3 border-t border-gray-200 px-6 py-4 dark:border-gray-700">
         {existing ? (
           <>
             <button
               type="button"
-              disabled={!cancellable}
+              disabled={!cancellable || busy}
               onClick={() => setConfirmOpen(true)}
               className="inline-flex items-center gap-2 rounded-lg px-4 py-2 text-sm font-medium text-red-600 hover:bg-red-50 disabled:cursor-not-allowed disabled:opacity-50 dark:hover:bg-red-900/30"
             >
@@ -423,7 +450,7 @@ function SanctionDialogBody({
             </button>
             <button
               type="button"
-              disabled={values.description === ''}
+              disabled={values.description === '' || busy}
               onClick={issue}
               className="inline-flex items-center gap-2 rounded-lg bg-orange-500 px-4 py-2 text-sm font-medium text-white hover:bg-orange-600 disabled:cursor-not-allowed disabled:opacity-50"
             >

@@ -372,8 +372,11 @@ export function needsParentNotification(incident: { parentNotified: boolean; sev
 
 export type RegisterRole = 'ADMIN' | 'DISCIPLINE_HEAD' | 'DIRECTOR';
 
+/** A reported incident is validated as one under review is: the review is the step that follows the report. */
 export function canValidate(role: RegisterRole, status: string): boolean {
-  return (role === 'ADMIN' || role === 'DISCIPLINE_HEAD') && status === 'UNDER_REVIEW';
+  return (
+    (role === 'ADMIN' || role === 'DISCIPLINE_HEAD') && (status === 'REPORTED' || status === 'UNDER_REVIEW')
+  );
 }
 
 export function canApprove(role: RegisterRole, status: string): boolean {

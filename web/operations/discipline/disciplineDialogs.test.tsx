@@ -282,6 +282,21 @@ describe('DisciplineCouncilDialog', () => {
     });
   });
 
+  it('offers no second person for a seat a participant already holds', () => {
+    render(
+      <DisciplineCouncilDialog
+        incident={incident(3)}
+        council={council('SCHEDULED', {
+          participants: [{ id: 'cand-director', name: 'M. Kabeya', role: 'Directeur', confirmed: true }],
+        })}
+        candidates={candidates}
+        {...councilHandlers()}
+      />,
+    );
+    expect(screen.queryByRole('button', { name: 'M. Kabongo' })).toBeNull();
+    expect(screen.getByRole('button', { name: 'Mme Mbuyi' })).toBeInTheDocument();
+  });
+
   it('starts a scheduled council once enough participants have confirmed', async () => {
     const handlers = councilHandlers();
     const user = userEvent.setup();

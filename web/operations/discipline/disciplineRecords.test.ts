@@ -25,7 +25,11 @@ import { formatShortDate, toUtcDay } from './disciplineDates';
 import {
   buildCouncilView,
   buildIncidentView,
+  buildIncidentViews,
   buildReportableStudents,
+  buildStudentHistories,
+  councilCandidates,
+  sanctionRefusal,
   buildSanctionView,
 } from './disciplineViews';
 import { exclusionDuration, offeredSanctionTypes } from './sanctionModel';
@@ -320,6 +324,93 @@ describe('views built from the records', () => {
         previousSanctions: [],
       },
     ]);
+  });
+});
+
+describe('discipline history from the loaded incidents', () => {
+  const maps = { studentNames: new Map<string, string>(), classLabels: new Map<string, string>() };
+  const record = (id: string, studentId: string, date: string, extra: Record<string, unknown> = {}) =>
+    ({
+      id,
+      schoolId: 'sch',
+      studentId,
+      classId: 'c1',
+      date,
+      incidentType: 'OTHER',
+      severity: 1,
+      description: 'x',
+      workflowStatus: 'CLOSED',
+      createdAt: `${date}T10:00:00.000Z`,
+      ...extra,
+    }) as DisciplineIncident;
+
+  it('counts for each incident the same student incidents that came before it', () => {
+    const views = buildIncidentViews(
+      [
+        record('late', 's1', '2025-03-10'),
+        record('other', 's2', '2025-01-01'),
+        record('first', 's1', '2025-02-01'),
+        // Same day: the one recorded earlier comes first.
+        record('same-day', 's1', '2025-03-10', { createdAt: '2025-03-10T08:00:00.000Z' }),
+      ],
+      maps,
+    );
+    expect(Object.fromEntries(views.map((view) => [view.id, view.previousIncidents]))).toEqual({
+      first: 0,
+      'same-day': 1,
+      late: 2,
+      other: 0,
+    });
+  });
+
+  it('gives a reported student the count and the sanctions in force, and the suggestion follows', () => {
+    const histories = buildStudentHistories([
+      {
+        ...record('a', 's1', '2025-02-01'),
+        sanction: { id: 'x', sanctionType: 'EXCLUSION_1D', status: 'COMPLETED' },
+      },
+      {
+        ...record('b', 's1', '2025-02-02'),
+        sanction: { id: 'y', sanctionType: 'EXCLUSION_WEEK', status: 'CANCELLED' },
+      },
+      { ...record('c', 's1', '2025-02-03'), sanction: null },
+    ]);
+    const [student] = buildReportableStudents(
+      [{ id: 'c1', students: [{ id: 's1', firstName: 'A', lastName: 'B' }] }],
+      maps.classLabels,
+      histories,
+    );
+    expect(student).toMatchObject({ previousIncidents: 3, previousSanctions: ['EXCLUSION_1D'] });
+    expect(suggestSanction(student.previousSanctions, 1)).toBe('EXCLUSION_3D');
+  });
+});
+
+describe('council candidates and sanction availability', () => {
+  it('takes the homeroom teacher of the incident class, and the other seats by role', () => {
+    const classes = [
+      { id: 'c1', titulaire: { id: 't1', firstName: 'Patrick', lastName: 'Ilunga' } },
+      { id: 'c2', titulaire: null },
+    ];
+    expect(councilCandidates(classes, 'c1').map((c) => [c.id, c.name, c.role])).toEqual([
+      ['council-director', 'Directeur', 'Directeur'],
+      ['council-discipline', 'Resp. Discipline', 'Resp. Discipline'],
+      ['t1', 'Patrick Ilunga', 'Enseignant titulaire'],
+      ['council-parents', 'Délégué parents', 'Délégué parents'],
+      ['council-students', 'Délégué élèves', 'Délégué élèves'],
+    ]);
+    expect(councilCandidates(classes, 'c2').some((c) => c.role === 'Enseignant titulaire')).toBe(false);
+  });
+
+  it.each([
+    ['REPORTED', false, "L'incident doit être validé avant d'être sanctionné."],
+    ['UNDER_REVIEW', false, "L'incident doit être validé avant d'être sanctionné."],
+    ['PENDING_DIRECTOR', false, "L'incident doit d'abord être approuvé par le directeur."],
+    ['CLOSED', false, 'Le dossier est clôturé : aucune nouvelle sanction.'],
+    ['CLOSED', true, null],
+    ['VALIDATED', false, null],
+    ['APPROVED', false, null],
+  ])('a %s incident (sanction already: %s) tells %s', (status, hasSanction, reason) => {
+    expect(sanctionRefusal(status, hasSanction)).toBe(reason);
   });
 });
 

@@ -1,110 +1,20 @@
-import {
-  ApolloClient,
-  ApolloLink,
-  ApolloProvider,
-  InMemoryCache,
-  Observable,
-  type FetchResult,
-} from '@apollo/client';
+import { ApolloProvider } from '@apollo/client';
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import type { FragmentDefinitionNode, OperationDefinitionNode, SelectionSetNode } from 'graphql';
 import type { ReactNode } from 'react';
 import { describe, expect, it, vi } from 'vitest';
-import { AuthContext, type AuthContextValue } from '../../app/session/AuthContext';
+import { AuthContext } from '../../app/session/AuthContext';
 import { toAttendanceEntries } from '../attendance/page/usePageActions';
+import { fakeService, refuse, type Handler, type Source } from '../test/fakeService';
+import { auth, CLASS_7A, incident } from '../test/pageFixtures';
 import { AttendanceDisciplineV2 } from './AttendanceDisciplineV2';
 
 vi.mock('../../app/layout/MainLayout', () => ({
   MainLayout: ({ children }: { children: ReactNode }) => <div data-testid="layout">{children}</div>,
 }));
 
-type Source = Record<string, unknown>;
-type Handler = (variables: Record<string, unknown>) => unknown;
-
-/**
- * Shapes a handler's plain record to the document's selection, so that every
- * selected field is present (null when the record has none), as a service answers.
- */
-function shape(
-  selection: SelectionSetNode,
-  value: unknown,
-  fragments: Map<string, FragmentDefinitionNode>,
-): unknown {
-  if (value === null || value === undefined) return null;
-  if (Array.isArray(value)) return value.map((item) => shape(selection, item, fragments));
-  const source = value as Source;
-  const out: Source = {};
-  const visit = (set: SelectionSetNode) => {
-    for (const node of set.selections) {
-      if (node.kind === 'FragmentSpread') visit(fragments.get(node.name.value)!.selectionSet);
-      else if (node.kind === 'InlineFragment') visit(node.selectionSet);
-      else {
-        const key = node.name.value;
-        const field = key === '__typename' ? (source.__typename ?? null) : (source[key] ?? null);
-        out[key] = node.selectionSet ? shape(node.selectionSet, field, fragments) : field;
-      }
-    }
-  };
-  visit(selection);
-  return out;
-}
-
-function fakeService(handlers: Record<string, Handler>) {
-  const calls: Array<{ name: string; variables: Record<string, unknown> }> = [];
-  const link = new ApolloLink(
-    (operation) =>
-      new Observable<FetchResult>((observer) => {
-        const name = operation.operationName;
-        calls.push({ name, variables: operation.variables });
-        const handler = handlers[name];
-        if (!handler) {
-          observer.error(new Error(`unexpected operation ${name}`));
-          return;
-        }
-        const fragments = new Map(
-          operation.query.definitions
-            .filter((d): d is FragmentDefinitionNode => d.kind === 'FragmentDefinition')
-            .map((d) => [d.name.value, d]),
-        );
-        const op = operation.query.definitions.find(
-          (d): d is OperationDefinitionNode => d.kind === 'OperationDefinition',
-        )!;
-        Promise.resolve()
-          .then(() => handler(operation.variables))
-          .then(
-            (data) => {
-              observer.next({ data: shape(op.selectionSet, data, fragments) as Record<string, unknown> });
-              observer.complete();
-            },
-            (error: Error) => observer.error(error),
-          );
-      }),
-  );
-  const client = new ApolloClient({ link, cache: new InMemoryCache() });
-  return { client, calls, names: () => calls.map((call) => call.name) };
-}
-
-const student = (id: string, firstName: string, lastName: string, studentCode: string) => ({
-  __typename: 'Student',
-  id,
-  firstName,
-  lastName,
-  postName: null,
-  studentCode,
-});
-
 const CLASSES = [
-  {
-    __typename: 'Class',
-    id: 'c7a',
-    name: '7A',
-    niveau: '7EME',
-    division: 'A',
-    students: [student('s1', 'Grâce', 'Kabila', 'EL001'), student('s2', 'Jean', 'Ilunga', 'EL002')],
-    classSubjects: [],
-    _count: { students: 2, classSubjects: 0 },
-  },
+  CLASS_7A,
   {
     __typename: 'Class',
     id: 'c6p',
@@ -115,22 +25,6 @@ const CLASSES = [
     _count: null,
   },
 ];
-
-const incident = (id: string, workflowStatus: string, severity: number, studentId = 's1') => ({
-  __typename: 'DisciplineIncident',
-  id,
-  schoolId: 'sch-1',
-  studentId,
-  classId: 'c7a',
-  date: '2025-03-10',
-  incidentType: 'THEFT',
-  severity,
-  description: `Description de ${id} assez longue`,
-  witnesses: [],
-  evidenceUrls: [],
-  workflowStatus,
-  parentNotified: false,
-});
 
 const STATS = {
   __typename: 'AttendanceStats',
@@ -230,20 +124,6 @@ function handlersFor(world: World): Record<string, Handler> {
   };
 }
 
-function auth(schoolId: string | null): AuthContextValue {
-  return {
-    user: { id: 'u-1', email: 'admin@lumiere.cd', role: 'SCHOOL_ADMIN', schoolId: schoolId ?? '' },
-    school: schoolId ? { id: schoolId, schoolCode: 'LUM', name: 'Institut Lumière' } : null,
-    token: 't',
-    loading: false,
-    error: null,
-    login: async () => {},
-    logout: () => {},
-    isAuthenticated: true,
-    hasPageAccess: () => true,
-  };
-}
-
 function renderPage(
   world: Partial<World> = {},
   schoolId: string | null = 'sch-1',
@@ -328,6 +208,30 @@ describe('AttendanceDisciplineV2', () => {
     expect(calls.find((c) => c.name === 'LockAttendanceSession')?.variables).toEqual({ id: 'as1' });
   });
 
+  it('finishes a roll call nobody marked: creates it, records everyone present, then locks it', async () => {
+    const { calls, world } = renderPage();
+    await userEvent.click(tab("Faire l'appel"));
+    await userEvent.click(await screen.findByRole('button', { name: '7ème année (ex 1ère sec.) A' }));
+    await screen.findByTestId('roll-row-s1');
+    await userEvent.click(screen.getByRole('button', { name: "Terminer l'appel" }));
+    await vi.waitFor(() =>
+      expect(
+        within(screen.getByTestId('roll-row-s1')).getByRole('button', { name: 'Présent' }),
+      ).toBeDisabled(),
+    );
+    expect(calls.find((c) => c.name === 'SaveStudentAttendances')?.variables).toEqual({
+      input: {
+        sessionId: 'as1',
+        attendances: [
+          { studentId: 's1', status: 'PRESENT' },
+          { studentId: 's2', status: 'PRESENT' },
+        ],
+      },
+    });
+    expect(calls.filter((c) => c.name === 'LockAttendanceSession')).toHaveLength(1);
+    expect(world.sessions).toHaveLength(1);
+  });
+
   it('keeps the marks unsaved and sends none when the roll call cannot be created', async () => {
     const { names } = renderPage({}, 'sch-1', {
       CreateAttendanceSession: () => ({ createAttendanceSession: null }),
@@ -360,6 +264,54 @@ describe('AttendanceDisciplineV2', () => {
     expect(calls.find((c) => c.name === 'ValidateIncident')?.variables).toEqual({ id: 'i1', input: {} });
     expect(calls.filter((c) => c.name === 'GetDisciplineIncidents').at(-1)?.variables).toEqual({
       filters: { schoolId: 'sch-1' },
+    });
+  });
+
+  it('shows the reason of a register action the service refused', async () => {
+    renderPage({ incidents: [incident('i1', 'REPORTED', 2, 's2')] }, 'sch-1', {
+      ValidateIncident: refuse('Seul un incident signalé ou en analyse peut être validé'),
+    });
+    await userEvent.click(tab(/Discipline/));
+    const card = await screen.findByTestId('incident-card');
+    await userEvent.click(within(card).getByRole('button', { name: 'Valider' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent(
+      'Seul un incident signalé ou en analyse peut être validé',
+    );
+  });
+
+  it('sends one parent notice for a double click while the first runs', async () => {
+    let answer: () => void = () => {};
+    const { calls } = renderPage({ incidents: [incident('i1', 'VALIDATED', 2, 's2')] }, 'sch-1', {
+      NotifyParent: ({ id }) =>
+        new Promise((resolve) => {
+          answer = () => resolve({ notifyParent: incident(id as string, 'VALIDATED', 2, 's2') });
+        }),
+    });
+    await userEvent.click(tab(/Discipline/));
+    const notify = within(await screen.findByTestId('incident-card')).getByRole('button', {
+      name: 'Notifier les parents',
+    });
+    await userEvent.dblClick(notify);
+    await act(async () => answer());
+    expect(calls.filter((c) => c.name === 'NotifyParent')).toHaveLength(1);
+  });
+
+  it("counts today's absences, not every absence recorded", async () => {
+    const today = new Date().toISOString().slice(0, 10);
+    const { calls } = renderPage({}, 'sch-1', {
+      GetAttendanceHeatmap: () => ({
+        attendanceHeatmap: [
+          { __typename: 'AttendanceHeatmapDay', date: '2000-01-01', absentCount: 9 },
+          { __typename: 'AttendanceHeatmapDay', date: today, absentCount: 3 },
+        ],
+      }),
+    });
+    await vi.waitFor(() =>
+      expect(screen.getByText("Absents aujourd'hui").previousSibling).toHaveTextContent('3'),
+    );
+    const [year, month] = today.split('-').map(Number);
+    expect(calls.filter((c) => c.name === 'GetAttendanceHeatmap').map((c) => c.variables)).toContainEqual({
+      input: { schoolId: 'sch-1', month, year },
     });
   });
 

@@ -36,7 +36,8 @@ import { DisciplineCouncilDialog } from '../discipline/DisciplineCouncilDialog';
 import { DisciplineRegister } from '../discipline/DisciplineRegister';
 import { IncidentReportForm } from '../discipline/IncidentReportForm';
 import { SanctionDialog } from '../discipline/SanctionDialog';
-import { COUNCIL_CANDIDATES } from '../discipline/disciplineViews';
+import { sanctionRefusal } from '../discipline/disciplineViews';
+import { useEvidenceUpload } from '../discipline/useEvidenceUpload';
 
 function currentMonth(): CalendarFilter {
   const now = new Date();
@@ -67,6 +68,15 @@ export function AttendanceDisciplineV2() {
     selectedIncidentId,
   });
   const reporter = useMemo(() => reporterOf(user), [user]);
+  const uploadEvidence = useEvidenceUpload();
+  // The last register action the service refused, shown above the register.
+  const [registerRefusal, setRegisterRefusal] = useState<string | null>(null);
+  const registerAction = (action: (id: string) => Promise<string | null | undefined>) => (id: string) => {
+    setRegisterRefusal(null);
+    void action(id).then((refused) => {
+      if (refused) setRegisterRefusal(refused);
+    });
+  };
 
   const navigate = (key: string) => {
     if (isPageTabKey(key)) setTab(key);
@@ -171,7 +181,7 @@ export function AttendanceDisciplineV2() {
                       value={`${data.stats.attendanceRate}%`}
                       label="Taux de présence"
                     />
-                    <HeroStatCard icon={UserX} value={data.stats.absentCount} label="Absents aujourd'hui" />
+                    <HeroStatCard icon={UserX} value={data.absentToday} label="Absents aujourd'hui" />
                     <HeroStatCard icon={Clock} value={data.stats.lateCount} label="Retards" />
                     <HeroStatCard icon={Shield} value={data.openIncidents} label="Incidents ouverts" />
                   </div>
@@ -266,16 +276,32 @@ export function AttendanceDisciplineV2() {
             />
           )}
 
+          {tab === 'discipline' && !reportFormOpen && registerRefusal && (
+            <p
+              role="alert"
+              className="mb-4 flex items-center justify-between gap-3 rounded-lg bg-red-50 px-4 py-2 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-300"
+            >
+              {registerRefusal}
+              <button
+                type="button"
+                aria-label="Masquer le message"
+                onClick={() => setRegisterRefusal(null)}
+                className="font-semibold"
+              >
+                ×
+              </button>
+            </p>
+          )}
           {tab === 'discipline' && !reportFormOpen && (
             <DisciplineRegister
               incidents={data.incidents}
               userRole="ADMIN"
               onView={(incident) => setSelectedIncidentId(incident.id)}
               onReport={() => setReportFormOpen(true)}
-              onValidate={actions.validateIncident}
-              onApprove={actions.approveIncident}
-              onCloseIncident={actions.closeIncident}
-              onNotifyParents={actions.notifyParents}
+              onValidate={registerAction(actions.validateIncident)}
+              onApprove={registerAction(actions.approveIncident)}
+              onCloseIncident={registerAction(actions.closeIncident)}
+              onNotifyParents={registerAction(actions.notifyParents)}
             />
           )}
 
@@ -285,14 +311,19 @@ export function AttendanceDisciplineV2() {
                 students={data.reportableStudents}
                 reporterName={reporter.name}
                 reporterRole={reporter.role}
-                onSubmit={(report) => {
-                  actions.reportIncident(report).then(
-                    () => {
-                      setReportFormOpen(false);
-                      setTab('discipline');
-                    },
-                    () => undefined,
-                  );
+                onSubmit={async (report, evidence) => {
+                  const stored = await uploadEvidence(evidence);
+                  if (!stored.ok) return stored.reason;
+                  const refused = await actions.reportIncident({
+                    ...report,
+                    ...(stored.urls.length > 0 ? { evidenceUrls: stored.urls } : {}),
+                  });
+                  // Only a report the service took closes the form.
+                  if (refused === null) {
+                    setReportFormOpen(false);
+                    setTab('discipline');
+                  }
+                  return refused;
                 }}
                 onCancel={() => setReportFormOpen(false)}
               />
@@ -306,6 +337,7 @@ export function AttendanceDisciplineV2() {
           incident={selected}
           onClose={() => setSelectedIncidentId(null)}
           onSanction={() => setSanctionOpen(true)}
+          sanctionRefusal={sanctionRefusal(selected.workflowStatus, data.selectedHasSanction)}
           onCouncil={() => setCouncilOpen(true)}
         />
       )}
@@ -327,12 +359,11 @@ export function AttendanceDisciplineV2() {
         <DisciplineCouncilDialog
           incident={selected}
           council={data.council}
-          candidates={COUNCIL_CANDIDATES}
-          onSchedule={(schedule) => {
-            actions.scheduleCouncil(selected, schedule).then(
-              () => setCouncilOpen(false),
-              () => undefined,
-            );
+          candidates={data.candidates}
+          onSchedule={async (schedule) => {
+            const refused = await actions.scheduleCouncil(selected, schedule);
+            if (refused === null) setCouncilOpen(false);
+            return refused;
           }}
           onStart={actions.startCouncil}
           onDecide={actions.decideCouncil}

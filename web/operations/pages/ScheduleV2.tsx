@@ -229,7 +229,9 @@ export function ScheduleV2() {
         conflicts={page.conflicts}
         rows={page.rows}
         onSave={async (form, slot) => {
-          if (await page.saveSlot(form, slot)) closeEditor();
+          const refused = await page.saveSlot(form, slot);
+          if (refused === null) closeEditor();
+          return refused;
         }}
         onDelete={async (id) => {
           if (await page.removeSlot(id)) closeEditor();

@@ -20,6 +20,7 @@ import {
   type AssignSubjectToClassInput,
   type CreateClassInput,
   type CreateMultipleClassesInput,
+  type EditedClassValues,
   type UpdateClassInput,
   type UpdateClassSubjectInput,
 } from './classInputs';
@@ -267,7 +268,7 @@ export async function createBatch(deps: ClassFlowDeps, b: BatchCreationRequest):
 /** `c`: the class the form opened with, its `subjects` the links loaded with it. */
 export async function saveEditedClass(
   deps: ClassFlowDeps,
-  c: { id: string; section?: string | null; titulaireId?: string | null; subjects?: ClassSubjectLink[] },
+  c: EditedClassValues & { id: string; subjects?: ClassSubjectLink[] },
   d: ClassFormData,
 ): Promise<FlowEnd> {
   const updated = await deps.ops.updateClass(c.id, buildUpdateClassInput(d, c));

@@ -35,21 +35,24 @@ export interface CreateClassInput {
   titulaireId?: string | null;
 }
 
+/** The fields an edit changes; every field left out keeps its stored value. */
 export interface UpdateClassInput {
-  name: string;
+  name?: string;
   code?: string;
-  cycle: string;
-  niveau: string;
+  cycle?: string;
+  niveau?: string;
   division?: string;
   /** null removes the section. */
   section?: string | null;
-  effectifMax: number;
+  effectifMax?: number;
   /** null removes the class teacher. */
   titulaireId?: string | null;
 }
 
-function classFields(d: ClassFormData): UpdateClassInput {
-  const input: UpdateClassInput = {
+type ClassFields = Omit<CreateClassInput, 'schoolId'>;
+
+function classFields(d: ClassFormData): ClassFields {
+  const input: ClassFields = {
     name: d.name,
     cycle: d.cycle,
     niveau: d.niveau,
@@ -66,17 +69,42 @@ export function buildCreateClassInput(schoolId: string, d: ClassFormData): Creat
   return { schoolId, ...classFields(d) };
 }
 
+/** The stored values of the class an edit form opened with. */
+export interface EditedClassValues {
+  name?: string | null;
+  code?: string | null;
+  cycle?: string | null;
+  niveau?: string | null;
+  division?: string | null;
+  section?: string | null;
+  effectifMax?: number | null;
+  titulaireId?: string | null;
+}
+
+const TEXT_FIELDS = ['name', 'code', 'cycle', 'niveau', 'division'] as const;
+
 /**
- * The edit of class `original`. A section or class teacher that the form
- * emptied goes out as null: left out, the service would keep the old one.
+ * The edit of class `original`: only the fields whose value differs from the stored one.
+ * A class teacher that the form emptied goes out as null (left out, the service would keep it).
+ * The form offers no section for a level that needs none and hands none back, so a missing
+ * section clears the stored one only when the level itself changed.
  */
-export function buildUpdateClassInput(
-  d: ClassFormData,
-  original?: { section?: string | null; titulaireId?: string | null },
-): UpdateClassInput {
-  const input = classFields(d);
-  if (input.section === undefined && filled(original?.section)) input.section = null;
-  if (input.titulaireId === undefined && filled(original?.titulaireId)) input.titulaireId = null;
+export function buildUpdateClassInput(d: ClassFormData, original?: EditedClassValues): UpdateClassInput {
+  const full = classFields(d);
+  if (!original) return full;
+  const stored = (value: string | null | undefined) => (filled(value) ? value : undefined);
+  const input: UpdateClassInput = {};
+  for (const key of TEXT_FIELDS) {
+    const value = full[key];
+    // An emptied code or division is never sent: the stored one stays.
+    if (value !== undefined && value !== stored(original[key])) input[key] = value;
+  }
+  if (full.effectifMax !== original.effectifMax) input.effectifMax = full.effectifMax;
+  if (full.section !== stored(original.section)) {
+    if (full.section !== undefined) input.section = full.section;
+    else if (input.niveau !== undefined) input.section = null;
+  }
+  if (full.titulaireId !== stored(original.titulaireId)) input.titulaireId = full.titulaireId ?? null;
   return input;
 }
 

@@ -186,11 +186,42 @@ describe('inputs', () => {
     });
   });
 
-  it('an edit that empties the section or the class teacher sends null for it', () => {
-    const emptied = buildUpdateClassInput(d, { section: 'sec-sci', titulaireId: 'tch-1' });
-    expect(emptied).toMatchObject({ section: null, titulaireId: null });
-    expect(buildUpdateClassInput(d, { section: null, titulaireId: '' })).not.toHaveProperty('titulaireId');
-    expect(buildUpdateClassInput(d, {})).not.toHaveProperty('section');
+  describe('an edit sends only what the user changed', () => {
+    // A Primaire class whose stored section the form neither shows nor hands back.
+    const STORED = {
+      name: '6ème Primaire A',
+      code: '6PA',
+      cycle: 'PRIMAIRE',
+      niveau: '6EME_PRIMAIRE',
+      division: 'A',
+      section: 'sec-gen',
+      effectifMax: 40,
+      titulaireId: 'tch-1',
+    };
+    const form = { ...STORED, section: undefined, subjects: [] };
+
+    it.each([
+      ['nothing changed', {}, {}],
+      ['a new name', { name: '6ème A bis' }, { name: '6ème A bis' }],
+      ['another capacity', { effectifMax: 35 }, { effectifMax: 35 }],
+      ['the class teacher removed', { titulaireId: '' }, { titulaireId: null }],
+      ['another class teacher', { titulaireId: 'tch-2' }, { titulaireId: 'tch-2' }],
+      ['an emptied code (the stored one stays)', { code: '' }, {}],
+      ['another section chosen', { section: 'sec-sci' }, { section: 'sec-sci' }],
+      [
+        'a level change that drops the section',
+        { niveau: '5EME_PRIMAIRE' },
+        { niveau: '5EME_PRIMAIRE', section: null },
+      ],
+    ])('%s', (_what, changes, expected) => {
+      expect(buildUpdateClassInput({ ...form, ...changes }, STORED)).toEqual(expected);
+    });
+
+    it('a stored value missing from the record counts as empty', () => {
+      expect(buildUpdateClassInput(d, { ...d, section: null, titulaireId: null })).toEqual({
+        effectifMax: 40,
+      });
+    });
   });
 
   it('multi-division input carries titulaires only when given', () => {

@@ -33,6 +33,7 @@ import {
   type ListedClassAnswer,
   type ServiceClassStats,
 } from '../api/classOperations';
+import { readEveryClass } from '../api/readEveryPage';
 import { settle, type ClassFlowDeps, type ClassOps } from '../classes/classFlows';
 import {
   mergeFullClass,
@@ -73,8 +74,6 @@ export function mergeNextPage(
     },
   };
 }
-
-const KEY_PAGE = 100;
 
 interface ClassKeysData {
   classesPaginated: Pick<ClassesPage, 'total' | 'hasMore'> & {
@@ -147,8 +146,9 @@ export function useClassesData() {
 
   const hasMore = page?.hasMore ?? false;
   const fetchMore = list.fetchMore;
-  const loadMore = useCallback(async () => {
-    if (!hasMore || loadingMoreRef.current) return;
+  /** Asks for the next page; false when that request failed. */
+  const loadMore = useCallback(async (): Promise<boolean> => {
+    if (!hasMore || loadingMoreRef.current) return true;
     loadingMoreRef.current = true;
     setLoadingMore(true);
     try {
@@ -162,9 +162,11 @@ export function useClassesData() {
       });
       if (result.errors?.length || result.error || !result.data?.classesPaginated)
         throw result.error ?? result.errors;
+      return true;
     } catch (error) {
       console.error('Error loading more classes:', error);
       addNotification({ type: 'error', message: 'Erreur lors du chargement' });
+      return false;
     } finally {
       loadingMoreRef.current = false;
       setLoadingMore(false);
@@ -258,19 +260,11 @@ export function useClassesData() {
    * sits on a page not yet shown is still a duplicate.
    */
   const fetchAllClassKeys = useCallback(async (): Promise<ExistingClass[]> => {
-    const found: ClassKeysData['classesPaginated']['classes'] = [];
-    for (let skip = 0; ; skip += KEY_PAGE) {
-      const answer = await client.query<ClassKeysData>({
-        query: GET_CLASS_KEYS,
-        variables: { schoolId, skip, take: KEY_PAGE },
-        fetchPolicy: 'network-only',
-        errorPolicy: 'all',
-      });
-      if (answer.errors?.length || !answer.data?.classesPaginated)
-        throw new Error(answer.errors?.[0]?.message ?? 'no answer');
-      found.push(...answer.data.classesPaginated.classes);
-      if (!answer.data.classesPaginated.hasMore || answer.data.classesPaginated.classes.length === 0) break;
-    }
+    const found = await readEveryClass<ClassKeysData['classesPaginated']['classes'][number]>(
+      client,
+      GET_CLASS_KEYS,
+      schoolId,
+    );
     return toExistingClasses(
       found.map((c) => ({
         id: c.id,
@@ -329,6 +323,8 @@ export function useClassesData() {
     schoolId,
     list,
     pagination: { total: page?.total ?? 0, hasMore, loadingMore },
+    // The typed search has not reached the service yet: its answer will replace the list.
+    searchPending: (classFilters.search ?? '') !== (serviceSearch ?? ''),
     serviceStats,
     loadMore,
     refresh,

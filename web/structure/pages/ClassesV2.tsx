@@ -200,6 +200,26 @@ export function ClassesV2() {
   const loadMore = data.loadMore;
   const onNearEnd = useStableCallback(() => void loadMore());
 
+  // The tree covers the whole school, and "nothing matches" is said only once every page is read:
+  // both read the remaining pages. A failed page stops that until the filters or the view change.
+  const [autoLoadFailed, setAutoLoadFailed] = useState(false);
+  const filtersKey = JSON.stringify(classFilters);
+  const [autoLoadFor, setAutoLoadFor] = useState({ filtersKey, viewMode });
+  if (autoLoadFor.filtersKey !== filtersKey || autoLoadFor.viewMode !== viewMode) {
+    setAutoLoadFor({ filtersKey, viewMode });
+    setAutoLoadFailed(false);
+  }
+  const pageHasMore = data.pagination.hasMore;
+  const pageLoadingMore = data.pagination.loadingMore;
+  const needsEveryPage =
+    !data.searchPending && (viewMode === 'tree' || (shown.length === 0 && classes.length > 0));
+  useEffect(() => {
+    if (!needsEveryPage || !pageHasMore || pageLoadingMore || autoLoadFailed) return;
+    void loadMore().then((ok) => {
+      if (!ok) setAutoLoadFailed(true);
+    });
+  }, [needsEveryPage, pageHasMore, pageLoadingMore, autoLoadFailed, loadMore, classes.length]);
+
   const onRefresh = async () => {
     setRefreshing(true);
     const failure = await data.refresh();
@@ -348,13 +368,25 @@ export function ClassesV2() {
   };
 
   const renderBody = () => {
+    if (k === 0 && n > 0 && (loadingMore || (hasMore && !autoLoadFailed))) {
+      // Nothing of the loaded pages matches: the rest of the school is read before saying so.
+      return (
+        <div className="flex items-center justify-center gap-2 py-16 text-gray-500">
+          <LoaderCircle className="h-5 w-5 animate-spin" aria-hidden="true" />
+          Chargement...
+        </div>
+      );
+    }
     if (k === 0) {
       return (
         <div className="rounded-xl border border-dashed border-gray-300 bg-white py-16 text-center dark:border-gray-700 dark:bg-gray-900">
           <GraduationCap className="mx-auto mb-4 h-12 w-12 text-gray-400" aria-hidden="true" />
           <h3 className="mb-1 text-lg font-semibold text-gray-900 dark:text-white">Aucune classe trouvée</h3>
           {n > 0 ? (
-            <p className="text-gray-500">Aucune classe ne correspond à vos critères de recherche</p>
+            <>
+              <p className="text-gray-500">Aucune classe ne correspond à vos critères de recherche</p>
+              {hasMore && <LoadMoreSentinel key={n} onVisible={onNearEnd} />}
+            </>
           ) : (
             <>
               <p className="mb-4 text-gray-500">Commencez par créer vos premières classes</p>
@@ -374,7 +406,7 @@ export function ClassesV2() {
     return (
       <>
         {renderViews()}
-        {viewMode !== 'tree' && !virtual && hasMore && <LoadMoreSentinel onVisible={onNearEnd} />}
+        {viewMode !== 'tree' && !virtual && hasMore && <LoadMoreSentinel key={n} onVisible={onNearEnd} />}
         {viewMode !== 'tree' && virtual && hasMore && !loadingMore && (
           <div className="mt-4 text-center">
             <button

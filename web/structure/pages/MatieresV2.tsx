@@ -378,10 +378,11 @@ export function MatieresV2() {
             aussi toutes les assignations aux classes et aux enseignants.
           </>
         }
-        confirmText={deleting ? 'Suppression...' : 'Supprimer'}
+        confirmText="Supprimer"
         cancelText="Annuler"
         variant="danger"
         isLoading={deleting}
+        loadingText="Suppression..."
       />
     </MainLayout>
   );

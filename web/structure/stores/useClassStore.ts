@@ -1,5 +1,6 @@
 import { create } from 'zustand';
 import { immer } from 'zustand/middleware/immer';
+import { registerSessionEndCleanup } from '../../app/session/sessionEnd';
 import { CYCLE_LABELS, LEVEL_LABELS } from '../../app/domain/formatClassDisplay';
 import {
   STAT_CYCLES,
@@ -442,3 +443,5 @@ export const useClassStore = create<ClassStore>()(
     resetStore: () => set(initialState()),
   })),
 );
+
+registerSessionEndCleanup(() => useClassStore.getState().resetStore());

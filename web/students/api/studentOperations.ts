@@ -122,7 +122,7 @@ export const UPDATE_STUDENT = gql`
   ${STUDENT_WITH_RELATIONS}
 `;
 
-/** The fields the edit dialog may change, each a text. */
+/** The fields the edit dialog may change, each a text; null clears an optional one. */
 export const UPDATE_STUDENT_FIELDS = [
   'firstName',
   'lastName',
@@ -149,7 +149,7 @@ export const UPDATE_STUDENT_FIELDS = [
 ] as const;
 
 export type UpdateStudentField = (typeof UPDATE_STUDENT_FIELDS)[number];
-export type UpdateStudentInput = Partial<Record<UpdateStudentField, string>>;
+export type UpdateStudentInput = Partial<Record<UpdateStudentField, string | null>>;
 
 export interface UpdateStudentData {
   updateStudent: Student | null;

@@ -8,6 +8,7 @@ import {
   PAYMENT_REFERENCE_PLACEHOLDERS,
 } from '../enrollment/formModel';
 import type { EnrollmentPaymentMode, PaymentFormState, StudentListRecord } from '../types/students';
+import { AmountInput } from './AmountInput';
 
 export const INITIAL_PAYMENT_FORM: PaymentFormState = {
   enrollmentFee: 0,
@@ -20,13 +21,6 @@ export function findPendingEnrollment(
   student: Pick<StudentListRecord, 'enrollmentHistory'> | null | undefined,
 ) {
   return student?.enrollmentHistory.find((entry) => entry.status === 'EN_ATTENTE');
-}
-
-/** What the amount field's text means: a number, else 0. */
-export function parseAmount(text: string): number {
-  if (text.trim() === '') return 0;
-  const value = Number(text);
-  return Number.isFinite(value) ? value : 0;
 }
 
 export function referencePlaceholder(mode: string): string {
@@ -84,13 +78,12 @@ export function EnrollmentValidationDialog({
             >
               Montant (USD) *
             </label>
-            <input
+            <AmountInput
               id={amountId}
-              type="number"
               min={0}
               step="any"
-              value={payment.enrollmentFee === 0 ? '' : payment.enrollmentFee}
-              onChange={(e) => onPaymentChange({ ...payment, enrollmentFee: parseAmount(e.target.value) })}
+              value={payment.enrollmentFee}
+              onValueChange={(amount) => onPaymentChange({ ...payment, enrollmentFee: amount })}
               className={CONTROL}
             />
           </div>

@@ -103,7 +103,6 @@ describe('buildCredentialsSheet', () => {
       'credential-block',
       'warnings',
       'footer',
-      'script',
     ]);
     expect(doc.querySelector('.header h1')?.textContent).toBe('École <Lumière>');
     expect(doc.querySelector('.header p')?.textContent).toBe('Identifiants de connexion');
@@ -130,9 +129,8 @@ describe('buildCredentialsSheet', () => {
     expect(second.querySelector('.field-value:not(.password)')?.textContent).toBe('<script>x</script>');
     expect(second.querySelector('.password')?.textContent).toBe(`a<b>&'"`);
     expect(doc.querySelectorAll('img')).toHaveLength(0);
-    // Only the sheet's own print script.
-    expect(doc.querySelectorAll('script')).toHaveLength(1);
-    expect(doc.querySelector('script')?.textContent).toContain('window.print()');
+    // No script at all: the opener prints the sheet.
+    expect(doc.querySelectorAll('script')).toHaveLength(0);
   });
 
   it('carries the style rules a printed sheet depends on', () => {

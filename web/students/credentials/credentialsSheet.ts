@@ -106,7 +106,7 @@ function credentialBlock(credential: PrintableCredential): string {
   ].join('');
 }
 
-/** The whole printable sheet as one HTML document that prints itself once loaded. */
+/** The whole printable sheet as one HTML document, printed once written. */
 export function buildCredentialsSheet(input: CredentialsSheetInput): string {
   const { title, studentInfo, credentials, schoolName, generatedAt } = input;
   const school = escapeHtml(schoolName);
@@ -123,14 +123,43 @@ export function buildCredentialsSheet(input: CredentialsSheetInput): string {
 ${credentials.map(credentialBlock).join('\n')}
 <div class="warnings"><h4>Important — Consignes de sécurité</h4><ul>${SHEET_WARNINGS.map((w) => `<li>${w}</li>`).join('')}</ul></div>
 <div class="footer">Généré le ${escapeHtml(formatCredentialDate(generatedAt))} — ${school}</div>
-<script>window.onload = function () { window.print(); };</script>
+</body>
+</html>`;
+}
+
+export const IMPORT_SHEET_TITLE = "Import d'élèves — Identifiants de connexion";
+
+export interface ImportCredentialsSheetInput {
+  credentials: readonly PrintableCredential[];
+  schoolName: string;
+  generatedAt: Date | string;
+}
+
+/** One sheet for every pupil an import created, one block each. */
+export function buildImportCredentialsSheet(input: ImportCredentialsSheetInput): string {
+  const school = escapeHtml(input.schoolName);
+  const title = escapeHtml(IMPORT_SHEET_TITLE);
+  return `<!DOCTYPE html>
+<html lang="fr">
+<head>
+<meta charset="UTF-8">
+<title>${title}</title>
+<style>${SHEET_STYLE}</style>
+</head>
+<body>
+<div class="header"><h1>${school}</h1><p>${title}</p></div>
+${input.credentials.map(credentialBlock).join('\n')}
+<div class="warnings"><h4>Important — Consignes de sécurité</h4><ul>${SHEET_WARNINGS.map((w) => `<li>${w}</li>`).join('')}</ul></div>
+<div class="footer">Généré le ${escapeHtml(formatCredentialDate(input.generatedAt))} — ${school}</div>
 </body>
 </html>`;
 }
 
 /**
- * Writes a sheet into a new window, which then prints itself. Returns false
- * when the window could not be opened (a blocked pop-up), doing nothing else.
+ * Writes a sheet into a new window and prints it. Returns false when the
+ * window could not be opened (a blocked pop-up), doing nothing else. The
+ * opener starts the printing: the new window inherits the page's policy,
+ * under which a script inside the sheet would not run.
  */
 export function openCredentialsSheet(html: string, features?: string): boolean {
   const target = features === undefined ? window.open('', '_blank') : window.open('', '_blank', features);
@@ -138,5 +167,7 @@ export function openCredentialsSheet(html: string, features?: string): boolean {
   target.document.open();
   target.document.write(html);
   target.document.close();
+  target.focus();
+  target.print();
   return true;
 }

@@ -452,6 +452,8 @@ describe('StudentEnrollmentWizard: enrolment', () => {
     const written: string[] = [];
     const sheet = {
       document: { open: vi.fn(), write: (html: string) => written.push(html), close: vi.fn() },
+      focus: vi.fn(),
+      print: vi.fn(),
     };
     const open = vi.spyOn(window, 'open').mockReturnValue(sheet as unknown as Window);
     fireEvent.click(within(dialog).getByRole('button', { name: /Imprimer/ }));
@@ -461,6 +463,7 @@ describe('StudentEnrollmentWizard: enrolment', () => {
     expect(html).toContain('Complexe Lumière');
     expect(html.indexOf('2600000042')).toBeLessThan(html.indexOf('2600000109'));
     expect(html).toContain('Pa&lt;r&gt;ent');
+    expect(sheet.print).toHaveBeenCalledTimes(1);
   });
 
   it.each([

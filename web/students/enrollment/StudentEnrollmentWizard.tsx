@@ -292,6 +292,12 @@ export function StudentEnrollmentWizard({
       if (answer?.success) {
         setOutcome(buildEnrollmentOutcome(answer, form, withNewParent, school?.name));
         removeEnrollmentDraft();
+        // The parents list is read cache-first: the next enrolment (a sibling) must find the
+        // parent just created instead of creating it again.
+        if (withNewParent)
+          void client
+            .query({ query: GET_PARENTS, variables: { schoolId }, fetchPolicy: 'network-only' })
+            .catch(() => undefined);
         return;
       }
       addNotification({ type: 'error', message: answer?.message || "Erreur lors de l'inscription" });

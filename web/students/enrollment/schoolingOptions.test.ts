@@ -63,8 +63,21 @@ describe('schooling lists', () => {
     expect(enrollmentLevelOptions('PRIMAIRE')[0]).toEqual({ value: '1ERE_PRIMAIRE', label: '1ère Primaire' });
   });
 
-  it('finds terminal sections on classes whose cycle is empty but whose level is terminal', () => {
-    expect(enrollmentSectionValues(classes)).toEqual(['LITTERAIRE', 'SCIENTIFIQUE']);
+  it('finds terminal sections on classes whose cycle is empty but whose level is terminal, as stored', () => {
+    // Ids differing only in case are one section; the first stored form is kept, since the
+    // school's labels are looked up by the stored id.
+    expect(enrollmentSectionValues(classes)).toEqual(['LITTERAIRE', 'scientifique']);
+    const stored: EnrollmentClass[] = [
+      {
+        id: 'x',
+        name: '4ème Sc A',
+        cycle: 'HUMANITES',
+        niveau: '1ERE_TERMINAL',
+        division: 'A',
+        section: 'sec_sci',
+      },
+    ];
+    expect(enrollmentSectionValues(stored)).toEqual(['sec_sci']);
   });
 
   it('gives distinct upper-cased divisions in order, narrowed by section for HUMANITES', () => {

@@ -35,13 +35,18 @@ export function enrollmentLevelOptions(cycle: string): EnrollmentOption[] {
   return getLevelsForCycle(cycle).map((level) => ({ value: level, label: LEVEL_LABELS[level] ?? level }));
 }
 
-/** Sections offered for the terminal cycle, found on the school's classes. */
+/**
+ * Sections offered for the terminal cycle, found on the school's classes, as stored: the
+ * school's section labels are looked up by the stored id. Ids differing only in case are
+ * one section (classes are matched on the upper-cased section).
+ */
 export function enrollmentSectionValues(classes: readonly EnrollmentClass[]): string[] {
-  return distinctSorted(
-    classes
-      .filter((c) => c.section && (c.cycle === TERMINAL_CYCLE || TERMINAL_LEVEL_IDS.has(c.niveau ?? '')))
-      .map((c) => upper(c.section)),
-  );
+  const byUpper = new Map<string, string>();
+  for (const c of classes) {
+    if (!c.section || !(c.cycle === TERMINAL_CYCLE || TERMINAL_LEVEL_IDS.has(c.niveau ?? ''))) continue;
+    if (!byUpper.has(upper(c.section))) byUpper.set(upper(c.section), c.section);
+  }
+  return [...byUpper.entries()].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)).map(([, stored]) => stored);
 }
 
 /** Divisions of the chosen level (and section, for the terminal cycle). */

@@ -111,7 +111,7 @@ export function ParentsV2() {
   const stats = useMemo(() => computeParentStats(parents), [parents]);
   const options = useMemo(() => childClassOptions(parents), [parents]);
   const profileClasses = useMemo<StudentClassRecord[]>(
-    () => options.classes.map((c) => ({ id: c.id, name: c.name, niveau: c.niveau, cycle: '' })),
+    () => options.classes.map((c) => ({ ...c, cycle: '' })),
     [options.classes],
   );
   const pageWindow = pageOf(filtered, pagination.page, pagination.pageSize);

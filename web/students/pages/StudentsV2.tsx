@@ -1,4 +1,4 @@
-import { useMutation } from '@apollo/client';
+import { useMutation, useQuery } from '@apollo/client';
 import { BarChart3, Clock, RefreshCw, Upload, UserCheck, UserPlus, Users, UserX } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { CacheKeys } from '../../app/cache/CacheKeys';
@@ -10,6 +10,10 @@ import { useCachedQuery } from '../../app/cache/useCachedQuery';
 import { Button } from '../../app/components/Button';
 import { Modal } from '../../app/components/Modal';
 import { ListPageSkeleton, Skeleton } from '../../app/components/Skeleton';
+import {
+  GET_CURRENT_ACADEMIC_YEAR,
+  type GetCurrentAcademicYearData,
+} from '../../app/graphql/operations/calendar';
 import {
   GET_CLASSES,
   type GetClassesData,
@@ -42,6 +46,8 @@ import {
 } from '../components/EnrollmentValidationDialog';
 import { StudentImportModal } from '../components/import/StudentImportModal';
 import {
+  changeClassFailureMessage,
+  changeStudentsClass,
   StudentBulkActionBar,
   type BulkActionId,
   type BulkActionInput,
@@ -49,18 +55,21 @@ import {
 import { StudentFilters } from '../components/list/StudentFilters';
 import { StudentList } from '../components/list/StudentList';
 import { StudentProfileModal } from '../components/StudentProfileModal';
-import { exportStudentsCsv } from '../components/studentExport';
+import { buildStudentsPrintList, exportStudentsCsv, exportStudentsXlsx } from '../components/studentExport';
+import { openCredentialsSheet } from '../credentials/credentialsSheet';
 import { useStudentImport } from '../components/useStudentImport';
 import { StudentEnrollmentWizard } from '../enrollment/StudentEnrollmentWizard';
 import {
   computeStudentStats,
   filterStudents,
   headerCheckState,
+  liveSelection,
   mapClassRow,
   mapStudentRow,
   nextSelection,
   toggleAllSelection,
   useStudentStore,
+  withClassRecords,
 } from '../stores/studentStore';
 import { slicePage } from '../../app/stores/listPageState';
 import type { NotifyType, PaymentFormState, StudentListRecord } from '../types/students';
@@ -130,10 +139,22 @@ export function StudentsV2() {
   });
 
   const studentRows = studentsQuery.data?.students;
-  const records = useMemo(() => (studentRows ?? []).map(mapStudentRow), [studentRows]);
   const classRows = classesQuery.data?.classes;
   const classes = useMemo(() => (classRows ?? []).map(mapClassRow), [classRows]);
-  const filtered = useMemo(() => filterStudents(records, filters), [records, filters]);
+  const records = useMemo(
+    () => withClassRecords((studentRows ?? []).map(mapStudentRow), classes),
+    [studentRows, classes],
+  );
+  const yearQuery = useQuery<GetCurrentAcademicYearData>(GET_CURRENT_ACADEMIC_YEAR, {
+    variables: { schoolId },
+    skip: !schoolId,
+    errorPolicy: 'all',
+  });
+  const currentAcademicYear = yearQuery.data?.currentAcademicYear?.name ?? undefined;
+  const filtered = useMemo(
+    () => filterStudents(records, filters, undefined, currentAcademicYear),
+    [records, filters, currentAcademicYear],
+  );
   const stats = useMemo(() => computeStudentStats(records), [records]);
   const pageCount = Math.ceil(filtered.length / pageSize);
   // A page emptied by a deletion shows the last page that still has students.
@@ -145,7 +166,9 @@ export function StudentsV2() {
     [records],
   );
 
-  const [selected, setSelected] = useState<Set<string>>(() => new Set());
+  const [chosenIds, setSelected] = useState<Set<string>>(() => new Set());
+  // A student gone from the list (deleted) leaves the selection.
+  const selected = useMemo(() => liveSelection(chosenIds, records), [chosenIds, records]);
   const [anchor, setAnchor] = useState<string | null>(null);
   const [chosen, setChosen] = useState<StudentListRecord | null>(null);
   const [profileOpen, setProfileOpen] = useState(false);
@@ -278,19 +301,24 @@ export function StudentsV2() {
 
   const onBulkAction = useStableCallback(async (id: BulkActionId, ids: string[], input: BulkActionInput) => {
     if (id === 'CHANGE_CLASS') {
-      for (const studentId of ids) {
-        const answer = await updateStudent({
-          variables: { id: studentId, input: { classId: input.classId } },
-        });
-        if (answer.errors?.[0]) throw new Error(answer.errors[0].message);
-      }
+      const outcome = await changeStudentsClass(ids, input.classId ?? '', (studentId, classId) =>
+        updateStudent({ variables: { id: studentId, input: { classId } } }),
+      );
+      // Moved or not, the list shows what the service now holds.
       refreshStudents();
+      if (outcome.failed.length > 0) {
+        const names = new Map(records.map((r) => [r.id, `${r.firstName} ${r.lastName}`]));
+        throw new Error(changeClassFailureMessage(outcome, names));
+      }
       return;
     }
     if (id === 'EXPORT_LIST') {
-      if (input.format !== 'csv')
-        throw new Error("Ce format d'export n'est pas encore disponible : choisissez CSV");
-      exportStudentsCsv(records.filter((r) => ids.includes(r.id)));
+      const chosen = records.filter((r) => ids.includes(r.id));
+      if (input.format === 'csv') exportStudentsCsv(chosen);
+      else if (input.format === 'pdf') {
+        if (!openCredentialsSheet(buildStudentsPrintList(chosen, school?.name ?? '')))
+          throw new Error("La fenêtre d'impression a été bloquée");
+      } else await exportStudentsXlsx(chosen);
       return;
     }
     throw new Error("Cette action n'est pas encore disponible");
@@ -406,7 +434,13 @@ export function StudentsV2() {
         </header>
 
         <div className="page-content space-y-4 pt-6 pb-24">
-          <StudentFilters filters={filters} classes={classes} onChange={setFilters} onReset={resetFilters} />
+          <StudentFilters
+            filters={filters}
+            classes={classes}
+            onChange={setFilters}
+            onReset={resetFilters}
+            currentAcademicYear={currentAcademicYear}
+          />
           <p data-testid="student-count" className="text-sm text-gray-600 dark:text-gray-400">
             {countText}
             {selected.size > 0 && ` (${selected.size} ${plural(selected.size, 'sélectionné')})`}
@@ -494,6 +528,7 @@ export function StudentsV2() {
         onImport={onImport}
         classes={classes}
         existingStudents={existingStudents}
+        schoolName={school?.name ?? ''}
       />
 
       <StudentEnrollmentWizard

@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import type { StudentListRecord } from '../types/students';
+import { formatClassDisplay } from '../../app/domain/formatClassDisplay';
+import type { StudentClassRecord, StudentFilterState, StudentListRecord } from '../types/students';
 import {
   buildPageNumbers,
   computeStudentStats,
@@ -8,11 +9,14 @@ import {
   DEFAULT_STUDENT_FILTERS,
   filterStudents,
   headerCheckState,
+  liveSelection,
   mapStudentRow,
   nextSelection,
   STUDENT_STORE_NAME,
   toggleAllSelection,
+  unavailableFilterKeys,
   useStudentStore,
+  withClassRecords,
 } from './studentStore';
 import { slicePage } from '../../app/stores/listPageState';
 
@@ -101,13 +105,62 @@ describe('filtering', () => {
     expect(ids(filters as Partial<typeof DEFAULT_STUDENT_FILTERS>)).toEqual(expected);
   });
 
-  it('counts active filters and words them', () => {
+  it('keeps the pupils of the current academic year as new, and ignores filters without data', () => {
+    const years = [
+      record({ id: 'a', academicYear: '2025-2026', createdAt: '2024-09-02T00:00:00.000Z' }),
+      record({ id: 'b', academicYear: '2024-2025', createdAt: '2025-01-10T00:00:00.000Z' }),
+      record({ id: 'c' }),
+    ];
+    const keep = (filters: Partial<StudentFilterState>, year?: string) =>
+      filterStudents(years, { ...DEFAULT_STUDENT_FILTERS, ...filters }, now, year).map((s) => s.id);
+    expect(keep({ isNewThisYear: true }, '2025-2026')).toEqual(['a']);
+    // Stored from an older version, these select nothing and leave the list whole.
+    expect(keep({ hasDebt: true, hasDisciplineIssues: true, performanceMin: 50, attendanceMax: 10 })).toEqual(
+      ['a', 'b', 'c'],
+    );
+  });
+
+  it('counts active filters, not those without data behind them, and words them', () => {
     expect(countActiveFilters(DEFAULT_STUDENT_FILTERS)).toBe(0);
-    expect(
-      countActiveFilters({ ...DEFAULT_STUDENT_FILTERS, search: 'a', gender: 'F', hasDebt: true, ageMin: 0 }),
-    ).toBe(4);
+    const set = {
+      ...DEFAULT_STUDENT_FILTERS,
+      search: 'a',
+      gender: 'F',
+      hasDebt: true,
+      performanceMin: 10,
+      ageMin: 0,
+      isNewThisYear: true,
+    } as const;
+    expect(countActiveFilters(set, unavailableFilterKeys('2025-2026'))).toBe(4);
+    expect(countActiveFilters(set, unavailableFilterKeys(undefined))).toBe(3);
     expect(activeFiltersLabel(1)).toBe('1 filtre actif');
     expect(activeFiltersLabel(2)).toBe('2 filtres actifs');
+  });
+
+  it('labels each class by its record, so that divisions of one level read apart', () => {
+    const classes: StudentClassRecord[] = [
+      { id: 'a', name: '6ème Primaire A', cycle: 'PRIMAIRE', niveau: '6EME_PRIMAIRE', division: 'A' },
+      { id: 'b', name: '6ème Primaire B', cycle: 'PRIMAIRE', niveau: '6EME_PRIMAIRE', division: 'B' },
+    ];
+    const inClass = (id: string, classId: string) =>
+      record({
+        id,
+        classId,
+        class: { id: classId, name: `6ème Primaire ${classId.toUpperCase()}`, niveau: '6EME_PRIMAIRE' },
+      });
+    const labels = withClassRecords(
+      [inClass('1', 'a'), inClass('2', 'b'), inClass('3', 'gone'), record({ id: '4' })],
+      classes,
+    ).map((s) => (s.class ? formatClassDisplay(s.class) : '-'));
+    expect(labels).toEqual(['6ème Primaire A', '6ème Primaire B', '6ème Primaire', '-']);
+  });
+
+  it('drops from the selection the students gone from the list, keeping the set when none went', () => {
+    const kept = new Set(['1', '3']);
+    const list = [record({ id: '1' }), record({ id: '3' })];
+    expect(liveSelection(kept, list)).toBe(kept);
+    expect([...liveSelection(new Set(['1', 'gone', '3']), list)]).toEqual(['1', '3']);
+    expect(liveSelection(new Set(['gone']), list).size).toBe(0);
   });
 
   it('counts statistics over all records', () => {

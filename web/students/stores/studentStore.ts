@@ -3,6 +3,7 @@ import { createJSONStorage, persist } from 'zustand/middleware';
 import { immer } from 'zustand/middleware/immer';
 import type { StudentListItem } from '../../app/graphql/operations/people';
 import { listPageActions, type ListPagination } from '../../app/stores/listPageState';
+import { registerSessionEndCleanup } from '../../app/session/sessionEnd';
 import type {
   StudentClassRecord,
   StudentFilterState,
@@ -77,12 +78,49 @@ export const useStudentStore = create<StudentStoreState>()(
   ),
 );
 
+registerSessionEndCleanup(() => useStudentStore.getState().resetFilters());
+
 // ---- Records -------------------------------------------------------------
 
 type Maybe<T> = T | null | undefined;
 const opt = <T>(value: Maybe<T>): T | undefined => (value === null ? undefined : value);
 
 /** A list record from one item of the `students` field of `GetStudents`. */
+/**
+ * The students' classes completed from the page's class records (found by id), so that two
+ * divisions of one level read apart: the student answer carries no division.
+ */
+export function withClassRecords(
+  records: readonly StudentListRecord[],
+  classes: readonly StudentClassRecord[],
+): StudentListRecord[] {
+  if (classes.length === 0) return [...records];
+  const byId = new Map(classes.map((c) => [c.id, c]));
+  return records.map((record) => {
+    const found = record.class && byId.get(record.class.id);
+    if (!record.class || !found) return record;
+    return {
+      ...record,
+      class: {
+        ...record.class,
+        niveau: found.niveau || record.class.niveau,
+        section: found.section ?? record.class.section,
+        division: found.division ?? undefined,
+      },
+    };
+  });
+}
+
+/** The selection without the students gone from the list (deleted); the same set when none went. */
+export function liveSelection(
+  selected: ReadonlySet<string>,
+  records: readonly StudentListRecord[],
+): ReadonlySet<string> {
+  const known = new Set(records.map((r) => r.id));
+  const kept = [...selected].filter((id) => known.has(id));
+  return kept.length === selected.size ? selected : new Set(kept);
+}
+
 export function mapStudentRow(row: StudentListItem & { updatedAt?: Maybe<string> }): StudentListRecord {
   const klass = row.class;
   return {
@@ -113,6 +151,7 @@ export function mapStudentRow(row: StudentListItem & { updatedAt?: Maybe<string>
     })),
     status: row.status || 'ACTIF',
     enrollmentHistory: (row.enrollmentHistory ?? []).map((entry) => ({ id: entry.id, status: entry.status })),
+    academicYear: opt(row.academicYear),
     createdAt: opt(row.createdAt),
     updatedAt: opt(row.updatedAt),
   };
@@ -160,10 +199,33 @@ export function filterAge(birthDate: string | undefined, now: Date = new Date())
   return year === undefined ? undefined : now.getFullYear() - year;
 }
 
+type FilterKey = keyof StudentFilterState;
+
+/** Filters the list records carry no data for: no operation gives averages, rates, debts or incidents. */
+export const NO_DATA_FILTER_KEYS: readonly FilterKey[] = [
+  'performanceMin',
+  'performanceMax',
+  'attendanceMin',
+  'attendanceMax',
+  'hasDebt',
+  'hasDisciplineIssues',
+];
+
+/** The filters that cannot select anyone now: "Nouveau cette année" needs the current academic year. */
+export function unavailableFilterKeys(currentAcademicYear: string | undefined): readonly FilterKey[] {
+  return currentAcademicYear ? NO_DATA_FILTER_KEYS : [...NO_DATA_FILTER_KEYS, 'isNewThisYear'];
+}
+
+/**
+ * The list the filters keep. Filters without data behind them (see `unavailableFilterKeys`) are
+ * left out, whatever a stored state holds; "Nouveau cette année" keeps the pupils whose
+ * academic year is the current one.
+ */
 export function filterStudents(
   records: readonly StudentListRecord[],
   filters: StudentFilterState,
   now: Date = new Date(),
+  currentAcademicYear?: string,
 ): StudentListRecord[] {
   let result = [...records];
   if (filters.search) {
@@ -193,10 +255,8 @@ export function filterStudents(
       return true;
     });
   }
-  if (filters.isNewThisYear) {
-    const year = now.getFullYear();
-    result = result.filter((s) => s.createdAt !== undefined && birthYear(s.createdAt) === year);
-  }
+  if (filters.isNewThisYear && currentAcademicYear)
+    result = result.filter((s) => s.academicYear === currentAcademicYear);
   return result;
 }
 
@@ -220,9 +280,13 @@ export function computeStudentStats(records: readonly StudentListRecord[]): Stud
   return { total: records.length, withClass, withoutClass: records.length - withClass, withParents, pending };
 }
 
-export function countActiveFilters(filters: StudentFilterState): number {
+export function countActiveFilters(
+  filters: StudentFilterState,
+  unavailable: readonly FilterKey[] = NO_DATA_FILTER_KEYS,
+): number {
   let count = 0;
   for (const [key, value] of Object.entries(filters)) {
+    if (unavailable.includes(key as FilterKey)) continue;
     if (key === 'search') {
       if (value) count += 1;
     } else if (value !== undefined && value !== 'all') count += 1;

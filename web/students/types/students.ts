@@ -16,6 +16,8 @@ export interface StudentClassInfo {
   name: string;
   niveau: string;
   section?: string;
+  /** Taken from the page's class records: the student answer does not carry it. */
+  division?: string;
 }
 
 export interface EnrollmentHistoryEntry {
@@ -40,6 +42,8 @@ export interface StudentListRecord {
   parentLinks: StudentParentLink[];
   status: string;
   enrollmentHistory: EnrollmentHistoryEntry[];
+  /** The academic year of the pupil's entry, e.g. "2025-2026". */
+  academicYear?: string;
   createdAt?: string;
   updatedAt?: string;
 }
@@ -212,6 +216,18 @@ export interface ImportResult {
   duplicateRows: number;
   createdStudents: number;
   errors: Array<{ row: number; errors: Array<{ message: string }> }>;
+  /** The portal accounts the service issued, one per created pupil; shown once, never stored. */
+  credentials: ImportedCredential[];
+}
+
+/** One created pupil's portal account, as the service answered it. */
+export interface ImportedCredential {
+  row: number;
+  fullName: string;
+  className: string;
+  loginId10: string;
+  provisionalPassword: string;
+  passwordExpiresAt: string;
 }
 
 export interface ExistingStudentKey {

@@ -8,6 +8,7 @@ import {
   TEACHER_CATEGORY_LABELS,
   TEACHER_STATUS_LABELS,
   TEACHER_STATUSES,
+  UNAVAILABLE_TEACHER_FILTER_KEYS,
   type TeacherFilters,
 } from '../model/teacher';
 
@@ -23,13 +24,22 @@ export interface TeacherFiltersPanelProps {
 
 const FILTER_CYCLES = ['MATERNELLE', 'PRIMAIRE', 'SECONDAIRE'] as const;
 
-/** Fields other than the search that hold a value; false counts as a value. */
+/** Fields other than the search that hold a value; false counts as a value. Filters without data do not count. */
 export function countActiveTeacherFilters(filters: TeacherFilters): number {
+  const unavailable: readonly string[] = UNAVAILABLE_TEACHER_FILTER_KEYS;
   return Object.entries(filters).filter(
     ([key, value]) =>
-      key !== 'search' && value !== undefined && value !== null && value !== 'all' && value !== '',
+      key !== 'search' &&
+      !unavailable.includes(key) &&
+      value !== undefined &&
+      value !== null &&
+      value !== 'all' &&
+      value !== '',
   ).length;
 }
+
+export const UNAVAILABLE_FILTER_REASON =
+  'Indisponible : la liste des enseignants ne contient pas ces données';
 
 /** A typed number of hours; none for empty, unreadable or 0. */
 export function hoursFromText(text: string): number | undefined {
@@ -40,16 +50,34 @@ export function hoursFromText(text: string): number | undefined {
 const selectClass =
   'w-full rounded-lg border border-gray-300 bg-white px-3 py-2 text-sm disabled:cursor-not-allowed disabled:bg-gray-100 dark:border-gray-600 dark:bg-gray-700 dark:text-white';
 
-function Field({ id, label, children }: { id: string; label: string; children: ReactNode }) {
+function Field({
+  id,
+  label,
+  children,
+  unavailable,
+}: {
+  id: string;
+  label: string;
+  children: ReactNode;
+  /** Why the filter cannot select anyone; its control is then disabled. */
+  unavailable?: string;
+}) {
   return (
-    <div>
+    <div title={unavailable}>
       <label htmlFor={id} className="mb-1 block text-xs font-medium text-gray-600 dark:text-gray-300">
         {label}
       </label>
       {children}
+      {unavailable && (
+        <p id={`${id}-reason`} className="mt-1 text-xs text-gray-500 italic dark:text-gray-400">
+          {unavailable}
+        </p>
+      )}
     </div>
   );
 }
+
+const reasonOf = (id: string) => `${id}-reason`;
 
 export function TeacherFiltersPanel({
   filters,
@@ -64,13 +92,6 @@ export function TeacherFiltersPanel({
   const highlighted = isOpen || active > 0;
   const availability =
     filters.hasAvailability === true ? 'available' : filters.isOverloaded === true ? 'overloaded' : '';
-  const documents =
-    filters.hasExpiredDocuments === true
-      ? 'expired'
-      : filters.hasExpiringSoonDocuments === true
-        ? 'expiring'
-        : '';
-  const titularity = filters.isTitulaire === true ? 'yes' : filters.isTitulaire === false ? 'no' : '';
 
   const onSelect =
     (make: (value: string) => Partial<TeacherFilters>) => (event: ChangeEvent<HTMLSelectElement>) =>
@@ -210,11 +231,13 @@ export function TeacherFiltersPanel({
                 ))}
               </select>
             </Field>
-            <Field id="tfp-cycle" label="Cycle enseigné">
+            <Field id="tfp-cycle" label="Cycle enseigné" unavailable={UNAVAILABLE_FILTER_REASON}>
               <select
                 id="tfp-cycle"
                 className={selectClass}
-                value={filters.cycle ?? ''}
+                disabled
+                aria-describedby={reasonOf('tfp-cycle')}
+                value=""
                 onChange={onSelect((v) => ({ cycle: v || undefined, niveau: undefined }))}
               >
                 <option value="">Tous les cycles</option>
@@ -225,12 +248,13 @@ export function TeacherFiltersPanel({
                 ))}
               </select>
             </Field>
-            <Field id="tfp-niveau" label="Niveau enseigné">
+            <Field id="tfp-niveau" label="Niveau enseigné" unavailable={UNAVAILABLE_FILTER_REASON}>
               <select
                 id="tfp-niveau"
                 className={selectClass}
-                value={filters.niveau ?? ''}
-                disabled={!filters.cycle}
+                value=""
+                disabled
+                aria-describedby={reasonOf('tfp-niveau')}
                 onChange={onSelect((v) => ({ niveau: v || undefined }))}
               >
                 <option value="">Tous les niveaux</option>
@@ -282,11 +306,13 @@ export function TeacherFiltersPanel({
                 onChange={(e) => onFiltersChange({ maxHours: hoursFromText(e.target.value) })}
               />
             </Field>
-            <Field id="tfp-documents" label="État des documents">
+            <Field id="tfp-documents" label="État des documents" unavailable={UNAVAILABLE_FILTER_REASON}>
               <select
                 id="tfp-documents"
                 className={selectClass}
-                value={documents}
+                disabled
+                aria-describedby={reasonOf('tfp-documents')}
+                value=""
                 onChange={onSelect((v) => ({
                   hasExpiredDocuments: v === 'expired' ? true : undefined,
                   hasExpiringSoonDocuments: v === 'expiring' ? true : undefined,
@@ -308,11 +334,13 @@ export function TeacherFiltersPanel({
                 <option value="soon">Contrats fin &lt; 3 mois</option>
               </select>
             </Field>
-            <Field id="tfp-titular" label="Titularité">
+            <Field id="tfp-titular" label="Titularité" unavailable={UNAVAILABLE_FILTER_REASON}>
               <select
                 id="tfp-titular"
                 className={selectClass}
-                value={titularity}
+                disabled
+                aria-describedby={reasonOf('tfp-titular')}
+                value=""
                 onChange={onSelect((v) => ({
                   isTitulaire: v === 'yes' ? true : v === 'no' ? false : undefined,
                 }))}

@@ -5,6 +5,7 @@ import {
   ChevronRight,
   Download,
   FileSpreadsheet,
+  KeyRound,
   LoaderCircle,
   Upload,
   X,
@@ -17,6 +18,8 @@ import {
   isDroppableImportFile,
   SPREADSHEET_ACCEPT,
 } from '../../app/files/spreadsheetImport';
+import { buildTeacherImportCredentialsSheet } from '../dialogs/credentials/credentialSheets';
+import { printSheet } from '../dialogs/credentials/credentialText';
 import { TEACHER_CATEGORY_LABELS, type TeacherCategory } from '../model/teacher';
 import {
   analyseTeacherImportFile,
@@ -67,6 +70,7 @@ export function TeacherImportModal({
   const [busy, setBusy] = useState(false);
   const [unfolded, setUnfolded] = useState<number | null>(null);
   const [dragging, setDragging] = useState(false);
+  const [sheetRefused, setSheetRefused] = useState(false);
   const inputRef = useRef<HTMLInputElement>(null);
   // A reset while an analysis or an import runs makes its late answer stale.
   const generation = useRef(0);
@@ -82,6 +86,7 @@ export function TeacherImportModal({
     setBusy(false);
     setUnfolded(null);
     setDragging(false);
+    setSheetRefused(false);
   };
   const close = () => {
     reset();
@@ -397,6 +402,34 @@ export function TeacherImportModal({
                   <p className="text-sm text-gray-600">Échecs</p>
                 </div>
               </div>
+              {(result.credentials?.length ?? 0) > 0 && (
+                <div
+                  data-testid="import-credentials"
+                  className="w-full rounded-lg border border-amber-200 bg-amber-50 p-4 text-sm text-amber-800"
+                >
+                  <p className="mb-2 font-medium">
+                    {result.credentials?.length} identifiant(s) de connexion émis : imprimez la fiche avant de
+                    fermer, ces informations ne sont pas récupérables après fermeture.
+                  </p>
+                  <button
+                    type="button"
+                    onClick={() =>
+                      setSheetRefused(
+                        !printSheet(buildTeacherImportCredentialsSheet(result.credentials ?? [])),
+                      )
+                    }
+                    className="inline-flex items-center gap-2 rounded-lg border border-amber-300 bg-white px-3 py-1.5 text-sm font-medium text-amber-800 hover:bg-amber-100"
+                  >
+                    <KeyRound className="h-4 w-4" aria-hidden="true" />
+                    Imprimer les identifiants
+                  </button>
+                  {sheetRefused && (
+                    <p role="alert" className="mt-2 text-red-600">
+                      La fenêtre d'impression a été bloquée
+                    </p>
+                  )}
+                </div>
+              )}
               {result.errors.length > 0 && (
                 <div className="w-full rounded-lg border border-red-200 bg-red-50 p-4">
                   <p className="mb-2 flex items-center gap-2 text-sm font-medium text-red-800">

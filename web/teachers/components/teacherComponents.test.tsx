@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
@@ -11,7 +11,11 @@ import { teacherRecord } from '../model/testTeachers';
 import type { TeacherImportRow } from '../model/teacherImport';
 import { TeacherAvatar } from './TeacherAvatar';
 import { sameTeacherCard, TeacherCard } from './TeacherCard';
-import { countActiveTeacherFilters, TeacherFiltersPanel } from './TeacherFiltersPanel';
+import {
+  countActiveTeacherFilters,
+  TeacherFiltersPanel,
+  UNAVAILABLE_FILTER_REASON,
+} from './TeacherFiltersPanel';
 import { TeacherImportModal } from './TeacherImportModal';
 import { shortCategory, subjectsSummary, TeacherTableView } from './TeacherListViews';
 import { virtualGridLayout } from './virtualGridLayout';
@@ -157,37 +161,37 @@ describe('TeacherFiltersPanel', () => {
     expect(screen.getByTestId('result-count')).toHaveTextContent(text);
   });
 
-  it('counts false values as active filters, not the search', () => {
-    expect(countActiveTeacherFilters({ ...DEFAULT_TEACHER_FILTERS, search: 'x', isTitulaire: false })).toBe(
-      1,
-    );
+  it('counts false values as active filters, not the search nor filters without data', () => {
+    expect(
+      countActiveTeacherFilters({
+        ...DEFAULT_TEACHER_FILTERS,
+        search: 'x',
+        hasAvailability: false,
+        isTitulaire: false,
+        cycle: 'PRIMAIRE',
+        hasExpiredDocuments: true,
+      }),
+    ).toBe(1);
   });
 
-  it('clears the level with the cycle, drops a 0 minimum and shows the badge', async () => {
+  it('offers the filters without data disabled with the reason, drops a 0 minimum and shows the badge', async () => {
     const user = userEvent.setup();
     render(<PanelHarness />);
-    const level = screen.getByLabelText('Niveau enseigné');
-    expect(level).toBeDisabled();
-    await user.selectOptions(screen.getByLabelText('Cycle enseigné'), 'PRIMAIRE');
-    expect(level).toBeEnabled();
-    const firstLevel = within(level).getAllByRole('option')[1] as HTMLOptionElement;
-    await user.selectOptions(level, firstLevel.value);
-    expect(screen.getByTestId('active-filter-count')).toHaveTextContent('2');
-    await user.selectOptions(screen.getByLabelText('Cycle enseigné'), 'MATERNELLE');
-    expect(level).toHaveValue('');
-    await user.selectOptions(screen.getByLabelText('Cycle enseigné'), '');
-    expect(level).toBeDisabled();
-    expect(screen.queryByTestId('active-filter-count')).not.toBeInTheDocument();
+    for (const label of ['Cycle enseigné', 'Niveau enseigné', 'État des documents', 'Titularité']) {
+      const control = screen.getByLabelText(label);
+      expect(control).toBeDisabled();
+      expect(control).toHaveAccessibleDescription(UNAVAILABLE_FILTER_REASON);
+    }
+    expect(screen.getByLabelText('Matière enseignée')).toBeEnabled();
 
     await user.type(screen.getByLabelText('Heures min/semaine'), '0');
     expect(screen.getByLabelText('Heures min/semaine')).toHaveValue(null);
-    await user.selectOptions(screen.getByLabelText('Titularité'), 'Non titulaires');
-    expect(screen.getByTestId('active-filter-count')).toHaveTextContent('1');
+    expect(screen.queryByTestId('active-filter-count')).not.toBeInTheDocument();
     await user.selectOptions(screen.getByLabelText('Disponibilité'), 'Surchargés');
-    await user.selectOptions(screen.getByLabelText('État des documents'), 'Documents expirés');
-    expect(screen.getByTestId('active-filter-count')).toHaveTextContent('3');
+    await user.selectOptions(screen.getByLabelText('Matière enseignée'), 'Mathématiques');
+    expect(screen.getByTestId('active-filter-count')).toHaveTextContent('2');
     await user.selectOptions(screen.getByLabelText('Disponibilité'), 'Avec heures disponibles');
-    expect(screen.getByTestId('active-filter-count')).toHaveTextContent('3');
+    expect(screen.getByTestId('active-filter-count')).toHaveTextContent('2');
     await user.click(screen.getByRole('button', { name: 'Réinitialiser les filtres' }));
     expect(screen.queryByTestId('active-filter-count')).not.toBeInTheDocument();
   });

@@ -10,11 +10,12 @@ import {
   GET_TEACHER_DOCUMENTS,
   REGENERATE_TEACHER_CREDENTIALS,
 } from './api/teacherDialogOperations';
+import { regenerationAllowed } from './profile/AccessTab';
 import { TeacherProfileModal } from './TeacherProfileModal';
 import { teacherRecord } from './testTeacher';
 
 const viewerProps = vi.hoisted(() => ({ calls: [] as unknown[] }));
-vi.mock('./DocumentViewer', () => ({
+vi.mock('../../app/documents/DocumentViewer', () => ({
   DocumentViewer: (props: { isOpen: boolean; document: unknown; onClose: () => void }) => {
     if (!props.isOpen) return null;
     viewerProps.calls.push(props.document);
@@ -347,14 +348,14 @@ describe('TeacherProfileModal access', () => {
     expect(screen.getByRole('button', { name: 'Génération temporairement indisponible' })).toBeDisabled();
   });
 
-  it('writes no remaining time for a moment already past', async () => {
+  it('allows a regeneration once the moment named for it is past', async () => {
     const past = new Date(Date.now() - 60_000).toISOString();
     await openAccess([
       documentsMock([]),
       accessMock(access({ canRegenerate: false, nextRegenerationAt: past })),
     ]);
-    const wait = await screen.findByTestId('regeneration-wait');
-    expect(wait.querySelector('strong')).toHaveTextContent(/^$/);
+    expect(await screen.findByRole('button', { name: 'Générer un nouveau mot de passe' })).toBeEnabled();
+    expect(screen.queryByTestId('regeneration-wait')).not.toBeInTheDocument();
   });
 
   it('shows an issued password across tabs, refetches access, and forgets it on closing', async () => {
@@ -409,5 +410,27 @@ describe('TeacherProfileModal access', () => {
     expect(await screen.findByRole('alert')).toHaveTextContent(text);
     expect(screen.queryByTestId('access-password')).not.toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Générer un nouveau mot de passe' })).toBeEnabled();
+  });
+});
+
+describe('whether a new password may be issued', () => {
+  const now = Date.parse('2026-01-05T10:00:00.000Z');
+  it.each<[string, { canRegenerate: boolean | null; nextRegenerationAt: string | null } | null, boolean]>([
+    ['the service allows it', { canRegenerate: true, nextRegenerationAt: null }, true],
+    [
+      'the waiting time has passed since the answer',
+      { canRegenerate: false, nextRegenerationAt: '2026-01-05T09:59:00.000Z' },
+      true,
+    ],
+    [
+      'the waiting time runs',
+      { canRegenerate: false, nextRegenerationAt: '2026-01-05T11:00:00.000Z' },
+      false,
+    ],
+    ['refused without a time', { canRegenerate: false, nextRegenerationAt: null }, false],
+    ['an unreadable time', { canRegenerate: null, nextRegenerationAt: 'bientôt' }, false],
+    ['nothing known', null, false],
+  ])('%s', (_, info, expected) => {
+    expect(regenerationAllowed(info, now)).toBe(expected);
   });
 });

@@ -15,12 +15,12 @@ import {
 import { buildTeacherAccessSheet } from './credentials/credentialSheets';
 import { printSheet } from './credentials/credentialText';
 import { useCopyMarks } from './credentials/useCopyMarks';
-import { DocumentViewer, type ViewedDocument } from './DocumentViewer';
+import { DocumentViewer, type ViewedDocument } from '../../app/documents/DocumentViewer';
 import { AccessTab, type IssuedCredentials } from './profile/AccessTab';
 import { AssignmentsTab, PerformanceTab, PresenceTab, ScheduleTab } from './profile/EmptyTabs';
 import { InfoTab } from './profile/InfoTab';
 import { TEACHER_PROFILE_TABS, type TeacherProfileTab } from './profile/profileModel';
-import { fetchStoredFile, openExternally, saveBlob } from './storedFile';
+import { fetchStoredFile, openExternally, saveBlob } from '../../app/documents/storedFile';
 
 export interface TeacherProfileModalProps {
   isOpen: boolean;
@@ -78,10 +78,11 @@ function OpenProfile({ teacher, onClose, onEdit, onMessage }: OpenProfileProps) 
     skip: !teacherId,
     fetchPolicy: 'cache-first',
   });
+  // Whether a regeneration is allowed changes with time: read it anew at each opening.
   const accessQuery = useQuery<GetTeacherAccessInfoData, TeacherIdVariables>(GET_TEACHER_ACCESS_INFO, {
     variables: { teacherId },
     skip: !teacherId,
-    fetchPolicy: 'cache-first',
+    fetchPolicy: 'cache-and-network',
   });
   const [regenerate, { loading: regenerating }] = useMutation<
     RegenerateTeacherCredentialsData,

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
+  applicableTeacherFilters,
   computeTeacherStats,
   DEFAULT_TEACHER_FILTERS,
   filterTeachers,
@@ -246,6 +247,35 @@ describe('filterTeachers', () => {
     expect(ids({ niveau: '6P' }, list)).toEqual(['x']);
     expect(ids({ isTitulaire: true }, list)).toEqual(['x']);
     expect(ids({ isTitulaire: false }, list)).toEqual(['y']);
+  });
+
+  it('matches the subject filter on the name the records carry, and never applies filters without data', () => {
+    const math = toTeacherRecord({
+      id: 'm',
+      firstName: 'A',
+      lastName: 'A',
+      speciality: 'Mathématiques, Physique',
+    });
+    const latin = toTeacherRecord({ id: 'l', firstName: 'B', lastName: 'B', speciality: 'Latin' });
+    const subjects = [
+      { id: 's-math', name: 'mathematiques' },
+      { id: 's-phys', name: 'Physique' },
+    ];
+    const keep = (filters: Partial<TeacherFilters>) =>
+      filterTeachers(
+        [math, latin],
+        applicableTeacherFilters({ ...DEFAULT_TEACHER_FILTERS, ...filters }),
+        NOW,
+        subjects,
+      ).map((t) => t.id);
+    expect(keep({ subjectId: 's-math' })).toEqual(['m']);
+    expect(keep({ subjectId: 's-phys' })).toEqual(['m']);
+    expect(keep({ subjectId: 'unknown' })).toEqual([]);
+    // Held in a stored state, these would hide everyone: the records carry none of it.
+    expect(keep({ cycle: 'PRIMAIRE', niveau: '6P', isTitulaire: true, hasExpiredDocuments: true })).toEqual([
+      'm',
+      'l',
+    ]);
   });
 
   it('filters on load', () => {

@@ -365,10 +365,41 @@ function contractEndsSoon(teacher: TeacherRecord, now: number): boolean {
   return end >= now && end <= now + CONTRACT_ENDING_WINDOW_MS;
 }
 
+/**
+ * Filters the page's teacher records carry no data for (the list answer gives no cycles,
+ * levels, class tutorships or documents): shown disabled and never applied.
+ */
+export const UNAVAILABLE_TEACHER_FILTER_KEYS = [
+  'cycle',
+  'niveau',
+  'isTitulaire',
+  'hasExpiredDocuments',
+  'hasExpiringSoonDocuments',
+] as const satisfies readonly (keyof TeacherFilters)[];
+
+/** The filters without those the records cannot answer, whatever a stored state holds. */
+export function applicableTeacherFilters(filters: TeacherFilters): TeacherFilters {
+  const applicable = { ...filters };
+  for (const key of UNAVAILABLE_TEACHER_FILTER_KEYS) delete applicable[key];
+  return applicable;
+}
+
+const foldName = (name: string) =>
+  name
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .trim()
+    .toLowerCase();
+
+/**
+ * `subjectName`: the name of the subject of `subjectId`; a record names its subjects only
+ * (from its speciality text), so the subject filter matches on that name too.
+ */
 export function teacherMatchesFilters(
   teacher: TeacherRecord,
   filters: TeacherFilters,
   now = Date.now(),
+  subjectName?: string,
 ): boolean {
   const f = filters;
   if (f.search) {
@@ -385,7 +416,15 @@ export function teacherMatchesFilters(
   if (isSet(f.category) && teacher.category !== f.category) return false;
   if (isSet(f.gender) && teacher.gender !== f.gender) return false;
   if (isSet(f.contractType) && teacher.contractType !== f.contractType) return false;
-  if (isSet(f.subjectId) && !teacher.specializations.some((s) => s.subjectId === f.subjectId)) return false;
+  if (
+    isSet(f.subjectId) &&
+    !teacher.specializations.some(
+      (s) =>
+        s.subjectId === f.subjectId ||
+        (!!subjectName && !!s.subjectName && foldName(s.subjectName) === foldName(subjectName)),
+    )
+  )
+    return false;
   if (isSet(f.cycle) && !teacher.teachableCycles.includes(f.cycle as string)) return false;
   if (isSet(f.niveau) && !teacher.teachableNiveaux.includes(f.niveau as string)) return false;
   if (isSet(f.hasAvailability) && getRemainingHours(teacher) > 0 !== f.hasAvailability) return false;
@@ -411,8 +450,10 @@ export function filterTeachers(
   teachers: readonly TeacherRecord[],
   filters: TeacherFilters,
   now = Date.now(),
+  subjects: ReadonlyArray<{ id: string; name: string }> = [],
 ) {
-  return teachers.filter((t) => teacherMatchesFilters(t, filters, now));
+  const subjectName = subjects.find((s) => s.id === filters.subjectId)?.name;
+  return teachers.filter((t) => teacherMatchesFilters(t, filters, now, subjectName));
 }
 
 export interface TeacherStatsSummary {

@@ -1,9 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import {
-  importableRows as rowsToImport,
-  isDroppableImportFile,
-  parseCsv,
-} from '../../app/files/spreadsheetImport';
+import { csvTextCells as parseCsv } from '../../app/files/spreadsheetBook';
+import { importableRows as rowsToImport, isDroppableImportFile } from '../../app/files/spreadsheetImport';
 import {
   buildTeacherImportRows,
   buildTeacherImportTemplate,
@@ -35,15 +32,25 @@ describe('import template', () => {
     expect(lines[1].split(';').slice(0, 2)).toEqual(['(obligatoire)', '(optionnel)']);
   });
 
-  it('reads its own template back as one valid line', () => {
+  it('reads its own template back, refusing the example line as data', () => {
     const rows = buildTeacherImportRows(parseCsv(buildTeacherImportTemplate()), [], TODAY);
     expect(rows).toHaveLength(1);
-    expect(rows[0]).toMatchObject({ rowNumber: 3, status: 'valid' });
+    expect(rows[0]).toMatchObject({ rowNumber: 3, status: 'error' });
+    expect(rows[0].errors).toEqual([{ field: 'lastName', message: "Ligne d'exemple du modèle" }]);
     expect(rows[0].data).toMatchObject({
       birthDate: '1985-03-15',
       maxHoursPerWeek: 24,
       category: 'ENSEIGNANT_TITULAIRE',
     });
+  });
+
+  it.each([
+    ['the example as typed', 'MUKENDI;KABASELE;Jean;M;15/03/1985;jean.mukendi@exemple.cd', 'error'],
+    ['in other capitals', 'mukendi;;JEAN;M;15/03/1985;Jean.Mukendi@Exemple.cd', 'error'],
+    ['a real teacher of that name', 'MUKENDI;KABASELE;Jean;M;15/03/1985;j.mukendi@ecole.cd', 'valid'],
+  ])('%s', (_, start, status) => {
+    const [row] = analyse([`${start};+243 81234 567;ENSEIGNANT_TITULAIRE;CDI;24`], []);
+    expect(row.status).toBe(status);
   });
 });
 

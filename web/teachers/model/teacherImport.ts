@@ -84,6 +84,18 @@ export interface TeacherImportResult {
   success: number;
   failed: number;
   errors: Array<{ row: number; message: string }>;
+  /** The portal accounts the service issued for the created teachers; shown once, never stored. */
+  credentials?: ImportedTeacherCredential[];
+}
+
+/** One created teacher's portal account, as the service answered it. */
+export interface ImportedTeacherCredential {
+  row: number;
+  fullName: string;
+  teacherCode: string | null | undefined;
+  loginId: string;
+  provisionalPassword: string;
+  passwordExpiresAt: string;
 }
 
 export interface ExistingTeacherKey {
@@ -131,6 +143,19 @@ const PHONE_PATTERN = /^\+?[\d\s-]{9,}$/;
 const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 const MARKERS = new Set(['(obligatoire)', '(optionnel)']);
 
+const exampleOf = (key: TeacherImportKey) =>
+  foldText(TEACHER_IMPORT_COLUMNS.find((c) => c.key === key)?.example ?? '');
+
+/**
+ * The template's example line, left in the file: its name and its placeholder address. A real
+ * teacher of that name has an address of their own.
+ */
+function isTemplateExample(raw: Partial<Record<TeacherImportKey, string>>): boolean {
+  return (['lastName', 'firstName', 'email'] as const).every(
+    (key) => foldText(raw[key] ?? '') === exampleOf(key),
+  );
+}
+
 function matchCategory(value: string): TeacherCategory | undefined {
   const folded = foldText(value).replace(/\s+/g, '_');
   return TEACHER_CATEGORIES.find(
@@ -169,6 +194,7 @@ export function buildTeacherImportRows(
     delete (data as { maxHoursPerWeek?: unknown }).maxHoursPerWeek;
     const errors: TeacherImportIssue[] = [];
     const warnings: TeacherImportIssue[] = [];
+    if (isTemplateExample(raw)) errors.push({ field: 'lastName', message: "Ligne d'exemple du modèle" });
     for (const column of TEACHER_IMPORT_COLUMNS) {
       if (column.required && !raw[column.key])
         errors.push({ field: column.key, message: `${column.label} obligatoire` });

@@ -57,6 +57,7 @@ import { VIRTUALIZE_ABOVE } from '../components/virtualGridLayout';
 import { useTeacherSchedule } from '../dialogs/schedule/useTeacherSchedule';
 import {
   computeTeacherStats,
+  applicableTeacherFilters,
   filterTeachers,
   getTeacherFullName,
   isTeacherOverloaded,
@@ -255,7 +256,10 @@ export function TeachersV2() {
   const [isLoadingMore, setIsLoadingMore] = useState(false);
   const loadingMoreRef = useRef(false);
 
-  const shown = useMemo(() => filterTeachers(teachers, filters), [teachers, filters]);
+  const shown = useMemo(
+    () => filterTeachers(teachers, applicableTeacherFilters(filters), undefined, subjects),
+    [teachers, filters, subjects],
+  );
   const storeStats = useMemo(() => computeTeacherStats(teachers), [teachers]);
   const serviceStats = data?.teachers?.stats;
 
@@ -301,6 +305,13 @@ export function TeachersV2() {
     }
   }, [hasMore, fetchMore, variables]);
 
+  // While the page's filters hide every loaded teacher, later pages are read at once: there
+  // is no list to scroll down to the marker.
+  const noneShown = shown.length === 0 && teachers.length > 0;
+  useEffect(() => {
+    if (noneShown && hasMore && !isLoadingMore) void loadMoreTeachers();
+  }, [noneShown, hasMore, isLoadingMore, loadMoreTeachers]);
+
   const refresh = useCallback(async () => {
     if (!schoolId) return;
     try {
@@ -328,7 +339,11 @@ export function TeachersV2() {
     ],
     [variables, schoolId],
   );
-  const [createTeacher] = useMutation(CREATE_TEACHER_WITH_CREDENTIALS, { errorPolicy: 'all' });
+  const [createTeacher] = useMutation(CREATE_TEACHER_WITH_CREDENTIALS, {
+    errorPolicy: 'all',
+    // The answer holds the provisional password: only the credentials dialog keeps it.
+    ignoreResults: true,
+  });
   const [updateTeacher] = useMutation(UPDATE_TEACHER, { errorPolicy: 'all' });
   const [archiveTeacher] = useMutation(ARCHIVE_TEACHER, { errorPolicy: 'all' });
   const [deleteTeacher] = useMutation(DELETE_TEACHER, { errorPolicy: 'all' });
@@ -674,6 +689,14 @@ export function TeachersV2() {
 
           {nothingLoaded ? (
             <ListPageSkeleton viewMode={viewMode} />
+          ) : shown.length === 0 && hasMore ? (
+            // The filters of the page hide every loaded teacher: later pages may hold matches.
+            <LoadMoreMarker onVisible={() => void loadMoreTeachers()} active={!isLoadingMore}>
+              <span className="inline-flex items-center gap-2">
+                <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />
+                Chargement...
+              </span>
+            </LoadMoreMarker>
           ) : shown.length === 0 ? (
             <div className="rounded-xl border border-gray-200 bg-white p-12 text-center dark:border-gray-700 dark:bg-gray-800">
               <p className="text-lg font-medium text-gray-900 dark:text-white">Aucun enseignant trouvé</p>

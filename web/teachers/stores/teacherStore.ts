@@ -1,5 +1,6 @@
 import { applyFilterChanges } from '../../app/stores/listPageState';
 import { create } from 'zustand';
+import { registerSessionEndCleanup } from '../../app/session/sessionEnd';
 import {
   computeTeacherStats,
   DEFAULT_TEACHER_FILTERS,
@@ -77,3 +78,7 @@ export const useTeacherStore = create<TeacherStoreState>()((set, get) => ({
   getFilteredTeachers: () => filterTeachers(get().teachers, get().filters),
   getTeacherStats: () => computeTeacherStats(get().teachers),
 }));
+
+registerSessionEndCleanup(() =>
+  useTeacherStore.setState({ ...initialTeacherStoreState, filters: { ...DEFAULT_TEACHER_FILTERS } }),
+);

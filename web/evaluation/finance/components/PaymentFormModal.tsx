@@ -4,6 +4,7 @@ import { FINANCE_PAYMENT_MODE_LABELS } from '../financeLabels';
 import { formatAmount, readAmount } from '../financeModel';
 import type { FinanceFee, PaymentFormValues, PaymentMode } from '../types';
 import { DialogButtons, Field, LabelSelect, inputClass } from './formFields';
+import { DemoDataNotice } from '../../shared/DemoDataNotice';
 
 const FORM_ID = 'finance-payment-form';
 
@@ -64,6 +65,7 @@ export function PaymentFormModal({
       footer={<DialogButtons formId={FORM_ID} saveLabel="Enregistrer" canSave={canSave} onCancel={onClose} />}
     >
       <form id={FORM_ID} onSubmit={submit} className="grid gap-4 sm:grid-cols-2">
+        <DemoDataNotice className="sm:col-span-2" />
         <Field id="payment-student" label="Nom de l'élève">
           <input
             id="payment-student"

@@ -170,25 +170,77 @@ describe('report cards by class', () => {
       stub.of('GradeGenerateBulletins').map((o) => (o.variables.input as { classId: string }).classId),
     ).toEqual(['c1', 'c2']);
     expect(errorLog).toHaveBeenCalledWith('Generate error:', expect.anything());
+    expect(screen.getByRole('alert')).toHaveTextContent(/7.* B : Classe non prête/);
   });
 
-  it('ends a run without a reload when a request gets no answer', async () => {
-    const stub = setup({ mutation: () => new Error('network down') });
+  it('ends a run without a reload when a request gets no answer, and says so', async () => {
+    const stub = setup({ mutation: () => new Error('Service injoignable') });
     await loaded();
     const loads = stub.of('GetGradesClassBulletins').length;
-    fireEvent.click(screen.getByRole('button', { name: /Par classe/ }));
+    fireEvent.click(screen.getByRole('button', { name: /Tout générer/ }));
     await waitFor(() => expect(stub.of('GradeGenerateBulletins')).toHaveLength(1));
+    expect(await screen.findByRole('alert')).toHaveTextContent('Service injoignable');
     await settle();
     expect(stub.of('GetGradesClassBulletins')).toHaveLength(loads);
   });
 
   it.each([
-    ['succeeds', () => ({ data: { gradePublishClassBulletins: [] } }), 1],
-    ['answers with errors', () => ({ errors: [{ message: 'Refusé' }] }), 0],
-    ['gets no answer', () => new Error('down'), 0],
+    ['Par classe', 'Classe', 'class:c3', ['c3'], '1 bulletin sera généré (1 classe)'],
+    ['Par niveau', 'Niveau', 'level:6EME_PRIMAIRE', ['c1', 'c3'], '2 bulletins seront générés (2 classes)'],
   ])(
-    'a publication that %s reloads %d time(s) and refetches the dashboard accordingly',
-    async (_w, answer, reloads) => {
+    '"%s" generates for the chosen %s only, after naming how many report cards it makes',
+    async (button, field, value, sentFor, summary) => {
+      const classes = [
+        schoolClass('c1', '6EME_PRIMAIRE A', { niveau: '6EME_PRIMAIRE', _count: { students: 1 } }),
+        schoolClass('c2', '7EME B', { niveau: '6EME_PRIMAIRE', _count: { students: 5 } }),
+        schoolClass('c3', '6EME_PRIMAIRE C', { niveau: '6EME_PRIMAIRE', _count: { students: 1 } }),
+        schoolClass('c4', '8EME D', { niveau: '8EME' }),
+      ];
+      GRIDS.c4 = [gridEntry('f', 'Math', 'VALIDE')];
+      const stub = setup({
+        props: { classes },
+        mutation: () => ({ data: { gradeGenerateBulletins: { success: true } } }),
+      });
+      await loaded();
+      fireEvent.click(screen.getByRole('button', { name: new RegExp(button) }));
+      const dialog = screen.getByRole('dialog');
+      expect(within(dialog).getByRole('button', { name: 'Générer' })).toBeDisabled();
+      fireEvent.change(within(dialog).getByLabelText(field), { target: { value } });
+      expect(within(dialog).getByTestId('bulletin-run-summary')).toHaveTextContent(summary);
+      expect(stub.of('GradeGenerateBulletins')).toHaveLength(0);
+      fireEvent.click(within(dialog).getByRole('button', { name: 'Générer' }));
+      await waitFor(() => expect(stub.of('GradeGenerateBulletins')).toHaveLength(sentFor.length));
+      expect(
+        stub.of('GradeGenerateBulletins').map((o) => (o.variables.input as { classId: string }).classId),
+      ).toEqual(sentFor);
+      delete GRIDS.c4;
+    },
+  );
+
+  it('counts only the report cards of the chosen period', async () => {
+    // The answers hold the cards of "4ème Période"; on "6ème Période" nothing was generated yet.
+    setup({ props: { period: { ...PERIOD, id: 'sp-6', name: '6ème Période' } } });
+    await waitFor(() =>
+      expect(within(row('c3')).getByTestId('subjects-indicator')).toHaveTextContent('0/0 matières validées'),
+    );
+    for (const id of ['c1', 'c2', 'c3']) {
+      expect(within(row(id)).getByTestId('bulletin-counts')).toHaveTextContent('0 générés • 0 publiés');
+      expect(within(row(id)).queryByRole('button', { name: 'Publier' })).not.toBeInTheDocument();
+    }
+  });
+
+  it.each([
+    ['succeeds', () => ({ data: { gradePublishClassBulletins: [] } }), 1, null],
+    [
+      'answers with errors',
+      () => ({ errors: [{ message: 'Aucun bulletin généré à publier' }] }),
+      0,
+      'Aucun bulletin généré à publier',
+    ],
+    ['gets no answer', () => new Error('Service injoignable'), 0, 'Service injoignable'],
+  ])(
+    'a publication that %s reloads %d time(s), refetches the dashboard accordingly and shows a refusal',
+    async (_w, answer, reloads, refusal) => {
       const stub = setup({ mutation: answer });
       await loaded();
       const loads = stub.of('GetGradesClassBulletins').length;
@@ -201,6 +253,8 @@ describe('report cards by class', () => {
       await settle();
       expect(stub.of('GetGradesClassBulletins')).toHaveLength(loads + 3 * reloads);
       expect(stub.of('GetGradesDashboard')).toHaveLength(dashboards + reloads);
+      if (refusal) expect(within(row('c1')).getByRole('alert')).toHaveTextContent(refusal);
+      else expect(screen.queryByRole('alert')).not.toBeInTheDocument();
     },
   );
 

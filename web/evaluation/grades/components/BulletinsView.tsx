@@ -23,6 +23,7 @@ import {
   type GradeGenerateBulletinsVariables,
   type GradePublishClassBulletinsVariables,
 } from '../api/gradesOperations';
+import { refusalOf } from '../api/actionOutcome';
 import {
   fetchClassBulletins,
   fetchValidationGrids,
@@ -32,6 +33,7 @@ import {
 import {
   BULLETIN_STATUS_CONFIG,
   PUBLICATION_LEVELS,
+  bulletinsOfReference,
   classBulletinStatus,
   periodReference,
   toBulletinLevel,
@@ -39,6 +41,7 @@ import {
 } from '../types/bulletinStatus';
 import type { GradingPeriod } from '../types/gradingPeriod';
 import { classStudentCount, type GradesClass, type ValidationGrids } from '../types/validationStatus';
+import { BulletinRunDialog, type BulletinRunScope } from './BulletinRunDialog';
 
 export interface BulletinsViewProps {
   period: Pick<GradingPeriod, 'id' | 'name' | 'termId' | 'semesterId' | 'academicYearId'>;
@@ -55,17 +58,25 @@ const doneChip = (done: boolean) =>
     ? 'bg-green-100 text-green-800 dark:bg-green-900/40 dark:text-green-200'
     : 'bg-orange-100 text-orange-800 dark:bg-orange-900/40 dark:text-orange-200';
 
-const RUN_BUTTONS: ReadonlyArray<[string, string, LucideIcon]> = [
-  ['Par classe', 'Sélectionner une classe', Users],
-  ['Par niveau', "Tous les élèves d'un niveau", Layers],
-  ['Tout générer', 'Toutes les classes', Sparkles],
+const RUN_BUTTONS: ReadonlyArray<[string, string, LucideIcon, BulletinRunScope | 'all']> = [
+  ['Par classe', 'Sélectionner une classe', Users, 'class'],
+  ['Par niveau', "Tous les élèves d'un niveau", Layers, 'level'],
+  ['Tout générer', 'Toutes les classes', Sparkles, 'all'],
 ];
+
+/** A refused or failed action: shown under the generation card, or under the class it concerns. */
+interface Notice {
+  classId: string | null;
+  text: string;
+}
 
 export function BulletinsView({ period, classes }: BulletinsViewProps) {
   const client = useApolloClient();
   const [level, setLevel] = useState<PublicationLevel>('PERIOD');
   const [maps, setMaps] = useState<Maps>({ bulletins: {}, grids: {} });
   const [previewOpen, setPreviewOpen] = useState(false);
+  const [runScope, setRunScope] = useState<BulletinRunScope | null>(null);
+  const [notice, setNotice] = useState<Notice | null>(null);
 
   const sentLevel = toBulletinLevel(level);
   const levelLabel = PUBLICATION_LEVELS.find((l) => l.level === level)!.label;
@@ -90,6 +101,7 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
   const generate = useCallback(
     async (targets: readonly GradesClass[]) => {
       const ref = periodReference(sentLevel, period);
+      setNotice(null);
       try {
         for (const klass of targets) {
           const { errors } = await client.mutate<unknown, GradeGenerateBulletinsVariables>({
@@ -98,11 +110,13 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
           });
           if (errors?.length) {
             console.error('Generate error:', errors);
+            setNotice({ classId: null, text: `${replaceLevelIds(klass.name)} : ${errors[0].message}` });
             break;
           }
         }
-      } catch {
+      } catch (error) {
         // No answer at all: the run ends here, without a reload.
+        setNotice({ classId: null, text: error instanceof Error ? error.message : String(error) });
         return;
       }
       await load();
@@ -112,20 +126,35 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
 
   const publish = async (classId: string) => {
     const reference = periodReference(sentLevel, period);
-    try {
-      const { errors } = await client.mutate<unknown, GradePublishClassBulletinsVariables>({
+    setNotice(null);
+    const refused = await refusalOf(() =>
+      client.mutate<unknown, GradePublishClassBulletinsVariables>({
         mutation: GRADE_PUBLISH_CLASS_BULLETINS,
         variables: { input: { classId, ...reference } },
-      });
-      if (errors?.length) return;
-    } catch {
+      }),
+    );
+    if (refused !== null) {
+      setNotice({ classId, text: refused });
       return;
     }
     await load();
     await refetchGradesDashboard(client);
   };
 
-  const statuses = classes.map((c) => classBulletinStatus(c.id, maps.grids[c.id], maps.bulletins[c.id]));
+  // The class's answer holds its report cards of every period of the level: count the chosen one's.
+  const reference = periodReference(sentLevel, period);
+  const statuses = classes.map((c) =>
+    classBulletinStatus(c.id, maps.grids[c.id], bulletinsOfReference(maps.bulletins[c.id], reference)),
+  );
+  const readyIds = new Set(statuses.filter((s) => s.allValidated).map((s) => s.classId));
+  const noticeAlert = (text: string) => (
+    <p
+      role="alert"
+      className="mt-3 rounded-lg border border-red-200 bg-red-50 p-3 text-sm text-red-800 dark:border-red-800 dark:bg-red-900/30 dark:text-red-200"
+    >
+      {text}
+    </p>
+  );
 
   return (
     <div className="space-y-6">
@@ -156,11 +185,11 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
           Génération — {levelLabel} • {period.name}
         </h2>
         <div className="grid gap-3 sm:grid-cols-3">
-          {RUN_BUTTONS.map(([label, caption, Icon]) => (
+          {RUN_BUTTONS.map(([label, caption, Icon, scope]) => (
             <button
               key={label}
               type="button"
-              onClick={() => void generate(classes)}
+              onClick={() => (scope === 'all' ? void generate(classes) : setRunScope(scope))}
               className="flex flex-col items-center gap-1 rounded-xl bg-gradient-to-br from-indigo-500 to-purple-600 p-5 text-white shadow hover:from-indigo-600 hover:to-purple-700"
             >
               <Icon className="h-6 w-6" aria-hidden="true" />
@@ -169,6 +198,7 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
             </button>
           ))}
         </div>
+        {notice?.classId === null && noticeAlert(notice.text)}
       </section>
 
       {level === 'END_OF_YEAR' && (
@@ -304,6 +334,7 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
                     {s.generated} générés • {s.published} publiés
                   </span>
                 </div>
+                {notice !== null && notice.classId === klass.id && noticeAlert(notice.text)}
               </div>
             );
           })}
@@ -311,6 +342,18 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
       </section>
 
       {previewOpen && <BulletinPreviewOverlay onClose={() => setPreviewOpen(false)} />}
+      {runScope && (
+        <BulletinRunDialog
+          scope={runScope}
+          classes={classes}
+          readyIds={readyIds}
+          onClose={() => setRunScope(null)}
+          onConfirm={(targets) => {
+            setRunScope(null);
+            void generate(targets);
+          }}
+        />
+      )}
     </div>
   );
 }

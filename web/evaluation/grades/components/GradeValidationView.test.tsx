@@ -196,12 +196,12 @@ describe('grade validation view', () => {
     expect(panel()).toBeInTheDocument();
   });
 
-  it('returns a subject with the trimmed reason; an error keeps the panel open with the form reset', async () => {
+  it('returns a subject with the trimmed reason; a refusal shows its reason and keeps the typed reason', async () => {
     let fail = true;
     const stub = setup({
       mutation: () =>
         fail
-          ? { errors: [{ message: 'Transition refusée' }] }
+          ? { errors: [{ message: 'Des notes manquent encore en Anglais' }] }
           : {
               data: {
                 gradeReject: {
@@ -231,18 +231,47 @@ describe('grade validation view', () => {
     expect(stub.of('GradeReject')[0].variables).toEqual({
       input: { validationStatusId: 'val-cs-3', comment: 'Notes manquantes' },
     });
-    await new Promise((r) => setTimeout(r, 20));
-    expect(panel()).toBeInTheDocument();
-    expect(within(panel()).queryByPlaceholderText('Indiquez le motif du renvoi...')).not.toBeInTheDocument();
+    expect(await within(panel()).findByRole('alert')).toHaveTextContent(
+      'Des notes manquent encore en Anglais',
+    );
+    expect(within(panel()).getByPlaceholderText('Indiquez le motif du renvoi...')).toHaveValue(
+      '    Notes manquantes  ',
+    );
     expect(stub.of('GetGradesValidationGrid')).toHaveLength(2);
 
     fail = false;
-    await userEvent.click(within(panel()).getByRole('button', { name: 'Renvoyer pour correction' }));
-    expect(within(panel()).getByPlaceholderText('Indiquez le motif du renvoi...')).toHaveValue('');
-    await userEvent.type(within(panel()).getByPlaceholderText('Indiquez le motif du renvoi...'), 'Revoir');
     await userEvent.click(within(panel()).getByRole('button', { name: 'Confirmer le renvoi' }));
     await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
     await waitFor(() => expect(stub.of('GetGradesValidationGrid')).toHaveLength(4));
+  });
+
+  it.each([
+    [
+      'answered with errors',
+      { errors: [{ message: 'Des notes manquent encore en Français' }] },
+      'Des notes manquent encore en Français',
+    ],
+    ['without an answer', new Error('Service injoignable'), 'Service injoignable'],
+  ])('shows why a validation was refused (%s) and keeps the panel', async (_n, answer, text) => {
+    const stub = setup({ mutation: () => answer });
+    await screen.findByText('FRAN');
+    fireEvent.click(within(block('c1')).getByTitle('Français — Pré-validé'));
+    fireEvent.click(within(panel()).getByRole('button', { name: 'Valider cette matière' }));
+    expect(await within(panel()).findByRole('alert')).toHaveTextContent(text);
+    expect(stub.of('GetGradesValidationGrid')).toHaveLength(2);
+  });
+
+  it('shows under its class why "Valider tout" was refused', async () => {
+    setup({
+      mutation: () => ({
+        errors: [{ message: 'Toutes les matières doivent être pré-validées par le titulaire (Math)' }],
+      }),
+    });
+    await screen.findByText('FRAN');
+    fireEvent.click(within(block('c1')).getByRole('button', { name: 'Valider tout' }));
+    expect(await within(block('c1')).findByRole('alert')).toHaveTextContent(
+      'Toutes les matières doivent être pré-validées par le titulaire (Math)',
+    );
   });
 
   it('validates a whole class once all its subjects are pre-validated', async () => {

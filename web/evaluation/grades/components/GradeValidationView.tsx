@@ -11,6 +11,7 @@ import {
   type GradeValidateVariables,
   type GradeValidationSummary,
 } from '../api/gradesOperations';
+import { refusalOf } from '../api/actionOutcome';
 import { fetchValidationGrids, refetchGradesDashboard, useTabLoad } from '../hooks/classLoads';
 import type { GradingPeriod } from '../types/gradingPeriod';
 import {
@@ -83,6 +84,9 @@ export function ValidationStatusTile({
   );
 }
 
+// A record without its validation id cannot be addressed: nothing is sent.
+const NOT_ADDRESSABLE = "Cette matière n'a pas encore de statut de validation";
+
 const selectClass =
   'w-full rounded-lg border border-gray-300 bg-white px-3 py-2 text-sm dark:border-gray-600 dark:bg-gray-800 dark:text-gray-100';
 
@@ -119,38 +123,36 @@ export function GradeValidationView({ period, classes, validationSummary }: Grad
     await refetchGradesDashboard(client);
   }, [client, load]);
 
-  /** Sends one action; true when the service answered without errors. */
-  const succeeded = async (send: () => Promise<{ errors?: readonly unknown[] }>) => {
-    try {
-      const { errors } = await send();
-      return !errors?.length;
-    } catch {
-      return false;
-    }
-  };
-
-  const onValidate = async (_classId: string, subjectId: string) => {
+  const onValidate = async (_classId: string, subjectId: string): Promise<string | null> => {
     const id = findEntry(grids, subjectId)?.validationStatusId;
-    if (!id) return;
-    if (await succeeded(() => validate({ variables: { input: { validationStatusId: id } } }))) {
+    if (!id) return NOT_ADDRESSABLE;
+    const refused = await refusalOf(() => validate({ variables: { input: { validationStatusId: id } } }));
+    if (refused === null) {
       setDetail(null);
       await refresh();
     }
+    return refused;
   };
 
-  const onReturn = async (_classId: string, subjectId: string, reason: string) => {
+  const onReturn = async (_classId: string, subjectId: string, reason: string): Promise<string | null> => {
     const id = findEntry(grids, subjectId)?.validationStatusId;
-    if (!id) return;
-    if (
-      await succeeded(() => reject({ variables: { input: { validationStatusId: id, comment: reason } } }))
-    ) {
+    if (!id) return NOT_ADDRESSABLE;
+    const refused = await refusalOf(() =>
+      reject({ variables: { input: { validationStatusId: id, comment: reason } } }),
+    );
+    if (refused === null) {
       setDetail(null);
       await refresh();
     }
+    return refused;
   };
 
+  const [classRefusal, setClassRefusal] = useState<{ classId: string; text: string } | null>(null);
   const onValidateAll = async (classId: string) => {
-    if (await succeeded(() => validateAll({ variables: { input: { classId, periodId } } }))) await refresh();
+    setClassRefusal(null);
+    const refused = await refusalOf(() => validateAll({ variables: { input: { classId, periodId } } }));
+    if (refused === null) await refresh();
+    else setClassRefusal({ classId, text: refused });
   };
 
   const counts = validationSummary ? summaryCounts(validationSummary) : countStatuses(grids);
@@ -310,6 +312,14 @@ export function GradeValidationView({ period, classes, validationSummary }: Grad
                       Valider tout
                     </button>
                   </div>
+                  {classRefusal?.classId === klass.id && (
+                    <p
+                      role="alert"
+                      className="mb-3 rounded-lg border border-red-200 bg-red-50 p-2 text-sm text-red-800 dark:border-red-800 dark:bg-red-900/30 dark:text-red-200"
+                    >
+                      {classRefusal.text}
+                    </p>
+                  )}
                   <div className="grid grid-cols-4 gap-2 lg:grid-cols-8">
                     {visibleCells(grids[klass.id], filters).map((entry) => {
                       const config = VALIDATION_STATUS_CONFIG[toValidationStatus(entry.status)];
@@ -341,8 +351,8 @@ export function GradeValidationView({ period, classes, validationSummary }: Grad
           key={openings}
           detail={detail}
           onClose={() => setDetail(null)}
-          onValidate={(classId, subjectId) => void onValidate(classId, subjectId)}
-          onReturn={(classId, subjectId, reason) => void onReturn(classId, subjectId, reason)}
+          onValidate={onValidate}
+          onReturn={onReturn}
         />
       )}
     </div>

@@ -24,16 +24,21 @@ export interface ValidationDetail {
   comment: string | null;
 }
 
+/** What an action came to: null once the service accepted it, else the reason it was refused. */
+export type ValidationActionOutcome = Promise<string | null>;
+
 export interface ValidationDetailPanelProps {
   detail: ValidationDetail;
   onClose: () => void;
-  onValidate: (classId: string, subjectId: string) => void;
-  onReturn: (classId: string, subjectId: string, reason: string) => void;
+  onValidate: (classId: string, subjectId: string) => ValidationActionOutcome;
+  onReturn: (classId: string, subjectId: string, reason: string) => ValidationActionOutcome;
 }
 
 export function ValidationDetailPanel({ detail, onClose, onValidate, onReturn }: ValidationDetailPanelProps) {
   const [returnOpen, setReturnOpen] = useState(false);
   const [reason, setReason] = useState('');
+  const [refusal, setRefusal] = useState<string | null>(null);
+  const [sending, setSending] = useState(false);
   const config = VALIDATION_STATUS_CONFIG[detail.status];
   const percentage = entryPercentage(detail.gradedCount, detail.totalCount);
   const trimmed = reason.trim();
@@ -43,6 +48,16 @@ export function ValidationDetailPanel({ detail, onClose, onValidate, onReturn }:
   const closeForm = () => {
     setReturnOpen(false);
     setReason('');
+  };
+
+  // The form and its reason stay until the service accepts; a refusal shows its reason.
+  const run = async (action: () => ValidationActionOutcome, onAccepted: () => void = () => {}) => {
+    setSending(true);
+    setRefusal(null);
+    const refused = await action();
+    setSending(false);
+    if (refused === null) onAccepted();
+    else setRefusal(refused);
   };
 
   return createPortal(
@@ -131,6 +146,15 @@ export function ValidationDetailPanel({ detail, onClose, onValidate, onReturn }:
             </section>
           )}
 
+          {refusal !== null && (
+            <p
+              role="alert"
+              className="rounded-lg border border-red-200 bg-red-50 p-3 text-sm text-red-800 dark:border-red-800 dark:bg-red-900/30 dark:text-red-200"
+            >
+              {refusal}
+            </p>
+          )}
+
           {returnOpen && (
             <section className="space-y-2 rounded-lg border border-orange-200 bg-orange-50 p-3 dark:border-orange-800 dark:bg-orange-900/20">
               <label htmlFor="return-reason" className="block text-sm font-medium">
@@ -155,11 +179,10 @@ export function ValidationDetailPanel({ detail, onClose, onValidate, onReturn }:
                 </button>
                 <button
                   type="button"
-                  disabled={trimmed === ''}
-                  onClick={() => {
-                    closeForm();
-                    onReturn(detail.classId, detail.subjectId, trimmed);
-                  }}
+                  disabled={trimmed === '' || sending}
+                  onClick={() =>
+                    void run(() => onReturn(detail.classId, detail.subjectId, trimmed), closeForm)
+                  }
                   className="rounded-lg bg-orange-600 px-3 py-1.5 text-sm font-medium text-white hover:bg-orange-700 disabled:cursor-not-allowed disabled:opacity-50"
                 >
                   Confirmer le renvoi
@@ -173,7 +196,8 @@ export function ValidationDetailPanel({ detail, onClose, onValidate, onReturn }:
           {detail.status === 'PRE_VALIDATED' && (
             <button
               type="button"
-              onClick={() => onValidate(detail.classId, detail.subjectId)}
+              disabled={sending}
+              onClick={() => void run(() => onValidate(detail.classId, detail.subjectId))}
               className="rounded-lg bg-emerald-600 px-4 py-2 font-medium text-white hover:bg-emerald-700"
             >
               Valider cette matière
@@ -182,7 +206,10 @@ export function ValidationDetailPanel({ detail, onClose, onValidate, onReturn }:
           {canReturn && !returnOpen && (
             <button
               type="button"
-              onClick={() => setReturnOpen(true)}
+              onClick={() => {
+                setRefusal(null);
+                setReturnOpen(true);
+              }}
               className="rounded-lg border border-orange-300 px-4 py-2 font-medium text-orange-700 hover:bg-orange-50 dark:border-orange-700 dark:text-orange-300 dark:hover:bg-orange-900/20"
             >
               Renvoyer pour correction

@@ -1,5 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { classBulletinStatus, periodReference, toBulletinLevel } from './bulletinStatus';
+import {
+  bulletinsOfReference,
+  classBulletinStatus,
+  periodReference,
+  toBulletinLevel,
+} from './bulletinStatus';
 
 const grid = (...statuses: string[]) => statuses.map((status) => ({ status }));
 const cards = (total: number, published: number) =>
@@ -42,5 +47,46 @@ describe('period reference of a level', () => {
   ] as const)('%s sends %s with %o', (level, sent, period, expected) => {
     expect(toBulletinLevel(level)).toBe(sent);
     expect(periodReference(sent, period)).toEqual(expected);
+  });
+});
+
+describe('report cards counted for the chosen period', () => {
+  const card = (id: string, ref: Record<string, string>, status = 'GENERE') => ({
+    id,
+    status,
+    periodId: null,
+    termId: null,
+    semesterId: null,
+    academicYearId: null,
+    ...ref,
+  });
+  // One class's answer: its report cards of every period of the level.
+  const CARDS = [
+    card('a', { periodId: 'p4' }, 'PUBLIE'),
+    card('b', { periodId: 'p4' }, 'PUBLIE'),
+    card('c', { periodId: 'p5' }),
+    card('t1', { termId: 'trm-1' }, 'PUBLIE'),
+    card('t2', { termId: 'trm-2' }),
+    card('s1', { semesterId: 'sem-1' }),
+    card('y', { academicYearId: 'ay-1' }),
+  ];
+  const validated = grid('VALIDE', 'VALIDE');
+
+  it.each([
+    ['a period with cards, all published', { periodId: 'p4' }, ['a', 'b'], 'PUBLISHED', 2, 2],
+    ['a period with cards, none published', { periodId: 'p5' }, ['c'], 'DRAFT', 1, 0],
+    ['a period nothing was generated for', { periodId: 'p6' }, [], 'NOT_READY', 0, 0],
+    ['a term', { termId: 'trm-1' }, ['t1'], 'PUBLISHED', 1, 1],
+    ['a semester', { semesterId: 'sem-1' }, ['s1'], 'DRAFT', 1, 0],
+    ['the year', { academicYearId: 'ay-1' }, ['y'], 'DRAFT', 1, 0],
+    ['an empty reference', {}, [], 'NOT_READY', 0, 0],
+  ])('%s', (_what, reference, ids, state, generated, published) => {
+    const own = bulletinsOfReference(CARDS, reference);
+    expect(own.map((b) => b.id)).toEqual(ids);
+    expect(classBulletinStatus('c', validated, own)).toMatchObject({
+      bulletinStatus: state,
+      generated,
+      published,
+    });
   });
 });

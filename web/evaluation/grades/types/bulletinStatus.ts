@@ -98,3 +98,21 @@ export function classBulletinStatus(
     bulletinStatus,
   };
 }
+
+type ReferencedBulletin = Pick<GradeBulletin, 'periodId' | 'termId' | 'semesterId' | 'academicYearId'>;
+
+/**
+ * The report cards that belong to the reference a generation or publication would send:
+ * the class's list holds those of every period of the level.
+ */
+export function bulletinsOfReference<B extends ReferencedBulletin>(
+  bulletins: readonly B[] | undefined,
+  reference: BulletinPeriodReference,
+): B[] {
+  const keys = (Object.keys(reference) as (keyof BulletinPeriodReference)[]).filter(
+    (key) => reference[key] !== undefined,
+  );
+  if (keys.length === 0) return [];
+  // A term report card carries its term or its semester, whichever the period belongs to.
+  return (bulletins ?? []).filter((b) => keys.some((key) => b[key] === reference[key]));
+}

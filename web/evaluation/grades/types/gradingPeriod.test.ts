@@ -102,6 +102,57 @@ describe('grading periods from the academic years', () => {
   });
 });
 
+describe('periods of a year of three terms, two periods each', () => {
+  // `order` is the rank inside a term; the service lists terms in any order.
+  const YEAR = year({
+    terms: [
+      {
+        startDate: '2025-01-06T00:00:00.000Z',
+        subPeriods: [
+          sp('p4', 2, '2025-02-17', '2025-03-28', { name: '4ème Période' }),
+          sp('p3', 1, '2025-01-06', '2025-02-14', { name: '3ème Période' }),
+        ],
+      },
+      {
+        startDate: '2024-09-02T00:00:00.000Z',
+        subPeriods: [
+          sp('p1', 1, '2024-09-02', '2024-10-25', { name: '1ère Période' }),
+          sp('p2', 2, '2024-10-28', '2024-12-20', { name: '2ème Période' }),
+        ],
+      },
+      {
+        subPeriods: [
+          sp('p5', 1, '2025-04-07', '2025-05-16', { name: '5ème Période' }),
+          sp('p6', 2, '2025-05-19', '2025-06-27', { name: '6ème Période' }),
+        ],
+      },
+    ],
+  });
+
+  it('orders them by term, then by rank inside the term', () => {
+    expect(buildGradingPeriods([YEAR], NOW).map((p) => p.shortName)).toEqual([
+      '1ère Période',
+      '2ème Période',
+      '3ème Période',
+      '4ème Période',
+      '5ème Période',
+      '6ème Période',
+    ]);
+  });
+
+  it.each([
+    ['before the year starts', '2024-08-15T12:00:00.000Z', 'p1'],
+    ['inside the first term', '2024-11-04T12:00:00.000Z', 'p2'],
+    ['between the two periods of a term', '2025-02-15T12:00:00.000Z', 'p3'],
+    ['between two terms', '2025-01-02T12:00:00.000Z', 'p2'],
+    ['inside the second term', '2025-03-10T12:00:00.000Z', 'p4'],
+    ['after the last period', '2025-07-10T12:00:00.000Z', 'p6'],
+  ])('opens %s on the right period', (_when, at, expected) => {
+    const now = new Date(at);
+    expect(getCurrentPeriodId(buildGradingPeriods([YEAR], now), now)).toBe(expected);
+  });
+});
+
 describe('choosing and showing periods', () => {
   const build = (...subs: PeriodSourceSubPeriod[]) =>
     buildGradingPeriods([year({ terms: [{ subPeriods: subs }] })], NOW);

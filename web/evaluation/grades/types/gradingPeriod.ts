@@ -31,9 +31,15 @@ export type PeriodSourceYear = Pick<AcademicYearNode, 'id' | 'isCurrent'> & {
   schoolId?: string | null;
   createdAt?: string | null;
   updatedAt?: string | null;
-  terms?: Array<{ subPeriods?: PeriodSourceSubPeriod[] | null }> | null;
-  semesters?: Array<{ subPeriods?: PeriodSourceSubPeriod[] | null }> | null;
+  terms?: PeriodSourceDivision[] | null;
+  semesters?: PeriodSourceDivision[] | null;
 };
+
+/** A term or a semester of the year. */
+export interface PeriodSourceDivision {
+  startDate?: string | null;
+  subPeriods?: PeriodSourceSubPeriod[] | null;
+}
 
 export type PeriodSourceSubPeriod = Pick<SubPeriodNode, 'id' | 'name' | 'startDate' | 'endDate'> & {
   order?: number | null;
@@ -75,21 +81,53 @@ export function toGradingPeriod(
   return period;
 }
 
-/** Every sub-period of the current year(s): terms first, then semesters, then sorted by `order` (stable). */
+const timeOf = (text: string | null | undefined) => {
+  const time = text ? new Date(text).getTime() : NaN;
+  return Number.isNaN(time) ? Infinity : time;
+};
+
+/**
+ * Every sub-period of the current year(s), in calendar order: by the start of its term or
+ * semester, then by its rank inside it (`order` counts within one term only), then by its own
+ * start; ties keep the order of terms before semesters.
+ */
 export function buildGradingPeriods(
   academicYears: readonly PeriodSourceYear[] | null | undefined,
   now: Date = new Date(),
 ): GradingPeriod[] {
   if (!academicYears) return [];
-  const periods: GradingPeriod[] = [];
+  const entries: { period: GradingPeriod; divisionStart: number; seq: number }[] = [];
+  const add = (
+    divisions: readonly PeriodSourceDivision[] | null | undefined,
+    year: PeriodSourceYear,
+    type: GradingPeriodType,
+  ) => {
+    for (const division of divisions ?? []) {
+      // A division without a readable start takes that of its earliest sub-period.
+      const own = timeOf(division.startDate);
+      const subs = division.subPeriods ?? [];
+      const divisionStart = Number.isFinite(own)
+        ? own
+        : Math.min(Infinity, ...subs.map((sp) => timeOf(sp.startDate)));
+      for (const sp of subs)
+        entries.push({ period: toGradingPeriod(sp, year, type, now), divisionStart, seq: entries.length });
+    }
+  };
   for (const year of academicYears) {
     if (year.isCurrent !== true) continue;
-    for (const term of year.terms ?? [])
-      for (const sp of term.subPeriods ?? []) periods.push(toGradingPeriod(sp, year, 'TRIMESTRE', now));
-    for (const semester of year.semesters ?? [])
-      for (const sp of semester.subPeriods ?? []) periods.push(toGradingPeriod(sp, year, 'SEMESTRE', now));
+    add(year.terms, year, 'TRIMESTRE');
+    add(year.semesters, year, 'SEMESTRE');
   }
-  return periods.sort((a, b) => a.order - b.order);
+  const byStart = (a: number, b: number) => (a === b ? 0 : a < b ? -1 : 1);
+  return entries
+    .sort(
+      (a, b) =>
+        byStart(a.divisionStart, b.divisionStart) ||
+        a.period.order - b.period.order ||
+        byStart(a.period.startDate.getTime(), b.period.startDate.getTime()) ||
+        a.seq - b.seq,
+    )
+    .map((entry) => entry.period);
 }
 
 const hasStarted = (period: GradingPeriod, now: Date) => period.startDate.getTime() <= now.getTime();

@@ -39,6 +39,7 @@ export function toValidationStatus(serviceStatus: string | null | undefined): Va
 
 /** Class list entries as the grades tabs read them. */
 export type GradesClass = Pick<ClassNode, 'id' | 'name'> & {
+  niveau?: string | null;
   _count?: { students?: number | null } | null;
   students?: readonly unknown[] | null;
   titulaire?: { firstName: string; lastName: string; postName?: string | null } | null;

@@ -117,7 +117,8 @@ export function downloadPdf(pdfBase64: string, formName: string): void {
   document.body.appendChild(link);
   link.click();
   link.remove();
-  URL.revokeObjectURL(url);
+  // The engine reads the object URL after the click returns.
+  setTimeout(() => URL.revokeObjectURL(url), 60_000);
 }
 
 interface FullscreenProps {

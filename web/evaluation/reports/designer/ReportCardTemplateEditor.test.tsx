@@ -131,9 +131,8 @@ describe('what the editor asks the native side to compile', () => {
     await wait(500);
     await act(async () => calls[2].resolve('UEhG'));
     expect(screen.queryByRole('alert')).toBeNull();
-    expect(screen.getByTitle('Aperçu bulletin PDF')).toHaveAttribute(
-      'src',
-      'data:application/pdf;base64,UEhG#toolbar=0&navpanes=0&scrollbar=0',
+    expect(screen.getByTitle('Aperçu bulletin PDF').getAttribute('src')).toMatch(
+      /^blob:.+#toolbar=0&navpanes=0&scrollbar=0$/,
     );
 
     fireEvent.change(colourField('Principale'), { target: { value: '#202020' } });
@@ -209,8 +208,9 @@ describe('full-screen view', () => {
     ['Bulletin Excellence', 'Bulletin Excellence-preview.pdf'],
     ['', 'bulletin-preview.pdf'],
   ])('downloads the PDF of form %j as %s and releases the link', async (name, file) => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
     const created: Blob[] = [];
-    URL.createObjectURL = vi.fn((b: Blob) => (created.push(b), 'blob:pdf'));
+    URL.createObjectURL = vi.fn((b: Blob) => `blob:pdf-${created.push(b)}`);
     URL.revokeObjectURL = vi.fn();
     const clicked: string[] = [];
     vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
@@ -219,13 +219,18 @@ describe('full-screen view', () => {
     const view = await openWithPdf({ name });
     fireEvent.click(within(view).getByRole('button', { name: 'Télécharger PDF' }));
     expect(clicked).toEqual([file]);
-    expect(created[0].type).toBe('application/pdf');
+    const downloaded = created.at(-1)!;
+    expect(downloaded.type).toBe('application/pdf');
     const text = await new Promise<string>((resolve) => {
       const reader = new FileReader();
       reader.onload = () => resolve(reader.result as string);
-      reader.readAsText(created[0]);
+      reader.readAsText(downloaded);
     });
     expect(text).toBe('%PDF-1.7');
-    expect(URL.revokeObjectURL).toHaveBeenCalledWith('blob:pdf');
+    // Released only once the engine has had time to read it.
+    const link = `blob:pdf-${created.length}`;
+    expect(URL.revokeObjectURL).not.toHaveBeenCalledWith(link);
+    await act(async () => void vi.advanceTimersByTime(60_000));
+    expect(URL.revokeObjectURL).toHaveBeenCalledWith(link);
   });
 });

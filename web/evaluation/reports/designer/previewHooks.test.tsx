@@ -1,5 +1,5 @@
 import { act, renderHook } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useBulletinPdfPreview } from './useBulletinPdfPreview';
 import { stepZoom, useFollowPreviewFrames, usePreviewPageState } from './usePreviewFrames';
 
@@ -22,6 +22,13 @@ function installBridge() {
   return { calls, invoke };
 }
 
+let frameBlobs: Blob[] = [];
+beforeEach(() => {
+  frameBlobs = [];
+  URL.createObjectURL = vi.fn((b: Blob) => `blob:belvaren://localhost/${frameBlobs.push(b)}`);
+  URL.revokeObjectURL = vi.fn();
+});
+
 afterEach(() => {
   delete window.__BELVAREN__;
 });
@@ -42,25 +49,34 @@ describe('useBulletinPdfPreview', () => {
       { templateName: 'bulletin-secondaire', jsonData: 'B' },
     ]);
 
-    await act(async () => calls[1].resolve('PDF-B'));
-    expect(result.current).toMatchObject({ pdfBase64: 'PDF-B', isLoading: false, error: null });
-    expect(result.current.iframeSrc).toBe(
-      'data:application/pdf;base64,PDF-B#toolbar=0&navpanes=0&scrollbar=0',
+    await act(async () => calls[1].resolve(btoa('PDF-B')));
+    expect(result.current).toMatchObject({ pdfBase64: btoa('PDF-B'), isLoading: false, error: null });
+    // The engine shows a PDF in a frame only from an object URL.
+    expect(result.current.iframeSrc).toMatch(
+      /^blob:belvaren:\/\/localhost\/\d+#toolbar=0&navpanes=0&scrollbar=0$/,
     );
+    const frame = frameBlobs.at(-1)!;
+    expect(frame.type).toBe('application/pdf');
+    const text = await new Promise<string>((resolve) => {
+      const reader = new FileReader();
+      reader.onload = () => resolve(reader.result as string);
+      reader.readAsText(frame);
+    });
+    expect(text).toBe('PDF-B');
 
-    await act(async () => calls[0].resolve('PDF-A'));
+    await act(async () => calls[0].resolve(btoa('PDF-A')));
     await act(async () => calls[0].reject('late failure'));
-    expect(result.current).toMatchObject({ pdfBase64: 'PDF-B', error: null });
+    expect(result.current).toMatchObject({ pdfBase64: btoa('PDF-B'), error: null });
   });
 
   it('keeps the earlier PDF on a failure and records the failure text', async () => {
     const { calls } = installBridge();
     const { result, rerender } = renderPreview({ name: 'bulletin-primaire', data: 'A' });
-    await act(async () => calls[0].resolve('PDF-A'));
+    await act(async () => calls[0].resolve(btoa('PDF-A')));
     rerender({ name: 'bulletin-primaire', data: 'B' });
     await act(async () => calls[1].reject('Failed to compile bulletin: boom'));
     expect(result.current).toMatchObject({
-      pdfBase64: 'PDF-A',
+      pdfBase64: btoa('PDF-A'),
       isLoading: false,
       error: 'Failed to compile bulletin: boom',
     });
@@ -73,14 +89,14 @@ describe('useBulletinPdfPreview', () => {
   it('clears the PDF when the template changes or goes away, and drops answers still on their way', async () => {
     const { calls } = installBridge();
     const { result, rerender } = renderPreview({ name: 'bulletin-secondaire', data: 'S' });
-    await act(async () => calls[0].resolve('PDF-S'));
+    await act(async () => calls[0].resolve(btoa('PDF-S')));
     rerender({ name: 'bulletin-primaire', data: 'P' });
     expect(result.current.pdfBase64).toBeNull();
     expect(result.current.isLoading).toBe(true);
 
     // The editor closes while the primary page is still compiling.
     rerender({ name: null, data: null });
-    await act(async () => calls[1].resolve('PDF-P'));
+    await act(async () => calls[1].resolve(btoa('PDF-P')));
     expect(result.current).toMatchObject({ pdfBase64: null, isLoading: false });
     expect(calls).toHaveLength(2);
   });

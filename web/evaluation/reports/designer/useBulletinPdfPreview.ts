@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { isNativeBridgePresent } from '../../../app/native/invoke';
 import { previewBulletinPdf } from './previewData';
 
@@ -11,8 +11,31 @@ export interface BulletinPdfPreview {
 
 const VIEWER_FRAGMENT = '#toolbar=0&navpanes=0&scrollbar=0';
 
+// The engine shows a PDF in a frame from an object URL (it does not from a
+// data URL). The page keeps one frame per template plus the latest, so the
+// few newest URLs stay alive and older ones are released.
+const FRAME_URLS_KEPT = 6;
+const frameUrls = new Map<string, string>();
+
 export function pdfFrameSource(pdfBase64: string | null): string | null {
-  return pdfBase64 ? `data:application/pdf;base64,${pdfBase64}${VIEWER_FRAGMENT}` : null;
+  if (!pdfBase64) return null;
+  const known = frameUrls.get(pdfBase64);
+  if (known) {
+    frameUrls.delete(pdfBase64);
+    frameUrls.set(pdfBase64, known);
+    return known;
+  }
+  const binary = atob(pdfBase64);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  const url = `${URL.createObjectURL(new Blob([bytes], { type: 'application/pdf' }))}${VIEWER_FRAGMENT}`;
+  frameUrls.set(pdfBase64, url);
+  while (frameUrls.size > FRAME_URLS_KEPT) {
+    const [oldest, oldUrl] = frameUrls.entries().next().value as [string, string];
+    frameUrls.delete(oldest);
+    URL.revokeObjectURL(oldUrl.split('#')[0]);
+  }
+  return url;
 }
 
 /**
@@ -76,5 +99,6 @@ export function useBulletinPdfPreview(
     [],
   );
 
-  return { pdfBase64, isLoading, iframeSrc: pdfFrameSource(pdfBase64), error };
+  const iframeSrc = useMemo(() => pdfFrameSource(pdfBase64), [pdfBase64]);
+  return { pdfBase64, isLoading, iframeSrc, error };
 }

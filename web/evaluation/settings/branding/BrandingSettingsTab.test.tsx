@@ -127,12 +127,14 @@ interface Recorded {
 
 function Host({ recorded, initial }: { recorded: Recorded; initial: BrandingSettings }) {
   const [settings, setSettings] = useState(initial);
+  const [edited, setEdited] = useState(false);
   return (
     <BrandingSettingsTab
       settings={settings}
       onChange={(next, origin = 'edit') => {
         recorded.changes.push({ next, origin });
         setSettings(next);
+        if (origin === 'edit') setEdited(true);
       }}
       saveRef={recorded.saveRef}
       onSaveStart={() => recorded.reports.push('start')}
@@ -140,6 +142,7 @@ function Host({ recorded, initial }: { recorded: Recorded; initial: BrandingSett
       onSaveError={() => recorded.reports.push('error')}
       isSaving={false}
       isSaved={false}
+      hasUnsavedChanges={edited}
     />
   );
 }
@@ -203,9 +206,46 @@ describe('BrandingSettingsTab loading', () => {
     expect(within(screen.getByTestId('logo-box')).getByRole('button', { name: /Télécharger/ })).toBeEnabled();
   });
 
-  it('keeps the page object when the query fails', async () => {
-    renderTab([{ request: { query: GET_CURRENT_SCHOOL_BRANDING }, error: new Error('hors ligne') }]);
-    await screen.findByDisplayValue(DEFAULT_BRANDING_SETTINGS.schoolName);
+  it.each([
+    ['a failed request', { error: new Error('Réseau coupé') }, 'Réseau coupé'],
+    ['an answer with errors', { result: { errors: [new GraphQLError('Accès refusé')] } }, 'Accès refusé'],
+  ])(
+    'after %s shows the reason and "Réessayer", no sample value, and saves nothing',
+    async (_n, failure, reason) => {
+      const update = updateMock(brandingSaveInput(DEFAULT_BRANDING_SETTINGS));
+      const { recorded } = renderTab([
+        { request: { query: GET_CURRENT_SCHOOL_BRANDING }, ...failure },
+        update,
+      ]);
+      expect(await screen.findByRole('alert')).toHaveTextContent(reason);
+      expect(screen.getByRole('button', { name: /Réessayer/ })).toBeInTheDocument();
+      expect(screen.queryByDisplayValue(DEFAULT_BRANDING_SETTINGS.schoolName)).not.toBeInTheDocument();
+      expect(screen.queryByRole('button', { name: /Enregistrer les modifications/ })).not.toBeInTheDocument();
+      // the page's save button runs the slot: it must send nothing either
+      await act(async () => {
+        await recorded.saveRef.current?.();
+      });
+      expect(update.called).not.toHaveBeenCalled();
+      expect(recorded.reports).toEqual([]);
+      expect(recorded.changes).toEqual([]);
+    },
+  );
+
+  it('"Réessayer" asks again and then shows the school\'s record', async () => {
+    renderTab([
+      { request: { query: GET_CURRENT_SCHOOL_BRANDING }, error: new Error('Réseau coupé') },
+      brandingQuery(),
+    ]);
+    fireEvent.click(await screen.findByRole('button', { name: /Réessayer/ }));
+    await loaded();
+  });
+
+  it('keeps its own save button disabled until an edit', async () => {
+    renderTab([brandingQuery()]);
+    await loaded();
+    expect(ownSaveButton()).toBeDisabled();
+    fireEvent.change(screen.getByLabelText('Devise / Slogan'), { target: { value: 'Autre devise' } });
+    expect(ownSaveButton()).toBeEnabled();
   });
 
   it('hides the opacity row while the watermark is off; every edit passes a complete object', async () => {

@@ -38,6 +38,7 @@ import {
   type BrandingSettings,
   type SchoolImageKind,
 } from './brandingSettings';
+import { LoadErrorNotice } from '../../shared/LoadErrorNotice';
 import { TabMessage, useTabMessage } from './TabMessage';
 import { uploadSchoolImage } from './uploadSchoolImage';
 
@@ -75,6 +76,8 @@ interface CropRequest {
 export interface BrandingSettingsTabProps extends SettingsTabProps<BrandingSettings> {
   isSaving: boolean;
   isSaved: boolean;
+  /** The page's unsaved-changes mark: the tab's own button saves only an edit (or saves again). */
+  hasUnsavedChanges: boolean;
 }
 
 const firstErrorMessage = (errors: readonly { message: string }[] | undefined) =>
@@ -121,6 +124,7 @@ export function BrandingSettingsTab({
   onSaveError,
   isSaving,
   isSaved,
+  hasUnsavedChanges,
 }: BrandingSettingsTabProps) {
   const { school } = useAuth();
   const schoolId = school?.id ?? '';
@@ -163,7 +167,9 @@ export function BrandingSettingsTab({
   const sendUpdate = (input: UpdateSchoolBrandingInput) => updateBranding({ variables: { schoolId, input } });
 
   const save = async () => {
-    if (!schoolId) return;
+    // Until the school's record is in the form, the form holds the page's sample values:
+    // saving them would write them over the school's own.
+    if (!schoolId || !applied.current) return;
     onSaveStart();
     try {
       const result = await sendUpdate(brandingSaveInput(latest.current.settings));
@@ -279,6 +285,16 @@ export function BrandingSettingsTab({
         <Loader2 aria-hidden="true" className="h-8 w-8 animate-spin" />
         <p>Chargement des paramètres...</p>
       </div>
+    );
+  }
+
+  if (!record) {
+    return (
+      <LoadErrorNotice
+        title="Impossible de charger les paramètres de l'école"
+        message={query.error?.message}
+        onRetry={reload}
+      />
     );
   }
 
@@ -514,7 +530,7 @@ export function BrandingSettingsTab({
       <div className="mt-8 flex justify-end">
         <button
           type="button"
-          disabled={busy || isSaving}
+          disabled={busy || isSaving || !(hasUnsavedChanges || isSaved)}
           onClick={() => void save()}
           className={`inline-flex items-center gap-2 rounded-lg px-5 py-2.5 text-sm font-semibold text-white shadow-sm disabled:cursor-not-allowed disabled:opacity-60 ${
             !ownSaveBusy && isSaved ? 'bg-green-600 hover:bg-green-700' : 'bg-blue-600 hover:bg-blue-700'

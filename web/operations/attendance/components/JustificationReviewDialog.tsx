@@ -10,6 +10,8 @@ export interface JustificationReviewDialogProps {
   onNoteChange: (note: string) => void;
   onDecide: (decision: ReviewDecision) => void;
   onClose: () => void;
+  onViewDocument: (item: JustificationItem) => void;
+  onDownloadDocument: (item: JustificationItem) => void;
 }
 
 /** Closes only by its close button or a decision, so a typed note is not lost by a stray click. */
@@ -19,6 +21,8 @@ export function JustificationReviewDialog({
   onNoteChange,
   onDecide,
   onClose,
+  onViewDocument,
+  onDownloadDocument,
 }: JustificationReviewDialogProps) {
   const pending = item.status === 'PENDING';
   return createPortal(
@@ -85,6 +89,7 @@ export function JustificationReviewDialog({
                 <button
                   type="button"
                   aria-label="Voir le document"
+                  onClick={() => onViewDocument(item)}
                   className="rounded-lg p-2 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-700"
                 >
                   <Eye className="h-4 w-4" aria-hidden="true" />
@@ -92,6 +97,7 @@ export function JustificationReviewDialog({
                 <button
                   type="button"
                   aria-label="Télécharger le document"
+                  onClick={() => onDownloadDocument(item)}
                   className="rounded-lg p-2 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-700"
                 >
                   <Download className="h-4 w-4" aria-hidden="true" />

@@ -7,10 +7,11 @@ import { JustificationStatusBadge } from './JustificationStatusBadge';
 export interface JustificationRowProps {
   item: JustificationItem;
   onView: (item: JustificationItem) => void;
+  onViewDocument: (item: JustificationItem) => void;
   onDecide: (item: JustificationItem, decision: ReviewDecision) => void;
 }
 
-export function JustificationRow({ item, onView, onDecide }: JustificationRowProps) {
+export function JustificationRow({ item, onView, onViewDocument, onDecide }: JustificationRowProps) {
   const pending = item.status === 'PENDING';
   return (
     <li
@@ -36,10 +37,14 @@ export function JustificationRow({ item, onView, onDecide }: JustificationRowPro
             {absenceReasonLabel(item.reason)}
           </span>
           {item.documentUrl && (
-            <span className="inline-flex items-center gap-1 text-blue-600 dark:text-blue-400">
+            <button
+              type="button"
+              onClick={() => onViewDocument(item)}
+              className="inline-flex items-center gap-1 text-blue-600 hover:underline dark:text-blue-400"
+            >
               <Paperclip className="h-3.5 w-3.5" aria-hidden="true" />
               Document joint
-            </span>
+            </button>
           )}
         </div>
         {item.description && (

@@ -2,8 +2,23 @@ import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
+import { fetchThroughDownloadEndpoint } from '../../../app/documents/storedFile';
 import type { JustificationItem, ReviewDecision } from '../types/attendance';
 import { JustificationsPanel } from './JustificationsPanel';
+
+vi.mock('../../../app/documents/DocumentViewer', () => ({
+  DocumentViewer: (props: {
+    isOpen: boolean;
+    document: { url: string; name: string } | null;
+    fetchFile?: unknown;
+  }) =>
+    props.isOpen && props.document ? (
+      <div role="dialog" aria-label={`viewer ${props.document.name}`}>
+        {props.document.url}{' '}
+        {props.fetchFile === fetchThroughDownloadEndpoint ? 'download endpoint' : 'other'}
+      </div>
+    ) : null,
+}));
 
 const item = (id: string, over: Partial<JustificationItem> = {}): JustificationItem => ({
   id,
@@ -169,5 +184,34 @@ describe('JustificationsPanel', () => {
     render(<JustificationsPanel justifications={[]} onReview={() => {}} />);
     expect(tile('Total')).toHaveTextContent('0');
     expect(screen.getByText('Aucun justificatif trouvé')).toBeInTheDocument();
+  });
+});
+
+describe('the attached document', () => {
+  it('opens in the viewer through the download endpoint, from the row and from the dialog', async () => {
+    render(
+      <JustificationsPanel
+        justifications={[
+          items[3],
+          item('j5', { documentUrl: 'https://cdn.test/rdv.png', documentName: 'rdv.png' }),
+        ]}
+        onReview={vi.fn()}
+      />,
+    );
+    const amani = screen.getByRole('listitem', { name: 'Amani Tshala' });
+    await userEvent.click(within(amani).getByRole('button', { name: 'Document joint' }));
+    expect(screen.getByRole('dialog', { name: 'viewer Document' })).toHaveTextContent(
+      'https://cdn.test/doc.pdf download endpoint',
+    );
+
+    await userEvent.click(
+      within(screen.getByRole('listitem', { name: 'Élève j5' })).getByRole('button', {
+        name: 'Voir les détails',
+      }),
+    );
+    await userEvent.click(screen.getByRole('button', { name: 'Voir le document' }));
+    expect(screen.getByRole('dialog', { name: 'viewer rdv.png' })).toHaveTextContent(
+      'https://cdn.test/rdv.png',
+    );
   });
 });

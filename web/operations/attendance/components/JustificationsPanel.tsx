@@ -1,5 +1,8 @@
 import { FileQuestionMark, FileText, Search } from 'lucide-react';
 import { useMemo, useState, type ReactNode } from 'react';
+import { DocumentViewer, type ViewedDocument } from '../../../app/documents/DocumentViewer';
+import { fetchThroughDownloadEndpoint, openExternally, saveBlob } from '../../../app/documents/storedFile';
+import { downloadFile } from '../../../app/files/fileTransfer';
 import type { JustificationItem, ReviewDecision } from '../types/attendance';
 import { JustificationReviewDialog } from './JustificationReviewDialog';
 import { JustificationRow } from './JustificationRow';
@@ -36,6 +39,7 @@ export function JustificationsPanel({ justifications, onReview }: Justifications
   const [status, setStatus] = useState<JustificationStatusFilter>('ALL');
   const [shownId, setShownId] = useState<string | null>(null);
   const [note, setNote] = useState('');
+  const [viewed, setViewed] = useState<ViewedDocument | null>(null);
 
   const counts = useMemo(() => countJustifications(justifications), [justifications]);
   const listed = useMemo(
@@ -49,6 +53,18 @@ export function JustificationsPanel({ justifications, onReview }: Justifications
     onReview(id, decision, withNote);
     setShownId(null);
     setNote('');
+  };
+
+  const viewDocument = (item: JustificationItem) => {
+    if (item.documentUrl) setViewed({ url: item.documentUrl, name: item.documentName || 'Document' });
+  };
+  const downloadDocument = (item: JustificationItem) => {
+    const url = item.documentUrl;
+    if (!url) return;
+    downloadFile(url).then(
+      (blob) => saveBlob(blob, item.documentName),
+      () => openExternally(url),
+    );
   };
 
   const tiles: ReadonlyArray<[string, number, string]> = [
@@ -129,6 +145,7 @@ export function JustificationsPanel({ justifications, onReview }: Justifications
               key={item.id}
               item={item}
               onView={(chosen) => setShownId(chosen.id)}
+              onViewDocument={viewDocument}
               onDecide={(chosen, decision) => decide(chosen.id, decision, note)}
             />
           ))}
@@ -145,8 +162,17 @@ export function JustificationsPanel({ justifications, onReview }: Justifications
             setShownId(null);
             setNote('');
           }}
+          onViewDocument={viewDocument}
+          onDownloadDocument={downloadDocument}
         />
       )}
+
+      <DocumentViewer
+        isOpen={viewed !== null}
+        document={viewed}
+        fetchFile={fetchThroughDownloadEndpoint}
+        onClose={() => setViewed(null)}
+      />
     </section>
   );
 }

@@ -142,6 +142,7 @@ describe('RollCallSheet', () => {
     expect(screen.getByTestId('saving-icon')).toBeInTheDocument();
     await act(async () => fail(new Error('offline')));
     expect(screen.getByText('1 modification(s) non sauvegardée(s)')).toBeInTheDocument();
+    expect(screen.getByRole('alert')).toHaveTextContent('offline');
     expect(saveButton()).toBeEnabled();
     expect(onSave).toHaveBeenCalledTimes(1);
   });
@@ -187,6 +188,46 @@ describe('RollCallSheet', () => {
     expect(row('s1')).toHaveAttribute('data-status', 'PRESENT');
     expect(row('s2')).toHaveAttribute('data-status', 'LATE');
     expect(screen.queryByText(/non sauvegardée/)).toBeNull();
+  });
+
+  it('keeps unsaved marks when the same marks are read again, as an empty roll call after a refused save', async () => {
+    const { rerender, props } = renderSheet();
+    await press('s1', 'Absent');
+    rerender(<RollCallSheet {...props} existingMarks={[]} students={[...students]} />);
+    expect(row('s1')).toHaveAttribute('data-status', 'ABSENT');
+    expect(screen.getByText('1 modification(s) non sauvegardée(s)')).toBeInTheDocument();
+  });
+
+  it('finishes with the students the day roll call does not hold yet, as shown', async () => {
+    const { onFinish } = renderSheet({
+      existingMarks: [{ studentId: 's1', status: 'ABSENT', arrivalTime: null }],
+    });
+    await userEvent.click(screen.getByRole('button', { name: "Terminer l'appel" }));
+    expect(onFinish).toHaveBeenCalledWith([
+      { studentId: 's2', status: 'PRESENT', arrivalTime: null },
+      { studentId: 's3', status: 'PRESENT', arrivalTime: null },
+    ]);
+  });
+
+  it('acts on the keys its shortcut panel lists, but not while a field has the focus', async () => {
+    const { onSave } = renderSheet();
+    const user = userEvent.setup();
+    await user.keyboard('{ArrowDown}a{ArrowDown}e{ArrowUp}{ArrowUp} ');
+    expect(row('s1')).toHaveAttribute('data-status', 'ABSENT');
+    expect(row('s2')).toHaveAttribute('data-status', 'ABSENT');
+    expect(row('s3')).toHaveAttribute('data-status', 'EXCUSED');
+    expect(row('s1')).toHaveAttribute('aria-current', 'true');
+    await user.keyboard('r');
+    // R opens the arrival field, which takes the keys typed next.
+    const field = within(row('s1')).getByLabelText(/Heure d'arrivée/);
+    expect(field).toHaveFocus();
+    await user.keyboard('p');
+    expect(row('s1')).toHaveAttribute('data-status', 'LATE');
+    await user.keyboard('{Enter}{Control>}s{/Control}');
+    expect(onSave).toHaveBeenCalledTimes(1);
+    expect(onSave.mock.calls[0][0].map((change) => change.status)).toEqual(['LATE', 'ABSENT', 'EXCUSED']);
+    await user.keyboard('{Control>}p{/Control}');
+    for (const id of ['s1', 's2', 's3']) expect(row(id)).toHaveAttribute('data-status', 'PRESENT');
   });
 
   it('shows the photo or the first letter, and the shortcut panel on demand', async () => {

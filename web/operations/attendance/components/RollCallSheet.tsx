@@ -13,7 +13,7 @@ import {
   UserX,
   type LucideIcon,
 } from 'lucide-react';
-import { useState, type KeyboardEvent } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { formatWeekdayDayMonth } from '../dates';
 import { computeRollCallCounts, percentOf, rollCallRateTone } from '../attendanceMath';
 import {
@@ -28,6 +28,9 @@ import {
   ROLL_CALL_MODES,
   buildEntries,
   changedEntries,
+  marksKey,
+  studentsKey,
+  unrecordedEntries,
   isRollCallStatus,
   nextRollCallStatus,
   withStatus,
@@ -46,9 +49,11 @@ export interface RollCallSheetProps {
   existingMarks?: readonly ExistingMark[] | null;
   initialMode?: RollCallMode;
   readOnly?: boolean;
+  /** Rejects with the reason to show when nothing was saved. */
   onSave: (changes: RollCallChange[]) => Promise<void>;
-  onFinish?: () => Promise<void>;
-  onLock?: () => Promise<void>;
+  /** Given the students the day's roll call does not hold yet, as the sheet shows them. */
+  onFinish?: (unrecorded: RollCallChange[]) => Promise<void>;
+  onLock?: (unrecorded: RollCallChange[]) => Promise<void>;
 }
 
 // Ring colours of the selected status button, written out for the style sheet build.
@@ -73,9 +78,24 @@ const SHORTCUTS: ReadonlyArray<[string[], string]> = [
 
 interface BuiltFrom {
   classId: string;
-  students: readonly RollCallStudent[];
-  marks: readonly ExistingMark[] | null | undefined;
+  students: string;
+  marks: string;
 }
+
+const STATUS_KEYS: Record<string, RollCallStatus> = {
+  p: 'PRESENT',
+  a: 'ABSENT',
+  r: 'LATE',
+  e: 'EXCUSED',
+};
+
+function isTypingTarget(target: EventTarget | null): boolean {
+  if (!(target instanceof HTMLElement)) return false;
+  return target.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName);
+}
+
+const failureText = (failure: unknown) =>
+  failure instanceof Error && failure.message ? failure.message : "L'appel n'a pas pu être enregistré.";
 
 export function RollCallSheet({
   classId,
@@ -90,19 +110,30 @@ export function RollCallSheet({
   onLock,
 }: RollCallSheetProps) {
   const [entries, setEntries] = useState<RollCallEntry[]>(() => buildEntries(students, existingMarks));
-  const [builtFrom, setBuiltFrom] = useState<BuiltFrom>({ classId, students, marks: existingMarks });
+  const built: BuiltFrom = { classId, students: studentsKey(students), marks: marksKey(existingMarks) };
+  const [builtFrom, setBuiltFrom] = useState<BuiltFrom>(built);
   const [mode, setMode] = useState<RollCallMode>(initialMode);
   const [timeFieldFor, setTimeFieldFor] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const [unsaved, setUnsaved] = useState(false);
   const [showShortcuts, setShowShortcuts] = useState(false);
+  const [closing, setClosing] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
+  const [current, setCurrent] = useState(0);
 
-  // A new class or new marks from the service rebuild the sheet, dropping unsaved marks.
-  if (builtFrom.classId !== classId || builtFrom.students !== students || builtFrom.marks !== existingMarks) {
-    setBuiltFrom({ classId, students, marks: existingMarks });
+  // A new class, or marks from the service that differ from those the sheet
+  // was built from, rebuild it. The same marks read again (a refused first
+  // save reads back an empty roll call) keep what the user marked.
+  if (
+    builtFrom.classId !== built.classId ||
+    builtFrom.students !== built.students ||
+    builtFrom.marks !== built.marks
+  ) {
+    setBuiltFrom(built);
     setEntries(buildEntries(students, existingMarks));
     setUnsaved(false);
     setTimeFieldFor(null);
+    setFailure(null);
   }
 
   const counts = computeRollCallCounts(entries);
@@ -146,23 +177,87 @@ export function RollCallSheet({
 
   const save = async () => {
     setSaving(true);
+    setFailure(null);
     try {
       await onSave(changedEntries(entries));
       setUnsaved(false);
       setEntries((current) => current.map((entry) => (entry.changed ? { ...entry, changed: false } : entry)));
-    } catch {
+    } catch (error) {
       // The marks stay unsaved and can be saved again.
+      setFailure(failureText(error));
     } finally {
       setSaving(false);
     }
   };
 
-  const runAction = (action: (() => Promise<void>) | undefined) => () => {
-    void action?.().catch(() => undefined);
+  const runAction = (action: ((unrecorded: RollCallChange[]) => Promise<void>) | undefined) => () => {
+    if (!action || closing) return;
+    setClosing(true);
+    setFailure(null);
+    action(unrecordedEntries(entries, existingMarks))
+      .catch((error: unknown) => setFailure(failureText(error)))
+      .finally(() => setClosing(false));
   };
 
-  const canSave = unsaved && !saving && !readOnly;
-  const canClose = !unsaved && !readOnly;
+  const canSave = unsaved && !saving && !readOnly && !closing;
+  const canClose = !unsaved && !readOnly && !saving && !closing;
+
+  // The keys of the shortcut panel, while no field has the focus.
+  const keyHandler = useRef<(event: globalThis.KeyboardEvent) => boolean>(() => false);
+  const handleKey = (event: globalThis.KeyboardEvent): boolean => {
+    if (isTypingTarget(event.target) || event.altKey) return false;
+    const key = event.key.toLowerCase();
+    if (event.ctrlKey || event.metaKey) {
+      if (key === 's') {
+        if (canSave) void save();
+        return true;
+      }
+      if (key === 'p') {
+        allPresent();
+        return true;
+      }
+      return false;
+    }
+    const student = students[Math.min(current, students.length - 1)];
+    if (key === 'arrowdown' || key === 'arrowup') {
+      const step = key === 'arrowdown' ? 1 : -1;
+      setCurrent((at) => Math.max(0, Math.min(students.length - 1, at + step)));
+      return true;
+    }
+    if (!student) return false;
+    if (STATUS_KEYS[key]) {
+      chooseStatus(student.id, STATUS_KEYS[key]);
+      return true;
+    }
+    if (key === ' ') {
+      cycle(student.id);
+      return true;
+    }
+    return false;
+  };
+  useEffect(() => {
+    keyHandler.current = handleKey;
+  });
+  useEffect(() => {
+    let swallowSpaceUp = false;
+    const onKeyDown = (event: globalThis.KeyboardEvent) => {
+      if (!keyHandler.current(event)) return;
+      event.preventDefault();
+      swallowSpaceUp = event.key === ' ';
+    };
+    // A focused button would take the space as a click once the key is released.
+    const onKeyUp = (event: globalThis.KeyboardEvent) => {
+      if (event.key !== ' ' || !swallowSpaceUp) return;
+      swallowSpaceUp = false;
+      event.preventDefault();
+    };
+    window.addEventListener('keydown', onKeyDown);
+    window.addEventListener('keyup', onKeyUp);
+    return () => {
+      window.removeEventListener('keydown', onKeyDown);
+      window.removeEventListener('keyup', onKeyUp);
+    };
+  }, []);
   const tone = rollCallRateTone(counts.rate);
   const dayText = formatWeekdayDayMonth(date);
 
@@ -289,7 +384,11 @@ export function RollCallSheet({
               entry={entry}
               readOnly={readOnly}
               timeFieldOpen={timeFieldFor === student.id}
-              onStatus={(status) => chooseStatus(student.id, status)}
+              current={index === current}
+              onStatus={(status) => {
+                setCurrent(index);
+                chooseStatus(student.id, status);
+              }}
               onCycle={() => cycle(student.id)}
               onArrival={(time) => storeArrival(student.id, time)}
             />
@@ -298,11 +397,16 @@ export function RollCallSheet({
       </ol>
 
       <footer className="flex flex-wrap items-center justify-between gap-3 border-t border-gray-200 px-5 py-3 dark:border-gray-700">
-        <div className="text-sm text-orange-600 dark:text-orange-400">
+        <div className="flex flex-col gap-1 text-sm text-orange-600 dark:text-orange-400">
           {unsaved && (
             <span className="inline-flex items-center gap-1.5">
               <TriangleAlert className="h-4 w-4" aria-hidden="true" />
               {counts.modified} modification(s) non sauvegardée(s)
+            </span>
+          )}
+          {failure && (
+            <span role="alert" className="text-red-600 dark:text-red-400">
+              {failure}
             </span>
           )}
         </div>
@@ -448,6 +552,7 @@ function StudentRow({
   entry,
   readOnly,
   timeFieldOpen,
+  current,
   onStatus,
   onCycle,
   onArrival,
@@ -457,6 +562,7 @@ function StudentRow({
   entry: RollCallEntry;
   readOnly: boolean;
   timeFieldOpen: boolean;
+  current: boolean;
   onStatus: (status: RollCallStatus) => void;
   onCycle: () => void;
   onArrival: (time: string) => void;
@@ -470,7 +576,8 @@ function StudentRow({
   };
   return (
     <li
-      className={`flex flex-wrap items-center gap-3 px-5 py-2.5 ${entry.changed ? 'bg-orange-50 dark:bg-orange-900/10' : ''}`}
+      className={`flex flex-wrap items-center gap-3 px-5 py-2.5 ${entry.changed ? 'bg-orange-50 dark:bg-orange-900/10' : ''} ${current ? 'ring-2 ring-orange-300 ring-inset dark:ring-orange-700' : ''}`}
+      aria-current={current || undefined}
       data-testid={`roll-row-${student.id}`}
       data-status={entry.status}
       aria-label={student.name}

@@ -79,3 +79,30 @@ export function changedEntries(entries: readonly RollCallEntry[]): RollCallChang
   }
   return changes;
 }
+
+/** Identifies the listed students, so the same class read again does not rebuild the sheet. */
+export function studentsKey(students: readonly RollCallStudent[]): string {
+  return students.map((student) => student.id).join('|');
+}
+
+/** The content of the day's marks; no roll call and an empty one read the same. */
+export function marksKey(marks: readonly ExistingMark[] | null | undefined): string {
+  return (marks ?? [])
+    .map((mark) => `${mark.studentId}:${mark.status}:${mark.arrivalTime ?? ''}`)
+    .sort()
+    .join('|');
+}
+
+/** The entries the day's roll call holds no mark for, as the sheet shows them. */
+export function unrecordedEntries(
+  entries: readonly RollCallEntry[],
+  marks: readonly ExistingMark[] | null | undefined,
+): RollCallChange[] {
+  const recorded = new Set((marks ?? []).map((mark) => mark.studentId));
+  const out: RollCallChange[] = [];
+  for (const entry of entries) {
+    if (recorded.has(entry.studentId) || !isRollCallStatus(entry.status)) continue;
+    out.push({ studentId: entry.studentId, status: entry.status, arrivalTime: entry.arrivalTime });
+  }
+  return out;
+}

@@ -1,5 +1,8 @@
-import { ArrowLeft } from 'lucide-react';
+import { ArrowLeft, Paperclip } from 'lucide-react';
+import { useState } from 'react';
 import { createPortal } from 'react-dom';
+import { DocumentViewer, type ViewedDocument } from '../../../app/documents/DocumentViewer';
+import { fetchThroughDownloadEndpoint } from '../../../app/documents/storedFile';
 
 export interface IncidentDetails {
   studentName: string;
@@ -7,6 +10,17 @@ export interface IncidentDetails {
   incidentType: string;
   severity: number;
   description: string;
+  evidenceUrls?: readonly string[];
+}
+
+/** The file name an evidence address ends with. */
+export function evidenceName(url: string): string {
+  try {
+    const last = new URL(url).pathname.split('/').filter(Boolean).at(-1);
+    return last ? decodeURIComponent(last) : url;
+  } catch {
+    return url;
+  }
 }
 
 export function IncidentDetailsDialog({
@@ -14,12 +28,17 @@ export function IncidentDetailsDialog({
   onClose,
   onSanction,
   onCouncil,
+  sanctionRefusal = null,
 }: {
   incident: IncidentDetails;
   onClose: () => void;
   onSanction: () => void;
   onCouncil: () => void;
+  /** Why the service would take no new sanction for the incident now, told before the user tries. */
+  sanctionRefusal?: string | null;
 }) {
+  const [viewed, setViewed] = useState<ViewedDocument | null>(null);
+  const evidence = incident.evidenceUrls ?? [];
   return createPortal(
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 p-4">
       <div
@@ -48,10 +67,30 @@ export function IncidentDetailsDialog({
           {incident.incidentType} | Niveau {incident.severity}
         </p>
         <p className="mt-3 text-gray-700 dark:text-gray-200">{incident.description}</p>
+        {evidence.length > 0 && (
+          <section className="mt-4">
+            <h3 className="text-sm font-medium text-gray-500 dark:text-gray-400">Preuves</h3>
+            <ul className="mt-1 space-y-1">
+              {evidence.map((url) => (
+                <li key={url}>
+                  <button
+                    type="button"
+                    onClick={() => setViewed({ url, name: evidenceName(url) })}
+                    className="inline-flex items-center gap-1.5 text-sm text-blue-600 hover:underline dark:text-blue-400"
+                  >
+                    <Paperclip className="h-4 w-4" aria-hidden="true" />
+                    {evidenceName(url)}
+                  </button>
+                </li>
+              ))}
+            </ul>
+          </section>
+        )}
         <div className="mt-6 flex flex-wrap gap-3">
           <button
             type="button"
             onClick={onSanction}
+            aria-describedby={sanctionRefusal ? 'incident-sanction-refusal' : undefined}
             className="rounded-lg bg-orange-600 px-4 py-2 text-sm font-medium text-white hover:bg-orange-700"
           >
             Appliquer une sanction
@@ -66,7 +105,18 @@ export function IncidentDetailsDialog({
             </button>
           )}
         </div>
+        {sanctionRefusal && (
+          <p id="incident-sanction-refusal" className="mt-3 text-sm text-gray-600 dark:text-gray-300">
+            {sanctionRefusal}
+          </p>
+        )}
       </div>
+      <DocumentViewer
+        isOpen={viewed !== null}
+        document={viewed}
+        fetchFile={fetchThroughDownloadEndpoint}
+        onClose={() => setViewed(null)}
+      />
     </div>,
     document.body,
   );

@@ -1,6 +1,6 @@
 // The operations that the views of the attendance and discipline page ask for.
 import { useMutation, type FetchResult } from '@apollo/client';
-import { useCallback, useMemo } from 'react';
+import { useCallback, useMemo, useRef } from 'react';
 import {
   APPROVE_INCIDENT,
   APPROVE_INCIDENT_INPUT,
@@ -43,9 +43,11 @@ import {
   type SaveStudentAttendancesVariables,
   type StudentAttendanceEntryInput,
 } from '../api/attendanceOperations';
+import { failureReason, firstServiceError, refusalOf } from '../../serviceAnswer';
 import type { RollCallChange } from '../components/rollCallModel';
 import type { ReviewDecision } from '../types/attendance';
 
+/** A roll-call step the service did not take; its message is the reason to show. */
 export class RollCallSaveError extends Error {}
 
 /** One entry per changed mark; the arrival time only when one was stored. */
@@ -57,7 +59,28 @@ export function toAttendanceEntries(changes: readonly RollCallChange[]): Student
   });
 }
 
-const refused = (result: FetchResult<unknown>) => (result.errors?.length ?? 0) > 0;
+/** Sends a roll-call step; a refusal or a failed request rejects with the reason to show. */
+async function rollCallStep<T>(run: () => Promise<FetchResult<T>>): Promise<FetchResult<T>> {
+  let result: FetchResult<T>;
+  try {
+    result = await run();
+  } catch (failure) {
+    throw new RollCallSaveError(failureReason(failure));
+  }
+  const refusal = firstServiceError(result);
+  if (refusal) throw new RollCallSaveError(refusal);
+  return result;
+}
+
+/** One request at a time per key: a second press while the first runs sends nothing. */
+function useInFlight() {
+  const running = useRef(new Set<string>());
+  return useCallback(<T>(key: string, run: () => Promise<T>, busy: T): Promise<T> => {
+    if (running.current.has(key)) return Promise.resolve(busy);
+    running.current.add(key);
+    return run().finally(() => running.current.delete(key));
+  }, []);
+}
 
 export interface PageActionArgs {
   schoolId: string;
@@ -87,46 +110,73 @@ export function usePageActions({
     REVIEW_JUSTIFICATION,
   );
 
+  const once = useInFlight();
+
+  /** The day's roll call, created when there is none yet. */
+  const ensureSession = useCallback(async (): Promise<{ id: string; created: boolean }> => {
+    if (daySessionId) return { id: daySessionId, created: false };
+    const result = await rollCallStep(() =>
+      createSession({ variables: { input: { schoolId, classId: chosenClassId ?? '', date: today } } }),
+    );
+    const id = result.data?.createAttendanceSession?.id;
+    if (!id) throw new RollCallSaveError("L'appel du jour n'a pas pu être créé.");
+    return { id, created: true };
+  }, [daySessionId, schoolId, chosenClassId, today, createSession]);
+
+  const sendMarks = useCallback(
+    async (sessionId: string, changes: readonly RollCallChange[]) => {
+      const saved = await rollCallStep(() =>
+        saveMarks({ variables: { input: { sessionId, attendances: toAttendanceEntries(changes) } } }),
+      );
+      if (!saved.data?.saveStudentAttendances) throw new RollCallSaveError("L'appel n'a pas été enregistré.");
+    },
+    [saveMarks],
+  );
+
   // A refused create or save rejects, so that the sheet keeps its marks unsaved
   // rather than showing them as saved when the service kept none.
   const saveRollCall = useCallback(
     async (changes: RollCallChange[]) => {
       if (!schoolId || !chosenClassId) return;
-      let sessionId = daySessionId;
-      let created = false;
-      if (!sessionId) {
-        const result = await createSession({
-          variables: { input: { schoolId, classId: chosenClassId, date: today } },
-        });
-        sessionId = result.data?.createAttendanceSession?.id ?? null;
-        if (!sessionId) throw new RollCallSaveError('roll call not created');
-        created = true;
-      }
-      const saved = await saveMarks({
-        variables: { input: { sessionId, attendances: toAttendanceEntries(changes) } },
-      });
-      if (created) {
+      const session = await ensureSession();
+      try {
+        await sendMarks(session.id, changes);
+      } finally {
         // The created roll call becomes the day's roll call for finishing, locking and the next save.
-        await refetchSessions().catch(() => undefined);
+        if (session.created) await refetchSessions().catch(() => undefined);
       }
-      if (refused(saved) || !saved.data?.saveStudentAttendances)
-        throw new RollCallSaveError('marks not saved');
     },
-    [schoolId, chosenClassId, today, daySessionId, createSession, saveMarks, refetchSessions],
+    [schoolId, chosenClassId, ensureSession, sendMarks, refetchSessions],
   );
 
-  const lockRollCall = useCallback(async () => {
-    if (!daySessionId) return;
-    await lockSession({ variables: { id: daySessionId } });
-  }, [daySessionId, lockSession]);
+  // Finishing records the students the roll call does not hold yet (everyone
+  // present when nothing was marked), creating the day's roll call if needed.
+  const lockRollCall = useCallback(
+    async (unrecorded: RollCallChange[] = []) => {
+      if (!schoolId || !chosenClassId) return;
+      const session = await ensureSession();
+      try {
+        if (unrecorded.length > 0) await sendMarks(session.id, unrecorded);
+        await rollCallStep(() => lockSession({ variables: { id: session.id } }));
+      } finally {
+        if (session.created) await refetchSessions().catch(() => undefined);
+      }
+    },
+    [schoolId, chosenClassId, ensureSession, sendMarks, lockSession, refetchSessions],
+  );
 
   const review = useCallback(
     (id: string, decision: ReviewDecision, note: string) => {
-      void reviewJustification({ variables: { id, input: { status: decision, reviewNote: note } } }).catch(
-        () => undefined,
+      void once(
+        `review:${id}`,
+        () =>
+          reviewJustification({ variables: { id, input: { status: decision, reviewNote: note } } }).catch(
+            () => undefined,
+          ),
+        undefined,
       );
     },
-    [reviewJustification],
+    [reviewJustification, once],
   );
 
   // Every discipline mutation reads the register and the selected incident again.
@@ -151,34 +201,54 @@ export function usePageActions({
   const [updateCouncilStatus] = useMutation(UPDATE_COUNCIL_STATUS, options);
   const [recordCouncilDecision] = useMutation(RECORD_COUNCIL_DECISION, options);
 
-  const fire = (run: Promise<unknown>) => void run.catch(() => undefined);
+  // Each answers null once the service took it, else the reason to show; a
+  // second press while the request runs sends nothing and answers undefined.
+  const send = (key: string, run: () => Promise<FetchResult<unknown>>) =>
+    once<string | null | undefined>(key, () => refusalOf(run), undefined);
 
   return {
     saveRollCall,
     lockRollCall,
     review,
-    /** Resolves once answered, errors included; rejects when the service was not reached. */
     reportIncident: (report: IncidentReport) =>
-      createIncident({ variables: { input: buildCreateIncidentInput(schoolId, report) } }),
+      send('report', () =>
+        createIncident({ variables: { input: buildCreateIncidentInput(schoolId, report) } }),
+      ),
     validateIncident: (id: string) =>
-      fire(validateIncident({ variables: { id, input: VALIDATE_INCIDENT_INPUT } })),
+      send(`validate:${id}`, () => validateIncident({ variables: { id, input: VALIDATE_INCIDENT_INPUT } })),
     approveIncident: (id: string) =>
-      fire(approveIncident({ variables: { id, input: APPROVE_INCIDENT_INPUT } })),
-    closeIncident: (id: string) => fire(closeIncident({ variables: { id, input: CLOSE_INCIDENT_INPUT } })),
+      send(`approve:${id}`, () => approveIncident({ variables: { id, input: APPROVE_INCIDENT_INPUT } })),
+    closeIncident: (id: string) =>
+      send(`close:${id}`, () => closeIncident({ variables: { id, input: CLOSE_INCIDENT_INPUT } })),
     notifyParents: (incidentId: string) =>
-      fire(notifyParent({ variables: { id: incidentId, input: NOTIFY_PARENT_INPUT } })),
+      send(`notify:${incidentId}`, () =>
+        notifyParent({ variables: { id: incidentId, input: NOTIFY_PARENT_INPUT } }),
+      ),
     issueSanction: (sanction: NewSanction) =>
-      fire(issueSanction({ variables: { input: buildIssueSanctionInput(sanction) } })),
-    changeSanctionStatus: (sanctionId: string, status: string | null | undefined) => {
-      if (status) fire(updateSanctionStatus({ variables: { id: sanctionId, input: { status } } }));
-    },
+      send(`sanction:${sanction.incidentId}`, () =>
+        issueSanction({ variables: { input: buildIssueSanctionInput(sanction) } }),
+      ),
+    changeSanctionStatus: (sanctionId: string, status: string | null | undefined) =>
+      status
+        ? send(`sanction-status:${sanctionId}`, () =>
+            updateSanctionStatus({ variables: { id: sanctionId, input: { status } } }),
+          )
+        : Promise.resolve<string | null | undefined>(null),
     cancelSanction: (sanctionId: string, reason: string) =>
-      fire(updateSanctionStatus({ variables: { id: sanctionId, input: cancelSanctionInput(reason) } })),
+      send(`sanction-status:${sanctionId}`, () =>
+        updateSanctionStatus({ variables: { id: sanctionId, input: cancelSanctionInput(reason) } }),
+      ),
     scheduleCouncil: (incident: IncidentView, schedule: CouncilSchedule) =>
-      scheduleCouncil({ variables: { input: buildScheduleCouncilInput(schoolId, incident, schedule) } }),
+      send(`council:${incident.id}`, () =>
+        scheduleCouncil({ variables: { input: buildScheduleCouncilInput(schoolId, incident, schedule) } }),
+      ),
     startCouncil: (councilId: string) =>
-      fire(updateCouncilStatus({ variables: { id: councilId, input: START_COUNCIL_INPUT } })),
+      send(`council-status:${councilId}`, () =>
+        updateCouncilStatus({ variables: { id: councilId, input: START_COUNCIL_INPUT } }),
+      ),
     decideCouncil: (councilId: string, decision: string, decisionNote: string) =>
-      fire(recordCouncilDecision({ variables: { id: councilId, input: { decision, decisionNote } } })),
+      send(`council-status:${councilId}`, () =>
+        recordCouncilDecision({ variables: { id: councilId, input: { decision, decisionNote } } }),
+      ),
   };
 }

@@ -19,9 +19,11 @@ import {
 } from '../../discipline/api/disciplineOperations';
 import {
   buildCouncilView,
-  buildIncidentView,
+  buildIncidentViews,
   buildReportableStudents,
   buildSanctionView,
+  buildStudentHistories,
+  councilCandidates,
 } from '../../discipline/disciplineViews';
 import {
   GET_ABSENCE_JUSTIFICATIONS,
@@ -102,6 +104,13 @@ export function usePageQueries({
       skip: noSchool,
     },
   );
+  // Today's absences come from today's day of the calendar figures, in the month of today.
+  const [todayYear, todayMonth] = today.split('-').map(Number);
+  const todayQuery = useQuery<GetAttendanceHeatmapData, GetAttendanceHeatmapVariables>(
+    GET_ATTENDANCE_HEATMAP,
+    { variables: { input: { schoolId, month: todayMonth, year: todayYear } }, skip: noSchool },
+  );
+  const absentToday = todayQuery.data?.attendanceHeatmap?.find((day) => day.date === today)?.absentCount ?? 0;
   const sessionsFilters = { schoolId, classId: chosenClassId ?? '', date: today };
   const sessionsQuery = useQuery<GetAttendanceSessionsData, GetAttendanceSessionsVariables>(
     GET_ATTENDANCE_SESSIONS,
@@ -169,9 +178,10 @@ export function usePageQueries({
 
   const incidentRecords = incidentsQuery.data?.disciplineIncidents;
   const incidents = useMemo<IncidentView[]>(
-    () => (incidentRecords ?? []).map((incident) => buildIncidentView(incident, maps)),
+    () => buildIncidentViews(incidentRecords ?? [], maps),
     [incidentRecords, maps],
   );
+  const histories = useMemo(() => buildStudentHistories(incidentRecords ?? []), [incidentRecords]);
   const openIncidents = useMemo(
     () => incidents.filter((incident) => incident.workflowStatus !== 'CLOSED').length,
     [incidents],
@@ -182,6 +192,9 @@ export function usePageQueries({
     [incidents, selectedIncidentId],
   );
   const detail = incidentQuery.data?.disciplineIncident;
+  const selectedHasSanction = Boolean(
+    detail?.sanction ?? incidentRecords?.find((record) => record.id === selectedIncidentId)?.sanction,
+  );
   const sanction = useMemo<SanctionView | null>(
     () => (detail?.sanction ? buildSanctionView(detail.sanction, maps) : null),
     [detail, maps],
@@ -191,8 +204,12 @@ export function usePageQueries({
     [detail, maps],
   );
   const reportableStudents = useMemo<ReportableStudent[]>(
-    () => buildReportableStudents(classes, classLabels),
-    [classes, classLabels],
+    () => buildReportableStudents(classes, classLabels, histories),
+    [classes, classLabels, histories],
+  );
+  const candidates = useMemo(
+    () => councilCandidates(classes, selectedIncident?.classId),
+    [classes, selectedIncident?.classId],
   );
   const calendarClasses = useMemo(
     () => classes.map((klass) => ({ id: klass.id, name: classLabels.get(klass.id) ?? klass.id })),
@@ -210,6 +227,7 @@ export function usePageQueries({
     refetchSessions: sessionsQuery.refetch,
     sessionsFilters,
     stats,
+    absentToday,
     heatmapDays,
     justifications,
     pendingJustifications,
@@ -217,8 +235,10 @@ export function usePageQueries({
     openIncidents,
     selectedIncident,
     sanction,
+    selectedHasSanction,
     council,
     reportableStudents,
+    candidates,
     calendarClasses,
   };
 }

@@ -153,8 +153,13 @@ export interface DisciplineIncidentDetail extends DisciplineIncident {
   council?: DisciplineCouncil | null;
 }
 
+/** A listed incident, with the type of its sanction in force for the student's history. */
+export interface ListedDisciplineIncident extends DisciplineIncident {
+  sanction?: { id: string; sanctionType: string; status?: string | null } | null;
+}
+
 export interface GetDisciplineIncidentsData {
-  disciplineIncidents?: DisciplineIncident[] | null;
+  disciplineIncidents?: ListedDisciplineIncident[] | null;
 }
 
 export interface GetDisciplineIncidentData {
@@ -380,6 +385,11 @@ export const GET_DISCIPLINE_INCIDENTS = gql`
   query GetDisciplineIncidents($filters: DisciplineIncidentFiltersInput!) {
     disciplineIncidents(filters: $filters) {
       ...DisciplineIncidentFields
+      sanction {
+        id
+        sanctionType
+        status
+      }
     }
   }
   ${DISCIPLINE_INCIDENT_FIELDS}

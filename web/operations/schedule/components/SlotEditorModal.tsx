@@ -37,7 +37,8 @@ export interface SlotEditorModalProps {
   conflicts: readonly ScheduleConflict[];
   rows: readonly TimeSlotRow[];
   /** Sends the save; the page closes the dialog once it has been answered. */
-  onSave: (form: SlotFormValues, slot: ScheduleSlot | null) => Promise<void>;
+  /** Answers the reason the service refused, shown in the editor, or null once saved. */
+  onSave: (form: SlotFormValues, slot: ScheduleSlot | null) => Promise<string | null | void>;
   onDelete: (slotId: string) => Promise<void>;
   onLock: (slotId: string, isLocked: boolean) => Promise<void>;
 }
@@ -119,6 +120,7 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
   const [form, setForm] = useState<SlotFormValues>(() => initialSlotForm(slot, preset()));
   const [errors, setErrors] = useState<SlotFormErrors>({});
   const [saving, setSaving] = useState(false);
+  const [refusal, setRefusal] = useState<string | null>(null);
   const [confirmingDelete, setConfirmingDelete] = useState(false);
   const [deleting, setDeleting] = useState(false);
 
@@ -127,6 +129,7 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
     setSeen(inputs);
     setForm(initialSlotForm(slot, preset()));
     setErrors({});
+    setRefusal(null);
     setConfirmingDelete(false);
   }
 
@@ -150,8 +153,10 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
     setErrors(found);
     if (Object.keys(found).length > 0) return;
     setSaving(true);
+    setRefusal(null);
     try {
-      await onSave(form, slot);
+      const refused = await onSave(form, slot);
+      if (refused) setRefusal(refused);
     } finally {
       setSaving(false);
     }
@@ -395,6 +400,14 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
         </Field>
       </div>
 
+      {refusal && (
+        <p
+          role="alert"
+          className="mx-6 mb-2 rounded-lg bg-red-50 px-4 py-2 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-300"
+        >
+          {refusal}
+        </p>
+      )}
       <div className="flex items-center justify-between gap-3 border-t border-gray-100 px-6 py-4 dark:border-gray-800">
         <div className="flex items-center gap-2">
           {editing &&

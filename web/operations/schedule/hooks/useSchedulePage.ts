@@ -1,3 +1,4 @@
+import { failureReason, firstServiceError } from '../../serviceAnswer';
 import { useMutation, useQuery } from '@apollo/client';
 import { useCallback, useMemo, useState } from 'react';
 import {
@@ -244,30 +245,31 @@ export function useSchedulePage() {
     [move],
   );
 
-  /** Sends the save; true once the service has taken it, false when nothing was saved. */
+  /** Sends the save; null once the service has taken it, else the reason to show in the editor. */
   const saveSlot = useCallback(
-    async (form: SlotFormValues, slot: ScheduleSlot | null): Promise<boolean> => {
+    async (form: SlotFormValues, slot: ScheduleSlot | null): Promise<string | null> => {
       try {
         let answer: { errors?: readonly { message: string }[] };
         if (slot) {
           answer = await update(slot.id, toUpdateSlotInput(form));
         } else {
           const id = await ensureSchedule();
-          if (!id) return false;
+          if (!id) return "L'emploi du temps n'a pas pu être créé.";
           answer = await createSlot({
             variables: { scheduleId: id, input: toCreateSlotInput(form) },
             refetchQueries: refetchSet(id),
           });
         }
         // A refused save keeps the editor open with what was typed.
-        if (answer.errors?.length) {
-          console.error('Erreur sauvegarde slot:', answer.errors[0].message);
-          return false;
+        const refused = firstServiceError(answer);
+        if (refused) {
+          console.error('Erreur sauvegarde slot:', refused);
+          return refused;
         }
-        return true;
+        return null;
       } catch (error) {
         console.error('Erreur sauvegarde slot:', error);
-        return false;
+        return failureReason(error);
       }
     },
     [update, ensureSchedule, createSlot, refetchSet],

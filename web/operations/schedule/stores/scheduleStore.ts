@@ -1,6 +1,7 @@
 import { create } from 'zustand';
 import { createJSONStorage, persist } from 'zustand/middleware';
 import { immer } from 'zustand/middleware/immer';
+import { registerSessionEndCleanup } from '../../../app/session/sessionEnd';
 import { DEFAULT_SCHEDULE_FILTERS } from '../scheduleModel';
 import type { RoomNode, Schedule, ScheduleFilters, TimeConfig } from '../types/schedule';
 
@@ -94,3 +95,5 @@ export const useScheduleStore = create<ScheduleStoreState>()(
     },
   ),
 );
+
+registerSessionEndCleanup(() => useScheduleStore.setState(useScheduleStore.getInitialState()));

@@ -151,12 +151,14 @@ export const GET_CLASS_ASSIGNMENTS = gql`
           teacherLastName
         }
       }
+      hasMore
     }
   }
 `;
 
 export interface ClassAssignmentsData {
   classesPaginated: {
+    hasMore: boolean;
     classes: {
       id: string;
       name: string;

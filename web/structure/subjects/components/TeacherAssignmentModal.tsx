@@ -7,6 +7,7 @@ import type { SchoolClass, Subject, TeachingAssignment } from '../../types/class
 import {
   assignmentRows,
   classCandidates,
+  mergeAssignmentRows,
   readHours,
   teacherCandidates,
   teacherFullName,
@@ -46,8 +47,15 @@ function AssignmentDialog({
   const [seededFrom, setSeededFrom] = useState(existingAssignments);
   const [rows, setRows] = useState<AssignmentRow[]>(() => assignmentRows(subject.id, existingAssignments));
   if (seededFrom !== existingAssignments) {
+    // An answer that arrives while the user edits keeps what the user did.
     setSeededFrom(existingAssignments);
-    setRows(assignmentRows(subject.id, existingAssignments));
+    setRows((current) =>
+      mergeAssignmentRows(
+        assignmentRows(subject.id, existingAssignments),
+        assignmentRows(subject.id, seededFrom),
+        current,
+      ),
+    );
   }
   const [panel, setPanel] = useState(false);
   const [classId, setClassId] = useState('');

@@ -1,5 +1,5 @@
 import { useApolloClient, useQuery } from '@apollo/client';
-import { useMemo } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useNotification } from '../../../app/notifications/useNotification';
 import { useAuth } from '../../../app/session/AuthContext';
 import {
@@ -9,6 +9,7 @@ import {
   type GetTeachersData,
 } from '../../api/classOperations';
 import type { SchoolClass, Subject, TeachingAssignment } from '../../types/classes';
+import { readEveryClass } from '../../api/readEveryPage';
 import { GET_CLASS_ASSIGNMENTS, type ClassAssignmentsData } from '../api/subjectOperations';
 import { failureMessage } from '../utils/subjectRules';
 import { assignableTeachers, type AssignableTeacher, type AssignmentEntry } from '../utils/assignmentRules';
@@ -18,6 +19,8 @@ import { TeacherAssignmentModal } from './TeacherAssignmentModal';
  * Feeds the assignment dialog with the school's own teachers and classes, and
  * saves each assignment as the class's subject record on the service.
  */
+type ClassRecord = ClassAssignmentsData['classesPaginated']['classes'][number];
+
 export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject; onClose: () => void }) {
   const { school, user } = useAuth();
   const schoolId = school?.id ?? user?.schoolId ?? '';
@@ -28,13 +31,26 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
     fetchPolicy: 'cache-first',
     skip: !schoolId,
   });
-  const classesQuery = useQuery<ClassAssignmentsData>(GET_CLASS_ASSIGNMENTS, {
-    variables: { schoolId },
-    fetchPolicy: 'network-only',
-    skip: !schoolId,
-  });
+  // Every class of the school, page after page: the subject may be taught beyond the first page.
+  const [classRecords, setClassRecords] = useState<ClassRecord[]>([]);
+  const loadClasses = useCallback(async () => {
+    if (!schoolId) return;
+    try {
+      const all = await readEveryClass<ClassRecord>(client, GET_CLASS_ASSIGNMENTS, schoolId);
+      setClassRecords(all);
+    } catch (error) {
+      console.error('Error loading the classes of the school:', error);
+      addNotification({
+        type: 'error',
+        message: failureMessage(error, 'Erreur lors du chargement des classes'),
+      });
+    }
+  }, [client, schoolId, addNotification]);
+  useEffect(() => {
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- a load of remote data starts here
+    void loadClasses();
+  }, [loadClasses]);
 
-  const classRecords = useMemo(() => classesQuery.data?.classesPaginated.classes ?? [], [classesQuery.data]);
   const classes = useMemo(
     () =>
       classRecords
@@ -105,7 +121,7 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
             errorPolicy: 'all',
           }),
         );
-    await classesQuery.refetch().catch(() => undefined);
+    await loadClasses();
     if (failures.length > 0) {
       addNotification({ type: 'error', message: failures[0] });
       throw new Error(failures[0]);

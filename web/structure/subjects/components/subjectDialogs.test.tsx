@@ -182,6 +182,29 @@ describe('TeacherAssignmentModal', () => {
     ]);
   });
 
+  it('keeps a row added before the assignments came in', async () => {
+    const onSave = vi.fn().mockResolvedValue(undefined);
+    const props = {
+      isOpen: true,
+      onClose: vi.fn(),
+      subject,
+      classes: [klass('c-a', 'A')],
+      teachers: [{ id: 't-1', firstName: 'Jean', lastName: 'Mukendi', specializations: [] }],
+      onSaveAssignments: onSave,
+    };
+    const view = render(<TeacherAssignmentModal {...props} existingAssignments={[]} />);
+    await focusSettled();
+    await userEvent.click(screen.getByRole('button', { name: 'Ajouter une assignation' }));
+    await userEvent.click(screen.getByRole('button', { name: /Jean Mukendi/ }));
+    await userEvent.click(screen.getByRole('button', { name: /6/ }));
+    await userEvent.click(screen.getByRole('button', { name: 'Ajouter' }));
+    // the school's classes and their assignments answer now
+    view.rerender(<TeacherAssignmentModal {...props} existingAssignments={existing} />);
+    await userEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
+    await waitFor(() => expect(onSave).toHaveBeenCalledTimes(1));
+    expect(onSave.mock.calls[0][0].map((e: { classId: string }) => e.classId)).toEqual(['c-gone', 'c-a']);
+  });
+
   it('keeps typed hours until the field is left, holding the value read from them', async () => {
     const onSave = vi.fn().mockResolvedValue(undefined);
     render(

@@ -1,6 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import type { SchoolClass, Subject } from '../../types/classes';
-import { assignableTeachers, classCandidates, readHours, teacherCandidates } from './assignmentRules';
+import {
+  assignableTeachers,
+  classCandidates,
+  mergeAssignmentRows,
+  readHours,
+  teacherCandidates,
+  type AssignmentRow,
+} from './assignmentRules';
 
 const subject = (niveaux: string[] = []): Subject => ({
   id: 'sub-math',
@@ -77,5 +84,42 @@ describe('the school teachers offered for a subject', () => {
   it('offers those free of subjects and those teaching this one', () => {
     const offered = teacherCandidates(assignableTeachers(listed, subject()), subject(), '');
     expect(offered.map((t) => t.id)).toEqual(['t-free', 't-math']);
+  });
+});
+
+describe('rows when the assignments come in again', () => {
+  const row = (classId: string, fields: Partial<AssignmentRow> = {}): AssignmentRow => ({
+    classId,
+    className: classId,
+    teacherId: 't1',
+    teacherName: 'Jean Mukendi',
+    hoursPerWeek: 2,
+    isNew: false,
+    existingId: `cs-${classId}`,
+    ...fields,
+  });
+
+  it.each([
+    [
+      'the first answer, with a row added before it',
+      [],
+      [row('c9', { isNew: true, existingId: undefined })],
+      [row('a')],
+      ['a', 'c9'],
+    ],
+    ['a refetch after a row was removed', [row('a'), row('b')], [row('b')], [row('a'), row('b')], ['b']],
+    ['a refetch that brings a new assignment', [row('a')], [row('a')], [row('a'), row('b')], ['a', 'b']],
+  ])('%s keeps what the user did', (_what, previous, current, fresh, classIds) => {
+    expect(mergeAssignmentRows(fresh, previous, current).map((r) => r.classId)).toEqual(classIds);
+  });
+
+  it('keeps edited hours, and takes the answer for rows the user left alone', () => {
+    const previous = [row('a'), row('b')];
+    const current = [row('a', { hoursPerWeek: 4 }), row('b')];
+    const fresh = [row('a'), row('b', { teacherId: 't2', teacherName: 'Paul Kasa' })];
+    expect(mergeAssignmentRows(fresh, previous, current)).toEqual([
+      row('a', { hoursPerWeek: 4 }),
+      row('b', { teacherId: 't2', teacherName: 'Paul Kasa' }),
+    ]);
   });
 });

@@ -123,3 +123,36 @@ export function teacherCandidates(
     })
     .slice(0, 5);
 }
+
+/**
+ * The rows after the subject's assignments came in again (first answer, refetch), keeping
+ * what the user did meanwhile: rows added stay, rows removed stay removed, edited hours stay.
+ * `previous` are the rows seeded from the last answer, `current` the rows on screen.
+ */
+export function mergeAssignmentRows(
+  fresh: readonly AssignmentRow[],
+  previous: readonly AssignmentRow[],
+  current: readonly AssignmentRow[],
+): AssignmentRow[] {
+  const onScreen = new Map(current.map((r) => [r.classId, r]));
+  const seeded = new Map(previous.map((r) => [r.classId, r]));
+  const removed = new Set(previous.filter((r) => !onScreen.has(r.classId)).map((r) => r.classId));
+  const untouched = (mine: AssignmentRow) => {
+    const before = seeded.get(mine.classId);
+    return (
+      !!before &&
+      before.teacherId === mine.teacherId &&
+      before.hoursPerWeek === mine.hoursPerWeek &&
+      before.isNew === mine.isNew
+    );
+  };
+  const merged: AssignmentRow[] = [];
+  for (const row of fresh) {
+    if (removed.has(row.classId)) continue;
+    const mine = onScreen.get(row.classId);
+    merged.push(!mine || untouched(mine) ? row : { ...mine, isNew: false, existingId: row.existingId });
+  }
+  const freshIds = new Set(fresh.map((r) => r.classId));
+  for (const row of current) if (row.isNew && !freshIds.has(row.classId)) merged.push(row);
+  return merged;
+}

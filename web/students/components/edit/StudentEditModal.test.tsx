@@ -1,12 +1,18 @@
 import { MockedProvider, type MockedResponse } from '@apollo/client/testing';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { GraphQLError } from 'graphql';
+import { GraphQLError, Kind, type FieldNode, type FragmentDefinitionNode } from 'graphql';
 import { describe, expect, it, vi } from 'vitest';
+import { STUDENT_BASIC_FIELDS } from '../../api/studentFragments';
 import { UPDATE_STUDENT } from '../../api/studentOperations';
 import type { DetailedStudent, ProfileStudent } from '../../types/students';
 import { StudentEditModal } from './StudentEditModal';
-import { buildStudentEditForm, buildUpdateInput } from './studentEditForm';
+import {
+  buildStudentEditForm,
+  buildUpdateInput,
+  unsavedFields,
+  type StudentEditFormData,
+} from './studentEditForm';
 
 const given: ProfileStudent = {
   id: 's1',
@@ -44,23 +50,61 @@ describe('edit form values', () => {
     expect(full).toMatchObject({ postName: '', birthDate: '2012-03-16', classId: 'c1' });
   });
 
-  it('sends only changed, non-empty fields', () => {
-    const initial = buildStudentEditForm(given, detailed);
-    expect(buildUpdateInput({ ...initial, city: 'Goma' }, initial)).toEqual({ city: 'Goma' });
-    expect(buildUpdateInput({ ...initial, postName: '', classId: '' }, initial)).toEqual({});
+  it.each<[string, Partial<StudentEditFormData>, Record<string, string | null>]>([
+    ['a changed field alone', { city: 'Goma' }, { city: 'Goma' }],
+    [
+      'emptied optional fields as null, which clears them',
+      { postName: '', classId: '' },
+      { postName: null, classId: null },
+    ],
+    ['a field left blank as null', { allergies: '   ' }, { allergies: null }],
+    ['nothing for values typed back as they were', { city: 'Kinshasa' }, {}],
+  ])('sends %s', (_, change, expected) => {
+    const initial = { ...buildStudentEditForm(given, detailed), allergies: 'Arachides' };
+    expect(buildUpdateInput({ ...initial, ...change }, initial)).toEqual(expected);
+  });
+
+  it('names the sent fields the answered record does not hold as sent', () => {
+    const input = { allergies: null, city: 'Goma', birthDate: '2012-03-16' };
+    expect(
+      unsavedFields(input, { allergies: '', city: 'Goma', birthDate: '2012-03-16T00:00:00.000Z' }),
+    ).toEqual([]);
+    expect(unsavedFields(input, { allergies: 'Arachides', city: 'Goma', birthDate: '2012-03-15' })).toEqual([
+      'Allergies',
+      'Date de naissance',
+    ]);
+    expect(unsavedFields({ city: 'Goma' }, null)).toEqual(['Ville']);
   });
 });
 
-function updateMock(input: Record<string, string>, errors?: GraphQLError[]): MockedResponse {
+/** The answered record: the stored one with the sent values. */
+const answered = (input: Record<string, string | null>) => ({
+  __typename: 'Student',
+  ...Object.fromEntries(STUDENT_ANSWER_FIELDS.map((f) => [f, null])),
+  id: 's1',
+  firstName: 'Jean',
+  lastName: 'MUKENDI',
+  city: 'Kinshasa',
+  ...input,
+  class: null,
+  parentLinks: [],
+});
+
+// Every field the mutation's fragment selects, read from the fragment itself.
+const STUDENT_ANSWER_FIELDS = (
+  STUDENT_BASIC_FIELDS.definitions[0] as FragmentDefinitionNode
+).selectionSet.selections
+  .filter((f): f is FieldNode => f.kind === Kind.FIELD)
+  .map((f) => f.name.value);
+
+function updateMock(
+  input: Record<string, string | null>,
+  errors?: GraphQLError[],
+  stored: Record<string, string | null> = input,
+): MockedResponse {
   return {
     request: { query: UPDATE_STUDENT, variables: { id: 's1', input } },
-    result: errors
-      ? { errors }
-      : {
-          data: {
-            updateStudent: null,
-          },
-        },
+    result: errors ? { errors } : { data: { updateStudent: answered(stored) } },
   };
 }
 
@@ -111,6 +155,19 @@ describe('StudentEditModal', () => {
     // The dialog closes itself after the saved mark has been seen.
     await waitFor(() => expect(onSaved).toHaveBeenCalledTimes(1), { timeout: 5000 });
     expect(onNotify).toHaveBeenCalledWith('success', 'Élève modifié avec succès');
+  });
+
+  it('says what the service left unchanged instead of success', async () => {
+    const { onNotify, onSaved } = renderEdit([updateMock({ city: 'Goma' }, undefined, { city: 'Kinshasa' })]);
+    const city = screen.getByLabelText('Ville');
+    await userEvent.clear(city);
+    await userEvent.type(city, 'Goma');
+    fireEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
+    await waitFor(() =>
+      expect(onNotify).toHaveBeenCalledWith('error', "Erreur: Le service n'a pas enregistré : Ville"),
+    );
+    expect(screen.queryByText('Modifications enregistrées')).not.toBeInTheDocument();
+    expect(onSaved).not.toHaveBeenCalled();
   });
 
   it('shows the first error of the answer and stays open with the typed values', async () => {

@@ -1,4 +1,8 @@
-import { UPDATE_STUDENT_FIELDS, type UpdateStudentInput } from '../../api/studentOperations';
+import {
+  UPDATE_STUDENT_FIELDS,
+  type UpdateStudentField,
+  type UpdateStudentInput,
+} from '../../api/studentOperations';
 import type { DetailedStudent, ProfileStudent } from '../../types/students';
 
 export interface StudentEditFormData {
@@ -104,8 +108,8 @@ export function isDirty(values: StudentEditFormData, initial: StudentEditFormDat
 }
 
 /**
- * The changed fields with their values. An emptied field is left out, so it
- * keeps its stored value: the service's input cannot clear a field.
+ * The changed fields with their values; an emptied field is sent as null, which clears it
+ * (the required ones never reach here empty: the form refuses them first).
  */
 export function buildUpdateInput(
   values: StudentEditFormData,
@@ -114,9 +118,53 @@ export function buildUpdateInput(
   const input: UpdateStudentInput = {};
   for (const field of UPDATE_STUDENT_FIELDS) {
     const value = values[field];
-    if (value !== initial[field] && value !== '') input[field] = value;
+    if (value !== initial[field]) input[field] = value.trim() === '' ? null : value;
   }
   return input;
+}
+
+const EDIT_FIELD_LABELS: Record<UpdateStudentField, string> = {
+  firstName: 'Prénom',
+  lastName: 'Nom',
+  postName: 'Post-nom',
+  gender: 'Genre',
+  birthDate: 'Date de naissance',
+  birthPlace: 'Lieu de naissance',
+  birthProvince: "Province d'origine",
+  nationality: 'Nationalité',
+  address: 'Adresse',
+  commune: 'Commune',
+  city: 'Ville',
+  province: 'Province',
+  classId: 'Classe',
+  entryMotif: "Motif d'entrée",
+  previousSchool: 'École précédente',
+  previousResult: 'Résultat précédent',
+  previousClass: 'Classe précédente',
+  bloodGroup: 'Groupe sanguin',
+  allergies: 'Allergies',
+  medicalConditions: 'Conditions médicales',
+  emergencyContact: "Contact d'urgence",
+  notes: 'Notes',
+};
+
+// Compared without case and outer spaces: a service may store a name in capitals.
+const storedText = (field: UpdateStudentField, value: unknown) => {
+  const text = value === null || value === undefined ? '' : String(value);
+  return field === 'birthDate' ? text.split('T')[0] : text.trim().toLowerCase();
+};
+
+/**
+ * The labels of the sent fields that the answered record does not hold as sent: a save is
+ * "enregistrée" only for what the service changed. Without a record, every sent field.
+ */
+export function unsavedFields(
+  input: UpdateStudentInput,
+  answered: Record<string, unknown> | null | undefined,
+) {
+  return (Object.keys(input) as UpdateStudentField[])
+    .filter((field) => !answered || storedText(field, answered[field]) !== storedText(field, input[field]))
+    .map((field) => EDIT_FIELD_LABELS[field]);
 }
 
 export function hasChanges(values: StudentEditFormData, initial: StudentEditFormData): boolean {

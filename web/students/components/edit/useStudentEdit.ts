@@ -12,6 +12,7 @@ import {
   buildUpdateInput,
   hasChanges,
   isDirty,
+  unsavedFields,
   type StudentEditErrors,
   type StudentEditField,
   type StudentEditFormData,
@@ -67,11 +68,15 @@ export function useStudentEdit({ student, detailedStudent, onSuccess, onError }:
       return;
     }
     try {
-      const answer = await updateStudent({
-        variables: { id: student.id, input: buildUpdateInput(values, base) },
-      });
+      const input = buildUpdateInput(values, base);
+      const answer = await updateStudent({ variables: { id: student.id, input } });
       const first = answer.errors?.[0];
-      if (first) onError(first.message);
+      if (first) {
+        onError(first.message);
+        return;
+      }
+      const unsaved = unsavedFields(input, answer.data?.updateStudent as Record<string, unknown> | null);
+      if (unsaved.length > 0) onError(`Le service n'a pas enregistré : ${unsaved.join(', ')}`);
       else onSuccess();
     } catch (error) {
       // No answer at all: the dialog stays open with what was typed.

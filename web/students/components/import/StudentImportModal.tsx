@@ -4,6 +4,7 @@ import {
   ChevronRight,
   Download,
   FileSpreadsheet,
+  KeyRound,
   LoaderCircle,
   Upload,
 } from 'lucide-react';
@@ -26,6 +27,7 @@ import type {
   StudentClassRecord,
   StudentImportData,
 } from '../../types/students';
+import { buildImportCredentialsSheet, openCredentialsSheet } from '../../credentials/credentialsSheet';
 import { formatFrenchDate } from '../studentDisplay';
 import {
   buildImportTemplate,
@@ -40,6 +42,24 @@ export interface StudentImportModalProps {
   onImport: (rows: StudentImportData[]) => Promise<ImportResult>;
   classes: readonly StudentClassRecord[];
   existingStudents: readonly ExistingStudentKey[];
+  /** Heads the credentials sheet of the created pupils. */
+  schoolName?: string;
+}
+
+/** Prints the portal accounts an import created; false when the window was refused. */
+export function printImportCredentials(result: ImportResult, schoolName: string, now = new Date()): boolean {
+  const html = buildImportCredentialsSheet({
+    credentials: result.credentials.map((c) => ({
+      label: `Élève — ${c.className}`,
+      fullName: c.fullName,
+      loginId10: c.loginId10,
+      provisionalPassword: c.provisionalPassword,
+      passwordExpiresAt: c.passwordExpiresAt,
+    })),
+    schoolName,
+    generatedAt: now,
+  });
+  return openCredentialsSheet(html, 'width=800,height=600');
 }
 
 type Step = 'upload' | 'preview' | 'importing' | 'complete';
@@ -86,6 +106,7 @@ export function StudentImportModal({
   onImport,
   classes,
   existingStudents,
+  schoolName = '',
 }: StudentImportModalProps) {
   const [step, setStep] = useState<Step>('upload');
   const [file, setFile] = useState<File | null>(null);
@@ -95,9 +116,15 @@ export function StudentImportModal({
   const [expanded, setExpanded] = useState<Set<number>>(() => new Set());
   const [readError, setReadError] = useState<string | null>(null);
   const [importError, setImportError] = useState<string | null>(null);
+  const [sheetRefused, setSheetRefused] = useState(false);
   const inputRef = useRef<HTMLInputElement>(null);
+  // Each opening is its own run: an import still sending when the dialog closed must not
+  // bring its end screen into the next opening.
+  const run = useRef(0);
 
   const reset = () => {
+    run.current += 1;
+    setSheetRefused(false);
     setStep('upload');
     setFile(null);
     setRows([]);
@@ -139,12 +166,16 @@ export function StudentImportModal({
   const importable = importableRows(rows);
 
   const runImport = async () => {
+    const current = run.current;
     setStep('importing');
     setImportError(null);
     try {
-      setResult(await onImport(importable.map((r) => r.data)));
+      const done = await onImport(importable.map((r) => r.data));
+      if (run.current !== current) return;
+      setResult(done);
       setStep('complete');
     } catch (error) {
+      if (run.current !== current) return;
       console.error('Import error:', error);
       // Back to the preview, which still holds the rows, with the reason.
       setImportError(error instanceof Error ? error.message : "L'import a échoué");
@@ -419,6 +450,30 @@ export function StudentImportModal({
                   </p>
                 ))}
                 {result.errors.length > 5 && <p>... et {result.errors.length - 5} autres erreurs</p>}
+              </div>
+            )}
+            {result.credentials.length > 0 && (
+              <div
+                data-testid="import-credentials"
+                className="w-full rounded-lg border border-amber-200 bg-amber-50 p-4 text-sm text-amber-800 dark:border-amber-800 dark:bg-amber-900/20 dark:text-amber-200"
+              >
+                <p className="mb-2 font-medium">
+                  {result.credentials.length} identifiant(s) de connexion émis : imprimez la fiche avant de
+                  fermer, ces informations ne sont pas récupérables après fermeture.
+                </p>
+                <Button
+                  variant="outline"
+                  size="sm"
+                  onClick={() => setSheetRefused(!printImportCredentials(result, schoolName))}
+                  leftIcon={<KeyRound className="h-4 w-4" aria-hidden="true" />}
+                >
+                  Imprimer les identifiants
+                </Button>
+                {sheetRefused && (
+                  <p role="alert" className="mt-2 text-red-600 dark:text-red-400">
+                    La fenêtre d'impression a été bloquée
+                  </p>
+                )}
               </div>
             )}
             <Button onClick={close}>Fermer</Button>

@@ -1,10 +1,13 @@
+/// <reference types="node" />
+// The fixture files are read from disk.
+import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import type { StudentClassRecord } from '../../types/students';
+import { csvTextCells as parseCsv } from '../../../app/files/spreadsheetBook';
 import {
   countImportStatuses as countImportRows,
   normalizeImportDate,
-  parseCsv,
-  parseXlsx,
+  readSpreadsheetCells,
 } from '../../../app/files/spreadsheetImport';
 import { buildImportRows, buildImportTemplate, findImportClass } from './studentImportFile';
 
@@ -133,64 +136,39 @@ describe('finding the class of a row', () => {
   });
 });
 
-// A stored (uncompressed) zip keeps the fixture readable without a compressor.
-function storedZip(files: Record<string, string>): ArrayBuffer {
-  const enc = new TextEncoder();
-  const parts: Uint8Array[] = [];
-  const central: Uint8Array[] = [];
-  let offset = 0;
-  const entries = Object.entries(files);
-  for (const [name, text] of entries) {
-    const nameBytes = enc.encode(name);
-    const data = enc.encode(text);
-    const local = new DataView(new ArrayBuffer(30));
-    local.setUint32(0, 0x04034b50, true);
-    local.setUint32(18, data.length, true);
-    local.setUint32(22, data.length, true);
-    local.setUint16(26, nameBytes.length, true);
-    parts.push(new Uint8Array(local.buffer), nameBytes, data);
-    const dir = new DataView(new ArrayBuffer(46));
-    dir.setUint32(0, 0x02014b50, true);
-    dir.setUint32(20, data.length, true);
-    dir.setUint32(24, data.length, true);
-    dir.setUint16(28, nameBytes.length, true);
-    dir.setUint32(42, offset, true);
-    central.push(new Uint8Array(dir.buffer), nameBytes);
-    offset += 30 + nameBytes.length + data.length;
-  }
-  const centralSize = central.reduce((n, p) => n + p.length, 0);
-  const end = new DataView(new ArrayBuffer(22));
-  end.setUint32(0, 0x06054b50, true);
-  end.setUint16(8, entries.length, true);
-  end.setUint16(10, entries.length, true);
-  end.setUint32(12, centralSize, true);
-  end.setUint32(16, offset, true);
-  const all = [...parts, ...central, new Uint8Array(end.buffer)];
-  const out = new Uint8Array(all.reduce((n, p) => n + p.length, 0));
-  let at = 0;
-  for (const p of all) {
-    out.set(p, at);
-    at += p.length;
-  }
-  return out.buffer;
-}
+// Small files as spreadsheets and Excel on Windows write them.
+const asFile = (bytes: Uint8Array, name: string) =>
+  ({ name, arrayBuffer: async () => Uint8Array.from(bytes).buffer }) as unknown as File;
+const fixture = (name: string) => asFile(readFileSync(`${__dirname}/__fixtures__/${name}`), name);
 
-describe('xlsx workbook', () => {
-  it('reads shared and inline strings, numbers and the file line numbers', async () => {
-    const workbook = storedZip({
-      'xl/sharedStrings.xml': '<sst><si><t>Nom</t></si><si><r><t>Pré</t></r><r><t>nom</t></r></si></sst>',
-      'xl/worksheets/sheet1.xml':
-        '<worksheet><sheetData>' +
-        '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="C1" t="s"><v>1</v></c></row>' +
-        '<row r="3"><c r="A3" t="inlineStr"><is><t>MUKENDI</t></is></c><c r="C3"><v>40984</v></c></row>' +
-        '</sheetData></worksheet>',
-    });
-    expect(await parseXlsx(workbook)).toEqual([['Nom', '', 'Prénom'], [], ['MUKENDI', '', '40984']]);
+describe('reading a chosen file', () => {
+  it.each([
+    // Line 2 of the workbooks is empty: the rows keep the sheet's line numbers. Their first
+    // pupil's birth date is a date cell, read as its day number.
+    ['eleves.xlsx', [3, 4]],
+    ['eleves.xls', [3, 4]],
+    ['eleves-utf8-bom.csv', [2, 3]],
+    ['eleves-windows-1252.csv', [2, 3]],
+  ])('%s gives two valid pupils with their accents', async (name, lines) => {
+    const rows = buildImportRows(await readSpreadsheetCells(fixture(name)), classes, [], today);
+    expect(rows.map((r) => [r.rowNumber, r.status])).toEqual([
+      [lines[0], 'valid'],
+      [lines[1], 'valid'],
+    ]);
+    expect(rows.map((r) => [r.data.firstName, r.data.birthDate, r.data.birthPlace])).toEqual([
+      ['Émilie', '2012-03-15', 'Lubumbashi'],
+      ['Hélène', '2013-04-02', 'Mbanza-Ngungu'],
+    ]);
+    expect(rows[0].data.postName).toBe('KAPINGA');
   });
 
-  it('fails clearly on a file that is not a workbook', async () => {
-    await expect(parseXlsx(new TextEncoder().encode('not a zip at all, sorry').buffer)).rejects.toThrow(
-      'Fichier Excel illisible',
-    );
+  it.each([
+    ['endommage.xlsx', 'a workbook cut short'],
+    ['faux.xlsx', 'text under a workbook name'],
+    ['faux.xls', 'text under an old workbook name'],
+  ])('%s (%s) is "Fichier Excel illisible"', async (name) => {
+    const file =
+      name === 'endommage.xlsx' ? fixture(name) : asFile(new TextEncoder().encode('Nom,Prénom\nA,B'), name);
+    await expect(readSpreadsheetCells(file)).rejects.toThrow('Fichier Excel illisible');
   });
 });

@@ -85,6 +85,42 @@ export function bulkInputError(id: BulkActionId, input: BulkActionInput): string
 
 export const BULK_RESET_DELAY_MS = 2000;
 
+export interface ChangeClassOutcome {
+  moved: string[];
+  failed: Array<{ id: string; message: string }>;
+}
+
+type ChangeClassAnswer = { errors?: ReadonlyArray<{ message: string }> };
+
+/** Moves each student in turn; a refusal is noted and the others are still moved. */
+export async function changeStudentsClass(
+  ids: readonly string[],
+  classId: string,
+  send: (studentId: string, classId: string) => Promise<ChangeClassAnswer>,
+): Promise<ChangeClassOutcome> {
+  const outcome: ChangeClassOutcome = { moved: [], failed: [] };
+  for (const id of ids) {
+    try {
+      const answer = await send(id, classId);
+      const refusal = answer.errors?.[0];
+      if (refusal) outcome.failed.push({ id, message: refusal.message });
+      else outcome.moved.push(id);
+    } catch (error) {
+      outcome.failed.push({ id, message: error instanceof Error ? error.message : String(error) });
+    }
+  }
+  return outcome;
+}
+
+/** "1 élève(s) transféré(s), 2 échec(s) : A B (raison) ; C D (raison)". */
+export function changeClassFailureMessage(
+  outcome: ChangeClassOutcome,
+  names: ReadonlyMap<string, string>,
+): string {
+  const failures = outcome.failed.map((f) => `${names.get(f.id) ?? f.id} (${f.message})`).join(' ; ');
+  return `${outcome.moved.length} élève(s) transféré(s), ${outcome.failed.length} échec(s) : ${failures}`;
+}
+
 export interface StudentBulkActionBarProps {
   selectedIds: ReadonlySet<string>;
   students: readonly StudentListRecord[];

@@ -1,7 +1,7 @@
 import { AlertTriangle, ChevronDown, Filter, Search, Sparkles, Wallet, X } from 'lucide-react';
 import { useId, useState } from 'react';
 import { Button } from '../../../app/components/Button';
-import { activeFiltersLabel, countActiveFilters } from '../../stores/studentStore';
+import { activeFiltersLabel, countActiveFilters, unavailableFilterKeys } from '../../stores/studentStore';
 import type { StudentClassRecord, StudentFilterState } from '../../types/students';
 
 type Option = { value: string; label: string };
@@ -70,28 +70,53 @@ export function FilterSelect({
   );
 }
 
+export const NO_DATA_REASON = 'Indisponible : la liste des élèves ne contient pas ces données';
+export const NO_CURRENT_YEAR_REASON = 'Indisponible : aucune année académique en cours';
+
+function UnavailableNote({ id, reason }: { id: string; reason: string }) {
+  return (
+    <p id={id} className="mt-1 text-xs text-gray-500 italic dark:text-gray-400">
+      {reason}
+    </p>
+  );
+}
+
 export function FilterCheckbox({
   label,
   checked,
   onChange,
   icon,
+  unavailable,
 }: {
   label: string;
   checked: boolean;
   onChange: (checked: boolean) => void;
   icon: React.ReactNode;
+  /** Why the filter cannot select anyone; it is then shown disabled and unchecked. */
+  unavailable?: string;
 }) {
+  const noteId = useId();
   return (
-    <label className="flex cursor-pointer items-center gap-2 text-sm text-gray-700 dark:text-gray-300">
-      <input
-        type="checkbox"
-        checked={checked}
-        onChange={(e) => onChange(e.target.checked)}
-        className="h-4 w-4 rounded border-gray-300"
-      />
-      {icon}
-      {label}
-    </label>
+    <div>
+      <label
+        title={unavailable}
+        className={`flex items-center gap-2 text-sm text-gray-700 dark:text-gray-300 ${
+          unavailable ? 'cursor-not-allowed opacity-60' : 'cursor-pointer'
+        }`}
+      >
+        <input
+          type="checkbox"
+          checked={!unavailable && checked}
+          disabled={!!unavailable}
+          aria-describedby={unavailable ? noteId : undefined}
+          onChange={(e) => onChange(e.target.checked)}
+          className="h-4 w-4 rounded border-gray-300"
+        />
+        {icon}
+        {label}
+      </label>
+      {unavailable && <UnavailableNote id={noteId} reason={unavailable} />}
+    </div>
   );
 }
 
@@ -113,6 +138,7 @@ function RangeFields({
   keys,
   filters,
   onChange,
+  unavailable,
 }: {
   label: string;
   min: number;
@@ -120,10 +146,16 @@ function RangeFields({
   keys: [NumberKey, NumberKey];
   filters: StudentFilterState;
   onChange: (filters: Partial<StudentFilterState>) => void;
+  unavailable?: string;
 }) {
   const [low, high] = keys;
+  const noteId = useId();
   return (
-    <fieldset>
+    <fieldset
+      disabled={!!unavailable}
+      title={unavailable}
+      aria-describedby={unavailable ? noteId : undefined}
+    >
       <legend className="mb-1 text-xs font-medium text-gray-600 dark:text-gray-400">{label}</legend>
       <div className="flex gap-2">
         {([low, high] as const).map((key, i) => (
@@ -134,12 +166,13 @@ function RangeFields({
             max={max}
             placeholder={i === 0 ? 'Min' : 'Max'}
             aria-label={`${label} ${i === 0 ? 'Min' : 'Max'}`}
-            value={filters[key] ?? ''}
+            value={unavailable ? '' : (filters[key] ?? '')}
             onChange={(e) => onChange({ [key]: wholeNumber(e.target.value) })}
-            className={CONTROL}
+            className={`${CONTROL} disabled:cursor-not-allowed disabled:opacity-60`}
           />
         ))}
       </div>
+      {unavailable && <UnavailableNote id={noteId} reason={unavailable} />}
     </fieldset>
   );
 }
@@ -149,12 +182,20 @@ export interface StudentFiltersProps {
   classes: readonly StudentClassRecord[];
   onChange: (filters: Partial<StudentFilterState>) => void;
   onReset: () => void;
+  /** The school's current academic year, which "Nouveau cette année" compares with. */
+  currentAcademicYear?: string;
 }
 
-export function StudentFilters({ filters, classes, onChange, onReset }: StudentFiltersProps) {
+export function StudentFilters({
+  filters,
+  classes,
+  onChange,
+  onReset,
+  currentAcademicYear,
+}: StudentFiltersProps) {
   const [open, setOpen] = useState(false);
   const [advanced, setAdvanced] = useState(false);
-  const active = countActiveFilters(filters);
+  const active = countActiveFilters(filters, unavailableFilterKeys(currentAcademicYear));
   const flag = (key: FlagKey) => (checked: boolean) => onChange({ [key]: checked ? true : undefined });
 
   return (
@@ -274,6 +315,7 @@ export function StudentFilters({ filters, classes, onChange, onReset }: StudentF
                   keys={['performanceMin', 'performanceMax']}
                   filters={filters}
                   onChange={onChange}
+                  unavailable={NO_DATA_REASON}
                 />
                 <RangeFields
                   label="Taux de présence (%)"
@@ -282,6 +324,7 @@ export function StudentFilters({ filters, classes, onChange, onReset }: StudentF
                   keys={['attendanceMin', 'attendanceMax']}
                   filters={filters}
                   onChange={onChange}
+                  unavailable={NO_DATA_REASON}
                 />
               </div>
               <div className="flex flex-wrap gap-6">
@@ -289,18 +332,21 @@ export function StudentFilters({ filters, classes, onChange, onReset }: StudentF
                   label="A des dettes"
                   checked={filters.hasDebt === true}
                   onChange={flag('hasDebt')}
+                  unavailable={NO_DATA_REASON}
                   icon={<Wallet className="h-4 w-4 text-red-500" aria-hidden="true" />}
                 />
                 <FilterCheckbox
                   label="Incidents disciplinaires"
                   checked={filters.hasDisciplineIssues === true}
                   onChange={flag('hasDisciplineIssues')}
+                  unavailable={NO_DATA_REASON}
                   icon={<AlertTriangle className="h-4 w-4 text-orange-500" aria-hidden="true" />}
                 />
                 <FilterCheckbox
                   label="Nouveau cette année"
                   checked={filters.isNewThisYear === true}
                   onChange={flag('isNewThisYear')}
+                  unavailable={currentAcademicYear ? undefined : NO_CURRENT_YEAR_REASON}
                   icon={<Sparkles className="h-4 w-4 text-blue-500" aria-hidden="true" />}
                 />
               </div>

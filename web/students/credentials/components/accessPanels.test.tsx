@@ -114,8 +114,11 @@ const parentPanel = (
 function stubPrintWindow() {
   const written: string[] = [];
   const doc = { open: vi.fn(), write: vi.fn((html: string) => written.push(html)), close: vi.fn() };
-  const open = vi.spyOn(window, 'open').mockReturnValue({ document: doc } as unknown as Window);
-  return { open, doc, written };
+  const print = vi.fn();
+  const open = vi
+    .spyOn(window, 'open')
+    .mockReturnValue({ document: doc, focus: vi.fn(), print } as unknown as Window);
+  return { open, doc, written, print };
 }
 
 describe('access panel states', () => {
@@ -197,6 +200,8 @@ describe('regeneration', () => {
     fireEvent.click(screen.getByRole('button', { name: /Imprimer les identifiants/ }));
     expect(print.open).toHaveBeenCalledWith('', '_blank');
     expect(print.doc.close).toHaveBeenCalled();
+    // Printed by the opener once written.
+    expect(print.print).toHaveBeenCalledTimes(1);
     const sheet = new DOMParser().parseFromString(print.written[0], 'text/html');
     expect(sheet.title).toBe('Identifiants de connexion');
     expect(sheet.querySelector('.header h1')?.textContent).toBe('Belvaren');

@@ -1,5 +1,6 @@
 import { CheckCircle2, Clock } from 'lucide-react';
 import { memo, useId, useMemo } from 'react';
+import { AmountInput } from '../../components/AmountInput';
 import { FastSelect } from '../components/FastSelect';
 import { ChoiceCard } from './Step3Parent';
 import type { SetEnrollmentField, StepErrors } from '../enrollmentTypes';
@@ -13,12 +14,6 @@ export interface Step4PaymentProps {
   form: EnrollmentFormData;
   setField: SetEnrollmentField;
   errors: StepErrors;
-}
-
-/** A keystroke's amount: 0 for an empty or non-numeric entry. */
-export function amountFromInput(text: string): number {
-  const amount = Number.parseFloat(text);
-  return Number.isFinite(amount) ? amount : 0;
 }
 
 const fieldClass = (error: string | undefined) =>
@@ -77,13 +72,13 @@ export const Step4Payment = memo(function Step4Payment({ form, setField, errors 
               <label htmlFor={amountId} className="text-xs font-medium text-slate-600 dark:text-slate-300">
                 Montant (USD)<span className="ml-0.5 text-red-500">*</span>
               </label>
-              <input
+              <AmountInput
                 id={amountId}
-                type="number"
                 min={0}
+                step="any"
                 placeholder="0"
-                value={form.paymentAmount === 0 ? '' : form.paymentAmount}
-                onChange={(event) => setField('paymentAmount', amountFromInput(event.target.value))}
+                value={form.paymentAmount}
+                onValueChange={(amount) => setField('paymentAmount', amount)}
                 className={fieldClass(errors.enrollmentFee)}
               />
               {errors.enrollmentFee && <p className="text-xs text-red-600">{errors.enrollmentFee}</p>}

@@ -37,6 +37,8 @@ export const GET_PARENTS = gql`
             id
             name
             niveau
+            section
+            division
           }
         }
       }
@@ -72,7 +74,13 @@ export interface ParentRowStudent {
   firstName: string;
   lastName: string;
   studentCode?: string | null;
-  class?: { id: string; name: string; niveau?: string | null } | null;
+  class?: {
+    id: string;
+    name: string;
+    niveau?: string | null;
+    section?: string | null;
+    division?: string | null;
+  } | null;
 }
 
 export interface ParentRowLink {

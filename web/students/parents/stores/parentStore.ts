@@ -3,6 +3,7 @@ import { create } from 'zustand';
 import { createJSONStorage, persist } from 'zustand/middleware';
 import { immer } from 'zustand/middleware/immer';
 import { listPageActions } from '../../../app/stores/listPageState';
+import { registerSessionEndCleanup } from '../../../app/session/sessionEnd';
 import type {
   Parent,
   ParentFilters,
@@ -94,3 +95,10 @@ export const useParentStore = create<ParentStoreState>()(
     },
   ),
 );
+
+registerSessionEndCleanup(() => {
+  const { setParents, deselectAll, resetFilters } = useParentStore.getState();
+  setParents([]);
+  deselectAll();
+  resetFilters();
+});

@@ -19,6 +19,8 @@ export interface ParentChildClass {
   id: string;
   name: string;
   niveau: string;
+  section?: string;
+  division?: string;
 }
 
 export interface ParentChildStudent {

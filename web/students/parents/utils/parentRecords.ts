@@ -19,7 +19,15 @@ export function mapChildLink(link: ParentRowLink): ParentChildLink {
       lastName: student.lastName,
       matricule: student.studentCode,
       ...(student.class
-        ? { class: { id: student.class.id, name: student.class.name, niveau: student.class.niveau ?? '' } }
+        ? {
+            class: {
+              id: student.class.id,
+              name: student.class.name,
+              niveau: student.class.niveau ?? '',
+              ...(student.class.section ? { section: student.class.section } : {}),
+              ...(student.class.division ? { division: student.class.division } : {}),
+            },
+          }
         : {}),
       status: 'ACTIF',
     },
@@ -99,6 +107,8 @@ export interface ChildClassOption {
   id: string;
   name: string;
   niveau: string;
+  section?: string;
+  division?: string;
 }
 
 /** The classes and levels of the loaded parents' children, for the filters. */

@@ -219,7 +219,44 @@ describe('importing lines', () => {
       ],
       { schoolId: 's', subjects: [], mutations: m },
     );
-    expect(result).toEqual({ success: 1, failed: 1, errors: [{ row: 3, message: 'Email déjà utilisé' }] });
+    expect(result).toEqual({
+      success: 1,
+      failed: 1,
+      errors: [{ row: 3, message: 'Email déjà utilisé' }],
+      credentials: [],
+    });
+  });
+
+  it('keeps the account issued for each created teacher, none for a refused line', async () => {
+    const m = mutations({
+      create: vi.fn(async (input) =>
+        input.lastName === 'KALALA'
+          ? refused('Email déjà utilisé')
+          : accepted({
+              teacher: {
+                id: `t-${input.lastName}`,
+                teacherCode: `ENS-${input.lastName}`,
+                ...input,
+              } as Teacher,
+              loginId: input.lastName === 'MBUYI' ? '2000000001' : '2000000002',
+              provisionalPassword: '123456',
+              passwordExpiresAt: '2026-01-10T10:00:00.000Z',
+            }),
+      ),
+    });
+    const result = await importTeacherLines(
+      [
+        { rowNumber: 3, lastName: 'MBUYI', postName: 'KAPINGA', firstName: 'Émilie' },
+        { rowNumber: 4, lastName: 'KALALA', firstName: 'Marie' },
+        { rowNumber: 5, lastName: 'NGOMA', firstName: 'Hélène' },
+      ],
+      { schoolId: 's', subjects: [], mutations: m },
+    );
+    expect(result).toMatchObject({ success: 2, failed: 1 });
+    expect(result.credentials?.map((c) => [c.row, c.fullName, c.teacherCode, c.loginId])).toEqual([
+      [3, 'MBUYI KAPINGA Émilie', 'ENS-MBUYI', '2000000001'],
+      [5, 'NGOMA Hélène', 'ENS-NGOMA', '2000000002'],
+    ]);
   });
 });
 

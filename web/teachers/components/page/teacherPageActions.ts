@@ -8,7 +8,7 @@ import type {
   UpdateTeacherInput,
 } from '../../api/teacherOperations';
 import type { Teacher } from '../../../app/graphql/operations/sharedTypes';
-import { toTeacherRecord, type TeacherRecord } from '../../model/teacher';
+import { getTeacherFullName, toTeacherRecord, type TeacherRecord } from '../../model/teacher';
 import { todayUtc, type TeacherFormData, type UploadedTeacherDocument } from '../../model/teacherForm';
 import {
   splitImportAddress,
@@ -225,7 +225,10 @@ export function importLineInput(
   return input;
 }
 
-/** Creates each line through the service, one after another. */
+/**
+ * Creates each line through the service, one after another, keeping the portal account issued
+ * for each created teacher: the service answers it only once.
+ */
 export async function importTeacherLines(
   rows: readonly TeacherImportData[],
   ctx: {
@@ -234,12 +237,23 @@ export async function importTeacherLines(
     mutations: TeacherMutations;
   },
 ): Promise<TeacherImportResult> {
-  const result: TeacherImportResult = { success: 0, failed: 0, errors: [] };
+  const credentials: NonNullable<TeacherImportResult['credentials']> = [];
+  const result: TeacherImportResult = { success: 0, failed: 0, errors: [], credentials };
   for (const row of rows) {
     try {
       const answer = await ctx.mutations.create(importLineInput(row, ctx.schoolId, ctx.subjects));
-      if (answer.data) {
+      const created = answer.data;
+      if (created) {
         result.success += 1;
+        if (created.loginId && created.provisionalPassword)
+          credentials.push({
+            row: row.rowNumber,
+            fullName: getTeacherFullName(created.teacher ?? row),
+            teacherCode: created.teacher?.teacherCode,
+            loginId: created.loginId,
+            provisionalPassword: created.provisionalPassword,
+            passwordExpiresAt: created.passwordExpiresAt,
+          });
         continue;
       }
       result.failed += 1;

@@ -16,19 +16,7 @@ export interface TeacherCredentialsSheetInput {
   generatedAt?: Date;
 }
 
-/** The one-page sheet handed to a teacher just created, with the issued credentials. */
-export function buildTeacherCredentialsSheet(input: TeacherCredentialsSheetInput): string {
-  const name = escapeHtml(input.fullName);
-  const code = escapeHtml(input.teacherCode || 'N/A');
-  const expiry = escapeHtml(formatFullDateTime(input.passwordExpiresAt));
-  const today = escapeHtml(formatShortDate(input.generatedAt ?? new Date()));
-  return `<!DOCTYPE html>
-<html lang="fr">
-<head>
-<meta charset="utf-8">
-<title>Identifiants Enseignant - ${name}</title>
-<style>
-body { font-family: Arial, sans-serif; margin: 40px; color: #111827; }
+const FIRST_LOGIN_STYLE = `body { font-family: Arial, sans-serif; margin: 40px; color: #111827; }
 .header { text-align: center; margin-bottom: 32px; }
 .header h1 { font-size: 24px; font-weight: bold; margin: 0 0 8px; }
 .header p { color: #6b7280; margin: 0; }
@@ -37,7 +25,33 @@ body { font-family: Arial, sans-serif; margin: 40px; color: #111827; }
 .box .label { color: #4b5563; margin-bottom: 8px; }
 .box .value { font-size: 24px; font-weight: bold; font-family: monospace; letter-spacing: 3px; }
 .notice { background: #fef9c3; border-radius: 8px; padding: 16px; margin-top: 24px; }
-.footer { margin-top: 40px; text-align: center; font-size: 12px; color: #6b7280; }
+.footer { margin-top: 40px; text-align: center; font-size: 12px; color: #6b7280; }`;
+
+/** A teacher's name and code, then the login id and the provisional password, every value escaped. */
+function teacherLines(
+  fullName: string,
+  teacherCode: string | null | undefined,
+  loginId: string,
+  provisionalPassword: string,
+): string {
+  return `<p class="line"><strong>Enseignant:</strong> ${escapeHtml(fullName)}</p>
+<p class="line"><strong>Code:</strong> ${escapeHtml(teacherCode || 'N/A')}</p>
+<div class="box"><div class="label">ID de connexion (10 chiffres)</div><div class="value">${escapeHtml(loginId)}</div></div>
+<div class="box"><div class="label">Mot de passe provisoire (6 chiffres)</div><div class="value">${escapeHtml(provisionalPassword)}</div></div>`;
+}
+
+/** The one-page sheet handed to a teacher just created, with the issued credentials. */
+export function buildTeacherCredentialsSheet(input: TeacherCredentialsSheetInput): string {
+  const name = escapeHtml(input.fullName);
+  const expiry = escapeHtml(formatFullDateTime(input.passwordExpiresAt));
+  const today = escapeHtml(formatShortDate(input.generatedAt ?? new Date()));
+  return `<!DOCTYPE html>
+<html lang="fr">
+<head>
+<meta charset="utf-8">
+<title>Identifiants Enseignant - ${name}</title>
+<style>
+${FIRST_LOGIN_STYLE}
 </style>
 </head>
 <body>
@@ -45,10 +59,7 @@ body { font-family: Arial, sans-serif; margin: 40px; color: #111827; }
 <h1>Belvaren - Identifiants Enseignant</h1>
 <p>Première connexion à l'application mobile</p>
 </div>
-<p class="line"><strong>Enseignant:</strong> ${name}</p>
-<p class="line"><strong>Code:</strong> ${code}</p>
-<div class="box"><div class="label">ID de connexion (10 chiffres)</div><div class="value">${escapeHtml(input.loginId)}</div></div>
-<div class="box"><div class="label">Mot de passe provisoire (6 chiffres)</div><div class="value">${escapeHtml(input.provisionalPassword)}</div></div>
+${teacherLines(input.fullName, input.teacherCode, input.loginId, input.provisionalPassword)}
 <div class="notice">
 <strong>Important:</strong>
 <div>- Ce mot de passe expire le ${expiry}</div>
@@ -121,6 +132,53 @@ body { font-family: 'Segoe UI', Arial, sans-serif; max-width: 600px; margin: 0 a
 Document généré le ${escapeHtml(formatFullDate(now))} à ${escapeHtml(formatShortTime(now))}<br>
 Belvaren - Système de gestion scolaire
 </div>
+</body>
+</html>`;
+}
+
+export interface TeacherImportSheetEntry {
+  fullName: string;
+  teacherCode: string | null | undefined;
+  loginId: string;
+  provisionalPassword: string;
+  passwordExpiresAt: string | Date | null | undefined;
+}
+
+/** One sheet for every teacher an import created, one block each, printed at the import's end. */
+export function buildTeacherImportCredentialsSheet(
+  entries: readonly TeacherImportSheetEntry[],
+  generatedAt: Date = new Date(),
+): string {
+  const blocks = entries.map(
+    (e) => `<section class="teacher">
+${teacherLines(e.fullName, e.teacherCode, e.loginId, e.provisionalPassword)}
+<p class="expiry">Ce mot de passe expire le ${escapeHtml(formatFullDateTime(e.passwordExpiresAt))}</p>
+</section>`,
+  );
+  return `<!DOCTYPE html>
+<html lang="fr">
+<head>
+<meta charset="utf-8">
+<title>Identifiants Enseignants - Import</title>
+<style>
+${FIRST_LOGIN_STYLE}
+.teacher { border: 1px solid #e5e7eb; border-radius: 8px; padding: 16px; margin-bottom: 16px; break-inside: avoid; page-break-inside: avoid; }
+.expiry { color: #92400e; font-size: 13px; }
+</style>
+</head>
+<body>
+<div class="header">
+<h1>Belvaren - Identifiants Enseignants</h1>
+<p>Première connexion à l'application mobile</p>
+</div>
+${blocks.join('\n')}
+<div class="notice">
+<strong>Important:</strong>
+<div>- Chaque enseignant devra créer un nouveau mot de passe lors de sa première connexion</div>
+<div>- Ces informations ne sont pas récupérables après fermeture de l'import</div>
+<div>- Conservez ce document en lieu sûr</div>
+</div>
+<p class="footer">Généré le ${escapeHtml(formatShortDate(generatedAt))} par Belvaren</p>
 </body>
 </html>`;
 }

@@ -1,5 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { buildTeacherAccessSheet, buildTeacherCredentialsSheet } from './credentialSheets';
+import {
+  buildTeacherAccessSheet,
+  buildTeacherCredentialsSheet,
+  buildTeacherImportCredentialsSheet,
+} from './credentialSheets';
 import { escapeHtml, formatFullDateTime, formatTimeRemaining, printSheet } from './credentialText';
 
 describe('escapeHtml', () => {
@@ -61,6 +65,26 @@ describe('teacher credential sheets', () => {
     expect(html).toContain('lundi 5 janvier 2026 à 09:30');
     const doc = new DOMParser().parseFromString(html, 'text/html');
     expect(doc.querySelector('b')).toBeNull();
+  });
+
+  it("puts an import's teachers on one sheet, one escaped block each", () => {
+    const html = buildTeacherImportCredentialsSheet(
+      [
+        SHEET_INPUT,
+        { ...SHEET_INPUT, fullName: 'NGOMA Hélène', teacherCode: 'ENS-9', loginId: '1111111111' },
+      ],
+      SHEET_INPUT.generatedAt,
+    );
+    const doc = new DOMParser().parseFromString(html, 'text/html');
+    expect(doc.querySelectorAll('section.teacher')).toHaveLength(2);
+    expect(doc.querySelector('b')).toBeNull();
+    expect([...doc.querySelectorAll('.box .value')].map((v) => v.textContent)).toEqual([
+      '4821093756',
+      '739104',
+      '1111111111',
+      '739104',
+    ]);
+    expect(html).toContain('Généré le 02/01/2026 par Belvaren');
   });
 
   it('dates the creation sheet with a short date and the access sheet with the full date and time', () => {

@@ -28,6 +28,20 @@ export const ACCESS_IMPORTANT_POINTS = [
   'Ce mot de passe ne sera plus visible après fermeture de cette page',
 ];
 
+/**
+ * Whether a new password may be issued: as the service says, or once the moment it named
+ * for the next regeneration has passed (an answer read before that moment says no).
+ */
+export function regenerationAllowed(
+  info: Pick<TeacherAccessInfo, 'canRegenerate' | 'nextRegenerationAt'> | null | undefined,
+  now: number = Date.now(),
+): boolean {
+  if (!info) return false;
+  if (info.canRegenerate === true) return true;
+  const next = info.nextRegenerationAt ? Date.parse(String(info.nextRegenerationAt)) : Number.NaN;
+  return Number.isFinite(next) && next <= now;
+}
+
 const digits = 'font-mono text-3xl font-bold tracking-[0.3em]';
 
 export function AccessTab(props: AccessTabProps) {
@@ -41,7 +55,7 @@ export function AccessTab(props: AccessTabProps) {
     );
   }
   const loginId = accessInfo?.loginId || null;
-  const canRegenerate = accessInfo?.canRegenerate === true;
+  const canRegenerate = regenerationAllowed(accessInfo);
   const waitUntil = accessInfo?.nextRegenerationAt && !canRegenerate ? accessInfo.nextRegenerationAt : null;
   const buttonText = props.regenerating
     ? 'Génération en cours...'

@@ -29,7 +29,7 @@ import {
 } from 'react';
 import { createPortal } from 'react-dom';
 import { DocumentBlobCache, documentKind } from './documentBlobCache';
-import { fetchStoredFile, openExternally, saveBlob } from './storedFile';
+import { fetchStoredFile, openExternally, saveBlob, type StoredFileFetcher } from './storedFile';
 import type { PageSize } from './viewer/PdfPages';
 
 const PdfPages = lazy(() => import('./viewer/PdfPages'));
@@ -47,6 +47,8 @@ export interface DocumentViewerProps {
   isOpen: boolean;
   onClose: () => void;
   document: ViewedDocument | null;
+  /** Where the bytes come from; the native HTTP plug-in unless told otherwise. */
+  fetchFile?: StoredFileFetcher;
 }
 
 export const ZOOM_STEP = 0.25;
@@ -71,12 +73,22 @@ function isTypingTarget(target: EventTarget | null): boolean {
   return target.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName);
 }
 
-export function DocumentViewer({ isOpen, onClose, document }: DocumentViewerProps) {
+export function DocumentViewer({
+  isOpen,
+  onClose,
+  document,
+  fetchFile = fetchStoredFile,
+}: DocumentViewerProps) {
   if (!isOpen || !document) return null;
   // Mounted only while open and anew for each address and kind, so closing
   // resets every piece of viewer state.
   return (
-    <OpenViewer key={`${documentKind(document)}|${document.url}`} document={document} onClose={onClose} />
+    <OpenViewer
+      key={`${documentKind(document)}|${document.url}`}
+      document={document}
+      onClose={onClose}
+      fetchFile={fetchFile}
+    />
   );
 }
 
@@ -110,7 +122,15 @@ function HeaderButton({
   );
 }
 
-function OpenViewer({ document, onClose }: { document: ViewedDocument; onClose: () => void }) {
+function OpenViewer({
+  document,
+  onClose,
+  fetchFile,
+}: {
+  document: ViewedDocument;
+  onClose: () => void;
+  fetchFile: StoredFileFetcher;
+}) {
   const kind = documentKind(document);
   const { url, name } = document;
 
@@ -161,7 +181,7 @@ function OpenViewer({ document, onClose }: { document: ViewedDocument; onClose: 
     let cancelled = false;
     void (async () => {
       try {
-        const answer = await fetchStoredFile(url);
+        const answer = await fetchFile(url);
         if (!answer.ok) throw new Error(`HTTP ${answer.status}: ${answer.statusText}`);
         if (cancelled) return;
         setProgress(100);
@@ -184,7 +204,7 @@ function OpenViewer({ document, onClose }: { document: ViewedDocument; onClose: 
     return () => {
       cancelled = true;
     };
-  }, [opened, url, kind]);
+  }, [opened, url, kind, fetchFile]);
 
   const goToPage = useCallback(
     (n: number): boolean => {
@@ -221,7 +241,7 @@ function OpenViewer({ document, onClose }: { document: ViewedDocument; onClose: 
       let blob = DocumentBlobCache.get(url)?.blob ?? pdf?.blob ?? image?.blob ?? null;
       if (!blob) {
         // Fetched for saving only; not kept in the cache.
-        const answer = await fetchStoredFile(url);
+        const answer = await fetchFile(url);
         if (!answer.ok) throw new Error(`HTTP ${answer.status}`);
         blob = new Blob([answer.body], { type: answer.contentType || 'application/octet-stream' });
       }
@@ -234,7 +254,7 @@ function OpenViewer({ document, onClose }: { document: ViewedDocument; onClose: 
       downloadingRef.current = false;
       setDownloading(false);
     }
-  }, [url, name, pdf, image, later]);
+  }, [url, name, pdf, image, later, fetchFile]);
 
   const zoomable = kind === 'pdf' || kind === 'image';
 

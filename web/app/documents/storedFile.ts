@@ -1,7 +1,11 @@
-import { invoke } from '../../app/native/invoke';
+import { downloadEndpoint } from '../files/fileTransfer';
+import { authenticatedFetch } from '../files/authenticatedFetch';
+import { invoke } from '../native/invoke';
 
 // Stored teacher files are fetched by the native HTTP plug-in (a plain GET,
 // never with the session's token) and opened outside through the opener.
+// Files the service keeps behind the session (justification documents) come
+// through its download endpoint instead.
 
 export interface StoredFileAnswer {
   ok: boolean;
@@ -42,6 +46,9 @@ function joinChunks(chunks: Uint8Array<ArrayBuffer>[]): Uint8Array<ArrayBuffer> 
   return out;
 }
 
+/** How a viewer reads the bytes of the document at an address. */
+export type StoredFileFetcher = (url: string) => Promise<StoredFileAnswer>;
+
 /** GETs a stored file's absolute address through the HTTP plug-in and reads its whole body. */
 export async function fetchStoredFile(url: string): Promise<StoredFileAnswer> {
   const rid = await invoke<number>('plugin:http|fetch', {
@@ -61,6 +68,19 @@ export async function fetchStoredFile(url: string): Promise<StoredFileAnswer> {
     statusText: sent.statusText ?? '',
     contentType: header?.[1] || null,
     body: joinChunks(chunks),
+  };
+}
+
+/** A stored file through the authenticated download endpoint. */
+export async function fetchThroughDownloadEndpoint(url: string): Promise<StoredFileAnswer> {
+  const response = await authenticatedFetch(downloadEndpoint(url));
+  const body = response.ok ? new Uint8Array(await response.arrayBuffer()) : new Uint8Array(0);
+  return {
+    ok: response.ok,
+    status: response.status,
+    statusText: response.statusText,
+    contentType: response.headers.get('content-type'),
+    body,
   };
 }
 

@@ -1,4 +1,5 @@
-// Fetched teacher documents, shared by every viewer for half an hour, in memory only.
+// Fetched stored documents, shared by every viewer for half an hour, in memory only.
+import { registerSessionEndCleanup } from '../session/sessionEnd';
 
 export const DOCUMENT_CACHE_LIFETIME_MS = 30 * 60 * 1000;
 export const DOCUMENT_CACHE_MAX_BYTES = 50 * 1024 * 1024;
@@ -46,6 +47,11 @@ export class BlobCache {
     this.entries.delete(address);
   }
 
+  /** Forgets every entry, releasing its object address. */
+  clear(): void {
+    for (const address of [...this.entries.keys()]) this.remove(address);
+  }
+
   /** Drops expired entries, then the oldest stored until the rest fits 70 % of the limit. */
   cleanup(): void {
     let total = 0;
@@ -75,8 +81,9 @@ export class BlobCache {
   }
 }
 
-/** The one cache of the whole interface. */
+/** The one cache of the whole interface; a session's documents do not outlive it. */
 export const DocumentBlobCache = new BlobCache();
+registerSessionEndCleanup(() => DocumentBlobCache.clear());
 
 export type DocumentKind = 'pdf' | 'image' | 'other';
 

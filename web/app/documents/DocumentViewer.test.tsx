@@ -137,6 +137,42 @@ describe('DocumentViewer loading', () => {
     expect(bridge.fetches()).toHaveLength(1);
   });
 
+  it('reads through the fetcher it is given instead of the plug-in, a refusal showing as a fetch error', async () => {
+    const bridge = installBridge({});
+    const url = freshUrl('.pdf');
+    const fetchFile = vi.fn(async (address: string) => ({
+      ok: address === url,
+      status: address === url ? 200 : 403,
+      statusText: address === url ? 'OK' : 'Forbidden',
+      contentType: 'application/pdf',
+      body: new Uint8Array([37, 80, 68, 70]),
+    }));
+    const first = render(
+      <DocumentViewer
+        isOpen
+        onClose={vi.fn()}
+        document={{ url, name: 'Certificat' }}
+        fetchFile={fetchFile}
+      />,
+    );
+    expect(await screen.findByText('page 1 scale 1 rotate 0')).toBeInTheDocument();
+    expect(fetchFile).toHaveBeenCalledWith(url);
+    first.unmount();
+    const other = freshUrl('.pdf');
+    render(
+      <DocumentViewer
+        isOpen
+        onClose={vi.fn()}
+        document={{ url: other, name: 'Autre' }}
+        fetchFile={fetchFile}
+      />,
+    );
+    expect(await screen.findByRole('alert')).toHaveTextContent(
+      'Erreur de téléchargement: HTTP 403: Forbidden',
+    );
+    expect(bridge.fetches()).toEqual([]);
+  });
+
   it('fetches again once the 30 minutes have passed', async () => {
     const url = freshUrl('.png');
     const bridge = installBridge({ [url]: { status: 200, contentType: 'image/png' } });

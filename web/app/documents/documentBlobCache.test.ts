@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { BlobCache, DOCUMENT_CACHE_LIFETIME_MS, documentKind } from './documentBlobCache';
+import { runSessionEndCleanups } from '../session/sessionEnd';
+import { BlobCache, DOCUMENT_CACHE_LIFETIME_MS, DocumentBlobCache, documentKind } from './documentBlobCache';
 
 const MIB = 1024 * 1024;
 
@@ -86,5 +87,16 @@ describe('BlobCache', () => {
     cache.remove('https://f/missing');
     expect(revoked).toEqual(['blob:1', 'blob:2']);
     expect(cache.get('https://f/a')).toBeUndefined();
+  });
+});
+
+describe('the shared cache', () => {
+  it('is emptied when the session ends, so the next user fetches afresh', () => {
+    vi.spyOn(console, 'log').mockImplementation(() => {});
+    const revoke = vi.spyOn(URL, 'revokeObjectURL').mockImplementation(() => {});
+    DocumentBlobCache.set('https://svc/files/schools/x/certificat.pdf', new Blob(['a']), 'blob:one');
+    runSessionEndCleanups();
+    expect(DocumentBlobCache.get('https://svc/files/schools/x/certificat.pdf')).toBeUndefined();
+    expect(revoke).toHaveBeenCalledWith('blob:one');
   });
 });

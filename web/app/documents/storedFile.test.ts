@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { fetchStoredFile, isWebAddress, openExternally } from './storedFile';
+import { fetchStoredFile, fetchThroughDownloadEndpoint, isWebAddress, openExternally } from './storedFile';
 
 afterEach(() => {
   delete window.__BELVAREN__;
@@ -71,5 +71,39 @@ describe('openExternally', () => {
       url: 'https://files.example/a.pdf',
     });
     expect(open).not.toHaveBeenCalled();
+  });
+});
+
+describe('fetchThroughDownloadEndpoint', () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    localStorage.clear();
+  });
+
+  it('asks the download endpoint with the session token for the stored address, as one parameter', async () => {
+    localStorage.setItem('token', 'tok-1');
+    const fetchMock = vi.fn(
+      async (_input: RequestInfo | URL, _init?: RequestInit) =>
+        new Response(new Uint8Array([1, 2, 3]), {
+          status: 200,
+          headers: { 'content-type': 'application/pdf' },
+        }),
+    );
+    vi.stubGlobal('fetch', fetchMock);
+    const stored = 'http://127.0.0.1:3000/files/schools/abc/certificat médical.pdf?v=1&x=2';
+    const answer = await fetchThroughDownloadEndpoint(stored);
+    const [address, init] = fetchMock.mock.calls[0];
+    expect(String(address)).toMatch(/\/api\/download\?url=/);
+    expect(new URL(String(address)).searchParams.get('url')).toBe(stored);
+    expect(new Headers(init?.headers).get('Authorization')).toBe('Bearer tok-1');
+    expect(answer).toMatchObject({ ok: true, status: 200, contentType: 'application/pdf' });
+    expect([...answer.body]).toEqual([1, 2, 3]);
+
+    fetchMock.mockResolvedValueOnce(new Response('{}', { status: 404, statusText: 'Not Found' }));
+    expect(await fetchThroughDownloadEndpoint(stored)).toMatchObject({
+      ok: false,
+      status: 404,
+      statusText: 'Not Found',
+    });
   });
 });

@@ -1,0 +1,84 @@
+// A restart of the real window after the access token expired keeps the session.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  By,
+  makeProfile,
+  openApp,
+  signIn,
+  sleep,
+  startService,
+  until,
+  waitForText,
+  waitUntil,
+  xpathLiteral,
+} from './support/desktop.mjs';
+
+let service;
+let profile;
+
+before(async () => {
+  service = await startService({
+    DEV_SERVICE_ACCESS_TTL_SECONDS: '5',
+    DEV_SERVICE_JWT_SECRET: 'desktop-suite-secret-of-at-least-32-characters',
+  });
+  profile = makeProfile();
+});
+
+after(async () => {
+  await service?.stop();
+  profile?.remove();
+});
+
+function tokenExpiry(authorization) {
+  const token = authorization?.replace(/^Bearer /, '');
+  if (!token) return null;
+  const payload = JSON.parse(Buffer.from(token.split('.')[1], 'base64url').toString('utf8'));
+  return payload.exp * 1000;
+}
+
+test('a restart after the access token expired keeps the user signed in, with one refresh', async () => {
+  const first = await openApp(profile);
+  try {
+    await signIn(first.driver);
+    await waitForText(first.driver, 'Actions rapides', 20000);
+    // Let the start-up refresh of the short-lived token finish before closing.
+    await waitUntil(
+      async () => (await service.requests()).some((r) => r.operationName === 'RefreshToken'),
+      15000,
+      'the start-up refresh',
+    );
+    await sleep(2000);
+  } finally {
+    await first.quit();
+  }
+
+  await sleep(10000);
+  await service.clearRequests();
+  const second = await openApp(profile);
+  try {
+    const heading = `Bienvenue, Institut Lumière de Kinshasa`;
+    await second.driver.wait(
+      until.elementLocated(By.xpath(`//h1[contains(normalize-space(.), ${xpathLiteral(heading)})]`)),
+      20000,
+      'the dashboard did not come back',
+    );
+    assert.equal((await second.driver.findElements(By.id('adminId'))).length, 0, 'the sign-in page is shown');
+    await sleep(1500);
+    const requests = (await service.requests()).filter((r) => r.path === '/graphql');
+    const names = requests.map((r) => r.operationName);
+    assert.equal(names.filter((n) => n === 'RefreshToken').length, 1, names.join(', '));
+    const schoolAt = names.indexOf('GetCurrentSchool');
+    assert.ok(
+      schoolAt > names.indexOf('RefreshToken'),
+      `GetCurrentSchool went before the refresh: ${names.join(', ')}`,
+    );
+    // Every request but the refresh itself (whose credential is the refresh token) waited for fresh tokens.
+    for (const r of requests.filter((x) => x.operationName !== 'RefreshToken')) {
+      const exp = tokenExpiry(r.authorization);
+      if (exp !== null) assert.ok(exp > Date.parse(r.at), `${r.operationName} carried an expired token`);
+    }
+  } finally {
+    await second.quit();
+  }
+});

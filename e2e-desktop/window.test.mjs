@@ -1,0 +1,346 @@
+// The application's own window, driven through WebKitWebDriver: every page,
+// the report-card preview, printable sheets, downloads, navigation rules and
+// the bridge across reloads.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readdirSync, readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import {
+  By,
+  PAGE_ORIGIN,
+  goTo,
+  makeProfile,
+  openApp,
+  signIn,
+  sleep,
+  startService,
+  until,
+  waitForText,
+  waitUntil,
+  xpathLiteral,
+} from './support/desktop.mjs';
+
+function pdfText(bytes) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'belvaren-pdf-'));
+  const file = path.join(dir, 'page.pdf');
+  writeFileSync(file, bytes);
+  return execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
+}
+
+let service;
+let profile;
+let app;
+let driver;
+
+before(async () => {
+  service = await startService();
+  profile = makeProfile();
+  app = await openApp(profile);
+  driver = app.driver;
+});
+
+after(async () => {
+  await app?.quit();
+  await service?.stop();
+  profile?.remove();
+});
+
+// A full load: each journey starts from the page as a user opens it.
+async function openRoute(route, heading, { load = true } = {}) {
+  if (load) await driver.get(`${PAGE_ORIGIN}${route}`);
+  else await goTo(driver, route);
+  await driver.wait(
+    until.elementLocated(
+      By.xpath(`//*[self::h1 or self::h2][contains(normalize-space(.), ${xpathLiteral(heading)})]`),
+    ),
+    15000,
+    `${route}: "${heading}" not shown`,
+  );
+}
+
+describe('the real window', () => {
+  test('the sign-in page draws its title in the shipped face, and the user signs in', async () => {
+    await driver.wait(until.elementLocated(By.id('adminId')), 20000);
+    const face = await driver.executeAsyncScript(function (done) {
+      document.fonts.ready.then(() => done(document.fonts.check('600 30px Montserrat')));
+    });
+    assert.equal(face, true, 'Montserrat is not loaded');
+    await signIn(driver);
+    await waitForText(driver, 'Actions rapides', 20000);
+    // The greeting's emoji has a colour face to draw with.
+    const emoji = await driver.executeAsyncScript(function (done) {
+      document.fonts.ready.then(() => done(document.fonts.check('16px "Noto Color Emoji"')));
+    });
+    assert.equal(emoji, true);
+  });
+
+  test('every page of the route table opens with its title, not the error screen', async () => {
+    const pages = [
+      ['/home', 'Navigation rapide'],
+      ['/dashboard', 'Bienvenue, Institut Lumière de Kinshasa'],
+      ['/students', 'Gestion des Élèves'],
+      ['/classes', 'Classes & Matières'],
+      ['/matieres', 'Matières'],
+      ['/teachers', 'Gestion des Enseignants'],
+      ['/parents', 'Gestion des Parents'],
+      ['/schedule', 'Emplois du temps'],
+      ['/grades', 'Notes & Évaluations'],
+      ['/attendance', 'Présences & Discipline'],
+      ['/settings', 'Administration'],
+      ['/staff', "Personnel de l'école"],
+      ['/reports', 'Bulletins'],
+      ['/messaging', 'Nolka'],
+      ['/finances', 'Gestion Financière'],
+      ['/analytics', 'Analytics & IA'],
+      ['/calendar', 'Périodes & Calendrier'],
+      ['/coherence', 'Cohérence du système'],
+    ];
+    for (const [route, heading] of pages) {
+      await openRoute(route, heading, { load: false });
+      const url = await driver.getCurrentUrl();
+      assert.equal(url, `${PAGE_ORIGIN}${route}`);
+      const broken = await driver.findElements(
+        By.xpath('//*[contains(., "Oups ! Quelque chose s\'est mal passé")]'),
+      );
+      assert.equal(broken.length, 0, `${route} shows the error screen`);
+    }
+  });
+
+  test("the designer's preview shows the compiled report card, and its download lands in the download folder", async () => {
+    await openRoute('/reports', 'Bulletins');
+    await driver
+      .findElement(
+        By.xpath("//nav[@aria-label='Onglets des bulletins']//button[normalize-space(.)='Modèles']"),
+      )
+      .click();
+    const card = await driver.wait(
+      until.elementLocated(By.xpath("//article[@aria-label='Design Officiel RDC — Primaire']")),
+      10000,
+    );
+    await card.click();
+    const frame = await driver.wait(
+      until.elementLocated(By.css("iframe[title='Aperçu bulletin PDF']")),
+      30000,
+    );
+    const src = await frame.getAttribute('src');
+    assert.match(src, /^blob:belvaren:\/\/localhost\//);
+
+    // The engine draws the compiled card in the frame (a blank page before): the
+    // card's dark rules and text make the frame far from uniform.
+    await sleep(3000);
+    const shot = Buffer.from(await frame.takeScreenshot(), 'base64');
+    const deviation = execFileSync(
+      'convert',
+      ['png:-', '-colorspace', 'Gray', '-format', '%[fx:standard_deviation]', 'info:'],
+      {
+        input: shot,
+        encoding: 'utf8',
+      },
+    );
+    assert.ok(Number(deviation) > 0.05, `the preview frame looks blank (deviation ${deviation})`);
+
+    await driver.findElement(By.xpath("//button[normalize-space(.)='Plein écran']")).click();
+    await driver
+      .wait(until.elementLocated(By.xpath("//button[contains(., 'Télécharger PDF')]")), 10000)
+      .click();
+    const saved = await waitUntil(
+      () =>
+        existsSync(profile.downloads) &&
+        readdirSync(profile.downloads).find((f) => f.endsWith('-preview.pdf')),
+      15000,
+      'the PDF download',
+    );
+    assert.match(
+      pdfText(readFileSync(path.join(profile.downloads, saved))),
+      /RÉPUBLIQUE DÉMOCRATIQUE DU CONGO/,
+    );
+    await waitForText(driver, `Fichier enregistré : ${saved}`);
+  });
+
+  test('"Imprimer les identifiants" opens the sheet in a window of its own, which prints; closing it leaves the application', async () => {
+    await openRoute('/parents', 'Gestion des Parents');
+    await driver.wait(until.elementLocated(By.css("[data-testid='parent-card-par-2']")), 10000).click();
+    await driver
+      .wait(until.elementLocated(By.xpath("//*[@role='tab'][contains(., 'Accès')]")), 10000)
+      .click();
+    const child = await driver.wait(
+      until.elementLocated(By.css("[data-testid='credential-card-STUDENT-stu-1']")),
+      10000,
+    );
+    await child.findElement(By.xpath(".//button[contains(., 'Régénérer le mot de passe')]")).click();
+    await driver.wait(until.elementLocated(By.css("[data-testid='provisional-credential-student']")), 10000);
+
+    // Records that the sheet asks the engine to print (WebDriver cannot answer a print dialog).
+    await driver.executeScript(() => {
+      const open = window.open;
+      window.open = function (...args) {
+        const w = open.apply(this, args);
+        if (w) {
+          const print = w.print.bind(w);
+          w.print = () => {
+            w.__printRequested = true;
+            return print();
+          };
+        }
+        return w;
+      };
+    });
+    const main = await driver.getWindowHandle();
+    await driver.findElement(By.xpath("//button[contains(., 'Imprimer les identifiants')]")).click();
+    const handles = await waitUntil(
+      async () => {
+        const h = await driver.getAllWindowHandles();
+        return h.length === 2 ? h : null;
+      },
+      10000,
+      'a second window',
+    );
+    const sheet = handles.find((h) => h !== main);
+    await driver.switchTo().window(sheet);
+    await driver.wait(until.elementLocated(By.css('.credential-block')), 10000);
+    assert.equal(await driver.findElement(By.css('.header p')).getText(), 'Identifiants de connexion');
+    assert.match(await driver.findElement(By.css('body')).getText(), /2420000002/);
+    assert.equal(
+      await waitUntil(() => driver.executeScript(() => window.__printRequested === true), 5000, 'print()'),
+      true,
+    );
+    // The sheet has no bridge to the native side.
+    assert.equal(await driver.executeScript(() => typeof window.__BELVAREN__), 'undefined');
+    await driver.close();
+    await driver.switchTo().window(main);
+    assert.deepEqual(await driver.getAllWindowHandles(), [main]);
+    assert.equal(await driver.getCurrentUrl(), `${PAGE_ORIGIN}/parents`);
+    await driver.findElement(By.css("[data-testid='provisional-credential-student']"));
+  });
+
+  test('a CSV export lands in the download folder under a name that never overwrites, and the page says where', async () => {
+    await openRoute('/reports', 'Bulletins');
+    await driver
+      .findElement(
+        By.xpath("//nav[@aria-label='Onglets des bulletins']//button[normalize-space(.)='Bibliothèque']"),
+      )
+      .click()
+      .catch(() => {});
+    const before = new Set(existsSync(profile.downloads) ? readdirSync(profile.downloads) : []);
+    const exportCsv = await driver.wait(
+      until.elementLocated(By.xpath("//button[normalize-space(.)='Exporter CSV']")),
+      10000,
+    );
+    await exportCsv.click();
+    const first = await waitUntil(
+      () =>
+        existsSync(profile.downloads) &&
+        readdirSync(profile.downloads).find(
+          (f) => !before.has(f) && /^documents_\d{4}-\d{2}-\d{2}\.csv$/.test(f),
+        ),
+      15000,
+      'the first export',
+    );
+    await waitForText(driver, `Fichier enregistré : ${first}`);
+    await waitForText(driver, profile.downloads);
+    await exportCsv.click();
+    const second = await waitUntil(
+      () => readdirSync(profile.downloads).find((f) => /^documents_\d{4}-\d{2}-\d{2} \(1\)\.csv$/.test(f)),
+      15000,
+      'the second export',
+    );
+    await waitForText(driver, `Fichier enregistré : ${second}`);
+    const a = readFileSync(path.join(profile.downloads, first), 'utf8');
+    const b = readFileSync(path.join(profile.downloads, second), 'utf8');
+    assert.ok(a.length > 0);
+    assert.equal(a, b);
+  });
+
+  test('a dropped file and a scripted navigation leave the page in place; an external link reaches the opener', async () => {
+    await openRoute('/dashboard', 'Bienvenue');
+    const home = await driver.getCurrentUrl();
+
+    await driver.executeScript(() => {
+      window.location.href = 'https://example.invalid/elsewhere';
+    });
+    await sleep(800);
+    assert.equal(await driver.getCurrentUrl(), home);
+    await driver.executeScript(() => {
+      window.location.href = 'file:///etc/passwd';
+    });
+    await sleep(800);
+    assert.equal(await driver.getCurrentUrl(), home);
+
+    // A file dropped outside any drop zone: the engine's own default is to open it.
+    const dropped = path.join(profile.root, 'note.txt');
+    writeFileSync(dropped, 'texte déposé');
+    await driver.executeScript((file) => {
+      const a = document.createElement('a');
+      a.href = 'file://' + file;
+      a.id = '__drop_link';
+      a.textContent = 'x';
+      document.body.appendChild(a);
+    }, dropped);
+    await driver.findElement(By.id('__drop_link')).click();
+    await sleep(800);
+    assert.equal(await driver.getCurrentUrl(), home);
+    await waitForText(driver, 'Actions rapides');
+
+    // A link the user follows to a web address goes to the desktop's browser.
+    await driver.executeScript(() => {
+      document.getElementById('__drop_link').remove();
+      const a = document.createElement('a');
+      a.href = 'https://example.org/aide?x=1';
+      a.target = '_blank';
+      a.id = '__external_link';
+      a.textContent = 'aide';
+      document.body.appendChild(a);
+    });
+    await driver.findElement(By.id('__external_link')).click();
+    const opened = await waitUntil(
+      () => existsSync(profile.opened) && readFileSync(profile.opened, 'utf8'),
+      10000,
+      'the opener',
+    );
+    assert.match(opened, /https:\/\/example\.org\/aide\?x=1/);
+    assert.equal(await driver.getCurrentUrl(), home);
+    assert.equal((await driver.getAllWindowHandles()).length, 1);
+    await driver.executeScript(() => document.getElementById('__external_link').remove());
+  });
+
+  test('after a reload, the answer to a call of the earlier page settles nothing', async () => {
+    const server = createServer((req, res) => {
+      const ms = Number(new URL(req.url, 'http://x').searchParams.get('ms') ?? 0);
+      setTimeout(() => {
+        res.writeHead(200);
+        res.end();
+      }, ms);
+    });
+    await new Promise((r) => server.listen(0, '127.0.0.1', r));
+    const { port } = server.address();
+    try {
+      await openRoute('/dashboard', 'Bienvenue');
+      await driver.executeScript((url) => {
+        window.__BELVAREN__.invoke('net_check_connectivity', { apiUrl: url });
+      }, `http://127.0.0.1:${port}/slow?ms=1500`);
+      await driver.navigate().refresh();
+      await driver.wait(until.elementLocated(By.css('#root > *')), 15000);
+      await driver.executeScript((url) => {
+        window.__late = { settled: false };
+        window.__BELVAREN__.invoke('net_check_connectivity', { apiUrl: url }).then(
+          (v) => (window.__late = { settled: true, value: v }),
+          (e) => (window.__late = { settled: true, error: String(e) }),
+        );
+      }, `http://127.0.0.1:${port}/slow?ms=3500`);
+      await sleep(2500);
+      assert.deepEqual(await driver.executeScript(() => window.__late), { settled: false });
+      const late = await waitUntil(
+        () => driver.executeScript(() => (window.__late.settled ? window.__late : null)),
+        8000,
+        'the second call',
+      );
+      assert.equal(late.value?.online, true, JSON.stringify(late));
+      assert.ok(late.value.latencyMs >= 3000, `answered by the earlier call (${late.value.latencyMs} ms)`);
+    } finally {
+      server.close();
+    }
+  });
+});

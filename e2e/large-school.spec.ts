@@ -1,0 +1,319 @@
+import { spawn, type ChildProcess } from 'node:child_process';
+import { createServer } from 'node:net';
+import type { APIRequestContext, Page } from '@playwright/test';
+import { ACCOUNTS, expect, test } from './support/fixtures';
+import { E2E_API_ORIGIN, E2E_WEB_ORIGIN } from './support/ports';
+
+// Each main page on a school of real size: a service of its own seeded with
+// DEV_SERVICE_SEED=large; the page's requests to the run's service go to it.
+
+test.describe.configure({ mode: 'serial', timeout: 60_000 });
+
+let service: ChildProcess | undefined;
+let origin = '';
+let token = '';
+let user: Record<string, unknown> = {};
+
+function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      server.close(() => resolve(typeof address === 'object' && address ? address.port : 0));
+    });
+    server.on('error', reject);
+  });
+}
+
+async function graphql(request: APIRequestContext, query: string, variables: Record<string, unknown> = {}) {
+  const res = await request.post(`${origin}/graphql`, {
+    data: { query, variables },
+    headers: token ? { authorization: `Bearer ${token}` } : {},
+  });
+  const body = await res.json();
+  expect(body.errors, query).toBeUndefined();
+  return body.data;
+}
+
+test.beforeAll(async ({ request }) => {
+  const port = await freePort();
+  origin = `http://127.0.0.1:${port}`;
+  service = spawn(process.execPath, ['tools/dev-service/server.mjs'], {
+    env: {
+      ...process.env,
+      PORT: String(port),
+      DEV_SERVICE_SEED: 'large',
+      DEV_SERVICE_ALLOWED_ORIGINS: E2E_WEB_ORIGIN,
+    },
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+  await expect
+    .poll(async () => (await request.get(`${origin}/health`).catch(() => null))?.ok() ?? false, {
+      timeout: 20_000,
+    })
+    .toBe(true);
+  const { loginSchool } = await graphql(
+    request,
+    `
+      mutation ($adminId: String!, $password: String!) {
+        loginSchool(input: { adminId: $adminId, password: $password }) {
+          accessToken
+          refreshToken
+          user {
+            id
+            email
+            role
+            schoolId
+            allowedPages
+          }
+        }
+      }
+    `,
+    ACCOUNTS.admin,
+  );
+  token = loginSchool.accessToken;
+  user = { ...loginSchool.user, refreshToken: loginSchool.refreshToken };
+});
+
+test.afterAll(() => {
+  service?.kill('SIGTERM');
+});
+
+async function openLargeSchool(page: Page, path: string) {
+  await page.route(`${E2E_API_ORIGIN}/**`, (route) =>
+    route.continue({ url: route.request().url().replace(E2E_API_ORIGIN, origin) }),
+  );
+  const { refreshToken, ...stored } = user;
+  await page.addInitScript(
+    ({ accessToken, refresh, account }) => {
+      localStorage.setItem('token', accessToken);
+      localStorage.setItem('refreshToken', refresh);
+      localStorage.setItem('user', JSON.stringify(account));
+    },
+    { accessToken: token, refresh: refreshToken as string, account: stored },
+  );
+  await page.goto(path);
+}
+
+const digits = (text: string | null) => (text ?? '').replace(/\s/g, '');
+
+test('the dashboard counts the whole school', async ({ page, request }) => {
+  const { schoolStats } = await graphql(
+    request,
+    `
+      query ($id: String!) {
+        schoolStats(id: $id) {
+          totalStudents
+          totalTeachers
+          totalParents
+          totalClasses
+        }
+      }
+    `,
+    { id: user.schoolId },
+  );
+  expect(schoolStats).toMatchObject({ totalStudents: 2400, totalTeachers: 95, totalParents: 1900 });
+  await openLargeSchool(page, '/dashboard');
+  const cards = page.getByTestId('stat-card');
+  for (const [title, value] of [
+    ['Élèves', schoolStats.totalStudents],
+    ['Classes', schoolStats.totalClasses],
+    ['Enseignants', schoolStats.totalTeachers],
+    ['Parents', schoolStats.totalParents],
+  ]) {
+    await expect
+      .poll(
+        async () =>
+          digits(
+            await cards
+              .filter({ hasText: String(title) })
+              .first()
+              .textContent(),
+          ),
+        { timeout: 15_000 },
+      )
+      .toContain(String(value));
+  }
+});
+
+test('the students page lists its first page of the 2,400 pupils', async ({ page, request }) => {
+  const { students } = await graphql(
+    request,
+    `
+      query ($s: String) {
+        students(schoolId: $s) {
+          id
+        }
+      }
+    `,
+    {
+      s: user.schoolId,
+    },
+  );
+  await openLargeSchool(page, '/students');
+  await expect(page.getByTestId('student-count')).toHaveText(`${students.length} élèves`, {
+    timeout: 15_000,
+  });
+  const shown = await page.getByTestId('student-card').count();
+  expect(shown).toBeGreaterThan(0);
+  expect(shown).toBeLessThan(students.length);
+});
+
+test('the parents page shows every family’s parents', async ({ page, request }) => {
+  const { parents } = await graphql(
+    request,
+    `
+      query ($s: String) {
+        parents(schoolId: $s) {
+          id
+        }
+      }
+    `,
+    {
+      s: user.schoolId,
+    },
+  );
+  await openLargeSchool(page, '/parents');
+  await expect(page.getByText(`${parents.length} parents`, { exact: true })).toBeVisible({ timeout: 15_000 });
+  await expect(page.getByTestId(/^parent-card-/).first()).toBeVisible();
+});
+
+test('the teachers page pages through the 95 teachers', async ({ page, request }) => {
+  const { teachers } = await graphql(
+    request,
+    `
+      query ($f: TeacherFilterInput!) {
+        teachers(filter: $f) {
+          total
+        }
+      }
+    `,
+    { f: { schoolId: user.schoolId, skip: 0, take: 1 } },
+  );
+  await openLargeSchool(page, '/teachers');
+  const stats = page.getByTestId('teacher-stats');
+  await expect
+    .poll(async () => digits(await stats.textContent()), { timeout: 15_000 })
+    .toContain(`${teachers.total}Total`);
+  const cards = await page.getByTestId('teacher-card').count();
+  expect(cards).toBeGreaterThan(0);
+  expect(cards).toBeLessThan(teachers.total);
+});
+
+test('the classes and subjects pages count this year’s classes and the subjects', async ({
+  page,
+  request,
+}) => {
+  const { classes } = await graphql(
+    request,
+    `
+      query ($s: String) {
+        classes(schoolId: $s) {
+          id
+          isActive
+        }
+      }
+    `,
+    {
+      s: user.schoolId,
+    },
+  );
+  const active = classes.filter((c: { isActive: boolean }) => c.isActive).length;
+  expect(active).toBe(48);
+  await openLargeSchool(page, '/classes');
+  await expect
+    .poll(async () => digits(await page.getByTestId('class-stats').textContent()), { timeout: 15_000 })
+    .toContain(`${active}Classes`);
+  await expect(page.getByTestId('class-card').first()).toContainText('élèves');
+
+  const { subjectsPaginated } = await graphql(
+    request,
+    `
+      {
+        subjectsPaginated(skip: 0, take: 1) {
+          total
+        }
+      }
+    `,
+  );
+  await page.evaluate(() => {
+    history.pushState({}, '', '/matieres');
+    dispatchEvent(new PopStateEvent('popstate'));
+  });
+  await expect(page.getByTestId('subject-count')).toContainText(`${subjectsPaginated.total} matières`, {
+    timeout: 15_000,
+  });
+  await expect(page.getByTestId('subject-card').first()).toBeVisible();
+});
+
+test('the calendar shows the current year', async ({ page }) => {
+  await openLargeSchool(page, '/calendar');
+  await expect(page.getByTestId('timeline-bar')).toBeVisible({ timeout: 15_000 });
+  await expect(page.getByText('Années scolaires (1)')).toBeVisible();
+});
+
+test('the timetable counts every slot of the school', async ({ page, request }) => {
+  const { schedules } = await graphql(
+    request,
+    `
+      {
+        schedules {
+          id
+        }
+      }
+    `,
+  );
+  const { scheduleSlots } = await graphql(
+    request,
+    `
+      query ($id: String!) {
+        scheduleSlots(scheduleId: $id) {
+          id
+        }
+      }
+    `,
+    {
+      id: schedules[0].id,
+    },
+  );
+  await openLargeSchool(page, '/schedule');
+  await expect(page.getByText(`Planification intelligente • ${scheduleSlots.length} créneaux`)).toBeVisible({
+    timeout: 15_000,
+  });
+  await expect(page.getByTestId('hero-stat-Conflits')).toContainText('0');
+  await expect(page.getByTestId(/^slot-card-slot-/).first()).toBeVisible();
+});
+
+test('the roll call lists the 60 pupils of the largest class', async ({ page }) => {
+  await openLargeSchool(page, '/attendance');
+  await page.getByRole('tab', { name: "Faire l'appel" }).click();
+  await page.getByLabel("Classe de l'appel").selectOption({ label: '1ère Primaire A (60 élèves)' });
+  await expect(page.getByTestId(/^roll-row-/)).toHaveCount(60, { timeout: 20_000 });
+});
+
+test('the grades dashboard and the report library open on the school’s figures', async ({
+  page,
+  request,
+}) => {
+  const { generatedDocuments } = await graphql(
+    request,
+    `
+      {
+        generatedDocuments(input: { page: 1, limit: 1 }) {
+          total
+        }
+      }
+    `,
+  );
+  await openLargeSchool(page, '/grades');
+  await expect(page.getByText('Performance par matière')).toBeVisible({ timeout: 30_000 });
+
+  await page.evaluate(() => {
+    history.pushState({}, '', '/reports');
+    dispatchEvent(new PopStateEvent('popstate'));
+  });
+  await expect(page.getByTestId('document-count')).toContainText(`${generatedDocuments.total} document(s)`, {
+    timeout: 15_000,
+  });
+  await expect(page.getByTestId('document-card').first()).toBeVisible();
+});
