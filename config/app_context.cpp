@@ -138,7 +138,12 @@ std::string content_security_policy() {
          " wss://" + remote + " " + kAssetOrigin + "; ";
   csp += "script-src 'self' 'unsafe-inline'; ";
   csp += "style-src 'self' 'unsafe-inline'; ";
-  csp += std::string("img-src 'self' data: blob: https: ") + kAssetOrigin + "; ";
+  // Without a service address the build talks to the local development
+  // service over plain http, which names its stored files either way.
+  const std::string dev_files = std::string_view(BELVAREN_API_URL).empty()
+                                    ? std::string(" http://") + kDevBackend + " http://127.0.0.1:3000"
+                                    : std::string();
+  csp += std::string("img-src 'self' data: blob: https: ") + kAssetOrigin + dev_files + "; ";
   csp += std::string("media-src 'self' blob: https: ") + kAssetOrigin + "; ";
   // The report-card preview shows its PDF from an object URL in a frame.
   csp += "frame-src 'self' blob:; ";

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "commands/net_bounds.hpp"
+
 namespace belvaren {
 
 namespace {
@@ -84,6 +86,15 @@ std::vector<std::string> words(std::string_view text) {
   return out;
 }
 
+std::vector<std::string> plain_http_service_origins() {
+  const std::string origin = bounds::configured_service_origin();
+  if (origin.rfind("http://", 0) != 0) return {};
+  std::vector<std::string> out{origin};
+  const std::string local = "http://localhost:";
+  if (origin.rfind(local, 0) == 0) out.push_back("http://127.0.0.1:" + origin.substr(local.size()));
+  return out;
+}
+
 Scope allow(std::initializer_list<std::pair<const char*, std::string>> values) {
   Scope s;
   for (const auto& [kind, text] : values) s.allow.push_back(Json{{kind, text}});
@@ -123,7 +134,13 @@ Result<GrantTable> build_grant_table() {
   }
 
   const std::string asset_scope = std::string(kAssetProtocolOrigin) + "/**";
-  for (std::uint64_t id = 1; id <= 5; ++id) table.command_scopes.emplace(id, allow({{"url", "https://**"}, {"url", asset_scope}}));
+  for (std::uint64_t id = 1; id <= 5; ++id) {
+    Scope scope = allow({{"url", "https://**"}, {"url", asset_scope}});
+    // Stored files of a service reached over plain http (the development
+    // service on loopback, which names itself either way) are the service's own.
+    for (const std::string& origin : plain_http_service_origins()) scope.allow.push_back(Json{{"url", origin + "/**"}});
+    table.command_scopes.emplace(id, std::move(scope));
+  }
   table.command_scopes.emplace(6, allow({{"path", "$TEMP/**"}}));
   table.command_scopes.emplace(7, allow({{"path", "$TEMP/**"}}));
 

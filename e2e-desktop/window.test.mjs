@@ -216,6 +216,34 @@ describe('the real window', () => {
     await driver.findElement(By.css("[data-testid='provisional-credential-student']"));
   });
 
+  test("a teacher's stored document opens in the viewer, fetched through the native side", async () => {
+    await openRoute('/teachers', 'Gestion des Enseignants');
+    await driver
+      .wait(
+        until.elementLocated(
+          By.xpath(
+            "//article[contains(., 'Mukendi')]//button[@aria-label='Voir le profil' or normalize-space(.)='Voir le profil']",
+          ),
+        ),
+        15000,
+      )
+      .click();
+    await driver
+      .wait(
+        until.elementLocated(
+          By.xpath(
+            "//*[@data-testid='document-row'][contains(., 'Licence en Mathématiques.pdf')]//button[@aria-label='Voir le document' or @title='Voir le document' or normalize-space(.)='Voir le document']",
+          ),
+        ),
+        15000,
+      )
+      .click();
+    await waitForText(driver, 'sur 2', 15000);
+    await waitForText(driver, 'En cache');
+    const drawn = await driver.findElements(By.css("[role='dialog'] canvas"));
+    assert.ok(drawn.length > 0, 'no page drawn');
+  });
+
   test('a CSV export lands in the download folder under a name that never overwrites, and the page says where', async () => {
     await openRoute('/reports', 'Bulletins');
     await driver

@@ -217,7 +217,8 @@ TEST(GrantTable, KeysAndEntries) {
   EXPECT_EQ(g.command_scopes.size(), 7u);
   for (std::uint64_t id = 1; id <= 5; ++id) {
     EXPECT_EQ(Json(g.command_scopes.at(id).allow).dump(),
-              R"([{"url":"https://**"},{"url":"belvaren-asset://localhost/**"}])");
+              R"([{"url":"https://**"},{"url":"belvaren-asset://localhost/**"},)"
+              R"({"url":"http://localhost:3000/**"},{"url":"http://127.0.0.1:3000/**"}])");
   }
   EXPECT_EQ(Json(g.command_scopes.at(6).allow).dump(), R"([{"path":"$TEMP/**"}])");
   EXPECT_EQ(Json(g.command_scopes.at(7).allow).dump(), R"([{"path":"$TEMP/**"}])");
@@ -314,7 +315,10 @@ TEST(Authority, AccessCheck) {
 TEST(Authority, ScopesOfAGrantedCall) {
   const Authority authority = make_authority();
   auto dump = [](const ResolvedScope& s) { return Json(s.allow).dump(); };
-  EXPECT_EQ(dump(authority.scopes("http", "fetch")), R"([{"url":"https://**"},{"url":"belvaren-asset://localhost/**"}])");
+  // The development build's service is plain http on loopback: its stored files are in scope too.
+  EXPECT_EQ(dump(authority.scopes("http", "fetch")),
+            R"([{"url":"https://**"},{"url":"belvaren-asset://localhost/**"},)"
+            R"({"url":"http://localhost:3000/**"},{"url":"http://127.0.0.1:3000/**"}])");
   EXPECT_EQ(dump(authority.scopes("opener", "open_url")),
             R"([{"url":"mailto:*"},{"url":"tel:*"},{"url":"http://*"},{"url":"https://*"}])");
   // Command scope 7, then the global "fs" scope.
