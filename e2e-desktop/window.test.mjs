@@ -244,6 +244,21 @@ describe('the real window', () => {
     assert.ok(drawn.length > 0, 'no page drawn');
   });
 
+  test('the photo field takes a picture with the camera and hands it to the cropper', async () => {
+    await openRoute('/students', 'Gestion des Élèves');
+    await driver
+      .wait(until.elementLocated(By.xpath("//button[contains(., 'Inscrire un élève')]")), 15000)
+      .click();
+    await driver.wait(until.elementLocated(By.xpath("//button[contains(., 'Caméra')]")), 15000).click();
+    await waitForText(driver, 'Prendre une photo');
+    assert.equal(
+      (await driver.findElements(By.xpath('//*[contains(., "Impossible d\'accéder à la caméra.")]'))).length,
+      0,
+    );
+    await driver.wait(until.elementLocated(By.xpath("//button[contains(., 'Capturer')]")), 10000).click();
+    await waitForText(driver, 'Recadrer la photo');
+  });
+
   test('a CSV export lands in the download folder under a name that never overwrites, and the page says where', async () => {
     await openRoute('/reports', 'Bulletins');
     await driver
