@@ -10,6 +10,30 @@ const cleanups = new Set<Cleanup>();
 export const SESSION_STORAGE_KEYS: readonly string[] = ['enrollment_draft', 'belvaren-schedule-store'];
 
 /**
+ * Persisted stores whose filters (search text, class and parent ids) belong to
+ * the session, while their view and page-size choices are the window's: only
+ * the filters are dropped.
+ */
+export const SESSION_FILTER_STORES: readonly string[] = ['student-store', 'parent-store'];
+
+function dropStoredFilters(key: string): void {
+  const text = window.localStorage.getItem(key);
+  if (text === null) return;
+  let stored: unknown;
+  try {
+    stored = JSON.parse(text);
+  } catch {
+    window.localStorage.removeItem(key);
+    return;
+  }
+  const state = (stored as { state?: Record<string, unknown> } | null)?.state;
+  if (!state || typeof state !== 'object') return;
+  if (!('filters' in state)) return;
+  delete state.filters;
+  window.localStorage.setItem(key, JSON.stringify(stored));
+}
+
+/**
  * Registers work to run whenever a session ends (any way it ends), such as
  * emptying an in-memory store that holds the school's data, so the next user
  * in the same window never sees it. Returns the unregistration.
@@ -22,12 +46,11 @@ export function registerSessionEndCleanup(cleanup: Cleanup): () => void {
 }
 
 export function dropSessionStorage(): void {
-  for (const key of SESSION_STORAGE_KEYS) {
-    try {
-      window.localStorage.removeItem(key);
-    } catch {
-      // Nothing to drop when storage cannot be reached.
-    }
+  try {
+    for (const key of SESSION_STORAGE_KEYS) window.localStorage.removeItem(key);
+    for (const key of SESSION_FILTER_STORES) dropStoredFilters(key);
+  } catch {
+    // Nothing to drop when storage cannot be reached.
   }
 }
 
