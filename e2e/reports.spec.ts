@@ -10,7 +10,11 @@ async function openReportsPage(page: Page, request: APIRequestContext): Promise<
 
 const cards = (page: Page) => page.getByTestId('document-card');
 const count = (page: Page) => page.getByTestId('document-count');
-const totalOf = async (page: Page) => Number((await count(page).textContent())?.match(/^(\d+)/)?.[1]);
+// The total once the first page of the list is on screen (it reads 0 while loading).
+const totalOf = async (page: Page) => {
+  await expect(cards(page).first()).toBeVisible();
+  return Number((await count(page).textContent())?.match(/^(\d+)/)?.[1]);
+};
 
 test.describe('reports page', () => {
   test('lists, pages, searches and exports the school documents', async ({
