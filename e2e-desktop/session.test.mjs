@@ -8,6 +8,7 @@ import {
   signIn,
   sleep,
   startService,
+  countElements,
   until,
   waitForText,
   waitUntil,
@@ -63,7 +64,7 @@ test('a restart after the access token expired keeps the user signed in, with on
       20000,
       'the dashboard did not come back',
     );
-    assert.equal((await second.driver.findElements(By.id('adminId'))).length, 0, 'the sign-in page is shown');
+    assert.equal(await countElements(second.driver, By.id('adminId')), 0, 'the sign-in page is shown');
     await sleep(1500);
     const requests = (await service.requests()).filter((r) => r.path === '/graphql');
     const names = requests.map((r) => r.operationName);

@@ -11,6 +11,8 @@ import path from 'node:path';
 import {
   By,
   PAGE_ORIGIN,
+  clickOn,
+  countElements,
   goTo,
   makeProfile,
   openApp,
@@ -102,25 +104,21 @@ describe('the real window', () => {
       await openRoute(route, heading, { load: false });
       const url = await driver.getCurrentUrl();
       assert.equal(url, `${PAGE_ORIGIN}${route}`);
-      const broken = await driver.findElements(
+      const broken = await countElements(
+        driver,
         By.xpath('//*[contains(., "Oups ! Quelque chose s\'est mal passé")]'),
       );
-      assert.equal(broken.length, 0, `${route} shows the error screen`);
+      assert.equal(broken, 0, `${route} shows the error screen`);
     }
   });
 
   test("the designer's preview shows the compiled report card, and its download lands in the download folder", async () => {
     await openRoute('/reports', 'Bulletins');
-    await driver
-      .findElement(
-        By.xpath("//nav[@aria-label='Onglets des bulletins']//button[normalize-space(.)='Modèles']"),
-      )
-      .click();
-    const card = await driver.wait(
-      until.elementLocated(By.xpath("//article[@aria-label='Design Officiel RDC — Primaire']")),
-      10000,
+    await clickOn(
+      driver,
+      By.xpath("//nav[@aria-label='Onglets des bulletins']//button[normalize-space(.)='Modèles']"),
     );
-    await card.click();
+    await clickOn(driver, By.xpath("//article[@aria-label='Design Officiel RDC — Primaire']"), 10000);
     const frame = await driver.wait(
       until.elementLocated(By.css("iframe[title='Aperçu bulletin PDF']")),
       30000,
@@ -142,10 +140,8 @@ describe('the real window', () => {
     );
     assert.ok(Number(deviation) > 0.05, `the preview frame looks blank (deviation ${deviation})`);
 
-    await driver.findElement(By.xpath("//button[normalize-space(.)='Plein écran']")).click();
-    await driver
-      .wait(until.elementLocated(By.xpath("//button[contains(., 'Télécharger PDF')]")), 10000)
-      .click();
+    await clickOn(driver, By.xpath("//button[normalize-space(.)='Plein écran']"));
+    await clickOn(driver, By.xpath("//button[contains(., 'Télécharger PDF')]"), 10000);
     const saved = await waitUntil(
       () =>
         existsSync(profile.downloads) &&
@@ -162,15 +158,15 @@ describe('the real window', () => {
 
   test('"Imprimer les identifiants" opens the sheet in a window of its own, which prints; closing it leaves the application', async () => {
     await openRoute('/parents', 'Gestion des Parents');
-    await driver.wait(until.elementLocated(By.css("[data-testid='parent-card-par-2']")), 10000).click();
-    await driver
-      .wait(until.elementLocated(By.xpath("//*[@role='tab'][contains(., 'Accès')]")), 10000)
-      .click();
-    const child = await driver.wait(
-      until.elementLocated(By.css("[data-testid='credential-card-STUDENT-stu-1']")),
+    await clickOn(driver, By.css("[data-testid='parent-card-par-2']"), 10000);
+    await clickOn(driver, By.xpath("//*[@role='tab'][contains(., 'Accès')]"), 10000);
+    await clickOn(
+      driver,
+      By.xpath(
+        "//*[@data-testid='credential-card-STUDENT-stu-1']//button[contains(., 'Régénérer le mot de passe')]",
+      ),
       10000,
     );
-    await child.findElement(By.xpath(".//button[contains(., 'Régénérer le mot de passe')]")).click();
     await driver.wait(until.elementLocated(By.css("[data-testid='provisional-credential-student']")), 10000);
 
     // Records that the sheet asks the engine to print (WebDriver cannot answer a print dialog).
@@ -189,7 +185,7 @@ describe('the real window', () => {
       };
     });
     const main = await driver.getWindowHandle();
-    await driver.findElement(By.xpath("//button[contains(., 'Imprimer les identifiants')]")).click();
+    await clickOn(driver, By.xpath("//button[contains(., 'Imprimer les identifiants')]"));
     const handles = await waitUntil(
       async () => {
         const h = await driver.getAllWindowHandles();
@@ -218,44 +214,36 @@ describe('the real window', () => {
 
   test("a teacher's stored document opens in the viewer, fetched through the native side", async () => {
     await openRoute('/teachers', 'Gestion des Enseignants');
-    await driver
-      .wait(
-        until.elementLocated(
-          By.xpath(
-            "//article[contains(., 'Mukendi')]//button[@aria-label='Voir le profil' or normalize-space(.)='Voir le profil']",
-          ),
-        ),
-        15000,
-      )
-      .click();
-    await driver
-      .wait(
-        until.elementLocated(
-          By.xpath(
-            "//*[@data-testid='document-row'][contains(., 'Licence en Mathématiques.pdf')]//button[@aria-label='Voir le document' or @title='Voir le document' or normalize-space(.)='Voir le document']",
-          ),
-        ),
-        15000,
-      )
-      .click();
+    await clickOn(
+      driver,
+      By.xpath(
+        "//article[contains(., 'Mukendi')]//button[@aria-label='Voir le profil' or normalize-space(.)='Voir le profil']",
+      ),
+      15000,
+    );
+    await clickOn(
+      driver,
+      By.xpath(
+        "//*[@data-testid='document-row'][contains(., 'Licence en Mathématiques.pdf')]//button[@aria-label='Voir le document' or @title='Voir le document' or normalize-space(.)='Voir le document']",
+      ),
+      15000,
+    );
     await waitForText(driver, 'sur 2', 15000);
     await waitForText(driver, 'En cache');
-    const drawn = await driver.findElements(By.css("[role='dialog'] canvas"));
-    assert.ok(drawn.length > 0, 'no page drawn');
+    const drawn = await countElements(driver, By.css("[role='dialog'] canvas"));
+    assert.ok(drawn > 0, 'no page drawn');
   });
 
   test('the photo field takes a picture with the camera and hands it to the cropper', async () => {
     await openRoute('/students', 'Gestion des Élèves');
-    await driver
-      .wait(until.elementLocated(By.xpath("//button[contains(., 'Inscrire un élève')]")), 15000)
-      .click();
-    await driver.wait(until.elementLocated(By.xpath("//button[contains(., 'Caméra')]")), 15000).click();
+    await clickOn(driver, By.xpath("//button[contains(., 'Inscrire un élève')]"), 15000);
+    await clickOn(driver, By.xpath("//button[contains(., 'Caméra')]"), 15000);
     await waitForText(driver, 'Prendre une photo');
     assert.equal(
-      (await driver.findElements(By.xpath('//*[contains(., "Impossible d\'accéder à la caméra.")]'))).length,
+      await countElements(driver, By.xpath('//*[contains(., "Impossible d\'accéder à la caméra.")]')),
       0,
     );
-    await driver.wait(until.elementLocated(By.xpath("//button[contains(., 'Capturer')]")), 10000).click();
+    await clickOn(driver, By.xpath("//button[contains(., 'Capturer')]"), 10000);
     await waitForText(driver, 'Recadrer la photo');
   });
 
@@ -268,11 +256,8 @@ describe('the real window', () => {
       .click()
       .catch(() => {});
     const before = new Set(existsSync(profile.downloads) ? readdirSync(profile.downloads) : []);
-    const exportCsv = await driver.wait(
-      until.elementLocated(By.xpath("//button[normalize-space(.)='Exporter CSV']")),
-      10000,
-    );
-    await exportCsv.click();
+    const exportCsv = By.xpath("//button[normalize-space(.)='Exporter CSV']");
+    await clickOn(driver, exportCsv, 10000);
     const first = await waitUntil(
       () =>
         existsSync(profile.downloads) &&
@@ -284,7 +269,7 @@ describe('the real window', () => {
     );
     await waitForText(driver, `Fichier enregistré : ${first}`);
     await waitForText(driver, profile.downloads);
-    await exportCsv.click();
+    await clickOn(driver, exportCsv);
     const second = await waitUntil(
       () => readdirSync(profile.downloads).find((f) => /^documents_\d{4}-\d{2}-\d{2} \(1\)\.csv$/.test(f)),
       15000,
@@ -322,7 +307,7 @@ describe('the real window', () => {
       a.textContent = 'x';
       document.body.appendChild(a);
     }, dropped);
-    await driver.findElement(By.id('__drop_link')).click();
+    await clickOn(driver, By.id('__drop_link'));
     await sleep(800);
     assert.equal(await driver.getCurrentUrl(), home);
     await waitForText(driver, 'Actions rapides');
@@ -337,7 +322,7 @@ describe('the real window', () => {
       a.textContent = 'aide';
       document.body.appendChild(a);
     });
-    await driver.findElement(By.id('__external_link')).click();
+    await clickOn(driver, By.id('__external_link'));
     const opened = await waitUntil(
       () => existsSync(profile.opened) && readFileSync(profile.opened, 'utf8'),
       10000,

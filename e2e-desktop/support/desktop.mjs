@@ -6,7 +6,7 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { Builder, By, until } from 'selenium-webdriver';
+import { Builder, By, WebElementCondition, error, until as seleniumUntil } from 'selenium-webdriver';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const EXECUTABLE = path.resolve(
@@ -201,7 +201,7 @@ export async function signIn(driver, account = ACCOUNTS.admin) {
   await driver.wait(until.elementLocated(By.id('adminId')), 15000, 'sign-in page not shown');
   await driver.findElement(By.id('adminId')).sendKeys(account.adminId);
   await driver.findElement(By.id('password')).sendKeys(account.password);
-  await driver.findElement(By.css('button[type="submit"]')).click();
+  await clickOn(driver, By.css('button[type="submit"]'));
 }
 
 /** Client-side navigation, the way the page's own links move. */
@@ -212,4 +212,51 @@ export async function goTo(driver, route) {
   }, route);
 }
 
-export { By, until };
+// The page re-renders while the engine's driver walks the tree, and its
+// driver then reports the node it was handing back as stale: that is a
+// "not yet", not a failure.
+async function findQuietly(driver, locator) {
+  try {
+    return await driver.findElements(locator);
+  } catch (e) {
+    if (e instanceof error.StaleElementReferenceError) return null;
+    throw e;
+  }
+}
+
+export const until = {
+  ...seleniumUntil,
+  elementLocated(locator) {
+    return new WebElementCondition(`for element to be located ${locator}`, async (driver) => {
+      const found = await findQuietly(driver, locator);
+      return found?.[0] ?? null;
+    });
+  },
+};
+
+/** How many elements match now, asked again while the page is re-rendering. */
+export async function countElements(driver, locator, timeoutMs = 5000) {
+  const found = await waitUntil(() => findQuietly(driver, locator), timeoutMs, `${locator}`);
+  return found.length;
+}
+
+/** Finds and clicks, finding again when the page replaced the element meanwhile. */
+export async function clickOn(driver, locator, timeoutMs = 10000) {
+  await waitUntil(
+    async () => {
+      const [el] = (await findQuietly(driver, locator)) ?? [];
+      if (!el) return false;
+      try {
+        await el.click();
+        return true;
+      } catch (e) {
+        if (e instanceof error.StaleElementReferenceError) return false;
+        throw e;
+      }
+    },
+    timeoutMs,
+    `clicking ${locator}`,
+  );
+}
+
+export { By };

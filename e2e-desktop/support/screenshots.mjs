@@ -6,6 +6,7 @@ import { fileURLToPath } from 'node:url';
 import {
   By,
   PAGE_ORIGIN,
+  clickOn,
   makeProfile,
   openApp,
   signIn,
@@ -26,17 +27,12 @@ try {
   writeFileSync(path.join(docs, 'window-dashboard.png'), await driver.takeScreenshot(), 'base64');
 
   await driver.get(`${PAGE_ORIGIN}/reports`);
-  await driver
-    .wait(
-      until.elementLocated(
-        By.xpath("//nav[@aria-label='Onglets des bulletins']//button[normalize-space(.)='Modèles']"),
-      ),
-      15000,
-    )
-    .click();
-  await driver
-    .wait(until.elementLocated(By.xpath("//article[@aria-label='Design Officiel RDC']")), 15000)
-    .click();
+  await clickOn(
+    driver,
+    By.xpath("//nav[@aria-label='Onglets des bulletins']//button[normalize-space(.)='Modèles']"),
+    15000,
+  );
+  await clickOn(driver, By.xpath("//article[@aria-label='Design Officiel RDC']"), 15000);
   await driver.wait(until.elementLocated(By.css("iframe[title='Aperçu bulletin PDF']")), 30000);
   // The engine's viewer draws the page a moment after the frame loads.
   await new Promise((r) => setTimeout(r, 8000));
