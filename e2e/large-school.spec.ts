@@ -1,7 +1,7 @@
 import { spawn, type ChildProcess } from 'node:child_process';
 import { createServer } from 'node:net';
 import type { APIRequestContext, Page } from '@playwright/test';
-import { ACCOUNTS, expect, test } from './support/fixtures';
+import { ACCOUNTS, expect, serviceSignIn, storeSession, test, type ServiceSession } from './support/fixtures';
 import { E2E_API_ORIGIN, E2E_WEB_ORIGIN } from './support/ports';
 
 // Each main page on a school of real size: a service of its own seeded with
@@ -12,7 +12,7 @@ test.describe.configure({ mode: 'serial', timeout: 60_000 });
 let service: ChildProcess | undefined;
 let origin = '';
 let token = '';
-let user: Record<string, unknown> = {};
+let session: ServiceSession;
 
 function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
@@ -52,27 +52,8 @@ test.beforeAll(async ({ request }) => {
       timeout: 20_000,
     })
     .toBe(true);
-  const { loginSchool } = await graphql(
-    request,
-    `
-      mutation ($adminId: String!, $password: String!) {
-        loginSchool(input: { adminId: $adminId, password: $password }) {
-          accessToken
-          refreshToken
-          user {
-            id
-            email
-            role
-            schoolId
-            allowedPages
-          }
-        }
-      }
-    `,
-    ACCOUNTS.admin,
-  );
-  token = loginSchool.accessToken;
-  user = { ...loginSchool.user, refreshToken: loginSchool.refreshToken };
+  session = await serviceSignIn(request, ACCOUNTS.admin, origin);
+  token = session.accessToken;
 });
 
 test.afterAll(() => {
@@ -83,15 +64,7 @@ async function openLargeSchool(page: Page, path: string) {
   await page.route(`${E2E_API_ORIGIN}/**`, (route) =>
     route.continue({ url: route.request().url().replace(E2E_API_ORIGIN, origin) }),
   );
-  const { refreshToken, ...stored } = user;
-  await page.addInitScript(
-    ({ accessToken, refresh, account }) => {
-      localStorage.setItem('token', accessToken);
-      localStorage.setItem('refreshToken', refresh);
-      localStorage.setItem('user', JSON.stringify(account));
-    },
-    { accessToken: token, refresh: refreshToken as string, account: stored },
-  );
+  await storeSession(page, session);
   await page.goto(path);
 }
 
@@ -110,7 +83,7 @@ test('the dashboard counts the whole school', async ({ page, request }) => {
         }
       }
     `,
-    { id: user.schoolId },
+    { id: session.user.schoolId },
   );
   expect(schoolStats).toMatchObject({ totalStudents: 2400, totalTeachers: 95, totalParents: 1900 });
   await openLargeSchool(page, '/dashboard');
@@ -147,7 +120,7 @@ test('the students page lists its first page of the 2,400 pupils', async ({ page
       }
     `,
     {
-      s: user.schoolId,
+      s: session.user.schoolId,
     },
   );
   await openLargeSchool(page, '/students');
@@ -170,7 +143,7 @@ test('the parents page shows every family’s parents', async ({ page, request }
       }
     `,
     {
-      s: user.schoolId,
+      s: session.user.schoolId,
     },
   );
   await openLargeSchool(page, '/parents');
@@ -188,7 +161,7 @@ test('the teachers page pages through the 95 teachers', async ({ page, request }
         }
       }
     `,
-    { f: { schoolId: user.schoolId, skip: 0, take: 1 } },
+    { f: { schoolId: session.user.schoolId, skip: 0, take: 1 } },
   );
   await openLargeSchool(page, '/teachers');
   const stats = page.getByTestId('teacher-stats');
@@ -215,7 +188,7 @@ test('the classes and subjects pages count this year’s classes and the subject
       }
     `,
     {
-      s: user.schoolId,
+      s: session.user.schoolId,
     },
   );
   const active = classes.filter((c: { isActive: boolean }) => c.isActive).length;

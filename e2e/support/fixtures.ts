@@ -68,37 +68,50 @@ const LOGIN_DOCUMENT = `mutation LoginSchool($adminId: String!, $password: Strin
   loginSchool(input: { adminId: $adminId, password: $password }) {
     accessToken refreshToken needsPasswordInitialization user { id email role schoolId allowedPages } } }`;
 
+export interface ServiceSession {
+  accessToken: string;
+  refreshToken: string;
+  user: Record<string, unknown>;
+}
+
+/** Signs in through the service itself (no page), as the sign-in page does. */
+export async function serviceSignIn(
+  request: APIRequestContext,
+  account: { adminId: string; password: string },
+  apiOrigin = E2E_API_ORIGIN,
+): Promise<ServiceSession> {
+  const res = await request.post(`${apiOrigin}/graphql`, {
+    data: { operationName: 'LoginSchool', query: LOGIN_DOCUMENT, variables: account },
+  });
+  const body = await res.json();
+  expect(body.errors, 'sign-in refused').toBeUndefined();
+  return body.data.loginSchool as ServiceSession;
+}
+
 /**
- * Opens a session the way a previous sign-in leaves it in storage, for tests
- * about what comes after sign-in. Seeds storage once per tab, so reloads and
+ * Leaves a session in storage the way a previous sign-in does, for tests about
+ * what comes after sign-in. Seeds storage once per tab, so reloads and
  * sign-outs behave as they would.
  */
+export async function storeSession(page: Page, session: ServiceSession): Promise<void> {
+  await page.addInitScript((stored) => {
+    if (sessionStorage.getItem('__e2e_seeded')) return;
+    sessionStorage.setItem('__e2e_seeded', '1');
+    localStorage.setItem('token', stored.accessToken);
+    localStorage.setItem('refreshToken', stored.refreshToken);
+    localStorage.setItem('user', JSON.stringify(stored.user));
+  }, session);
+}
+
 export async function openStoredSession(
   page: Page,
   request: APIRequestContext,
   account: { adminId: string; password: string },
 ): Promise<void> {
-  const res = await request.post(`${E2E_API_ORIGIN}/graphql`, {
-    data: { operationName: 'LoginSchool', query: LOGIN_DOCUMENT, variables: account },
-  });
-  const answer = (await res.json()).data.loginSchool as {
-    accessToken: string;
-    refreshToken: string;
-    user: Record<string, unknown>;
-  };
-  await page.addInitScript((session) => {
-    if (sessionStorage.getItem('__e2e_seeded')) return;
-    sessionStorage.setItem('__e2e_seeded', '1');
-    localStorage.setItem('token', session.accessToken);
-    localStorage.setItem('refreshToken', session.refreshToken);
-    localStorage.setItem('user', JSON.stringify(session.user));
-  }, answer);
+  await storeSession(page, await serviceSignIn(request, account));
 }
 
 /** A bearer token of the admin account, for setting data up through the service. */
 export async function adminToken(request: APIRequestContext): Promise<string> {
-  const res = await request.post(`${E2E_API_ORIGIN}/graphql`, {
-    data: { operationName: 'LoginSchool', query: LOGIN_DOCUMENT, variables: ACCOUNTS.admin },
-  });
-  return (await res.json()).data.loginSchool.accessToken as string;
+  return (await serviceSignIn(request, ACCOUNTS.admin)).accessToken;
 }

@@ -4,7 +4,7 @@ import userEvent from '@testing-library/user-event';
 import { MemoryRouter, Route, Routes } from 'react-router';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { GeneratedDocument } from '../reports/api/reportOperations';
-import { fakeService, GraphErrors, type Handler } from '../reports/testing/fakeService';
+import { fakeService, GraphErrors, type Handler } from '../../test/fakeService';
 import { ReportsV2 } from './ReportsV2';
 
 vi.mock('../reports/designer/ReportCardTemplatesTab', () => ({
@@ -126,6 +126,7 @@ beforeEach(() => {
 function renderPage() {
   const service = fakeService(
     new Proxy({}, { get: (_t, name: string) => handlers[name] }) as Record<string, Handler>,
+    { appDefaults: true },
   );
   const user = userEvent.setup();
   render(

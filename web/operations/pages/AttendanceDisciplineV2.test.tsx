@@ -5,7 +5,7 @@ import type { ReactNode } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { AuthContext } from '../../app/session/AuthContext';
 import { toAttendanceEntries } from '../attendance/page/usePageActions';
-import { fakeService, refuse, type Handler, type Source } from '../test/fakeService';
+import { fakeService, refuse, type Handler, type Source } from '../../test/fakeService';
 import { auth, CLASS_7A, incident } from '../test/pageFixtures';
 import { AttendanceDisciplineV2 } from './AttendanceDisciplineV2';
 

@@ -8,7 +8,7 @@ import { AuthContext } from '../../app/session/AuthContext';
 import { DEFAULT_SCHEDULE_FILTERS } from '../schedule/scheduleModel';
 import { useScheduleStore } from '../schedule/stores/scheduleStore';
 import { makeSlot } from '../schedule/test/fixtures';
-import { fakeService, refuse, type Handler } from '../test/fakeService';
+import { fakeService, refuse, type Handler } from '../../test/fakeService';
 import { auth, CLASS_7A, incident } from '../test/pageFixtures';
 import { AttendanceDisciplineV2 } from './AttendanceDisciplineV2';
 import { ScheduleV2 } from './ScheduleV2';

@@ -1,11 +1,19 @@
 import { ApolloClient, ApolloLink, InMemoryCache, Observable, type FetchResult } from '@apollo/client';
-import type { FragmentDefinitionNode, OperationDefinitionNode, SelectionSetNode } from 'graphql';
-import { defaultOptions } from '../../../app/graphql/apolloClient';
+import {
+  GraphQLError,
+  type FragmentDefinitionNode,
+  type OperationDefinitionNode,
+  type SelectionSetNode,
+} from 'graphql';
+import { defaultOptions } from '../app/graphql/apolloClient';
 
 // Test support: a GraphQL service in memory. Each handler answers one
 // operation by name with plain records; the answer is cut to the document's
 // selection (absent fields become null), so fixtures only hold what a test needs.
 
+export type Source = Record<string, unknown>;
+
+/** An answer with errors, and the data that came with them (none by default). */
 export class GraphErrors {
   constructor(
     readonly messages: string[],
@@ -13,24 +21,27 @@ export class GraphErrors {
   ) {}
 }
 
+/** A handler for a refusal: the service answers its error and no data. */
+export const refuse = (message: string) => () => new GraphErrors([message]);
+
 /** Data, `GraphErrors` for an answer with errors, or a thrown error for no answer at all. */
 export type Handler = (variables: Record<string, unknown>) => unknown;
 
 type Fragments = Map<string, FragmentDefinitionNode>;
 
-function shape(selection: SelectionSetNode, source: unknown, fragments: Fragments): unknown {
-  if (source === null || source === undefined) return null;
-  if (Array.isArray(source)) return source.map((item) => shape(selection, item, fragments));
-  const record = source as Record<string, unknown>;
-  const out: Record<string, unknown> = {};
+function shape(selection: SelectionSetNode, value: unknown, fragments: Fragments): unknown {
+  if (value === null || value === undefined) return null;
+  if (Array.isArray(value)) return value.map((item) => shape(selection, item, fragments));
+  const source = value as Source;
+  const out: Source = {};
   const visit = (set: SelectionSetNode) => {
     for (const node of set.selections) {
       if (node.kind === 'FragmentSpread') visit(fragments.get(node.name.value)!.selectionSet);
       else if (node.kind === 'InlineFragment') visit(node.selectionSet);
       else {
         const key = node.name.value;
-        const value = key === '__typename' ? (record.__typename ?? null) : (record[key] ?? null);
-        out[key] = node.selectionSet ? shape(node.selectionSet, value, fragments) : value;
+        const field = key === '__typename' ? (source.__typename ?? null) : (source[key] ?? null);
+        out[key] = node.selectionSet ? shape(node.selectionSet, field, fragments) : field;
       }
     }
   };
@@ -38,7 +49,11 @@ function shape(selection: SelectionSetNode, source: unknown, fragments: Fragment
   return out;
 }
 
-export function fakeService(handlers: Record<string, Handler>) {
+/**
+ * A GraphQL service played by handlers, one per operation name; `appDefaults`
+ * puts the application's client defaults (fetch and error policies) in front.
+ */
+export function fakeService(handlers: Record<string, Handler>, options: { appDefaults?: boolean } = {}) {
   const calls: Array<{ name: string; variables: Record<string, unknown> }> = [];
   const link = new ApolloLink(
     (operation) =>
@@ -64,11 +79,11 @@ export function fakeService(handlers: Record<string, Handler>) {
               if (answer instanceof GraphErrors) {
                 observer.next({
                   data:
-                    answer.data === null ? null : (shape(op.selectionSet, answer.data, fragments) as never),
-                  errors: answer.messages.map((message) => ({ message }) as never),
+                    answer.data === null ? null : (shape(op.selectionSet, answer.data, fragments) as Source),
+                  errors: answer.messages.map((message) => new GraphQLError(message)),
                 });
               } else {
-                observer.next({ data: shape(op.selectionSet, answer, fragments) as Record<string, unknown> });
+                observer.next({ data: shape(op.selectionSet, answer, fragments) as Source });
               }
               observer.complete();
             },
@@ -76,10 +91,15 @@ export function fakeService(handlers: Record<string, Handler>) {
           );
       }),
   );
-  const client = new ApolloClient({ link, cache: new InMemoryCache(), defaultOptions });
+  const client = new ApolloClient({
+    link,
+    cache: new InMemoryCache(),
+    ...(options.appDefaults ? { defaultOptions } : {}),
+  });
   return {
     client,
     calls,
+    names: () => calls.map((call) => call.name),
     /** The variables of every request of one operation, in order. */
     sent: (name: string) => calls.filter((c) => c.name === name).map((c) => c.variables),
   };
