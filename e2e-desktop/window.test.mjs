@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
   By,
+  Key,
   PAGE_ORIGIN,
   clickOn,
   countElements,
@@ -370,5 +371,48 @@ describe('the real window', () => {
     } finally {
       server.close();
     }
+  });
+
+  test("a save the service refuses shows its reason and keeps the user's input, and nothing is stored", async () => {
+    await openRoute('/settings', 'Administration');
+    await clickOn(driver, By.css("[data-testid='settings-card-branding']"), 15000);
+    const email = async () =>
+      driver.wait(
+        until.elementLocated(By.xpath("//label[normalize-space(.)='Email']/following::input[1]")),
+        15000,
+      );
+    const stored = await (await email()).getAttribute('value');
+    await service.inject({
+      operationName: 'UpdateSchoolBranding',
+      errors: [{ message: 'Service indisponible' }],
+    });
+    const field = await email();
+    await driver.executeScript('arguments[0].scrollIntoView({ block: "center" })', field);
+    // The engine's driver keeps a chord's modifier down for the keys after it
+    // and can drop keys typed in a burst: erase until the field is empty.
+    await waitUntil(
+      async () => {
+        const left = await field.getAttribute('value');
+        if (left === '') return true;
+        await field.sendKeys(Key.END, ...Array(left.length).fill(Key.BACK_SPACE));
+        return false;
+      },
+      5000,
+      'the field emptied',
+    );
+    await field.sendKeys('contact@lumiere.cd');
+    await clickOn(driver, By.xpath("//button[contains(., 'Enregistrer les modifications')]"));
+    await waitForText(driver, 'Erreur: Service indisponible');
+    assert.equal(await (await email()).getAttribute('value'), 'contact@lumiere.cd');
+    await waitForText(driver, 'Modifications non sauvegardées');
+
+    // A new visit reads the stored record: the refused address is not there.
+    await openRoute('/settings', 'Administration');
+    await clickOn(driver, By.css("[data-testid='settings-card-branding']"), 15000);
+    await waitUntil(
+      async () => (await (await email()).getAttribute('value')) === stored,
+      10000,
+      'the stored address after the refusal',
+    );
   });
 });

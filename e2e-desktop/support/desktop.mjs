@@ -6,7 +6,7 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { Builder, By, WebElementCondition, error, until as seleniumUntil } from 'selenium-webdriver';
+import { Builder, By, Key, WebElementCondition, error, until as seleniumUntil } from 'selenium-webdriver';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const EXECUTABLE = path.resolve(
@@ -259,4 +259,4 @@ export async function clickOn(driver, locator, timeoutMs = 10000) {
   );
 }
 
-export { By };
+export { By, Key };
