@@ -47,7 +47,7 @@ export default defineConfig({
             { name: 'router', test: /node_modules[\\/]react-router[\\/]/ },
             {
               name: 'graphql',
-              test: /node_modules[\\/](@apollo|graphql|graphql-tag|graphql-ws|zen-observable-ts|zen-observable|optimism|@wry|ts-invariant|tslib|rehackt)[\\/]/,
+              test: /node_modules[\\/](@apollo|graphql|graphql-tag|zen-observable-ts|zen-observable|optimism|@wry|ts-invariant|tslib|rehackt)[\\/]/,
             },
             { name: 'motion', test: /node_modules[\\/](framer-motion|motion-dom|motion-utils)[\\/]/ },
           ],

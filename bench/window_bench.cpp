@@ -41,7 +41,15 @@ const char* kPaintScript = R"JS(
   function check() {
     const root = document.getElementById('root');
     if (root && root.childElementCount > 0) {
-      requestAnimationFrame(() => requestAnimationFrame(() => window.__BELVAREN__.invoke('__painted', { pageMs: performance.now(), dcl: performance.getEntriesByType('navigation')[0]?.domContentLoadedEventStart ?? -1 })));
+      // When the first screen reached the document (BELVAREN_BENCH_VERBOSE shows it).
+      const rendered = performance.now();
+      requestAnimationFrame(() => requestAnimationFrame(() => window.__BELVAREN__.invoke('__painted', {
+        pageMs: performance.now(),
+        rendered,
+        dcl: performance.getEntriesByType('navigation')[0]?.domContentLoadedEventStart ?? -1,
+        // The engine's own first contentful paint, beside this probe's two frames.
+        paints: performance.getEntriesByType('paint').map((p) => [p.name, Math.round(p.startTime)]),
+      })));
     } else setTimeout(check, 5);
   }
   document.addEventListener('DOMContentLoaded', check);

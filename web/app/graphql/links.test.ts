@@ -1,10 +1,10 @@
-import { gql } from '@apollo/client';
+import { ApolloLink, Observable, gql, type FetchResult } from '@apollo/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { NavigationService } from '../services/NavigationService';
 import { resetForceLogoutBlock, setSessionTerminator } from '../session/forceLogout';
 import { setSessionRefreshExchange, type RefreshExchange } from '../session/refreshCoordinator';
 import { createApolloClient } from './apolloClient';
-import { createHttpLink } from './links';
+import { DeferredLink, createHttpLink } from './links';
 import { API_WS_URL, toWebSocketUrl } from './config';
 
 const QUERY = gql`
@@ -218,5 +218,67 @@ describe('WebSocket address', () => {
 
   it('derives the built address from the build-time setting', () => {
     expect(API_WS_URL).toBe('ws://localhost:3000/graphql');
+  });
+});
+
+describe('subscription link', () => {
+  const SUBSCRIPTION = gql`
+    subscription OnMessage {
+      messageAdded {
+        id
+      }
+    }
+  `;
+  const answering = (payload: FetchResult) =>
+    new ApolloLink(() => new Observable<FetchResult>((o) => (o.next(payload), o.complete())));
+
+  it('loads nothing until a subscription starts, then loads once and carries every subscription', async () => {
+    const load = vi.fn(async () => answering({ data: { messageAdded: { id: 'm1' } } }));
+    const http = vi.fn(() => new Observable<FetchResult>((o) => o.complete()));
+    const client = createApolloClient(new ApolloLink(http), new DeferredLink(load));
+    expect(load).not.toHaveBeenCalled();
+
+    await client.query({ query: QUERY, fetchPolicy: 'network-only' });
+    expect(load).not.toHaveBeenCalled();
+    expect(http).toHaveBeenCalledTimes(1);
+
+    const received: unknown[] = [];
+    for (let i = 0; i < 2; i += 1) {
+      await new Promise<void>((resolve, reject) => {
+        client.subscribe({ query: SUBSCRIPTION }).subscribe({
+          next: (r) => received.push(r.data),
+          error: reject,
+          complete: resolve,
+        });
+      });
+    }
+    expect(load).toHaveBeenCalledTimes(1);
+    expect(received).toHaveLength(2);
+    for (const data of received) expect(data).toMatchObject({ messageAdded: { id: 'm1' } });
+  });
+
+  it('reports a failed load to the subscriber and tries again with the next one', async () => {
+    const load = vi
+      .fn<() => Promise<ApolloLink>>()
+      .mockRejectedValueOnce(new Error('chunk missing'))
+      .mockResolvedValueOnce(answering({ data: { messageAdded: { id: 'm2' } } }));
+    const link = new DeferredLink(load);
+    const run = () =>
+      new Promise<unknown>((resolve, reject) => {
+        ApolloLink.execute(link, { query: SUBSCRIPTION }).subscribe({ next: resolve, error: reject });
+      });
+    await expect(run()).rejects.toThrow('chunk missing');
+    await expect(run()).resolves.toEqual({ data: { messageAdded: { id: 'm2' } } });
+    expect(load).toHaveBeenCalledTimes(2);
+  });
+
+  it('never starts the inner operation when the subscriber leaves before the link is loaded', async () => {
+    let finish!: (link: ApolloLink) => void;
+    const inner = vi.fn(() => new Observable<FetchResult>(() => undefined));
+    const link = new DeferredLink(() => new Promise((resolve) => (finish = resolve)));
+    ApolloLink.execute(link, { query: SUBSCRIPTION }).subscribe({}).unsubscribe();
+    finish(new ApolloLink(inner));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(inner).not.toHaveBeenCalled();
   });
 });

@@ -1,9 +1,7 @@
-import { ApolloLink, HttpLink, split } from '@apollo/client';
+import { ApolloLink, HttpLink, Observable, split, type FetchResult, type Operation } from '@apollo/client';
 import { setContext } from '@apollo/client/link/context';
 import { onError } from '@apollo/client/link/error';
-import { GraphQLWsLink } from '@apollo/client/link/subscriptions';
 import { getMainDefinition } from '@apollo/client/utilities';
-import { createClient } from 'graphql-ws';
 import { logger } from '../lib/logger';
 import { LocalStorageService } from '../services/LocalStorageService';
 import { forceLogout } from '../session/forceLogout';
@@ -82,22 +80,65 @@ export const errorLink = onError(({ graphQLErrors, networkError, operation }) =>
   }
 });
 
+/**
+ * A link built the first time an operation reaches it. The socket library is
+ * fetched only then, so nothing of it loads while no subscription runs.
+ */
+export class DeferredLink extends ApolloLink {
+  private loading: Promise<ApolloLink> | null = null;
+
+  constructor(private readonly load: () => Promise<ApolloLink>) {
+    super();
+  }
+
+  override request(operation: Operation): Observable<FetchResult> {
+    return new Observable<FetchResult>((observer) => {
+      let inner: { unsubscribe(): void } | undefined;
+      let cancelled = false;
+      const pending = (this.loading ??= this.load());
+      pending.then(
+        (link) => {
+          if (cancelled) return;
+          const result = link.request(operation);
+          if (result) inner = result.subscribe(observer);
+          else observer.complete();
+        },
+        (error: unknown) => {
+          // A failed load may be retried by the next subscription.
+          if (this.loading === pending) this.loading = null;
+          if (!cancelled) observer.error(error);
+        },
+      );
+      return () => {
+        cancelled = true;
+        inner?.unsubscribe();
+      };
+    });
+  }
+}
+
 /** Subscriptions only; the socket opens with the first one and closes after the last. */
 export function createWsLink(url: string = API_WS_URL): ApolloLink {
-  return new GraphQLWsLink(
-    createClient({
-      url,
-      lazy: true,
-      connectionParams: () => ({ authorization: currentAuthorization() }),
-      retryAttempts: 5,
-      shouldRetry: () => true,
-      on: {
-        connected: () => logger.debug('WebSocket connected'),
-        closed: () => logger.debug('WebSocket closed'),
-        error: (error) => logger.error('WebSocket error', error),
-      },
-    }),
-  );
+  return new DeferredLink(async () => {
+    const [{ GraphQLWsLink }, { createClient }] = await Promise.all([
+      import('@apollo/client/link/subscriptions'),
+      import('graphql-ws/client'),
+    ]);
+    return new GraphQLWsLink(
+      createClient({
+        url,
+        lazy: true,
+        connectionParams: () => ({ authorization: currentAuthorization() }),
+        retryAttempts: 5,
+        shouldRetry: () => true,
+        on: {
+          connected: () => logger.debug('WebSocket connected'),
+          closed: () => logger.debug('WebSocket closed'),
+          error: (error) => logger.error('WebSocket error', error),
+        },
+      }),
+    );
+  });
 }
 
 export function isSubscription(query: Parameters<typeof getMainDefinition>[0]): boolean {

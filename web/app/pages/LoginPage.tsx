@@ -1,18 +1,15 @@
 // The sign-in title's face, shipped with the page (semibold, Latin).
 import '@fontsource/montserrat/latin-600.css';
-import { motion } from 'framer-motion';
 import { AlertCircle, ArrowRight, Eye, EyeOff, Loader2, Lock, School } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
 import { BrandLogo } from '../components/BrandLogo';
 import { useAuth } from '../session/AuthContext';
 import { ThemeToggle } from '../theme/ThemeToggle';
 import { useThemeClass } from '../theme/useThemeClass';
+import './rise.css';
 
-const rise = (delay: number) => ({
-  initial: { opacity: 0, y: 16 },
-  animate: { opacity: 1, y: 0 },
-  transition: { duration: 0.4, delay },
-});
+// A stylesheet animation: the first screen paints without the animation library.
+const rise = (step: 0 | 1 | 2 | 3 | 4) => (step === 0 ? 'rise-in' : `rise-in rise-in-${step}`);
 
 const FIELD =
   'w-full rounded-xl border border-gray-300 bg-white py-3 pr-4 pl-11 text-gray-900 placeholder-gray-400 focus:border-indigo-500 focus:ring-2 focus:ring-indigo-200 focus:outline-none dark:border-gray-600 dark:bg-gray-900 dark:text-gray-100 dark:focus:ring-indigo-900';
@@ -43,27 +40,23 @@ export function LoginPage() {
         <ThemeToggle className="bg-white/10 text-white hover:bg-white/20" />
       </div>
 
-      <motion.div {...rise(0)} className="relative z-10 w-full max-w-md">
-        <motion.div {...rise(0.1)} className="mb-4 flex flex-col items-center">
+      <div className={`relative z-10 w-full max-w-md ${rise(0)}`}>
+        <div className={`mb-4 flex flex-col items-center ${rise(1)}`}>
           <div className="rounded-2xl bg-white p-3 text-indigo-700 shadow-lg dark:bg-gray-800 dark:text-white">
             <BrandLogo size={64} />
           </div>
           <div className="mt-4 h-px w-32 bg-gradient-to-r from-transparent via-white/60 to-transparent" />
-        </motion.div>
-        <motion.h1
-          {...rise(0.2)}
-          className="text-center text-3xl font-semibold tracking-[0.35em] text-white uppercase [font-family:Montserrat,sans-serif]"
+        </div>
+        <h1
+          className={`text-center text-3xl font-semibold tracking-[0.35em] text-white uppercase [font-family:Montserrat,sans-serif] ${rise(2)}`}
         >
           Belvaren
-        </motion.h1>
-        <motion.p {...rise(0.3)} className="mt-2 mb-6 text-center text-blue-100/80">
-          Portail de gestion scolaire
-        </motion.p>
+        </h1>
+        <p className={`mt-2 mb-6 text-center text-blue-100/80 ${rise(3)}`}>Portail de gestion scolaire</p>
 
-        <motion.form
-          {...rise(0.4)}
+        <form
           onSubmit={onSubmit}
-          className="space-y-5 rounded-2xl bg-white p-8 shadow-2xl dark:bg-gray-800"
+          className={`space-y-5 rounded-2xl bg-white p-8 shadow-2xl dark:bg-gray-800 ${rise(4)}`}
         >
           {error && (
             <div
@@ -173,8 +166,8 @@ export function LoginPage() {
           <div className="border-t border-gray-200 pt-4 text-center text-xs text-gray-500 dark:border-gray-700 dark:text-gray-400">
             Accès réservé aux administrateurs d'école
           </div>
-        </motion.form>
-      </motion.div>
+        </form>
+      </div>
     </div>
   );
 }

@@ -8,9 +8,8 @@ import { SessionTimeoutProvider } from './SessionTimeoutProvider';
 const SECOND = 1000;
 const MINUTE = 60 * SECOND;
 
-function harness(initiallyOpen = true) {
-  const logout = vi.fn();
-  const value = (isAuthenticated: boolean): AuthContextValue => ({
+function sessionValue(isAuthenticated: boolean, logout: () => void): AuthContextValue {
+  return {
     user: null,
     school: null,
     token: null,
@@ -20,7 +19,12 @@ function harness(initiallyOpen = true) {
     logout,
     isAuthenticated,
     hasPageAccess: () => false,
-  });
+  };
+}
+
+function harness(initiallyOpen = true) {
+  const logout = vi.fn();
+  const value = (isAuthenticated: boolean) => sessionValue(isAuthenticated, logout);
   // The real logout closes the session, which the provider then sees.
   let open = initiallyOpen;
   const tree = (props: { disabled?: boolean } = {}) => (
@@ -59,8 +63,10 @@ function press(key: string) {
   });
 }
 
-beforeAll(() => {
+beforeAll(async () => {
   MotionGlobalConfig.skipAnimations = true;
+  // The dialog's module loads once a session opens; have it ready as a signed-in window would.
+  await import('./SessionWarningModal');
 });
 afterAll(() => {
   MotionGlobalConfig.skipAnimations = false;
@@ -294,5 +300,35 @@ describe('SessionTimeoutProvider', () => {
     expect(parseFloat(bar.style.width)).toBeCloseTo(33.33, 1);
     await advance(30 * SECOND);
     expect(bar.className).toContain('bg-red-500');
+  });
+});
+
+describe('inactivity warning whose module cannot be fetched', () => {
+  afterEach(() => {
+    vi.doUnmock('./SessionWarningModal');
+    vi.restoreAllMocks();
+  });
+
+  it('keeps the page on screen and still signs out at 20 minutes', async () => {
+    vi.resetModules();
+    vi.doMock('./SessionWarningModal', () => {
+      throw new TypeError('Failed to fetch dynamically imported module');
+    });
+    // Fresh instances, so the provider meets the failing module.
+    const { SessionTimeoutProvider: Provider } = await import('./SessionTimeoutProvider');
+    const { AuthContext: Context } = await import('./AuthContext');
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const logout = vi.fn();
+    render(
+      <Context.Provider value={sessionValue(true, logout)}>
+        <Provider>
+          <p>page</p>
+        </Provider>
+      </Context.Provider>,
+    );
+    await advance(20 * MINUTE);
+    expect(screen.getByText('page')).toBeInTheDocument();
+    expect(logout).toHaveBeenCalledTimes(1);
+    expect(error).toHaveBeenCalledWith('[Session] Avertissement indisponible:', expect.anything());
   });
 });

@@ -1,6 +1,17 @@
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { Suspense, lazy, useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { useAuth } from './AuthContext';
-import { SessionWarningModal } from './SessionWarningModal';
+
+// Loaded once a session opens: the sign-in screen paints without the dialog and its animations.
+// A module that cannot be fetched loses the warning, never the page: the sign-out still comes at its time.
+const SessionWarningModal = lazy(() =>
+  import('./SessionWarningModal').then(
+    (m) => ({ default: m.SessionWarningModal }),
+    (error: unknown) => {
+      console.error('[Session] Avertissement indisponible:', error);
+      return { default: () => null };
+    },
+  ),
+);
 
 export const SESSION_TIMEOUT_MS = 1_200_000;
 export const SESSION_WARNING_BEFORE_MS = 180_000;
@@ -35,6 +46,10 @@ export function SessionTimeoutProvider({
   useEffect(() => {
     logoutRef.current = logout;
   }, [logout]);
+
+  // Kept once mounted, so a warning closed by the sign-out still fades out.
+  const [warningMounted, setWarningMounted] = useState(false);
+  if (isAuthenticated && !warningMounted) setWarningMounted(true);
 
   const countdownSeconds = Math.floor(warningBefore / 1000);
   const armed = isAuthenticated && !disabled;
@@ -109,12 +124,16 @@ export function SessionTimeoutProvider({
   return (
     <>
       {children}
-      <SessionWarningModal
-        isOpen={warning && isAuthenticated}
-        remainingSeconds={countdownSeconds}
-        onStayConnected={stayConnected}
-        onLogout={signOut}
-      />
+      {warningMounted && (
+        <Suspense fallback={null}>
+          <SessionWarningModal
+            isOpen={warning && isAuthenticated}
+            remainingSeconds={countdownSeconds}
+            onStayConnected={stayConnected}
+            onLogout={signOut}
+          />
+        </Suspense>
+      )}
     </>
   );
 }

@@ -1,4 +1,3 @@
-import { motion } from 'framer-motion';
 import { Moon, Sun } from 'lucide-react';
 import { useUIStore } from '../stores/useUIStore';
 
@@ -10,16 +9,14 @@ export function ThemeToggle({ className }: { className?: string }) {
     ? 'bg-yellow-400/15 text-yellow-300 hover:bg-yellow-400/25'
     : 'bg-blue-500/10 text-blue-600 hover:bg-blue-500/20';
   return (
-    <motion.button
+    <button
       type="button"
       onClick={toggleTheme}
       aria-label={`Activer le mode ${dark ? 'clair' : 'sombre'}`}
       title={`Activer le mode ${dark ? 'clair' : 'sombre'}`}
-      whileHover={{ scale: 1.05 }}
-      whileTap={{ scale: 0.95 }}
-      className={`inline-flex items-center justify-center rounded-xl p-2 transition-colors ${className ?? colours}`}
+      className={`inline-flex items-center justify-center rounded-xl p-2 transition hover:scale-105 active:scale-95 ${className ?? colours}`}
     >
       {dark ? <Sun size={20} aria-hidden="true" /> : <Moon size={20} aria-hidden="true" />}
-    </motion.button>
+    </button>
   );
 }
