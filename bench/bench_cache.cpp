@@ -7,6 +7,7 @@
 
 #include "db/cache_ops.hpp"
 #include "db/queries.hpp"
+#include "lib/command_table.hpp"
 #include "support/test_app.hpp"
 
 namespace {
@@ -74,6 +75,15 @@ void add_conversations(Cache& cache, int count) {
   cache.call("cache_upsert_conversations", {{"conversations", list}});
 }
 
+// A batch of `n` new messages of one round over 20 conversations, timestamps
+// repeating from round to round as a resync's would.
+Json round_batch(int round, int n) {
+  Json batch = Json::array();
+  for (int i = 0; i < n; ++i)
+    batch.push_back(message_json("msg-" + std::to_string(round) + "-" + std::to_string(i), conv_id(i % 20), i));
+  return batch;
+}
+
 // `total` messages spread evenly over `conversations`, in batches of 10,000.
 void fill_messages(Cache& cache, int conversations, int total) {
   for (int start = 0; start < total; start += 10000) {
@@ -84,18 +94,12 @@ void fill_messages(Cache& cache, int conversations, int total) {
   }
 }
 
-// Arg 0: batch size; arg 1: 1 to replace the same ids every run, 0 for new ids each run.
-void BM_UpsertMessagesOneCall(benchmark::State& state) {
+// Calls of `n` messages a call, new ids each call or the same ids replaced;
+// with `until_copied`, each timed until the log is copied back as well.
+void upsert_calls(benchmark::State& state, int n, bool replace, bool until_copied) {
   Cache cache;
   add_conversations(cache, 20);
-  const int n = static_cast<int>(state.range(0));
-  const bool replace = state.range(1) != 0;
-  auto batch_args = [&](int round) {
-    Json batch = Json::array();
-    for (int i = 0; i < n; ++i)
-      batch.push_back(message_json("msg-" + std::to_string(round) + "-" + std::to_string(i), conv_id(i % 20), i));
-    return Json{{"messages", batch}};
-  };
+  auto batch_args = [&](int round) { return Json{{"messages", round_batch(round, n)}}; };
   int round = 0;
   const Json stored = batch_args(round);
   if (replace) cache.call("cache_upsert_messages", stored);
@@ -105,9 +109,15 @@ void BM_UpsertMessagesOneCall(benchmark::State& state) {
     Json args = replace ? stored : batch_args(++round);
     state.ResumeTiming();
     benchmark::DoNotOptimize(cache.call("cache_upsert_messages", std::move(args)));
+    if (until_copied) cache.state->wait_for_checkpoint();
   }
   state.SetItemsProcessed(state.iterations() * n);
   state.SetLabel(replace ? "messages/s, every id already stored" : "messages/s, new ids");
+}
+
+// Arg 0: batch size; arg 1: 1 to replace the same ids every run, 0 for new ids each run.
+void BM_UpsertMessagesOneCall(benchmark::State& state) {
+  upsert_calls(state, static_cast<int>(state.range(0)), state.range(1) != 0, false);
 }
 BENCHMARK(BM_UpsertMessagesOneCall)
     ->Args({1000, 0})
@@ -115,6 +125,14 @@ BENCHMARK(BM_UpsertMessagesOneCall)
     ->Args({10000, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// BM_UpsertMessagesOneCall/10000/0 timed until the log has also been copied
+// back into the database file: the call answers before that copy, which runs
+// on a thread of its own.
+void BM_UpsertMessagesOneCallThenCheckpoint(benchmark::State& state) {
+  upsert_calls(state, 10000, false, true);
+}
+BENCHMARK(BM_UpsertMessagesOneCallThenCheckpoint)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // EXPLAIN QUERY PLAN of the page read, as one line.
 std::string page_plan(Cache& cache, bool cursor) {
@@ -178,12 +196,7 @@ void BM_UpsertMessagesStoreOnly(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<db::CachedMessage> batch;
-    batch.reserve(10000);
-    ++round;
-    for (int i = 0; i < 10000; ++i)
-      batch.push_back(*db::record_from_json<db::CachedMessage>(
-          message_json("msg-" + std::to_string(round) + "-" + std::to_string(i), conv_id(i % 20), i)));
+    auto batch = db::records_from_json<db::CachedMessage>(round_batch(++round, 10000)).value();
     state.ResumeTiming();
     auto st = db::upsert_messages(*cache.state, batch);
     if (!st) state.SkipWithError(st.error().c_str());
@@ -191,4 +204,22 @@ void BM_UpsertMessagesStoreOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_UpsertMessagesStoreOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The command's argument decoding alone (JSON objects to records), the other
+// part of BM_UpsertMessagesOneCall/10000/0: the row decodes without running.
+void BM_UpsertMessagesDecodeOnly(benchmark::State& state) {
+  Cache cache;
+  const belvaren::cmd::CommandRow* row = belvaren::find_command("cache_upsert_messages");
+  const belvaren::Payload args = Json{{"messages", round_batch(0, 10000)}};
+  for (auto _ : state) {
+    auto thunk = row->prepare(cache.app, args);
+    if (!thunk) state.SkipWithError(thunk.error().c_str());
+    // Dropping the records is not part of the decoding.
+    state.PauseTiming();
+    thunk = belvaren::err("dropped");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_UpsertMessagesDecodeOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -26,6 +26,19 @@ template <>
 struct Decoder<db::SyncState> {
   static Result<db::SyncState> decode(const Json& v) { return db::record_from_json<db::SyncState>(v); }
 };
+// The batches: a sync can bring thousands of records, read on a few threads.
+template <>
+struct Decoder<std::vector<db::CachedConversation>> {
+  static Result<std::vector<db::CachedConversation>> decode(const Json& v) {
+    return db::records_from_json<db::CachedConversation>(v);
+  }
+};
+template <>
+struct Decoder<std::vector<db::CachedMessage>> {
+  static Result<std::vector<db::CachedMessage>> decode(const Json& v) {
+    return db::records_from_json<db::CachedMessage>(v);
+  }
+};
 
 }  // namespace cmd
 
@@ -73,8 +86,10 @@ std::vector<cmd::CommandRow> cache_commands() {
                             optional<string> before_cursor) -> Result<Json> {
                            return array_or_error(db::get_messages(state, conversation_id, limit, before_cursor));
                          }));
+  // The batch is taken by rvalue reference: the decoded records stay with the
+  // call and are freed after the answer has gone, not before it.
   rows.push_back(command("cache_upsert_messages", {"messages"},
-                         [](db::DbState& state, std::vector<db::CachedMessage> messages) -> Result<Json> {
+                         [](db::DbState& state, std::vector<db::CachedMessage>&& messages) -> Result<Json> {
                            return null_or_error(db::upsert_messages(state, messages));
                          }));
   rows.push_back(command("cache_update_message", {"messageId", "updates"},

@@ -172,6 +172,75 @@ Result<Connection> open_database(const std::string& path) {
   return db;
 }
 
+Checkpointer::Checkpointer(sqlite3* db, std::function<void()> checkpoint)
+    : db_(db), checkpoint_(std::move(checkpoint)) {
+  const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+  if (!file || !*file) return;  // in memory or temporary: nothing to copy back
+  hooked_ = true;
+  sqlite3_wal_hook(db, &Checkpointer::on_commit, this);
+}
+
+Checkpointer::~Checkpointer() {
+  if (!hooked_) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+  // The connection closes after this; its last commit needs no more hook.
+  sqlite3_wal_hook(db_, nullptr, nullptr);
+}
+
+void Checkpointer::wait_idle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [&] { return !requested_ && !running_; });
+}
+
+// Runs inside the commit, with the connection's lock held: it only hands the work on.
+int Checkpointer::on_commit(void* self, sqlite3* db, const char* schema, int log_pages) {
+  if (log_pages >= kLogPages) static_cast<Checkpointer*>(self)->request(db, schema);
+  return SQLITE_OK;
+}
+
+void Checkpointer::request(sqlite3* db, const char* schema) {
+  bool inline_checkpoint = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!failed_ && !thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { loop(); });
+      } catch (...) {
+        failed_ = true;
+      }
+    }
+    inline_checkpoint = failed_;
+    requested_ = !failed_;
+  }
+  if (inline_checkpoint) {
+    // What SQLite's own automatic checkpoint does; its failure is left for the next commit.
+    (void)sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return;
+  }
+  wake_.notify_one();
+}
+
+void Checkpointer::loop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return requested_ || stop_; });
+    requested_ = false;
+    if (stop_) break;  // closing the connection checkpoints the rest
+    running_ = true;
+    lock.unlock();
+    checkpoint_();
+    lock.lock();
+    running_ = false;
+    idle_.notify_all();
+  }
+  idle_.notify_all();
+}
+
 Status init_schema(DbState& state) {
   return state.with_connection([](sqlite3* db) -> Status {
     for (const char* sql : kSchema) {

@@ -2,9 +2,12 @@
 // The one SQLite connection of the process and the cache schema.
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 #include "framework/result.hpp"
@@ -27,11 +30,50 @@ Result<Connection> open_database(const std::string& path);
 // Fails with kForeignKeysOff unless the connection enforces foreign keys.
 Status check_foreign_keys(sqlite3* db);
 
+// Copies the write-ahead log back into the database file once a commit leaves
+// it at SQLite's automatic-checkpoint size, but after the committing command
+// has answered: the copy runs on a thread of its own, through the one
+// connection and under its lock, so the caller does not wait for it and its
+// fsync. A database without a file keeps SQLite's own automatic checkpoint,
+// and so does a process that cannot start the thread.
+class Checkpointer {
+ public:
+  static constexpr int kLogPages = 1000;  // SQLite's automatic-checkpoint threshold
+
+  // `checkpoint` takes the connection's lock itself and copies what is committed.
+  Checkpointer(sqlite3* db, std::function<void()> checkpoint);
+  ~Checkpointer();
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  // Returns once no checkpoint is asked for or running.
+  void wait_idle();
+
+ private:
+  static int on_commit(void* self, sqlite3* db, const char* schema, int log_pages);
+  void request(sqlite3* db, const char* schema);
+  void loop();
+
+  sqlite3* db_ = nullptr;
+  bool hooked_ = false;
+  std::function<void()> checkpoint_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  bool requested_ = false;
+  bool running_ = false;
+  bool stop_ = false;
+  bool failed_ = false;  // no thread: checkpoint inline, as SQLite would
+  std::thread thread_;
+};
+
 // One lock around the connection. An exception that leaves a holder poisons
 // it for the rest of the process, as a panicking holder would.
 class DbState {
  public:
-  explicit DbState(Connection connection) : connection_(std::move(connection)) {}
+  explicit DbState(Connection connection)
+      : connection_(std::move(connection)),
+        checkpointer_(std::make_unique<Checkpointer>(connection_.get(), [this] { checkpoint_now(); })) {}
 
   template <class F>
   auto with_connection(F&& fn) -> std::invoke_result_t<F, sqlite3*> {
@@ -50,10 +92,21 @@ class DbState {
     return poisoned_;
   }
 
+  // Waits for the background checkpoint, if one is due or running.
+  void wait_for_checkpoint() { checkpointer_->wait_idle(); }
+
  private:
+  // On the checkpointer's thread: waits for the command under way, then copies.
+  void checkpoint_now() {
+    std::lock_guard lock(mutex_);
+    if (!poisoned_) (void)sqlite3_wal_checkpoint_v2(connection_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+
   mutable std::mutex mutex_;
   bool poisoned_ = false;
   Connection connection_;
+  // Declared after the connection: stopped and closed before it.
+  std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 // Creates whichever of the seven tables and five indexes is missing.

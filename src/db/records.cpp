@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -140,26 +144,15 @@ bool is_required(const Field<R>& f) {
   return std::visit([](auto mp) { return required_member(mp); }, f.member);
 }
 
-// Field positions of a table in ascending byte order of their keys, for lookup.
+// Position of the field named `key`, looked for from `hint` on: members
+// that arrive in field order are found at the first comparison.
 template <class R>
-const auto& key_index() {
-  static const auto index = [] {
-    constexpr std::size_t n = std::tuple_size_v<decltype(Table<R>::fields)>;
-    std::array<std::pair<std::string_view, std::size_t>, n> idx{};
-    for (std::size_t i = 0; i < n; ++i) idx[i] = {Table<R>::fields[i].key, i};
-    std::sort(idx.begin(), idx.end());
-    return idx;
-  }();
-  return index;
-}
-
-template <class R>
-std::optional<std::size_t> find_field(std::string_view key) {
-  const auto& idx = key_index<R>();
-  auto it =
-      std::lower_bound(idx.begin(), idx.end(), key, [](const auto& e, std::string_view k) { return e.first < k; });
-  if (it == idx.end() || it->first != key) return std::nullopt;
-  return it->second;
+std::optional<std::size_t> find_field(std::string_view key, std::size_t hint) {
+  const auto& fields = Table<R>::fields;
+  const std::size_t n = fields.size();
+  for (std::size_t k = 0, i = hint < n ? hint : 0; k < n; ++k, i = i + 1 < n ? i + 1 : 0)
+    if (fields[i].key == key) return i;
+  return std::nullopt;
 }
 
 // --- JSON values -------------------------------------------------------------
@@ -181,13 +174,69 @@ bool keys_sorted(const Json& v) {
   return true;
 }
 
+// The compact JSON writer, one per thread and reused: building one costs
+// allocations that a batch would otherwise pay for every text it binds. The
+// locale it reads when built plays no part: doubles are written by its
+// locale-independent shortest-form path.
+class JsonTextWriter {
+ public:
+  JsonTextWriter() : writer_(nlohmann::detail::output_adapter<char, std::string>(text_), ' ') {}
+
+  const std::string& write(const Json& value) {
+    text_.clear();
+    writer_.dump(value, false, false, 0);
+    return text_;
+  }
+
+ private:
+  std::string text_;
+  nlohmann::detail::serializer<Json> writer_;
+};
+
+// The text of json_text, valid until the thread's next call.
+const std::string& write_json_text(const Json& value) {
+  thread_local JsonTextWriter writer;
+  static const std::string null_text = "null";
+  try {
+    if (keys_sorted(value)) return writer.write(value);
+    Json copy = value;
+    sort_keys(copy);
+    return writer.write(copy);
+  } catch (const Json::exception&) {
+    return null_text;
+  }
+}
+
+// A copy with object members in ascending byte order of their keys, built
+// in that order rather than copied and then sorted.
+Json sorted_copy(const Json& v) {
+  if (v.is_array()) {
+    Json out = Json::array();
+    auto& items = out.get_ref<Json::array_t&>();
+    items.reserve(v.size());
+    for (const auto& child : v) items.push_back(sorted_copy(child));
+    return out;
+  }
+  if (!v.is_object()) return v;
+  const auto& members = static_cast<const Json::object_t::Container&>(v.get_ref<const Json::object_t&>());
+  std::vector<const Json::object_t::value_type*> order;
+  order.reserve(members.size());
+  for (const auto& m : members) order.push_back(&m);
+  auto by_key = [](const auto* a, const auto* b) { return a->first < b->first; };
+  if (!std::is_sorted(order.begin(), order.end(), by_key)) std::sort(order.begin(), order.end(), by_key);
+  Json out = Json::object();
+  // Keys are already unique: append without the map's own look-up.
+  auto& items = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+  items.reserve(order.size());
+  for (const auto* m : order) items.emplace_back(m->first, sorted_copy(m->second));
+  return out;
+}
+
 // Decodes one value as the member's type.
 template <class T>
 Result<T> decode_value(const Json& v) {
   if constexpr (std::is_same_v<T, Json>) {
-    Json copy = v;
-    sort_keys(copy);
-    return copy;
+    return sorted_copy(v);
   } else if constexpr (is_opt<T>::value) {
     if (v.is_null()) return T{};
     auto inner = decode_value<typename T::value_type>(v);
@@ -211,45 +260,76 @@ Status decode_field(R& record, const Field<R>& field, const Json& v) {
       field.member);
 }
 
+// The reader's order: members in ascending byte order of their keys, the
+// first value error wins, then the first missing required field. Each read_*
+// fills a record that starts as R{}.
 template <class R>
-Result<R> from_object(const Json& obj) {
+Status read_object_in_key_order(const Json& obj, R& record) {
   const auto& fields = Table<R>::fields;
-  // Members in ascending byte order of their keys, as the reader visits them.
   std::vector<std::pair<std::string_view, const Json*>> members;
   members.reserve(obj.size());
   for (auto it = obj.begin(); it != obj.end(); ++it) members.emplace_back(it.key(), &it.value());
   if (!std::is_sorted(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; }))
     std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  R record{};
   std::array<bool, std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>> seen{};
   for (const auto& [key, value] : members) {
-    auto pos = find_field<R>(key);
+    auto pos = find_field<R>(key, 0);
     if (!pos) continue;
     auto st = decode_field(record, fields[*pos], *value);
-    if (!st) return std::move(st).take_error();
+    if (!st) return st;
     seen[*pos] = true;
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!seen[i] && is_required(fields[i])) return err("missing field `" + std::string(fields[i].key) + "`");
   }
-  return record;
+  return ok_status();
+}
+
+// Members in their own order: when every value decodes, the order of the
+// visits makes no difference; on a value error the reading starts over in
+// key order, so that the error reported is the one the reader meets first.
+template <class R>
+Status read_object(const Json& obj, R& record) {
+  const auto& fields = Table<R>::fields;
+  std::array<bool, std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>> seen{};
+  std::size_t hint = 0;
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    auto pos = find_field<R>(it.key(), hint);
+    if (!pos) continue;
+    if (!decode_field(record, fields[*pos], it.value())) {
+      record = R{};
+      return read_object_in_key_order(obj, record);
+    }
+    seen[*pos] = true;
+    hint = *pos + 1;
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (!seen[i] && is_required(fields[i])) return err("missing field `" + std::string(fields[i].key) + "`");
+  }
+  return ok_status();
 }
 
 template <class R>
-Result<R> from_array(const Json& arr) {
+Status read_array(const Json& arr, R& record) {
   const auto& fields = Table<R>::fields;
   const std::size_t n = fields.size();
-  R record{};
   for (std::size_t i = 0; i < n; ++i) {
     if (i >= arr.size())
       return err("invalid length " + std::to_string(arr.size()) + ", expected struct " + std::string(Table<R>::name) +
                  " with " + std::to_string(n) + " elements");
     auto st = decode_field(record, fields[i], arr[i]);
-    if (!st) return std::move(st).take_error();
+    if (!st) return st;
   }
   if (arr.size() > n) return err("invalid length " + std::to_string(arr.size()) + ", expected fewer elements in array");
-  return record;
+  return ok_status();
+}
+
+template <class R>
+Status read_record(const Json& value, R& record) {
+  if (value.is_object()) return read_object(value, record);
+  if (value.is_array()) return read_array(value, record);
+  return cmd::invalid_type(value, "struct " + std::string(Table<R>::name));
 }
 
 template <class T>
@@ -301,7 +381,8 @@ int bind_value(sqlite3_stmt* stmt, int pos, const T& v) {
     return sqlite3_bind_double(stmt, pos, v);
   } else {
     static_assert(std::is_same_v<T, Json>);
-    std::string text = json_text(v);
+    // SQLite copies the text before the next one is written over it.
+    const std::string& text = write_json_text(v);
     return sqlite3_bind_text64(stmt, pos, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   }
 }
@@ -479,14 +560,7 @@ void sort_keys(Json& value) {
 }
 
 std::string json_text(const Json& value) {
-  try {
-    if (keys_sorted(value)) return value.dump();
-    Json copy = value;
-    sort_keys(copy);
-    return copy.dump();
-  } catch (const Json::exception&) {
-    return "null";
-  }
+  return write_json_text(value);
 }
 
 std::optional<std::string> optional_json_text(const std::optional<Json>& value) {
@@ -496,15 +570,68 @@ std::optional<std::string> optional_json_text(const std::optional<Json>& value) 
 
 template <class R>
 Result<R> record_from_json(const Json& value) {
-  if (value.is_object()) return from_object<R>(value);
-  if (value.is_array()) return from_array<R>(value);
-  return cmd::invalid_type(value, "struct " + std::string(Table<R>::name));
+  R record{};
+  auto st = read_record(value, record);
+  if (!st) return std::move(st).take_error();
+  return record;
+}
+
+template <class R>
+Result<std::vector<R>> records_from_json(const Json& array) {
+  if (!array.is_array()) return cmd::invalid_type(array, "a sequence");
+  const std::size_t n = array.size();
+  // Each thread takes a run of at least kRecordsPerThread elements.
+  constexpr std::size_t kRecordsPerThread = 2000, kMaxThreads = 4;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t parts = std::max<std::size_t>(1, std::min({kMaxThreads, cores, n / kRecordsPerThread}));
+
+  std::vector<R> out(n);
+  // Per part: why it stopped; the earliest part that stopped decides. An
+  // exception goes back to the calling thread, as if it had read that part.
+  std::vector<std::optional<Error>> failures(parts);
+  std::vector<std::exception_ptr> thrown(parts);
+  auto read_part = [&](std::size_t part) {
+    const std::size_t begin = n * part / parts, end = n * (part + 1) / parts;
+    try {
+      for (std::size_t i = begin; i < end; ++i) {
+        auto st = read_record(array[i], out[i]);
+        if (!st) {
+          failures[part] = std::move(st).take_error();
+          return;
+        }
+      }
+    } catch (...) {
+      thrown[part] = std::current_exception();
+    }
+  };
+  // Reserved first: no allocation may fail once helpers run.
+  std::vector<std::thread> helpers;
+  helpers.reserve(parts - 1);
+  std::size_t inline_from = parts;  // parts left to this thread when a helper cannot start
+  for (std::size_t part = 1; part < parts; ++part) {
+    try {
+      helpers.emplace_back(read_part, part);
+    } catch (const std::system_error&) {
+      inline_from = part;
+      break;
+    }
+  }
+  read_part(0);
+  for (std::size_t part = inline_from; part < parts; ++part) read_part(part);
+  for (auto& t : helpers) t.join();
+  for (std::size_t part = 0; part < parts; ++part) {
+    if (thrown[part]) std::rethrow_exception(thrown[part]);
+    if (failures[part]) return std::move(*failures[part]);
+  }
+  return out;
 }
 
 template Result<CachedConversation> record_from_json<CachedConversation>(const Json&);
 template Result<CachedMessage> record_from_json<CachedMessage>(const Json&);
 template Result<PendingMessage> record_from_json<PendingMessage>(const Json&);
 template Result<SyncState> record_from_json<SyncState>(const Json&);
+template Result<std::vector<CachedConversation>> records_from_json<CachedConversation>(const Json&);
+template Result<std::vector<CachedMessage>> records_from_json<CachedMessage>(const Json&);
 
 Json record_to_json(const CachedConversation& r) {
   return to_object(r);

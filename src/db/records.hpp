@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/json.hpp"
 #include "framework/result.hpp"
@@ -109,6 +110,13 @@ struct CacheStats {
 // field values. Defined for the four records above.
 template <class R>
 Result<R> record_from_json(const Json& value);
+
+// An array of records (the batch commands' argument): refused with "a
+// sequence" unless an array, else with the first refused element's error in
+// array order. Large arrays are read on a few threads. Defined for
+// CachedConversation and CachedMessage.
+template <class R>
+Result<std::vector<R>> records_from_json(const Json& array);
 
 Json record_to_json(const CachedConversation& r);
 Json record_to_json(const CachedMessage& r);

@@ -150,6 +150,8 @@ TEST(CacheRecords, JsonTextIsCompactSortedAndNullWhenUnwritable) {
             R"({"a":[{"c":2,"d":1}],"z":{"a":2,"b":1}})");
   EXPECT_EQ(db::json_text(Json(nullptr)), "null");
   EXPECT_EQ(db::json_text(Json("\xff")), "null");  // not UTF-8: the writer fails
+  // The writer works again after a failure.
+  EXPECT_EQ(db::json_text(Json{{"b", "é"}, {"a", 1}}), R"({"a":1,"b":"é"})");
   EXPECT_EQ(db::optional_json_text(std::nullopt), std::nullopt);
 }
 
@@ -211,6 +213,47 @@ struct RowCase {
   std::string field = {};  // ... and this member of the first element
   std::string value = {};
 };
+
+// Batches this large are read in parts on several threads; the answer must
+// be the one a reading from first to last gives.
+TEST(CacheRecords, LargeBatchesReportTheFirstBadElementInArrayOrder) {
+  CacheDb cache;
+  cache.ok("cache_upsert_conversations", {{"conversations", Json::array({test::conversation("c1")})}});
+  constexpr int kBatch = 9000;
+  auto batch = [](std::initializer_list<std::pair<int, Json>> bad) {
+    Json list = Json::array();
+    for (int i = 0; i < kBatch; ++i) list.push_back(test::message("m" + std::to_string(i), "c1", "t"));
+    for (const auto& [at, value] : bad) list[at] = value;
+    return list;
+  };
+  Json wrong_count = test::message("x", "c1", "t");
+  wrong_count["readCount"] = 1.5;
+  const std::string prefix = "invalid args `messages` for command `cache_upsert_messages`: ";
+  const std::string count_error = "invalid type: floating point `1.5`, expected i32";
+  const std::string string_error = "invalid type: string \"late\", expected struct CachedMessage";
+  const struct {
+    std::string what;
+    Json messages;
+    std::string error;
+  } cases[] = {
+      {"only in the last part", batch({{kBatch - 1, "late"}}), string_error},
+      {"in the first and the last part", batch({{10, wrong_count}, {kBatch - 1, "late"}}), count_error},
+      {"two in the last part", batch({{kBatch - 2, wrong_count}, {kBatch - 1, "late"}}), count_error},
+      {"in a middle part before a later one", batch({{kBatch / 2, "late"}, {kBatch - 3, wrong_count}}), string_error},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(cache.fails("cache_upsert_messages", {{"messages", c.messages}}), prefix + c.error);
+  }
+  EXPECT_EQ(cache.scalar("SELECT COUNT(*) FROM messages"), "0");
+
+  cache.ok("cache_upsert_messages", {{"messages", batch({})}});
+  EXPECT_EQ(cache.scalar("SELECT COUNT(*) FROM messages"), std::to_string(kBatch));
+  // Every element kept its place: the stored rows are the batch's, in its order.
+  EXPECT_EQ(cache.scalar("SELECT group_concat(id) FROM (SELECT id FROM messages WHERE rowid IN (1, 4500, 9000) "
+                         "ORDER BY rowid)"),
+            "m0,m4499,m8999");
+}
 
 TEST(CacheRecords, StoredRowsReadBackByTheColumnRules) {
   const std::string conv_cols =
