@@ -195,7 +195,7 @@ export function AttendanceDisciplineV2() {
           <div
             role="tablist"
             aria-label="Onglets"
-            className="sticky top-0 z-20 -mx-1 mb-6 flex gap-2 overflow-x-auto bg-gray-50/95 px-1 py-2 backdrop-blur dark:bg-gray-950/95"
+            className="sticky top-0 z-20 -mx-1 mb-6 flex gap-2 overflow-x-auto bg-gray-50 px-1 py-2 dark:bg-gray-950"
           >
             {PAGE_TABS.map((item) => (
               <TabButton

@@ -20,6 +20,7 @@ import {
 import type { StudentListRecord } from '../types/students';
 import { StudentAvatar } from './StudentAvatar';
 import { StudentStatusChip } from './StudentStatusChip';
+import { RESTING_SHADOW } from './restingShadow';
 import { formatFrenchShortDate, genderWord } from './studentDisplay';
 
 export interface StudentCardProps {
@@ -66,7 +67,7 @@ function StudentCardImpl({
   return (
     <article
       data-testid="student-card"
-      className={`relative flex flex-col rounded-xl border bg-white p-4 shadow-sm transition-shadow hover:shadow-md dark:bg-gray-800 ${
+      className={`relative flex flex-col rounded-xl border bg-white p-4 ${RESTING_SHADOW} transition-shadow hover:shadow-md dark:bg-gray-800 ${
         isSelected ? 'border-blue-500 ring-2 ring-blue-500/40' : 'border-gray-200 dark:border-gray-700'
       }`}
     >

@@ -1,6 +1,16 @@
 import { useMutation, useQuery } from '@apollo/client';
 import { BarChart3, Clock, RefreshCw, Upload, UserCheck, UserPlus, Users, UserX } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import {
+  memo,
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type Dispatch,
+  type ReactNode,
+  type SetStateAction,
+} from 'react';
 import { CacheKeys } from '../../app/cache/CacheKeys';
 import { CacheStatusBadge } from '../../app/cache/CacheStatusBadge';
 import { CacheTags } from '../../app/cache/CacheTags';
@@ -54,6 +64,7 @@ import {
 } from '../components/list/StudentBulkActionBar';
 import { StudentFilters } from '../components/list/StudentFilters';
 import { StudentList } from '../components/list/StudentList';
+import { RESTING_SHADOW } from '../components/restingShadow';
 import { StudentProfileModal } from '../components/StudentProfileModal';
 import { buildStudentsPrintList, exportStudentsCsv, exportStudentsXlsx } from '../components/studentExport';
 import { openCredentialsSheet } from '../credentials/credentialsSheet';
@@ -72,7 +83,7 @@ import {
   withClassRecords,
 } from '../stores/studentStore';
 import { slicePage } from '../../app/stores/listPageState';
-import type { NotifyType, PaymentFormState, StudentListRecord } from '../types/students';
+import type { NotifyType, PaymentFormState, StudentClassRecord, StudentListRecord } from '../types/students';
 
 const OFFLINE_HINT = 'Action non disponible hors ligne';
 
@@ -97,7 +108,7 @@ function StatTile({
   tone: string;
 }) {
   return (
-    <div className="flex items-center gap-3 rounded-xl bg-white/70 p-4 shadow-sm dark:bg-white/5">
+    <div className={`flex items-center gap-3 rounded-xl bg-white/70 p-4 ${RESTING_SHADOW} dark:bg-white/5`}>
       <span className={`rounded-lg p-2 ${tone}`}>{icon}</span>
       <div>
         <p className="text-2xl font-bold text-gray-900 dark:text-white">{value}</p>
@@ -109,13 +120,29 @@ function StatTile({
 
 const plural = (n: number, word: string) => `${word}${n > 1 ? 's' : ''}`;
 
-export function StudentsV2() {
-  const { school } = useAuth();
-  const schoolId = school?.id ?? '';
-  const { addNotification } = useNotification();
-  const { invalidateTag } = useCacheInvalidation();
-  const isOnline = useIsOnline();
+interface StudentsListSectionProps {
+  records: readonly StudentListRecord[];
+  classes: readonly StudentClassRecord[];
+  currentAcademicYear: string | undefined;
+  selected: ReadonlySet<string>;
+  setSelected: Dispatch<SetStateAction<Set<string>>>;
+  onView: (student: StudentListRecord) => void;
+  onDelete: (student: StudentListRecord) => void;
+}
 
+/**
+ * The filters, the count and the list: the only part of the page that a keystroke in the search,
+ * a filter, the page or the view draws again (the dialogs and the header stay as they are).
+ */
+const StudentsListSection = memo(function StudentsListSection({
+  records,
+  classes,
+  currentAcademicYear,
+  selected,
+  setSelected,
+  onView,
+  onDelete,
+}: StudentsListSectionProps) {
   const viewMode = useStudentStore((s) => s.viewMode);
   const filters = useStudentStore((s) => s.filters);
   const { page, pageSize } = useStudentStore((s) => s.pagination);
@@ -124,6 +151,89 @@ export function StudentsV2() {
   const setPage = useStudentStore((s) => s.setPage);
   const setPageSize = useStudentStore((s) => s.setPageSize);
   const setViewMode = useStudentStore((s) => s.setViewMode);
+
+  const filtered = useMemo(
+    () => filterStudents(records, filters, undefined, currentAcademicYear),
+    [records, filters, currentAcademicYear],
+  );
+  const pageCount = Math.ceil(filtered.length / pageSize);
+  // A page emptied by a deletion shows the last page that still has students.
+  const shownPage = Math.min(page, Math.max(1, pageCount));
+  const slice = useMemo(() => slicePage(filtered, shownPage, pageSize), [filtered, shownPage, pageSize]);
+  const pageIds = useMemo(() => slice.items.map((s) => s.id), [slice]);
+  const [anchor, setAnchor] = useState<string | null>(null);
+
+  const toggle = useStableCallback((id: string, range: boolean) => {
+    const rangeMode = range && viewMode !== 'grid';
+    setSelected((current) => nextSelection(current, id, anchor, pageIds, rangeMode));
+    setAnchor(id);
+  });
+  const toggleAll = useStableCallback(() =>
+    setSelected((current) =>
+      toggleAllSelection(
+        current,
+        pageIds,
+        filtered.map((s) => s.id),
+      ),
+    ),
+  );
+  const countText = `${filtered.length} ${plural(filtered.length, 'élève')}`;
+
+  return (
+    <>
+      <StudentFilters
+        filters={filters}
+        classes={classes}
+        onChange={setFilters}
+        onReset={resetFilters}
+        currentAcademicYear={currentAcademicYear}
+      />
+      <p data-testid="student-count" className="text-sm text-gray-600 dark:text-gray-400">
+        {countText}
+        {selected.size > 0 && ` (${selected.size} ${plural(selected.size, 'sélectionné')})`}
+      </p>
+      <StudentList
+        viewMode={viewMode}
+        onViewMode={setViewMode}
+        pageSize={pageSize}
+        onPageSize={setPageSize}
+        page={shownPage}
+        pages={slice.pages}
+        total={slice.total}
+        first={slice.first}
+        last={slice.last}
+        onPage={setPage}
+        students={slice.items}
+        selected={selected}
+        headerState={headerCheckState(selected, pageIds)}
+        onToggleAll={toggleAll}
+        onToggle={toggle}
+        onView={onView}
+        onEdit={onView}
+        onDelete={onDelete}
+      />
+    </>
+  );
+});
+
+/**
+ * The layout stays out of the page's own renders: a keystroke in the search draws the list
+ * again, not the navigation around it.
+ */
+export function StudentsV2() {
+  return (
+    <MainLayout>
+      <StudentsPage />
+    </MainLayout>
+  );
+}
+
+function StudentsPage() {
+  const { school } = useAuth();
+  const schoolId = school?.id ?? '';
+  const { addNotification } = useNotification();
+  const { invalidateTag } = useCacheInvalidation();
+  const isOnline = useIsOnline();
 
   const studentsQuery = useCachedQuery<GetStudentsData, GetStudentsVariables>(GET_STUDENTS, {
     cacheKey: CacheKeys.students(schoolId),
@@ -151,16 +261,7 @@ export function StudentsV2() {
     errorPolicy: 'all',
   });
   const currentAcademicYear = yearQuery.data?.currentAcademicYear?.name ?? undefined;
-  const filtered = useMemo(
-    () => filterStudents(records, filters, undefined, currentAcademicYear),
-    [records, filters, currentAcademicYear],
-  );
   const stats = useMemo(() => computeStudentStats(records), [records]);
-  const pageCount = Math.ceil(filtered.length / pageSize);
-  // A page emptied by a deletion shows the last page that still has students.
-  const shownPage = Math.min(page, Math.max(1, pageCount));
-  const slice = useMemo(() => slicePage(filtered, shownPage, pageSize), [filtered, shownPage, pageSize]);
-  const pageIds = useMemo(() => slice.items.map((s) => s.id), [slice]);
   const existingStudents = useMemo(
     () => records.map((r) => ({ firstName: r.firstName, lastName: r.lastName, birthDate: r.birthDate })),
     [records],
@@ -169,7 +270,6 @@ export function StudentsV2() {
   const [chosenIds, setSelected] = useState<Set<string>>(() => new Set());
   // A student gone from the list (deleted) leaves the selection.
   const selected = useMemo(() => liveSelection(chosenIds, records), [chosenIds, records]);
-  const [anchor, setAnchor] = useState<string | null>(null);
   const [chosen, setChosen] = useState<StudentListRecord | null>(null);
   const [profileOpen, setProfileOpen] = useState(false);
   const [deleteOpen, setDeleteOpen] = useState(false);
@@ -207,20 +307,6 @@ export function StudentsV2() {
     setChosen(student);
     setDeleteOpen(true);
   });
-  const toggle = useStableCallback((id: string, range: boolean) => {
-    const rangeMode = range && viewMode !== 'grid';
-    setSelected((current) => nextSelection(current, id, anchor, pageIds, rangeMode));
-    setAnchor(id);
-  });
-  const toggleAll = useStableCallback(() =>
-    setSelected((current) =>
-      toggleAllSelection(
-        current,
-        pageIds,
-        filtered.map((s) => s.id),
-      ),
-    ),
-  );
   const clearSelection = useStableCallback(() => setSelected(new Set()));
 
   const closeProfile = useCallback(() => {
@@ -325,21 +411,18 @@ export function StudentsV2() {
   });
 
   const offline = !isOnline;
-  const countText = `${filtered.length} ${plural(filtered.length, 'élève')}`;
 
   if (studentsQuery.loading && !studentsQuery.data) {
     return (
-      <MainLayout>
-        <div data-testid="students-loading" className="space-y-6">
-          <Skeleton height={120} className="w-full" variant="rectangular" />
-          <ListPageSkeleton viewMode="grid" />
-        </div>
-      </MainLayout>
+      <div data-testid="students-loading" className="space-y-6">
+        <Skeleton height={120} className="w-full" variant="rectangular" />
+        <ListPageSkeleton viewMode="grid" />
+      </div>
     );
   }
 
   return (
-    <MainLayout>
+    <>
       <div className="page-container">
         <header className="page-hero page-hero-fullbleed bg-gradient-to-br from-blue-50 to-indigo-100 dark:from-gray-900 dark:to-gray-800">
           <div className="page-hero-inner space-y-4">
@@ -434,35 +517,13 @@ export function StudentsV2() {
         </header>
 
         <div className="page-content space-y-4 pt-6 pb-24">
-          <StudentFilters
-            filters={filters}
+          <StudentsListSection
+            records={records}
             classes={classes}
-            onChange={setFilters}
-            onReset={resetFilters}
             currentAcademicYear={currentAcademicYear}
-          />
-          <p data-testid="student-count" className="text-sm text-gray-600 dark:text-gray-400">
-            {countText}
-            {selected.size > 0 && ` (${selected.size} ${plural(selected.size, 'sélectionné')})`}
-          </p>
-          <StudentList
-            viewMode={viewMode}
-            onViewMode={setViewMode}
-            pageSize={pageSize}
-            onPageSize={setPageSize}
-            page={shownPage}
-            pages={slice.pages}
-            total={slice.total}
-            first={slice.first}
-            last={slice.last}
-            onPage={setPage}
-            students={slice.items}
             selected={selected}
-            headerState={headerCheckState(selected, pageIds)}
-            onToggleAll={toggleAll}
-            onToggle={toggle}
+            setSelected={setSelected}
             onView={openProfile}
-            onEdit={openProfile}
             onDelete={askDelete}
           />
         </div>
@@ -551,6 +612,6 @@ export function StudentsV2() {
         onConfirm={() => void confirmValidation()}
         loading={validating}
       />
-    </MainLayout>
+    </>
   );
 }

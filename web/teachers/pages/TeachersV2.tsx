@@ -213,7 +213,19 @@ function StatTile({ label, value, color }: { label: string; value: ReactNode; co
   );
 }
 
+/**
+ * The layout stays out of the page's own renders: a page of teachers coming in, a keystroke or a
+ * selection draws the list again, not the navigation around it.
+ */
 export function TeachersV2() {
+  return (
+    <MainLayout>
+      <TeachersPage />
+    </MainLayout>
+  );
+}
+
+function TeachersPage() {
   const { school } = useAuth();
   const schoolId = school?.id ?? '';
   const isOnline = useIsOnline();
@@ -489,7 +501,7 @@ export function TeachersV2() {
   const offlineTitle = isOnline ? undefined : 'Non disponible hors connexion';
 
   return (
-    <MainLayout>
+    <>
       <div className="page-container">
         <div className="page-hero page-hero-fullbleed">
           <div className="page-hero-inner">
@@ -861,6 +873,6 @@ export function TeachersV2() {
           />
         )}
       </Suspense>
-    </MainLayout>
+    </>
   );
 }

@@ -13,7 +13,7 @@ import {
   UserX,
   type LucideIcon,
 } from 'lucide-react';
-import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { memo, useCallback, useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { formatWeekdayDayMonth } from '../dates';
 import { computeRollCallCounts, percentOf, rollCallRateTone } from '../attendanceMath';
 import {
@@ -31,6 +31,7 @@ import {
   marksKey,
   studentsKey,
   unrecordedEntries,
+  updateEntry,
   isRollCallStatus,
   nextRollCallStatus,
   withStatus,
@@ -139,28 +140,43 @@ export function RollCallSheet({
   const counts = computeRollCallCounts(entries);
   const entryById = new Map(entries.map((entry) => [entry.studentId, entry]));
 
-  const update = (studentId: string, change: (entry: RollCallEntry) => RollCallEntry) => {
-    setEntries((current) => current.map((entry) => (entry.studentId === studentId ? change(entry) : entry)));
-  };
+  // The row handlers keep their identity, so that a mark draws again only the rows it changes.
+  const chooseStatus = useCallback(
+    (studentId: string, status: RollCallStatus) => {
+      if (readOnly) return;
+      setEntries((current) => updateEntry(current, studentId, (entry) => withStatus(entry, status)));
+      setUnsaved(true);
+      setTimeFieldFor(status === 'LATE' ? studentId : (open) => (open === studentId ? null : open));
+    },
+    [readOnly],
+  );
 
-  const chooseStatus = (studentId: string, status: RollCallStatus) => {
-    if (readOnly) return;
-    update(studentId, (entry) => withStatus(entry, status));
-    setUnsaved(true);
-    setTimeFieldFor(status === 'LATE' ? studentId : (open) => (open === studentId ? null : open));
-  };
+  const cycle = useCallback(
+    (studentId: string) => {
+      if (readOnly) return;
+      setEntries((current) =>
+        updateEntry(current, studentId, (entry) => withStatus(entry, nextRollCallStatus(entry.status))),
+      );
+      setUnsaved(true);
+      setTimeFieldFor((open) => (open === studentId ? null : open));
+    },
+    [readOnly],
+  );
 
-  const cycle = (studentId: string) => {
-    if (readOnly) return;
-    update(studentId, (entry) => withStatus(entry, nextRollCallStatus(entry.status)));
-    setUnsaved(true);
-    setTimeFieldFor((open) => (open === studentId ? null : open));
-  };
-
-  const storeArrival = (studentId: string, time: string) => {
-    update(studentId, (entry) => ({ ...entry, arrivalTime: time, changed: true }));
+  const storeArrival = useCallback((studentId: string, time: string) => {
+    setEntries((current) =>
+      updateEntry(current, studentId, (entry) => ({ ...entry, arrivalTime: time, changed: true })),
+    );
     setTimeFieldFor(null);
-  };
+  }, []);
+
+  const markRow = useCallback(
+    (index: number, studentId: string, status: RollCallStatus) => {
+      setCurrent(index);
+      chooseStatus(studentId, status);
+    },
+    [chooseStatus],
+  );
 
   const allPresent = () => {
     if (readOnly) return;
@@ -262,8 +278,9 @@ export function RollCallSheet({
   const dayText = formatWeekdayDayMonth(date);
 
   return (
+    // A one-pixel edge: a blurred shadow of the whole sheet is painted again with every mark.
     <section
-      className="overflow-hidden rounded-2xl border border-gray-200 bg-white shadow-sm dark:border-gray-700 dark:bg-gray-800"
+      className="overflow-hidden rounded-2xl border border-gray-200 bg-white shadow-[0_1px_0_0_rgb(0_0_0/0.06)] dark:border-gray-700 dark:bg-gray-800"
       aria-label="Feuille d'appel"
     >
       <header className="flex flex-wrap items-center justify-between gap-3 border-b border-gray-200 px-5 py-4 dark:border-gray-700">
@@ -379,18 +396,15 @@ export function RollCallSheet({
           return (
             <StudentRow
               key={student.id}
-              position={index + 1}
+              index={index}
               student={student}
               entry={entry}
               readOnly={readOnly}
               timeFieldOpen={timeFieldFor === student.id}
               current={index === current}
-              onStatus={(status) => {
-                setCurrent(index);
-                chooseStatus(student.id, status);
-              }}
-              onCycle={() => cycle(student.id)}
-              onArrival={(time) => storeArrival(student.id, time)}
+              onStatus={markRow}
+              onCycle={cycle}
+              onArrival={storeArrival}
             />
           );
         })}
@@ -546,8 +560,8 @@ function FooterButton({
   );
 }
 
-function StudentRow({
-  position,
+const StudentRow = memo(function StudentRow({
+  index,
   student,
   entry,
   readOnly,
@@ -557,21 +571,21 @@ function StudentRow({
   onCycle,
   onArrival,
 }: {
-  position: number;
+  index: number;
   student: RollCallStudent;
   entry: RollCallEntry;
   readOnly: boolean;
   timeFieldOpen: boolean;
   current: boolean;
-  onStatus: (status: RollCallStatus) => void;
-  onCycle: () => void;
-  onArrival: (time: string) => void;
+  onStatus: (index: number, studentId: string, status: RollCallStatus) => void;
+  onCycle: (studentId: string) => void;
+  onArrival: (studentId: string, time: string) => void;
 }) {
   const initial = student.name.trim().charAt(0).toUpperCase();
   const onTimeKey = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === 'Enter') {
       event.preventDefault();
-      onArrival(event.currentTarget.value);
+      onArrival(student.id, event.currentTarget.value);
     }
   };
   return (
@@ -582,7 +596,7 @@ function StudentRow({
       data-status={entry.status}
       aria-label={student.name}
     >
-      <span className="w-6 text-right text-sm text-gray-400">{position}</span>
+      <span className="w-6 text-right text-sm text-gray-400">{index + 1}</span>
       {student.photoUrl ? (
         <img src={student.photoUrl} alt="" className="h-9 w-9 rounded-full object-cover" />
       ) : (
@@ -601,7 +615,7 @@ function StudentRow({
             aria-label={`Heure d'arrivée de ${student.name}`}
             autoFocus
             defaultValue={entry.arrivalTime ?? ''}
-            onBlur={(event) => onArrival(event.currentTarget.value)}
+            onBlur={(event) => onArrival(student.id, event.currentTarget.value)}
             onKeyDown={onTimeKey}
             className="w-full rounded-md border border-yellow-400 px-2 py-1 text-sm dark:bg-gray-900 dark:text-white"
           />
@@ -625,7 +639,7 @@ function StudentRow({
               aria-label={config.label}
               aria-pressed={selected}
               disabled={readOnly}
-              onClick={() => onStatus(status)}
+              onClick={() => onStatus(index, student.id, status)}
               className={`rounded-lg p-1.5 transition-colors disabled:cursor-not-allowed disabled:opacity-40 ${
                 selected
                   ? `${config.bg} ring-2 ${STATUS_RING[config.color]}`
@@ -641,7 +655,7 @@ function StudentRow({
             type="button"
             title="Cycle statut (Espace)"
             aria-label="Cycle statut (Espace)"
-            onClick={onCycle}
+            onClick={() => onCycle(student.id)}
             className="rounded-lg p-1.5 text-gray-400 hover:bg-gray-100 dark:hover:bg-gray-700"
           >
             <RefreshCw className="h-4 w-4" aria-hidden="true" />
@@ -658,4 +672,4 @@ function StudentRow({
       </span>
     </li>
   );
-}
+});

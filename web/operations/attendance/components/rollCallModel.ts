@@ -52,6 +52,15 @@ export function buildEntries(
   });
 }
 
+/** The entries with one student's entry changed; the others stay the same objects. */
+export function updateEntry(
+  entries: readonly RollCallEntry[],
+  studentId: string,
+  change: (entry: RollCallEntry) => RollCallEntry,
+): RollCallEntry[] {
+  return entries.map((entry) => (entry.studentId === studentId ? change(entry) : entry));
+}
+
 /** A status set by hand; the arrival time stays only for a late student. */
 export function withStatus(entry: RollCallEntry, status: RollCallStatus): RollCallEntry {
   return { ...entry, status, arrivalTime: status === 'LATE' ? entry.arrivalTime : null, changed: true };

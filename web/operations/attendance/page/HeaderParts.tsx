@@ -9,8 +9,10 @@ export function HeroStatCard({
   value: string | number;
   label: string;
 }) {
+  // No backdrop blur: over the hero's smooth gradient it shows nothing, and the web view paints
+  // it again with every frame of the page.
   return (
-    <div className="flex items-center gap-3 rounded-xl bg-white/15 p-4 text-white backdrop-blur-sm">
+    <div className="flex items-center gap-3 rounded-xl bg-white/15 p-4 text-white">
       <Icon className="h-6 w-6 shrink-0" aria-hidden="true" />
       <div>
         <p className="text-2xl leading-tight font-bold">{value}</p>

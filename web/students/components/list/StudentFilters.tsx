@@ -3,6 +3,7 @@ import { useId, useState } from 'react';
 import { Button } from '../../../app/components/Button';
 import { activeFiltersLabel, countActiveFilters, unavailableFilterKeys } from '../../stores/studentStore';
 import type { StudentClassRecord, StudentFilterState } from '../../types/students';
+import { RESTING_SHADOW } from '../restingShadow';
 
 type Option = { value: string; label: string };
 
@@ -199,7 +200,9 @@ export function StudentFilters({
   const flag = (key: FlagKey) => (checked: boolean) => onChange({ [key]: checked ? true : undefined });
 
   return (
-    <div className="sticky top-0 z-20 rounded-xl border border-gray-200 bg-white shadow-sm dark:border-gray-700 dark:bg-gray-900">
+    <div
+      className={`sticky top-0 z-20 rounded-xl border border-gray-200 bg-white ${RESTING_SHADOW} dark:border-gray-700 dark:bg-gray-900`}
+    >
       <div
         role="button"
         tabIndex={0}

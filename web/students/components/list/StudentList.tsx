@@ -17,6 +17,7 @@ import { buildPageNumbers, PAGE_SIZE_OPTIONS, type HeaderCheckState } from '../.
 import type { StudentListRecord, StudentViewMode } from '../../types/students';
 import { StudentAvatar } from '../StudentAvatar';
 import { StudentCard } from '../StudentCard';
+import { RESTING_SHADOW } from '../restingShadow';
 import { StudentStatusChip } from '../StudentStatusChip';
 
 export interface StudentRowActions {
@@ -132,7 +133,7 @@ export function StudentListView({ students, selected, onToggle, onView, onEdit, 
             onClick={(e) => {
               if (!fromControl(e)) onView(s);
             }}
-            className={`flex cursor-pointer items-center gap-4 rounded-xl border bg-white p-3 shadow-sm hover:shadow dark:bg-gray-800 ${
+            className={`flex cursor-pointer items-center gap-4 rounded-xl border bg-white p-3 ${RESTING_SHADOW} hover:shadow dark:bg-gray-800 ${
               isSelected ? 'border-blue-500 ring-1 ring-blue-500' : 'border-gray-200 dark:border-gray-700'
             }`}
           >
@@ -191,7 +192,9 @@ export function StudentTableView({
   onToggleAll,
 }: ViewProps & { headerState: HeaderCheckState; onToggleAll: () => void }) {
   return (
-    <div className="overflow-x-auto rounded-xl border border-gray-200 bg-white shadow-sm dark:border-gray-700 dark:bg-gray-800">
+    <div
+      className={`overflow-x-auto rounded-xl border border-gray-200 bg-white ${RESTING_SHADOW} dark:border-gray-700 dark:bg-gray-800`}
+    >
       <table className="w-full text-sm">
         <thead className="bg-gray-50 text-left text-gray-600 dark:bg-gray-900/50 dark:text-gray-300">
           <tr>
