@@ -6,7 +6,7 @@ import { resolveApiUrl } from './web/build/apiUrl';
 
 const apiUrl = resolveApiUrl(process.env.API_URL);
 
-export default defineConfig({
+export default defineConfig(({ command }) => ({
   root: 'web',
   base: '/',
   publicDir: 'public',
@@ -14,6 +14,8 @@ export default defineConfig({
   define: {
     __API_URL__: JSON.stringify(apiUrl),
     __APP_VERSION__: JSON.stringify('0.1.0'),
+    // The GraphQL client's development checks (frozen answers, warnings) stay out of builds.
+    ...(command === 'build' ? { 'globalThis.__DEV__': 'false' } : {}),
   },
   server: {
     host: 'localhost',
@@ -55,4 +57,4 @@ export default defineConfig({
       },
     },
   },
-});
+}));

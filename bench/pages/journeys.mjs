@@ -10,7 +10,7 @@
 //   name                     engine label for the table
 
 // Installed once per document: the helpers the measuring scripts use.
-const PAGE_LIB = String.raw`() => {
+export const PAGE_LIB = String.raw`() => {
   if (window.__bench) return;
   const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
   // Requests in flight, so that a measure starts only once the last one's

@@ -9,7 +9,16 @@
 //   the large school on the service port its build talks to; needs a display (xvfb-run).
 // --runs=N warm visits per page (5); --json=FILE also writes the figures.
 import { writeFileSync } from 'node:fs';
-import { ADMIN, buildWeb, descendants, residentKb, serveWeb, startLargeService } from './school.mjs';
+import {
+  ADMIN,
+  buildWeb,
+  descendants,
+  openSignedInChromium,
+  residentKb,
+  serveWeb,
+  startLargeService,
+  windowExec,
+} from './school.mjs';
 import { formatTable, largeTotals, runJourneys } from './journeys.mjs';
 
 const args = process.argv.slice(2);
@@ -25,7 +34,6 @@ const webPort = Number(process.env.BENCH_WEB_PORT ?? 4327);
 const log = (line) => console.error(`  ${line}`);
 
 async function chromiumRun(totals) {
-  const { chromium } = await import('playwright-core');
   const webOrigin = `http://127.0.0.1:${webPort}`;
   const api = await startLargeService(apiPort, webOrigin);
   log(`large-school service up in ${api.startMs.toFixed(0)} ms`);
@@ -33,22 +41,10 @@ async function chromiumRun(totals) {
   let browser;
   try {
     web = await serveWeb(await buildWeb(api.origin), webPort);
-    browser = await chromium.launch({
-      executablePath: process.env.BENCH_CHROMIUM ?? '/usr/bin/chromium',
-      args: [
-        '--no-sandbox',
-        '--disable-gpu',
-        '--disable-background-networking',
-        '--disable-component-update',
-      ],
-    });
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 }, locale: 'fr-FR' });
-    page.on('pageerror', (e) => log(`page error: ${e.message}`));
-    await page.goto(`${webOrigin}/login`);
-    await page.getByLabel('Admin ID').fill(ADMIN.adminId);
-    await page.getByLabel('Mot de passe', { exact: true }).fill(ADMIN.password);
-    await page.getByRole('button', { name: 'Se connecter' }).click();
-    await page.waitForURL('**/dashboard');
+    let page;
+    ({ browser, page } = await openSignedInChromium(webOrigin, async (p) => {
+      p.on('pageerror', (e) => log(`page error: ${e.message}`));
+    }));
     const driver = {
       name: 'Chromium',
       exec: (source, ...values) => page.evaluate(`(${source})(...${JSON.stringify(values)})`),
@@ -79,16 +75,7 @@ async function desktopRun(totals) {
     await desktop.waitForText(wd, 'Bienvenue', 20000);
     const driver = {
       name: 'Real window',
-      exec: (source, ...values) =>
-        wd
-          .executeAsyncScript(
-            `const done = arguments[arguments.length - 1];
-           Promise.resolve((${source})(...${JSON.stringify(values)})).then(done, (e) => done({ __error: String(e) }));`,
-          )
-          .then((v) => {
-            if (v && v.__error) throw new Error(v.__error);
-            return v;
-          }),
+      exec: windowExec(wd),
       type: async (css, text) => (await wd.findElement(desktop.By.css(css))).sendKeys(text),
       async memoryKb() {
         return residentKb(await descendants(process.pid, (cmd) => /WebKitWebProcess/.test(cmd)));

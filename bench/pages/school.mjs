@@ -58,9 +58,49 @@ export async function buildWeb(apiOrigin) {
   await build({
     configFile: path.join(ROOT, 'vite.config.ts'),
     logLevel: 'warn',
-    build: { outDir, emptyOutDir: true },
+    // BENCH_MINIFY=0: readable function names in profiles (bench/pages/trace.mjs).
+    build: { outDir, emptyOutDir: true, ...(process.env.BENCH_MINIFY === '0' ? { minify: false } : {}) },
   });
   return outDir;
+}
+
+/**
+ * Debian's Chromium on a page of the web build, signed in as the administrator;
+ * `prepare(page)` runs before the first load.
+ */
+export async function openSignedInChromium(webOrigin, prepare = async () => {}) {
+  const { chromium } = await import('playwright-core');
+  const browser = await chromium.launch({
+    executablePath: process.env.BENCH_CHROMIUM ?? '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update'],
+  });
+  try {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 }, locale: 'fr-FR' });
+    await prepare(page);
+    await page.goto(`${webOrigin}/login`);
+    await page.getByLabel('Admin ID').fill(ADMIN.adminId);
+    await page.getByLabel('Mot de passe', { exact: true }).fill(ADMIN.password);
+    await page.getByRole('button', { name: 'Se connecter' }).click();
+    await page.waitForURL('**/dashboard');
+    return { browser, page };
+  } catch (error) {
+    await browser.close();
+    throw error;
+  }
+}
+
+/** Runs `(${source})(...values)` in the real window's page through WebDriver; its awaited value. */
+export function windowExec(wd) {
+  return (source, ...values) =>
+    wd
+      .executeAsyncScript(
+        `const done = arguments[arguments.length - 1];
+         Promise.resolve((${source})(...${JSON.stringify(values)})).then(done, (e) => done({ __error: String(e) }));`,
+      )
+      .then((v) => {
+        if (v && v.__error) throw new Error(v.__error);
+        return v;
+      });
 }
 
 export async function serveWeb(dir, port) {

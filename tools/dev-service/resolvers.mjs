@@ -1,4 +1,5 @@
 import { GraphQLError } from 'graphql';
+import { createQueryMemo, firstBy, groupedBy, withinQueries } from './areas/queryMemo.mjs';
 
 const unauthenticated = () =>
   new GraphQLError('Unauthenticated', { extensions: { code: 'UNAUTHENTICATED', status: 401 } });
@@ -19,9 +20,22 @@ function ageOn(birthDate, today = new Date()) {
  * A teacher's competences: the subjects declared on the teacher's record
  * (chosen in the teacher form) together with those assigned in classes, each once.
  */
-export function teacherCompetences(data, teacher) {
-  const assigned = data.classSubjects.filter((cs) => cs.teacherId === teacher.id).map((cs) => cs.subjectId);
+export function teacherCompetences(data, teacher, ownClassSubjects = null) {
+  const assigned = (ownClassSubjects ?? data.classSubjects.filter((cs) => cs.teacherId === teacher.id)).map(
+    (cs) => cs.subjectId,
+  );
   return [...new Set([...(teacher.subjectIds ?? []), ...assigned])];
+}
+
+/** A class subject as answered: with its subject's name and code and its teacher's names. */
+export function classSubjectAnswer(cs, subject, teacher) {
+  return {
+    ...cs,
+    subjectName: subject?.name ?? null,
+    subjectCode: subject?.code ?? null,
+    teacherFirstName: teacher?.firstName ?? null,
+    teacherLastName: teacher?.lastName ?? null,
+  };
 }
 
 /** Root resolvers and the computed fields of the types, given the service's state. */
@@ -34,6 +48,53 @@ export function createResolvers(service) {
   const ownSchool = (user, schoolId) => schoolId == null || schoolId === user.schoolId;
   // Years are stored with their school: another school's calendar is never answered.
   const yearsOf = (user) => db().academicYears.filter((y) => y.schoolId === user.schoolId);
+
+  // A list's classes, students and teachers look up their related records once per
+  // query, not once per row; outside a query (a mutation's answer) they look afresh.
+  const memo = createQueryMemo();
+  const lookup = (key, build, id, scan) => (memo.active ? memo.remembered(key, build).get(id) : scan());
+  const teacherById = (id) =>
+    lookup(
+      'teacherById',
+      () => firstBy(db().teachers, (t) => t.id),
+      id,
+      () => db().teachers.find((t) => t.id === id),
+    );
+  const subjectById = (id) =>
+    lookup(
+      'subjectById',
+      () => firstBy(db().subjects, (s) => s.id),
+      id,
+      () => db().subjects.find((s) => s.id === id),
+    );
+  const classById = (id) =>
+    lookup(
+      'classById',
+      () => firstBy(db().classes, (c) => c.id),
+      id,
+      () => db().classes.find((c) => c.id === id),
+    );
+  const studentsIn = (classId) =>
+    lookup(
+      'studentsByClass',
+      () => groupedBy(db().students, (s) => s.classId),
+      classId,
+      () => db().students.filter((s) => s.classId === classId),
+    ) ?? [];
+  const classSubjectsIn = (classId) =>
+    lookup(
+      'classSubjectsByClass',
+      () => groupedBy(db().classSubjects, (cs) => cs.classId),
+      classId,
+      () => db().classSubjects.filter((cs) => cs.classId === classId),
+    ) ?? [];
+  const classSubjectsTaughtBy = (teacherId) =>
+    lookup(
+      'classSubjectsByTeacher',
+      () => groupedBy(db().classSubjects, (cs) => cs.teacherId),
+      teacherId,
+      () => db().classSubjects.filter((cs) => cs.teacherId === teacherId),
+    ) ?? [];
 
   const root = {
     Query: {
@@ -131,18 +192,18 @@ export function createResolvers(service) {
       refreshToken: (_s, { refreshToken }) => service.refresh(refreshToken),
     },
     Class: {
-      titulaire: (c) => db().teachers.find((t) => t.id === c.titulaireId) ?? null,
-      students: (c) => db().students.filter((s) => s.classId === c.id),
+      titulaire: (c) => teacherById(c.titulaireId) ?? null,
+      students: (c) => [...studentsIn(c.id)],
       classSubjects: (c) => classSubjectsOf(c.id),
       _count: (c) => ({
-        students: db().students.filter((s) => s.classId === c.id).length,
-        classSubjects: db().classSubjects.filter((cs) => cs.classId === c.id).length,
+        students: studentsIn(c.id).length,
+        classSubjects: classSubjectsIn(c.id).length,
       }),
     },
     Student: {
       fullName: (s) => [s.lastName, s.postName, s.firstName].filter(Boolean).join(' '),
       age: (s) => (s.birthDate ? ageOn(s.birthDate) : null),
-      class: (s) => db().classes.find((c) => c.id === s.classId) ?? null,
+      class: (s) => classById(s.classId) ?? null,
       parentLinks: (s) =>
         s.links.map(([id, relationship, parentId]) => ({
           id,
@@ -154,39 +215,31 @@ export function createResolvers(service) {
       ],
     },
     Teacher: {
-      teacherSubjects: (t) =>
-        teacherCompetences(db(), t).map((subjectId, i) => {
-          const subject = db().subjects.find((s) => s.id === subjectId);
-          const cs = db().classSubjects.find((x) => x.teacherId === t.id && x.subjectId === subjectId);
+      teacherSubjects: (t) => {
+        const taught = classSubjectsTaughtBy(t.id);
+        return teacherCompetences(db(), t, taught).map((subjectId, i) => {
+          const subject = subjectById(subjectId);
+          const cs = taught.find((x) => x.subjectId === subjectId);
           return {
             id: `ts-${t.id}-${subjectId}`,
             subjectId,
             subjectName: subject?.name,
             subjectCode: subject?.code,
             isPrimary: i === 0,
-            level: cs ? (db().classes.find((c) => c.id === cs.classId)?.niveau ?? null) : null,
+            level: cs ? (classById(cs.classId)?.niveau ?? null) : null,
           };
-        }),
+        });
+      },
     },
   };
 
   function classSubjectsOf(classId) {
-    return db()
-      .classSubjects.filter((cs) => cs.classId === classId)
-      .map((cs) => {
-        const subject = db().subjects.find((s) => s.id === cs.subjectId);
-        const teacher = db().teachers.find((t) => t.id === cs.teacherId);
-        return {
-          ...cs,
-          subjectName: subject?.name ?? null,
-          subjectCode: subject?.code ?? null,
-          teacherFirstName: teacher?.firstName ?? null,
-          teacherLastName: teacher?.lastName ?? null,
-        };
-      });
+    return classSubjectsIn(classId).map((cs) =>
+      classSubjectAnswer(cs, subjectById(cs.subjectId), teacherById(cs.teacherId)),
+    );
   }
 
-  return root;
+  return withinQueries(memo, root, ['Query', 'Class', 'Student', 'Teacher']);
 }
 
 export { badInput, unauthenticated };

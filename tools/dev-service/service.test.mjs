@@ -218,6 +218,22 @@ describe('authenticated queries', () => {
     ).toBeGreaterThanOrEqual(1); // areas may assign more
   });
 
+  it("looks a list's related records up afresh for every request", async () => {
+    const { accessToken } = await signIn();
+    const run = async (name, variables) => (await gql(name, variables, accessToken)).json.data;
+    const ofClass7a = async () => (await run('GetClasses', {})).classes.find((c) => c.id === 'cls-7a');
+    expect((await ofClass7a())._count.students).toBe(2);
+    const deleted = await post(
+      '/graphql',
+      { query: 'mutation { deleteStudent(id: "stu-3") { id } }' },
+      { authorization: `Bearer ${accessToken}` },
+    );
+    expect(deleted.json.errors).toBeUndefined();
+    const after = await ofClass7a();
+    expect(after._count.students).toBe(1);
+    expect(after.students.map((s) => s.id)).toEqual(['stu-2']);
+  });
+
   it('answers a document that does not fit the schema with 400', async () => {
     const { status, json } = await post('/graphql', { query: '{ currentSchool { nope } }' });
     expect(status).toBe(400);

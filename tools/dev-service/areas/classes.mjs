@@ -1,7 +1,7 @@
 // Classes area: the paged class list, one class, class creation (one, several
 // divisions), edits, deletion and the subjects of a class.
 import { GraphQLError } from 'graphql';
-import { badInput, unauthenticated } from '../resolvers.mjs';
+import { badInput, classSubjectAnswer, unauthenticated } from '../resolvers.mjs';
 
 export const sdl = `
 extend type Query {
@@ -311,17 +311,12 @@ export function createResolvers(service) {
   const nextId = () => `cls-n-${db().classSequence++}`;
   const now = () => new Date().toISOString();
 
-  const enriched = (cs) => {
-    const subject = db().subjects.find((s) => s.id === cs.subjectId);
-    const teacher = db().teachers.find((t) => t.id === cs.teacherId);
-    return {
-      ...cs,
-      subjectName: subject?.name ?? null,
-      subjectCode: subject?.code ?? null,
-      teacherFirstName: teacher?.firstName ?? null,
-      teacherLastName: teacher?.lastName ?? null,
-    };
-  };
+  const enriched = (cs) =>
+    classSubjectAnswer(
+      cs,
+      db().subjects.find((s) => s.id === cs.subjectId),
+      db().teachers.find((t) => t.id === cs.teacherId),
+    );
   const studentsOf = (classId) => db().students.filter((s) => s.classId === classId).length;
 
   return {

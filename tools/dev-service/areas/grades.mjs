@@ -273,6 +273,37 @@ const fr = (x) => String(round1(x)).replace('.', ',');
 const scoreKey = (studentId, classSubjectId, periodId) => `${studentId}|${classSubjectId}|${periodId}`;
 const recordKey = (classSubjectId, periodId) => `${classSubjectId}|${periodId}`;
 
+/**
+ * Every mark of the year by `scoreKey`, also held by class subject and period: a
+ * dashboard reads every class subject of two periods, which one lookup per pupil
+ * among the year's marks made slow.
+ */
+class Marks extends Map {
+  #byRecord = new Map();
+  set(key, score) {
+    super.set(key, score);
+    const cut = key.indexOf('|');
+    const record = key.slice(cut + 1);
+    let marks = this.#byRecord.get(record);
+    if (!marks) this.#byRecord.set(record, (marks = new Map()));
+    marks.set(key.slice(0, cut), score);
+    return this;
+  }
+  delete(key) {
+    const cut = key.indexOf('|');
+    this.#byRecord.get(key.slice(cut + 1))?.delete(key.slice(0, cut));
+    return super.delete(key);
+  }
+  clear() {
+    this.#byRecord.clear();
+    super.clear();
+  }
+  /** The marks of one class subject in one period, by pupil id. */
+  ofRecord(classSubjectId, periodId) {
+    return this.#byRecord.get(recordKey(classSubjectId, periodId));
+  }
+}
+
 // ---- seed -------------------------------------------------------------------------
 
 // Percentages per pupil and class subject over the six periods of the demo year
@@ -305,7 +336,7 @@ const CLOSED_PERIODS = new Set(['sp-1', 'sp-2', 'sp-3', 'sp-4', 'sp-5']);
 export function seed(data) {
   const area = {
     sequence: 1,
-    scores: new Map(),
+    scores: new Marks(),
     records: [],
     bulletins: [],
     notifications: [],
@@ -506,8 +537,9 @@ export function createResolvers(service) {
     const marks = [];
     const byPupil = new Map();
     let aboveMaxima = 0;
+    const entered = area().scores.ofRecord(cs.id, periodId);
     for (const pupil of pupils) {
-      const score = area().scores.get(scoreKey(pupil.id, cs.id, periodId));
+      const score = entered?.get(pupil.id);
       if (score == null) continue;
       if (score > maxima) aboveMaxima += 1;
       const mark = { pupil, score, maxima };

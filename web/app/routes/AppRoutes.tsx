@@ -1,14 +1,17 @@
 import { Suspense, useEffect, useState, type ReactNode } from 'react';
 import { Navigate, Route, Routes, useNavigate } from 'react-router';
 import { PageLoadingFallback } from '../components/PageLoadingFallback';
-import { InitializePasswordPage } from '../pages/InitializePasswordPage';
 import { LoginPage } from '../pages/LoginPage';
 import { NavigationService } from '../services/NavigationService';
 import { useAuth } from '../session/AuthContext';
 import { ProtectedRoute } from './ProtectedRoute';
 import { ROUTE_ACCESS } from './accessRules';
-import { lazyPage as page, renewFailedPages } from './lazyPage';
+import { lazyPage as page, prefetchPages, renewFailedPages } from './lazyPage';
 
+const InitializePasswordPage = page(
+  () => import('../pages/InitializePasswordPage'),
+  'InitializePasswordPage',
+);
 const Home = page(() => import('../pages/Home'), 'Home');
 const Dashboard = page(() => import('../pages/Dashboard'), 'Dashboard');
 const NolkaComingSoon = page(() => import('../pages/NolkaComingSoon'), 'NolkaComingSoon');
@@ -76,6 +79,11 @@ export function AppRoutes() {
     NavigationService.setNavigateCallback((path) => navigate(path));
     return () => NavigationService.setNavigateCallback(null);
   }, [navigate]);
+  // Once signed in, the pages' code loads in the background.
+  const { isAuthenticated } = useAuth();
+  useEffect(() => {
+    if (isAuthenticated) prefetchPages();
+  }, [isAuthenticated]);
 
   return (
     <Suspense fallback={<PageLoadingFallback />}>

@@ -6,13 +6,14 @@ import userEvent from '@testing-library/user-event';
 import { MemoryRouter } from 'react-router';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { GET_CURRENT_ACADEMIC_YEAR } from '../../app/graphql/operations/calendar';
-import { GET_CLASSES, GET_SUBJECTS } from '../../app/graphql/operations/classes';
+import { GET_SUBJECTS } from '../../app/graphql/operations/classes';
 import { GET_TEACHERS } from '../../app/graphql/operations/people';
 import { AuthContext, type AuthContextValue } from '../../app/session/AuthContext';
 import {
   CREATE_SCHEDULE,
   CREATE_SLOT,
   GET_ROOMS,
+  GET_SCHEDULE_CLASSES,
   GET_SCHEDULE_CONFLICTS,
   GET_SCHEDULE_SLOTS,
   GET_SCHEDULES,
@@ -95,7 +96,7 @@ const conflictNode = (fields: Parameters<typeof makeConflict>[0]) => ({
 function baseMocks(schedules: ReturnType<typeof schedule>[]): MockedResponse[] {
   return [
     {
-      request: { query: GET_CLASSES, variables: { schoolId: 'sch-lumiere' } },
+      request: { query: GET_SCHEDULE_CLASSES, variables: { schoolId: 'sch-lumiere' } },
       result: { data: { classes: [klass] } },
     },
     { request: { query: GET_SUBJECTS }, result: { data: { subjects: [] } } },

@@ -14,6 +14,35 @@ import type {
   UpdateSlotInput,
 } from '../types/schedule';
 
+/**
+ * The school's classes as the timetable keeps them. The shared `GetClasses`
+ * document also carries every class's pupils and subjects, which the timetable
+ * never shows and which make up nearly all of its answer on a large school.
+ */
+export const GET_SCHEDULE_CLASSES = gql`
+  query GetClasses($schoolId: String) {
+    classes(schoolId: $schoolId) {
+      id
+      name
+      niveau
+      division
+      section
+    }
+  }
+`;
+
+export interface ScheduleClassNode {
+  id: string;
+  name: string;
+  niveau: string | null;
+  division: string | null;
+  section: string | null;
+}
+
+export interface GetScheduleClassesData {
+  classes: ScheduleClassNode[];
+}
+
 export const SCHEDULE_SLOT_FIELDS = gql`
   fragment ScheduleSlotFields on ScheduleSlotModel {
     id

@@ -6,12 +6,7 @@ import {
   type GetCurrentAcademicYearData,
   type GetCurrentAcademicYearVariables,
 } from '../../../app/graphql/operations/calendar';
-import {
-  GET_CLASSES,
-  GET_SUBJECTS,
-  type GetClassesData,
-  type GetSubjectsData,
-} from '../../../app/graphql/operations/classes';
+import { GET_SUBJECTS, type GetSubjectsData } from '../../../app/graphql/operations/classes';
 import {
   GET_TEACHERS,
   type GetTeachersData,
@@ -25,6 +20,7 @@ import {
   DETECT_ALL_CONFLICTS,
   GENERATE_SCHEDULE,
   GET_ROOMS,
+  GET_SCHEDULE_CLASSES,
   GET_SCHEDULE_CONFLICTS,
   GET_SCHEDULE_SLOTS,
   GET_SCHEDULES,
@@ -44,6 +40,7 @@ import {
   type GenerateScheduleData,
   type GenerateScheduleVariables,
   type GetRoomsData,
+  type GetScheduleClassesData,
   type GetScheduleConflictsData,
   type GetScheduleConflictsVariables,
   type GetScheduleSlotsData,
@@ -96,7 +93,12 @@ export function useSchedulePage() {
   const [chosenScheduleId, setChosenScheduleId] = useState<string | null>(null);
   const [generating, setGenerating] = useState(false);
 
-  const classesQuery = useQuery<GetClassesData>(GET_CLASSES, { variables: { schoolId }, skip: !schoolId });
+  // Asked first: the slots wait for its answer, and the service answers in turn.
+  const schedulesQuery = useQuery<GetSchedulesData>(GET_SCHEDULES);
+  const classesQuery = useQuery<GetScheduleClassesData>(GET_SCHEDULE_CLASSES, {
+    variables: { schoolId },
+    skip: !schoolId,
+  });
   const subjectsQuery = useQuery<GetSubjectsData>(GET_SUBJECTS);
   const teachersQuery = useQuery<GetTeachersData, TeacherFilterVariables>(GET_TEACHERS, {
     variables: { filter: { schoolId, status: 'ACTIF', take: 100 } },
@@ -111,7 +113,6 @@ export function useSchedulePage() {
       skip: !schoolId,
     },
   );
-  const schedulesQuery = useQuery<GetSchedulesData>(GET_SCHEDULES);
 
   // The first timetable the service lists is chosen once; nothing offers another choice.
   const firstScheduleId = schedulesQuery.data?.schedules?.[0]?.id ?? null;
