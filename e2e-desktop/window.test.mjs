@@ -409,10 +409,13 @@ describe('the real window', () => {
     // A new visit reads the stored record: the refused address is not there.
     await openRoute('/settings', 'Administration');
     await clickOn(driver, By.css("[data-testid='settings-card-branding']"), 15000);
+    let shown;
     await waitUntil(
-      async () => (await (await email()).getAttribute('value')) === stored,
+      async () => (shown = await (await email()).getAttribute('value')) === stored,
       10000,
       'the stored address after the refusal',
-    );
+    ).catch((e) => {
+      throw new Error(`${e.message}; shown: ${JSON.stringify(shown)}`);
+    });
   });
 });

@@ -1,9 +1,20 @@
-import { Suspense, lazy, useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import {
+  Suspense,
+  lazy,
+  useCallback,
+  useEffect,
+  useRef,
+  useState,
+  type ComponentType,
+  type ReactNode,
+} from 'react';
+import type { SessionWarningModalProps } from './SessionWarningModal';
 import { useAuth } from './AuthContext';
 
 // Loaded once a session opens: the sign-in screen paints without the dialog and its animations.
 // A module that cannot be fetched loses the warning, never the page: the sign-out still comes at its time.
-const SessionWarningModal = lazy(() =>
+type WarningModule = { default: ComponentType<SessionWarningModalProps> };
+const SessionWarningModal = lazy((): Promise<WarningModule> =>
   import('./SessionWarningModal').then(
     (m) => ({ default: m.SessionWarningModal }),
     (error: unknown) => {
