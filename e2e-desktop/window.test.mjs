@@ -405,6 +405,8 @@ describe('the real window', () => {
     await waitForText(driver, 'Erreur: Service indisponible');
     assert.equal(await (await email()).getAttribute('value'), 'contact@lumiere.cd');
     await waitForText(driver, 'Modifications non sauvegardées');
+    const saves = (await service.requests()).filter((r) => r.operationName === 'UpdateSchoolBranding');
+    assert.equal(saves.length, 1, 'one click sends one save');
 
     // A new visit reads the stored record: the refused address is not there.
     await openRoute('/settings', 'Administration');
