@@ -13,6 +13,7 @@ import {
   sleep,
   startService,
   until,
+  waitForHeading,
   waitForText,
   waitUntil,
   xpathLiteral,
@@ -33,16 +34,6 @@ after(async () => {
   await service?.stop();
   profile?.remove();
 });
-
-async function heading(driver, text) {
-  await driver.wait(
-    until.elementLocated(
-      By.xpath(`//*[self::h1 or self::h2][contains(normalize-space(.), ${xpathLiteral(text)})]`),
-    ),
-    15000,
-    `"${text}" not shown`,
-  );
-}
 
 const shows = (driver, text) =>
   countElements(driver, By.xpath(`//*[contains(normalize-space(.), ${xpathLiteral(text)})]`));
@@ -65,7 +56,7 @@ test('after a sign-out, the next sign-in shows none of the lists of the session 
   await signIn(driver);
   await waitForText(driver, 'Actions rapides', 20000);
   await goTo(driver, '/teachers');
-  await heading(driver, 'Gestion des Enseignants');
+  await waitForHeading(driver, 'Gestion des Enseignants');
   await driver.wait(until.elementLocated(By.css("[data-testid='teacher-card']")), 15000);
   await waitForText(driver, 'Ilunga');
   await goTo(driver, '/parents');
@@ -88,13 +79,13 @@ test('after a sign-out, the next sign-in shows none of the lists of the session 
   await waitForText(driver, 'Actions rapides', 20000);
 
   await goTo(driver, '/teachers');
-  await heading(driver, 'Gestion des Enseignants');
+  await waitForHeading(driver, 'Gestion des Enseignants');
   await asked(['GetTeachersPageData']);
   assert.equal(await countElements(driver, By.css("[data-testid='teacher-card']")), 0);
   assert.equal(await shows(driver, 'Ilunga'), 0, 'a teacher of the session before is shown');
 
   await goTo(driver, '/parents');
-  await heading(driver, 'Gestion des Parents');
+  await waitForHeading(driver, 'Gestion des Parents');
   await asked(['GetParents']);
   assert.equal(await shows(driver, 'Kabongo Albert'), 0, 'a parent of the session before is shown');
 });

@@ -21,9 +21,9 @@ import {
   sleep,
   startService,
   until,
+  waitForHeading,
   waitForText,
   waitUntil,
-  xpathLiteral,
 } from './support/desktop.mjs';
 
 function pdfText(bytes) {
@@ -55,13 +55,9 @@ after(async () => {
 async function openRoute(route, heading, { load = true } = {}) {
   if (load) await driver.get(`${PAGE_ORIGIN}${route}`);
   else await goTo(driver, route);
-  await driver.wait(
-    until.elementLocated(
-      By.xpath(`//*[self::h1 or self::h2][contains(normalize-space(.), ${xpathLiteral(heading)})]`),
-    ),
-    15000,
-    `${route}: "${heading}" not shown`,
-  );
+  await waitForHeading(driver, heading).catch(() => {
+    throw new Error(`${route}: "${heading}" not shown`);
+  });
 }
 
 describe('the real window', () => {
@@ -376,34 +372,54 @@ describe('the real window', () => {
   test("a save the service refuses shows its reason and keeps the user's input, and nothing is stored", async () => {
     await openRoute('/settings', 'Administration');
     await clickOn(driver, By.css("[data-testid='settings-card-branding']"), 15000);
-    const email = async () =>
+    // The school's address as the service stores it.
+    const stored = 'contact@institut-lumiere.cd';
+    const email = () =>
       driver.wait(
         until.elementLocated(By.xpath("//label[normalize-space(.)='Email']/following::input[1]")),
         15000,
       );
-    const stored = await (await email()).getAttribute('value');
+    // Read in the page, in one step: the form re-renders while the record loads.
+    const shown = () =>
+      driver.executeScript(() => {
+        const label = [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === 'Email');
+        const input = label
+          ? document.evaluate('following::input[1]', label, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null)
+              .singleNodeValue
+          : null;
+        return input ? input.value : null;
+      });
+    const showsStored = async () => {
+      let last;
+      await waitUntil(async () => (last = await shown()) === stored, 15000, 'the stored address').catch(
+        (e) => {
+          throw new Error(`${e.message}; shown: ${JSON.stringify(last)}`);
+        },
+      );
+    };
+    // The form holds the school's record before anything is typed.
+    await showsStored();
     await service.inject({
       operationName: 'UpdateSchoolBranding',
       errors: [{ message: 'Service indisponible' }],
     });
-    const field = await email();
-    await driver.executeScript('arguments[0].scrollIntoView({ block: "center" })', field);
+    await driver.executeScript('arguments[0].scrollIntoView({ block: "center" })', await email());
     // The engine's driver keeps a chord's modifier down for the keys after it
     // and can drop keys typed in a burst: erase until the field is empty.
     await waitUntil(
       async () => {
-        const left = await field.getAttribute('value');
+        const left = await shown();
         if (left === '') return true;
-        await field.sendKeys(Key.END, ...Array(left.length).fill(Key.BACK_SPACE));
+        await (await email()).sendKeys(Key.END, ...Array(left.length).fill(Key.BACK_SPACE));
         return false;
       },
       5000,
       'the field emptied',
     );
-    await field.sendKeys('contact@lumiere.cd');
+    await (await email()).sendKeys('contact@lumiere.cd');
     await clickOn(driver, By.xpath("//button[contains(., 'Enregistrer les modifications')]"));
     await waitForText(driver, 'Erreur: Service indisponible');
-    assert.equal(await (await email()).getAttribute('value'), 'contact@lumiere.cd');
+    assert.equal(await shown(), 'contact@lumiere.cd');
     await waitForText(driver, 'Modifications non sauvegardées');
     const saves = (await service.requests()).filter((r) => r.operationName === 'UpdateSchoolBranding');
     assert.equal(saves.length, 1, 'one click sends one save');
@@ -411,13 +427,6 @@ describe('the real window', () => {
     // A new visit reads the stored record: the refused address is not there.
     await openRoute('/settings', 'Administration');
     await clickOn(driver, By.css("[data-testid='settings-card-branding']"), 15000);
-    let shown;
-    await waitUntil(
-      async () => (shown = await (await email()).getAttribute('value')) === stored,
-      10000,
-      'the stored address after the refusal',
-    ).catch((e) => {
-      throw new Error(`${e.message}; shown: ${JSON.stringify(shown)}`);
-    });
+    await showsStored();
   });
 });

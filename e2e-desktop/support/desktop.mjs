@@ -181,6 +181,17 @@ export async function waitForText(driver, text, timeoutMs = 10000) {
   return driver.wait(until.elementLocated(By.xpath(xpath)), timeoutMs, `"${text}" not shown`);
 }
 
+/** Waits for a page or section title (h1, h2) that contains `text`. */
+export async function waitForHeading(driver, text, timeoutMs = 15000) {
+  return driver.wait(
+    until.elementLocated(
+      By.xpath(`//*[self::h1 or self::h2][contains(normalize-space(.), ${xpathLiteral(text)})]`),
+    ),
+    timeoutMs,
+    `"${text}" not shown`,
+  );
+}
+
 export function xpathLiteral(text) {
   if (!text.includes("'")) return `'${text}'`;
   return `concat('${text.split("'").join(`', "'", '`)}')`;
