@@ -12,10 +12,7 @@
 namespace belvaren {
 namespace {
 
-bool has_display() {
-  const char* display = std::getenv("DISPLAY");
-  return display && *display;
-}
+using test::has_display;
 
 TEST(WindowBridge, MalformedCallsAreAnsweredAndForeignAnswersIgnored) {
   if (!has_display()) GTEST_SKIP() << "no display";

@@ -27,8 +27,7 @@ std::string js_string(const std::string& s) {
 }
 
 TEST(WindowHostile, ThePageCannotLeadCommandsOutOfBoundsAndTheAppStillAnswers) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display";
+  if (!test::has_display()) GTEST_SKIP() << "no display";
 
   test::TempDir root;
   setenv("XDG_DATA_HOME", root.path().c_str(), 1);

@@ -28,10 +28,7 @@ namespace {
 
 using test::shell;
 
-bool has_display() {
-  const char* d = std::getenv("DISPLAY");
-  return d && *d;
-}
+using test::has_display;
 
 // Starts the executable with its own data folder; stops it at destruction.
 class RunningApp {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,12 @@
 #include "lib/setup.hpp"
 
 namespace belvaren::test {
+
+// Window tests skip without a display to open one on.
+inline bool has_display() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
 
 // A plug-in whose only part is a page script.
 class ScriptPlugin final : public Plugin {

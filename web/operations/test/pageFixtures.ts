@@ -1,4 +1,4 @@
-import type { AuthContextValue } from '../../app/session/AuthContext';
+import { adminAuth } from '../../test/auth';
 
 // Records of the attendance and discipline page as its fake service answers them.
 
@@ -40,16 +40,4 @@ export const incident = (id: string, workflowStatus: string, severity: number, s
 });
 
 /** A signed-in administrator, of the given school or of none. */
-export function auth(schoolId: string | null = 'sch-1'): AuthContextValue {
-  return {
-    user: { id: 'u-1', email: 'admin@lumiere.cd', role: 'SCHOOL_ADMIN', schoolId: schoolId ?? '' },
-    school: schoolId ? { id: schoolId, schoolCode: 'LUM', name: 'Institut Lumière' } : null,
-    token: 't',
-    loading: false,
-    error: null,
-    login: async () => {},
-    logout: () => {},
-    isAuthenticated: true,
-    hasPageAccess: () => true,
-  };
-}
+export const auth = (schoolId: string | null = 'sch-1') => adminAuth(schoolId);

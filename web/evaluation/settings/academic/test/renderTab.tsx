@@ -3,22 +3,11 @@ import { render } from '@testing-library/react';
 import { useState, type ComponentType } from 'react';
 import { MemoryRouter } from 'react-router';
 import { vi } from 'vitest';
-import { AuthContext, type AuthContextValue } from '../../../../app/session/AuthContext';
+import { AuthContext } from '../../../../app/session/AuthContext';
+import { adminAuth } from '../../../../test/auth';
 import type { SettingsChangeOrigin, SettingsSaveOperation, SettingsTabProps } from '../../settingsKit';
 
-export function auth(schoolId: string | null): AuthContextValue {
-  return {
-    user: { id: 'u', email: 'a@b.cd', role: 'SCHOOL_ADMIN', schoolId: schoolId ?? '' },
-    school: schoolId ? { id: schoolId, schoolCode: 'LUM', name: 'Institut Lumière' } : null,
-    token: 't',
-    loading: false,
-    error: null,
-    login: async () => {},
-    logout: () => {},
-    isAuthenticated: true,
-    hasPageAccess: () => true,
-  };
-}
+export const auth = adminAuth;
 
 /** Renders a stored settings tab the way the settings page holds it: the page owns the object. */
 export function renderTab<T>(
