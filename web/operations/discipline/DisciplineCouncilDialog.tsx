@@ -1,4 +1,5 @@
 import type { Outcome } from '../serviceAnswer';
+import { useServiceRun } from './useServiceRun';
 import {
   Calendar,
   Check,
@@ -110,8 +111,8 @@ function CouncilDialogBody({
   const [decision, setDecision] = useState(() => council?.decision ?? '');
   const [decisionNote, setDecisionNote] = useState(() => council?.decisionNote ?? '');
   const [votes, setVotes] = useState({ pour: '0', contre: '0', abstention: '0' });
-  const [busy, setBusy] = useState(false);
-  const [refusal, setRefusal] = useState<string | null>(null);
+  // A refusal keeps the dialog and its values, with the reason.
+  const { busy, refusal, run } = useServiceRun();
 
   const quorum = useMemo(() => computeQuorum(participants), [participants]);
   const status = council?.status;
@@ -140,18 +141,6 @@ function CouncilDialogBody({
 
   const update = (id: string, change: (item: CouncilParticipant) => CouncilParticipant) =>
     setParticipants((current) => current.map((item) => (item.id === id ? change(item) : item)));
-
-  const run = async (request: () => Outcome) => {
-    if (busy) return;
-    setBusy(true);
-    setRefusal(null);
-    try {
-      const refused = await request();
-      if (refused) setRefusal(refused);
-    } finally {
-      setBusy(false);
-    }
-  };
 
   const schedule = () => {
     if (!canSchedule) return;

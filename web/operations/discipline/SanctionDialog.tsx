@@ -20,6 +20,7 @@ import {
 } from './sanctionModel';
 
 import type { Outcome } from '../serviceAnswer';
+import { useServiceRun } from './useServiceRun';
 
 export type SanctionDocumentType = 'WARNING_LETTER' | 'SUMMONS' | 'EXCLUSION_NOTICE';
 
@@ -61,8 +62,8 @@ function SanctionDialogBody({
   );
   const [confirmOpen, setConfirmOpen] = useState(false);
   const [reason, setReason] = useState('');
-  const [busy, setBusy] = useState(false);
-  const [refusal, setRefusal] = useState<string | null>(null);
+  // A refusal keeps the dialog and its values, with the reason.
+  const { busy, refusal, run } = useServiceRun();
 
   const existing = sanction ?? null;
   const kind = sanctionKind(values.sanctionType);
@@ -76,20 +77,6 @@ function SanctionDialogBody({
 
   const set = <K extends keyof SanctionFormValues>(key: K, value: SanctionFormValues[K]) =>
     setValues((current) => ({ ...current, [key]: value }));
-
-  /** Waits for the service; a refusal keeps the dialog and its values, with the reason. */
-  const run = async (request: () => Outcome, afterwards?: () => void) => {
-    if (busy) return;
-    setBusy(true);
-    setRefusal(null);
-    try {
-      const refused = await request();
-      if (refused) setRefusal(refused);
-      else afterwards?.();
-    } finally {
-      setBusy(false);
-    }
-  };
 
   const issue = () => {
     if (values.description === '') return;
