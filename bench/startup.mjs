@@ -60,7 +60,8 @@ try {
     if (other) figures.other.push(await once(other, ['startup-once'], env));
   }
 } finally {
-  rmSync(profile, { recursive: true, force: true });
+  // The last run's web processes may still be writing their caches for a moment.
+  rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
 
 const line = (label, list) => {

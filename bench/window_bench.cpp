@@ -3,6 +3,7 @@
 //   window_bench startup [runs]   median time from process start to the page's first paint
 //   window_bench roundtrip        median / p99 of 1,000 sequential calls, then 1,000 concurrent
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,13 @@ using namespace belvaren;
 namespace {
 
 const auto kStart = std::chrono::steady_clock::now();
+const auto kWallStart = std::chrono::system_clock::now();
+
+// Milliseconds from process start to a page's time origin (its navigation start).
+double since_start_of(double time_origin_ms) {
+  return time_origin_ms -
+         std::chrono::duration<double, std::milli>(kWallStart.time_since_epoch()).count();
+}
 
 class ScriptPlugin final : public Plugin {
  public:
@@ -46,9 +54,14 @@ const char* kPaintScript = R"JS(
       requestAnimationFrame(() => requestAnimationFrame(() => window.__BELVAREN__.invoke('__painted', {
         pageMs: performance.now(),
         rendered,
+        origin: performance.timeOrigin,
         dcl: performance.getEntriesByType('navigation')[0]?.domContentLoadedEventStart ?? -1,
+        // The load event, after which the shell starts its background work.
+        load: performance.getEntriesByType('navigation')[0]?.loadEventStart ?? -1,
         // The engine's own first contentful paint, beside this probe's two frames.
         paints: performance.getEntriesByType('paint').map((p) => [p.name, Math.round(p.startTime)]),
+        // Any marks the page set while it started.
+        marks: performance.getEntriesByType('mark').map((m) => [m.name, Math.round(m.startTime)]),
       })));
     } else setTimeout(check, 5);
   }
@@ -87,8 +100,12 @@ int run_once(const char* script, Json* report) {
         auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStart).count();
         std::printf("%.1f\n", ms);
         if (report) *report = std::get<Json>(call.payload);
-        if (std::getenv("BELVAREN_BENCH_VERBOSE"))
-          std::fprintf(stderr, "page: %s\n", std::get<Json>(call.payload).dump().c_str());
+        if (std::getenv("BELVAREN_BENCH_VERBOSE")) {
+          const Json& page = std::get<Json>(call.payload);
+          std::fprintf(stderr, "page: %s\n", page.dump().c_str());
+          if (page.contains("origin") && page["origin"].is_number())
+            std::fprintf(stderr, "navigation start: %.1f ms\n", since_start_of(page["origin"].get<double>()));
+        }
         std::fflush(stdout);
       }
       call.responder->resolve(Json());
@@ -103,7 +120,16 @@ int run_once(const char* script, Json* report) {
   };
   const bool verbose = std::getenv("BELVAREN_BENCH_VERBOSE") != nullptr;
   auto context = build_app_context(embedded_assets());
-  if (verbose) std::fprintf(stderr, "context built: %.1f ms\n", since_start());
+  if (verbose) {
+    std::fprintf(stderr, "context built: %.1f ms\n", since_start());
+    // Emitted just before the engine launches the web process.
+    g_signal_connect(webkit_web_context_get_default(), "initialize-web-extensions",
+                     G_CALLBACK(+[](WebKitWebContext*, gpointer since) {
+                       std::fprintf(stderr, "web process launched: %.1f ms\n",
+                                    (*static_cast<decltype(since_start)*>(since))());
+                     }),
+                     &since_start);
+  }
   auto st = gtk::run_application_with(std::move(builder), std::move(context), [&](AppHandle&) {
     if (verbose) std::fprintf(stderr, "window created and set-up done: %.1f ms\n", since_start());
   });

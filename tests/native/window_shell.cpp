@@ -194,7 +194,8 @@ window.addEventListener('load', async () => {
   const b = window.__BELVAREN__;
   const settle = (p) => p.then(v => ({ ok: true, v }), e => ({ ok: false, v: e }));
   const out = {};
-  out.href = location.href;
+  // The document the window loaded; the application may move its address on at once.
+  out.href = performance.getEntriesByType('navigation')[0].name;
   const root = document.getElementById('root');
   for (let i = 0; i < 100 && root && root.childElementCount === 0; i++) await new Promise(r => setTimeout(r, 50));
   out.rootChildren = root ? root.childElementCount : -1;

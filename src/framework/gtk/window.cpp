@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -26,6 +27,22 @@ namespace belvaren::gtk {
 namespace {
 
 LaunchOptions g_launch;
+
+// How long after the page's load the report-card engine starts getting ready.
+constexpr guint kTypesetterDelayMs = 1000;
+
+// A DRM render node is what a hardware GL driver renders through.
+bool has_gpu_render_node() {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().starts_with("renderD")) return true;
+  return false;
+}
+
+gboolean warm_typesetter(gpointer) {
+  prepare_typesetter();
+  return G_SOURCE_REMOVE;
+}
 
 std::string random_nonce() {
   std::random_device rd;
@@ -299,9 +316,12 @@ GtkWindow* create_window(GtkApp& app, const WindowConfig& config, WebKitUserCont
   if (g_launch.mock_capture_devices) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
   policy->drag_drop_enabled = config.drag_drop_enabled;
   install_view_policy(WEBKIT_WEB_VIEW(view), policy);
-  // Once the page has loaded, the report-card engine gets ready in the background.
+  // A while after the page has loaded, the report-card engine gets ready in the
+  // background: the load ends before the page has drawn its first screen, and the
+  // engine's web processes would start beside that first frame.
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
-                     if (event == WEBKIT_LOAD_FINISHED) prepare_typesetter();
+                     if (event == WEBKIT_LOAD_FINISHED)
+                       g_timeout_add_full(G_PRIORITY_LOW, kTypesetterDelayMs, warm_typesetter, nullptr, nullptr);
                    }),
                    nullptr);
   gtk_container_add(GTK_CONTAINER(window), view);
@@ -352,6 +372,11 @@ void quit() {
 }
 
 Status run_application_with(Builder builder, AppContext context, StartedHook started) {
+  // Without a GPU the engine's GL painting runs on a software GL, whose first frames
+  // wait on shader compilation (about 150 ms at start): the engine then rasterises the
+  // layers on the processor, still composited. Read by the web processes it starts; a
+  // value set outside stays.
+  if (!has_gpu_render_node()) setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
   if (!gtk_init_check(nullptr, nullptr)) return err("failed to initialize GTK: cannot open display");
   auto app = std::make_unique<GtkApp>(std::move(builder), std::move(context));
   g_app = app.get();

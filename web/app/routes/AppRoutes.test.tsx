@@ -105,3 +105,37 @@ describe('sign-in through the route table', () => {
     expect(window.location.pathname).toBe('/dashboard');
   });
 });
+
+describe('redirects of "/" and unknown paths', () => {
+  beforeEach(() => localStorage.clear());
+  afterEach(() => {
+    vi.restoreAllMocks();
+    localStorage.clear();
+  });
+
+  // A stored session is still being restored when the redirect runs, so it goes to
+  // the dashboard, whose guard then sends a staff member on.
+  it.each<[string, ReturnType<typeof account> | null, string[], string]>([
+    ['a visitor without a session', null, ['/login'], 'Se connecter'],
+    [
+      'a staff member without dashboard',
+      account('SCHOOL_STAFF', ['grades']),
+      ['/dashboard', '/grades'],
+      'Notes',
+    ],
+    ['an administrator', account('SCHOOL_ADMIN', null), ['/dashboard'], 'Tableau de bord'],
+  ])('%s is redirected once per step it needs', async (_who, user, addresses, name) => {
+    if (user) {
+      localStorage.setItem('token', 'stored.jwt');
+      localStorage.setItem('user', JSON.stringify(user));
+    }
+    window.history.replaceState(null, '', '/nulle-part');
+    const replaced = vi.spyOn(window.history, 'replaceState');
+    renderApp(user ?? account('SCHOOL_ADMIN', null));
+    const role = name === 'Se connecter' ? 'button' : 'heading';
+    expect(await screen.findByRole(role, { name: new RegExp(name) })).toBeInTheDocument();
+    expect(window.location.pathname).toBe(addresses.at(-1));
+    // The router also stamps its own state on the entry, without an address.
+    expect(replaced.mock.calls.map(([, , url]) => url).filter(Boolean)).toEqual(addresses);
+  });
+});

@@ -5,7 +5,7 @@ import { LoginPage } from '../pages/LoginPage';
 import { NavigationService } from '../services/NavigationService';
 import { useAuth } from '../session/AuthContext';
 import { ProtectedRoute } from './ProtectedRoute';
-import { ROUTE_ACCESS } from './accessRules';
+import { ROUTE_ACCESS, decideAccess } from './accessRules';
 import { lazyPage as page, prefetchPages, renewFailedPages } from './lazyPage';
 
 const InitializePasswordPage = page(
@@ -71,6 +71,16 @@ function LoginRoute() {
   return <LoginPage />;
 }
 
+/**
+ * "/" and unknown paths lead to the dashboard; a visitor its guard would send on
+ * (to /login without a session) goes there at once, without the detour.
+ */
+function ToDashboard() {
+  const { loading, isAuthenticated, user } = useAuth();
+  const decision = decideAccess({ loading, isAuthenticated, user, pageKey: 'dashboard' });
+  return <Navigate to={decision.kind === 'redirect' ? decision.to : '/dashboard'} replace />;
+}
+
 export function AppRoutes() {
   // Mounting anew (after the error screen) gives failed page modules another try.
   useState(renewFailedPages);
@@ -101,8 +111,8 @@ export function AppRoutes() {
             }
           />
         ))}
-        <Route path="/" element={<Navigate to="/dashboard" replace />} />
-        <Route path="*" element={<Navigate to="/dashboard" replace />} />
+        <Route path="/" element={<ToDashboard />} />
+        <Route path="*" element={<ToDashboard />} />
       </Routes>
     </Suspense>
   );
