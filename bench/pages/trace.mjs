@@ -3,7 +3,9 @@
 // requests it started (from the navigation: start, end, size) and the time its data
 // showed. A request's end is when its answer reached the page's code, "(network)"
 // when its last byte arrived; the service's own time follows, each request replayed
-// alone five times. Reports only.
+// alone five times. Then the steps on the page's thread before the data showed:
+// parsing of large answers and the GraphQL client's cache writes and reads over 1 ms
+// (in both engines, through a probe on the client's cache). Reports only.
 //
 //   node bench/pages/trace.mjs [--desktop] [--profile] [--save=FILE] [/parents /schedule ...]
 //
@@ -12,6 +14,8 @@
 // --profile (Chromium): the page's JavaScript time per function during each visit (V8's
 //   sampling profiler), by own time and by time on the stack; BENCH_MINIFY=0 builds
 //   with readable names.
+//   --profile-dir=DIR also writes each visit's profile as DIR/<page>.cpuprofile
+//   (for DevTools' Performance panel, or any reader of V8's profile format).
 // --save=FILE: the GraphQL requests of each visit, for replay.mjs.
 //
 // Ports and build folder as run.mjs (BENCH_API_PORT, BENCH_WEB_PORT, BENCH_OUT,
@@ -22,6 +26,7 @@ import { PAGES, PAGE_LIB, largeTotals } from './journeys.mjs';
 const desktopMode = process.argv.includes('--desktop');
 const profile = process.argv.includes('--profile');
 const save = process.argv.find((a) => a.startsWith('--save='))?.slice('--save='.length);
+const profileOut = process.argv.find((a) => a.startsWith('--profile-dir='))?.slice('--profile-dir='.length);
 const saved = {};
 const wanted = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const apiPort = Number(process.env.BENCH_API_PORT ?? 3327);
@@ -44,12 +49,60 @@ const RECORDER = String.raw`() => {
     } catch {}
     const headers = Object.fromEntries(new Headers(init?.headers ?? {}).entries());
     const response = await fetchNow(input, init);
-    const copy = response.clone();
-    copy.text().then((text) =>
-      log.push({ name, start, end: performance.now(), bytes: text.length, replay: body?.query ? { body, authorization: headers.authorization } : undefined }),
-    );
+    const entry = { name, start, replay: body?.query ? { body, authorization: headers.authorization } : undefined };
+    // When the client's own read of the answer resolves: the answer is in the page.
+    const text = response.text.bind(response);
+    response.text = () => text().then((t) => ((entry.read = performance.now()), t));
+    response.clone().text().then((t) => log.push(Object.assign(entry, { end: performance.now(), bytes: t.length })));
     return response;
   };
+  // Large answers' JSON parsing, timed where the client parses them.
+  const parse = JSON.parse;
+  window.__trace.parses = [];
+  JSON.parse = function (source, reviver) {
+    if (typeof source !== 'string' || source.length < 100000) return parse(source, reviver);
+    const t = performance.now();
+    try {
+      return parse(source, reviver);
+    } finally {
+      window.__trace.parses.push({ at: t, ms: performance.now() - t, bytes: source.length });
+    }
+  };
+}`;
+
+// The GraphQL client's cache, found through React's tree (the provider's client):
+// each write and read of its normalised cache over 1 ms is timed. Nothing of the
+// application changes; the probe only wraps the two methods of that one cache.
+const CACHE_PROBE = String.raw`() => {
+  if (window.__cacheProbe) return true;
+  const root = document.getElementById('root');
+  const key = root && Object.keys(root).find((k) => k.startsWith('__reactContainer$'));
+  if (!key) return false;
+  const stack = [root[key]];
+  let client = null;
+  while (stack.length > 0 && !client) {
+    const fiber = stack.pop();
+    if (!fiber) continue;
+    const cache = fiber.memoizedProps?.client?.cache;
+    if (cache && typeof cache.diff === 'function' && typeof cache.write === 'function') client = fiber.memoizedProps.client;
+    stack.push(fiber.sibling, fiber.child);
+  }
+  if (!client) return false;
+  const log = [];
+  window.__cacheProbe = { log };
+  for (const method of ['write', 'diff']) {
+    const own = client.cache[method];
+    client.cache[method] = function (options, ...rest) {
+      const t = performance.now();
+      try {
+        return own.call(this, options, ...rest);
+      } finally {
+        const ms = performance.now() - t;
+        if (ms > 1) log.push({ method, at: t, ms, operation: options?.query?.definitions?.[0]?.name?.value ?? '?' });
+      }
+    };
+  }
+  return true;
 }`;
 
 const totals = await largeTotals();
@@ -60,6 +113,9 @@ const VISIT = (path, ready) => `async (path, totals) => {
   const test = ${ready};
   const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
   __trace.log.length = 0;
+  __trace.parses.length = 0;
+  performance.clearMeasures();
+  if (window.__cacheProbe) __cacheProbe.log.length = 0;
   performance.clearResourceTimings();
   const t0 = performance.now();
   history.pushState({}, '', path);
@@ -75,9 +131,16 @@ const VISIT = (path, ready) => `async (path, totals) => {
   await new Promise((r) => setTimeout(r, 800));
   const scripts = performance.getEntriesByType('resource')
     .map((e) => ({ name: e.initiatorType === 'fetch' ? '(network) ' + e.name.split('/').pop() : e.name.split('/').pop(), start: e.startTime - t0, end: e.responseEnd - t0, bytes: e.decodedBodySize }));
-  const requests = __trace.log.map((e) => ({ ...e, start: e.start - t0, end: e.end - t0 }));
+  const requests = __trace.log.map((e) => ({ ...e, start: e.start - t0, end: e.end - t0, read: e.read == null ? null : e.read - t0 }));
   const replay = requests.filter((e) => e.replay && e.start < shown + 50);
-  return { shown, replay, entries: [...scripts, ...requests].sort((a, b) => a.start - b.start) };
+  // What ran on the page's thread before the data showed: parsing, cache writes and reads.
+  const steps = [
+    ...__trace.parses.map((p) => ({ name: 'JSON.parse ' + p.bytes + ' B', at: p.at - t0, ms: p.ms })),
+    ...(window.__cacheProbe ? __cacheProbe.log : []).map((c) => ({ name: 'cache ' + c.method + ' ' + c.operation, at: c.at - t0, ms: c.ms })),
+    // Measures a build adds for a look of its own, named "probe:…".
+    ...performance.getEntriesByType('measure').filter((m) => m.name.startsWith('probe:') && m.startTime >= t0).map((m) => ({ name: m.name.slice(6), at: m.startTime - t0, ms: m.duration })),
+  ].filter((s) => s.at < shown).sort((a, b) => a.at - b.at);
+  return { shown, replay, steps, entries: [...scripts, ...requests].sort((a, b) => a.start - b.start) };
 }`;
 const HOME = `() => { history.pushState({}, '', '/home'); dispatchEvent(new PopStateEvent('popstate')); }`;
 
@@ -110,6 +173,10 @@ function printProfile(prof) {
     console.log(`  total ${ms.toFixed(0).padStart(6)} ms  ${key}`);
 }
 
+async function installCacheProbe(exec) {
+  if (!(await exec(CACHE_PROBE))) console.log('(the client cache was not found: no cache steps)');
+}
+
 /** Every wanted page once, through `exec` (runs page code, resolves with its value). */
 async function tracePages(apiOrigin, exec, { startProfile, stopProfile } = {}) {
   for (const [path, ready] of PAGES) {
@@ -120,11 +187,20 @@ async function tracePages(apiOrigin, exec, { startProfile, stopProfile } = {}) {
     for (const e of result.entries) {
       if (e.start > result.shown + 50 || (/\.js$/.test(e.name) && e.bytes < 20000)) continue;
       console.log(
-        `  ${e.start.toFixed(0).padStart(6)} → ${e.end.toFixed(0).padStart(6)}  ${(e.end - e.start).toFixed(0).padStart(5)} ms  ${String(e.bytes).padStart(9)} B  ${e.name}`,
+        `  ${e.start.toFixed(0).padStart(6)} → ${e.end.toFixed(0).padStart(6)}  ${(e.end - e.start).toFixed(0).padStart(5)} ms  ${String(e.bytes).padStart(9)} B  ${e.name}${e.read != null ? ` (in the page at ${e.read.toFixed(0)} ms)` : ''}`,
       );
     }
+    for (const step of result.steps)
+      console.log(
+        `  step at ${step.at.toFixed(0).padStart(6)}  ${step.ms.toFixed(0).padStart(5)} ms  ${step.name}`,
+      );
     const prof = await stopProfile?.();
     if (prof) printProfile(prof);
+    if (prof && profileOut) {
+      const { mkdirSync, writeFileSync } = await import('node:fs');
+      mkdirSync(profileOut, { recursive: true });
+      writeFileSync(`${profileOut}/${path.slice(1).replaceAll('/', '_')}.cpuprofile`, JSON.stringify(prof));
+    }
     saved[path] = result.replay.map(({ name, replay }) => ({ name, body: replay.body }));
     // The service alone: each request of the visit replayed one at a time.
     for (const { name, replay } of result.replay) {
@@ -161,6 +237,7 @@ async function chromiumTrace() {
       p.addInitScript(`(${RECORDER})(); (${PAGE_LIB})();`),
     ));
     await sleep(3000);
+    await installCacheProbe((source) => page.evaluate(`(${source})()`));
     let cdp = null;
     await tracePages(
       api.origin,
@@ -203,6 +280,7 @@ async function desktopTrace() {
     await desktop.waitForText(wd, 'Bienvenue', 20000);
     await exec(`() => { (${RECORDER})(); (${PAGE_LIB})(); }`);
     await sleep(3000);
+    await installCacheProbe(exec);
     await tracePages(api.origin, exec);
   } finally {
     await app?.quit();

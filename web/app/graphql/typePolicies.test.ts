@@ -93,4 +93,79 @@ describe('client cache type policies', () => {
         .gradingSystem,
     ).toBe('SUR_20');
   });
+
+  describe('parents and their children', () => {
+    const PARENTS = gql`
+      query GetParents($schoolId: String) {
+        parents(schoolId: $schoolId) {
+          id
+          firstName
+          phone
+          studentLinks {
+            id
+            relationship
+            student {
+              id
+              firstName
+            }
+          }
+        }
+      }
+    `;
+    const UPDATE = gql`
+      mutation UpdateParent($id: String!) {
+        updateParent(id: $id) {
+          id
+          firstName
+          phone
+        }
+      }
+    `;
+    const link = (id: string, studentId: string) => ({
+      __typename: 'ParentStudentLink',
+      id,
+      relationship: 'MERE',
+      student: student(studentId),
+    });
+    const parent = (id: string, links: unknown[]) => ({
+      __typename: 'Parent',
+      id,
+      firstName: 'Aline',
+      phone: '0812345678',
+      studentLinks: links,
+    });
+    const variables = { schoolId: 's1' };
+    type Read = { parents: { firstName: string; phone: string; studentLinks: { id: string }[] }[] };
+    const read = (cache: ReturnType<typeof createCache>) =>
+      cache.readQuery<Read>({ query: PARENTS, variables })?.parents;
+
+    it('keeps the links inside their parent and replaces them with the next answer', () => {
+      const cache = createCache();
+      cache.writeQuery({
+        query: PARENTS,
+        variables,
+        data: { parents: [parent('p1', [link('l1', '1'), link('l2', '2')])] },
+      });
+      expect(Object.keys(cache.extract()).filter((key) => key.startsWith('ParentStudentLink'))).toEqual([]);
+      cache.writeQuery({ query: PARENTS, variables, data: { parents: [parent('p1', [link('l3', '2')])] } });
+      expect(read(cache)?.[0].studentLinks.map((l) => l.id)).toEqual(['l3']);
+    });
+
+    it('shows an edited parent in the stored list without asking again', () => {
+      const cache = createCache();
+      cache.writeQuery({ query: PARENTS, variables, data: { parents: [parent('p1', [link('l1', '1')])] } });
+      cache.writeQuery({
+        query: UPDATE,
+        variables: { id: 'p1' },
+        data: {
+          updateParent: { __typename: 'Parent', id: 'p1', firstName: 'Béatrice', phone: '0990000000' },
+        },
+      });
+      expect(read(cache)?.[0]).toMatchObject({
+        firstName: 'Béatrice',
+        phone: '0990000000',
+        studentLinks: [{ id: 'l1' }],
+      });
+    });
+  });
 });

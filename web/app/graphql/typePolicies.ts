@@ -43,6 +43,10 @@ export const typePolicies: TypePolicies = {
       messages,
     },
   },
+  // A parent's links to its children come only inside that parent's answer: kept
+  // inside the parent (no record of their own), each new answer replaces them.
+  Parent: { fields: { studentLinks: replace } },
+  ParentStudentLink: { keyFields: false },
   Message: { keyFields: ['id'] },
   Conversation: { keyFields: ['id'] },
   // A council participant's id is the person's, the same on every council they

@@ -55,7 +55,9 @@ export const useParentStore = create<ParentStoreState>()(
       pagination: { ...DEFAULT_PAGINATION },
       setParents: (parents) =>
         set((state) => {
-          state.parents = parents;
+          // The list is replaced whole, never changed in place: frozen at its top, immer
+          // keeps it as given instead of walking and freezing every record and child.
+          state.parents = Object.freeze([...parents]) as Parent[];
         }),
       updateParent: (id, changes) =>
         set((state) => {
