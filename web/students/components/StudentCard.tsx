@@ -45,6 +45,59 @@ function parentName(link: StudentListRecord['parentLinks'][number]): string {
   return `${link.parent.lastName} ${link.parent.firstName}`.trim();
 }
 
+function CardMenu({ student, onEdit, onDelete }: Pick<StudentCardProps, 'student' | 'onEdit' | 'onDelete'>) {
+  const { open: menuOpen, setOpen: setMenuOpen, ref: menuRef } = useDropdownMenu();
+  return (
+    <div className="relative" ref={menuRef}>
+      <button
+        type="button"
+        onClick={() => setMenuOpen((open) => !open)}
+        aria-label="Plus d'actions"
+        title="Plus d'actions"
+        aria-expanded={menuOpen}
+        className="rounded-lg p-2 text-gray-600 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
+      >
+        <MoreVertical className="h-4 w-4" aria-hidden="true" />
+      </button>
+      {menuOpen && (
+        <div
+          role="menu"
+          className="absolute right-0 bottom-full z-10 mb-1 w-40 rounded-lg border border-gray-200 bg-white py-1 shadow-lg dark:border-gray-700 dark:bg-gray-800"
+        >
+          {onEdit && (
+            <button
+              type="button"
+              role="menuitem"
+              onClick={() => {
+                setMenuOpen(false);
+                onEdit(student);
+              }}
+              className="flex w-full items-center gap-2 px-3 py-2 text-left text-sm text-gray-700 hover:bg-gray-50 dark:text-gray-200 dark:hover:bg-gray-700"
+            >
+              <Pencil className="h-4 w-4" aria-hidden="true" />
+              Modifier
+            </button>
+          )}
+          {onDelete && (
+            <button
+              type="button"
+              role="menuitem"
+              onClick={() => {
+                setMenuOpen(false);
+                onDelete(student);
+              }}
+              className="flex w-full items-center gap-2 px-3 py-2 text-left text-sm text-red-600 hover:bg-red-50 dark:hover:bg-red-900/20"
+            >
+              <Trash2 className="h-4 w-4" aria-hidden="true" />
+              Supprimer
+            </button>
+          )}
+        </div>
+      )}
+    </div>
+  );
+}
+
 function StudentCardImpl({
   student,
   isSelected = false,
@@ -54,7 +107,6 @@ function StudentCardImpl({
   onDelete,
   onMessage,
 }: StudentCardProps) {
-  const { open: menuOpen, setOpen: setMenuOpen, ref: menuRef } = useDropdownMenu();
   const fullName = formatStudentFullName(student);
 
   const motif = student.entryMotif && student.entryMotif !== 'NOUVEAU' ? student.entryMotif : undefined;
@@ -67,7 +119,9 @@ function StudentCardImpl({
   return (
     <article
       data-testid="student-card"
-      className={`relative flex flex-col rounded-xl border bg-white p-4 ${RESTING_SHADOW} transition-shadow hover:shadow-md dark:bg-gray-800 ${
+      // Cards out of sight are not laid out or painted until they come near the screen (most of
+      // a page of twenty lies below the filters); the height held for them is a card's usual one.
+      className={`relative flex flex-col rounded-xl border bg-white p-4 [contain-intrinsic-size:auto_420px] [content-visibility:auto] ${RESTING_SHADOW} transition-shadow hover:shadow-md dark:bg-gray-800 ${
         isSelected ? 'border-blue-500 ring-2 ring-blue-500/40' : 'border-gray-200 dark:border-gray-700'
       }`}
     >
@@ -172,53 +226,8 @@ function StudentCardImpl({
           </button>
         )}
         {(onEdit || onDelete) && (
-          <div className="relative" ref={menuRef}>
-            <button
-              type="button"
-              onClick={() => setMenuOpen((open) => !open)}
-              aria-label="Plus d'actions"
-              title="Plus d'actions"
-              aria-expanded={menuOpen}
-              className="rounded-lg p-2 text-gray-600 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
-            >
-              <MoreVertical className="h-4 w-4" aria-hidden="true" />
-            </button>
-            {menuOpen && (
-              <div
-                role="menu"
-                className="absolute right-0 bottom-full z-10 mb-1 w-40 rounded-lg border border-gray-200 bg-white py-1 shadow-lg dark:border-gray-700 dark:bg-gray-800"
-              >
-                {onEdit && (
-                  <button
-                    type="button"
-                    role="menuitem"
-                    onClick={() => {
-                      setMenuOpen(false);
-                      onEdit(student);
-                    }}
-                    className="flex w-full items-center gap-2 px-3 py-2 text-left text-sm text-gray-700 hover:bg-gray-50 dark:text-gray-200 dark:hover:bg-gray-700"
-                  >
-                    <Pencil className="h-4 w-4" aria-hidden="true" />
-                    Modifier
-                  </button>
-                )}
-                {onDelete && (
-                  <button
-                    type="button"
-                    role="menuitem"
-                    onClick={() => {
-                      setMenuOpen(false);
-                      onDelete(student);
-                    }}
-                    className="flex w-full items-center gap-2 px-3 py-2 text-left text-sm text-red-600 hover:bg-red-50 dark:hover:bg-red-900/20"
-                  >
-                    <Trash2 className="h-4 w-4" aria-hidden="true" />
-                    Supprimer
-                  </button>
-                )}
-              </div>
-            )}
-          </div>
+          // Keyed by the student: a card drawn again for another student starts with its menu closed.
+          <CardMenu key={student.id} student={student} onEdit={onEdit} onDelete={onDelete} />
         )}
       </div>
     </article>

@@ -24,18 +24,25 @@ function parseDate(value: string): Date | undefined {
   return Number.isNaN(date.getTime()) ? undefined : date;
 }
 
+// Built once: toLocaleDateString builds a formatter at every call, about half a millisecond
+// a card when a keystroke brings twenty new students in.
+let numericFormat: Intl.DateTimeFormat | undefined;
+let shortFormat: Intl.DateTimeFormat | undefined;
+
 /** "05/03/2010", or an empty text when the value is missing or unreadable. */
 export function formatFrenchDate(value: string | undefined | null): string {
   if (!value) return '';
   const date = parseDate(value);
-  return date ? date.toLocaleDateString('fr-FR') : '';
+  numericFormat ??= new Intl.DateTimeFormat('fr-FR');
+  return date ? numericFormat.format(date) : '';
 }
 
 /** "05 mars 2010". */
 export function formatFrenchShortDate(value: string | undefined | null): string {
   if (!value) return '';
   const date = parseDate(value);
-  return date ? date.toLocaleDateString('fr-FR', { day: '2-digit', month: 'short', year: 'numeric' }) : '';
+  shortFormat ??= new Intl.DateTimeFormat('fr-FR', { day: '2-digit', month: 'short', year: 'numeric' });
+  return date ? shortFormat.format(date) : '';
 }
 
 export function genderWord(gender: string | undefined | null): string {

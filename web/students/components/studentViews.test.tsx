@@ -10,9 +10,11 @@ import {
   findPendingEnrollment,
   INITIAL_PAYMENT_FORM,
 } from './EnrollmentValidationDialog';
+import { StudentGridView } from './list/StudentList';
 import { StudentAvatar } from './StudentAvatar';
 import { sameCard, StudentCard } from './StudentCard';
 import { StudentProfileModal } from './StudentProfileModal';
+import { formatFrenchDate, formatFrenchShortDate } from './studentDisplay';
 
 vi.mock('../credentials/components/TabAccess', () => ({ TabAccess: () => <p>access tab</p> }));
 
@@ -78,6 +80,33 @@ describe('avatar and card', () => {
     const listed = { ...student, updatedAt: undefined };
     expect(sameCard({ student: listed }, { student: listed, onView: () => {} })).toBe(true);
     expect(sameCard({ student: listed }, { student: { ...listed, firstName: 'X' } })).toBe(false);
+  });
+
+  it('a card drawn for another student shows that student with its menu closed', async () => {
+    const other = { ...student, id: 's2', firstName: 'Paul', lastName: 'KABILA', birthDate: '2010-12-01' };
+    const actions = { selected: new Set<string>(), onToggle: () => {}, onView: () => {}, onEdit: () => {} };
+    const onDelete = vi.fn();
+    const { rerender } = render(<StudentGridView students={[student]} {...actions} onDelete={onDelete} />);
+    expect(screen.getByText('15 mars 2012')).toBeInTheDocument();
+    await userEvent.click(screen.getByRole('button', { name: "Plus d'actions" }));
+    expect(screen.getByRole('menu')).toBeInTheDocument();
+    rerender(<StudentGridView students={[other]} {...actions} onDelete={onDelete} />);
+    expect(screen.getByRole('heading', { name: 'KABILA Paul' })).toBeInTheDocument();
+    expect(screen.getByText('01 déc. 2010')).toBeInTheDocument();
+    expect(screen.queryByRole('menu')).not.toBeInTheDocument();
+    await userEvent.click(screen.getByRole('button', { name: "Plus d'actions" }));
+    await userEvent.click(screen.getByRole('menuitem', { name: 'Supprimer' }));
+    expect(onDelete).toHaveBeenCalledWith(other);
+  });
+
+  it.each([
+    ['2010-03-05', '05/03/2010', '05 mars 2010'],
+    ['2012-12-31T00:00:00', '31/12/2012', '31 déc. 2012'],
+    ['pas une date', '', ''],
+    [null, '', ''],
+  ])('writes the day %s as %j and %j', (value, numeric, short) => {
+    expect(formatFrenchDate(value)).toBe(numeric);
+    expect(formatFrenchShortDate(value)).toBe(short);
   });
 
   it('a card of a new pupil without parents', () => {

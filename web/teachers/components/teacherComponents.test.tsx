@@ -1,6 +1,6 @@
 import { fireEvent, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { useState } from 'react';
+import { Suspense, useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import {
   DEFAULT_TEACHER_FILTERS,
@@ -242,6 +242,39 @@ describe('virtualGridLayout', () => {
     [1000, 200, 60, false, { height: 400 }],
   ])('width %s height %s, %i teachers, more %s', (w, h, count, more, expected) => {
     expect(virtualGridLayout(w, h, count, more)).toMatchObject({ ...expected, rowHeight: 396 });
+  });
+});
+
+describe('virtualised grid code', () => {
+  const teachers = Array.from({ length: 60 }, (_, i) => teacherRecord({ id: `t${i}`, lastName: `Nom${i}` }));
+  const grid = (Grid: typeof import('./lazyVirtualGrid').TeacherVirtualGrid) => (
+    <Suspense fallback={<p>chargement du code</p>}>
+      <Grid
+        teachers={teachers}
+        selectedIds={[]}
+        hasMore={false}
+        isLoadingMore={false}
+        onLoadMore={() => {}}
+        cardProps={{}}
+      />
+    </Suspense>
+  );
+
+  it('is loaded on first use: a spinner stands in until it comes', async () => {
+    vi.resetModules();
+    const { TeacherVirtualGrid } = await import('./lazyVirtualGrid');
+    render(grid(TeacherVirtualGrid));
+    expect(screen.getByText('chargement du code')).toBeInTheDocument();
+    expect(await screen.findByTestId('teacher-virtual-grid')).toBeInTheDocument();
+  });
+
+  it('loaded ahead, draws the grid at once, without the spinner', async () => {
+    vi.resetModules();
+    const { preloadVirtualGrid, TeacherVirtualGrid } = await import('./lazyVirtualGrid');
+    await preloadVirtualGrid();
+    render(grid(TeacherVirtualGrid));
+    expect(screen.getByTestId('teacher-virtual-grid')).toBeInTheDocument();
+    expect(screen.queryByText('chargement du code')).not.toBeInTheDocument();
   });
 });
 

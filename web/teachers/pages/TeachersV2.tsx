@@ -42,6 +42,7 @@ import {
 import { TeacherCard } from '../components/TeacherCard';
 import { TeacherFiltersPanel } from '../components/TeacherFiltersPanel';
 import { TeacherListView, TeacherTableView } from '../components/TeacherListViews';
+import { preloadVirtualGrid, TeacherVirtualGrid } from '../components/lazyVirtualGrid';
 import {
   bulkDeleteMessage,
   bulkDeleteTeachers,
@@ -84,8 +85,6 @@ const TeacherCredentialsModal = lazy(() =>
   import('../dialogs/TeacherCredentialsModal').then((m) => ({ default: m.TeacherCredentialsModal })),
 );
 type Subject = ReturnType<typeof useClassStore.getState>['subjects'][number];
-
-const TeacherVirtualGrid = lazy(() => import('../components/TeacherVirtualGrid'));
 
 export const PAGE_SIZE = 20;
 
@@ -498,6 +497,10 @@ function TeachersPage() {
     onDelete: askDelete,
   };
   const virtualised = viewMode === 'grid' && shown.length > VIRTUALIZE_ABOVE;
+  const virtualisedSoon = viewMode === 'grid' && hasMore && shown.length + PAGE_SIZE > VIRTUALIZE_ABOVE;
+  useEffect(() => {
+    if (virtualisedSoon) preloadVirtualGrid();
+  }, [virtualisedSoon]);
   const offlineTitle = isOnline ? undefined : 'Non disponible hors connexion';
 
   return (

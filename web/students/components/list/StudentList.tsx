@@ -106,9 +106,12 @@ interface ViewProps extends StudentRowActions {
 export function StudentGridView({ students, selected, onToggle, onView, onEdit, onDelete }: ViewProps) {
   return (
     <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
-      {students.map((s) => (
+      {students.map((s, slot) => (
         <StudentCard
-          key={s.id}
+          // Keyed by position: a keystroke or a page brings other students into the same cards,
+          // which are updated in place; building twenty new cards (their elements, styles and
+          // layout) was most of a keystroke's frame in the web view.
+          key={slot}
           student={s}
           isSelected={selected.has(s.id)}
           onSelect={(id) => onToggle(id, false)}
