@@ -3,7 +3,6 @@ import { E2E_API_ORIGIN, E2E_API_PORT, E2E_DIST, E2E_WEB_ORIGIN, E2E_WEB_PORT } 
 
 export default defineConfig({
   testDir: 'e2e',
-  testMatch: '**/*.spec.ts',
   outputDir: 'test-results',
   // One shared development service: tests reset it and run one at a time.
   workers: 1,
@@ -30,6 +29,11 @@ export default defineConfig({
       ],
     },
   },
+  projects: [
+    { name: 'chromium', testMatch: '**/*.spec.ts', testIgnore: 'flaky/**' },
+    // Pages against a service that is slowed down or refuses (injected rules).
+    { name: 'service lent ou en panne', testMatch: 'flaky/*.spec.ts' },
+  ],
   webServer: [
     {
       command: 'node tools/dev-service/server.mjs',
