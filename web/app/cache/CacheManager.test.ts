@@ -240,6 +240,18 @@ describe('CacheManager', () => {
     expect(await nextRun.get('teachers:s1')).toEqual(['next session']);
   });
 
+  it('a read on its way at a clear brings nothing of the ended session back', async () => {
+    await run().set('students:s1', ['previous session']);
+    const manager = run();
+    const reading = manager.get('students:s1');
+    const cleared = manager.clear();
+    const [value] = await Promise.all([reading, cleared]);
+
+    expect(value).toBeNull();
+    expect(manager.memory.size).toBe(0);
+    expect(await manager.get('students:s1')).toBeNull();
+  });
+
   it('cleanup purges both tiers and reports the counts', async () => {
     const manager = run();
     expect(await manager.cleanup()).toEqual({ memory: 0, persistent: 0 });

@@ -77,8 +77,12 @@ export class CacheManager {
   async get<T = unknown>(key: string): Promise<T | null> {
     const hot = this.memory.get(key);
     if (hot !== null && hot !== undefined) return hot as T;
+    const epoch = this.currentEpoch;
     const stored = await this.persistent.get(key);
     if (stored === null || stored === undefined) return null;
+    // A clear while the read was on its way: the value is the ended session's,
+    // neither copied back into memory nor handed to the new session.
+    if (epoch !== this.currentEpoch) return null;
     // A short-lived copy whatever the record's own lifetime; it carries no tags.
     this.memory.set(key, stored, this.config.memoryTTL);
     return stored as T;

@@ -269,6 +269,17 @@ describe('useCachedQuery', () => {
     expect(cacheManager.memory.get(KEY)).toEqual(answer('kept'));
   });
 
+  it('hands partial data that came with errors to the page together with the error, and keeps none of it', async () => {
+    renderPage();
+    await eventually(() => expect(server.pending).toHaveLength(1));
+    await server.refuse(0, answer('partiel'), 'Accès refusé');
+    await eventually(() => expect(names()).toBe('partiel'));
+    expect(latest.error?.message).toContain('Accès refusé');
+    expect(latest.fromCache).toBe(false);
+    await act(() => new Promise((r) => setTimeout(r, 30)));
+    expect(await cacheManager.get(KEY)).toBeNull();
+  });
+
   it('never shows a value read under another key: the last answer stays while the new key loads, not after it fails', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     await cacheManager.set('classes:s1:all', answer('cached list'));

@@ -28,7 +28,10 @@ export interface UseCachedQueryOptions<TData, TVariables extends OperationVariab
 export interface CachedQueryResult<TData, TVariables extends OperationVariables> {
   data: TData | undefined;
   loading: boolean;
-  /** Only when there is no data to show. */
+  /**
+   * When there is no data to show, or when the data shown is the query's own
+   * answer that came with errors (partial data): never hidden behind it.
+   */
   error: ApolloError | undefined;
   fromCache: boolean;
   revalidating: boolean;
@@ -201,7 +204,8 @@ export function useCachedQuery<TData = unknown, TVariables extends OperationVari
   return {
     data,
     loading: result.loading && data === undefined,
-    error: data === undefined ? result.error : undefined,
+    // A copy standing in for a failed answer (offline) is shown without the failure.
+    error: data === undefined || (data === queryData && good === undefined) ? result.error : undefined,
     fromCache,
     revalidating: fromCache && result.loading,
     isOffline: !isOnline,

@@ -115,3 +115,57 @@ describe('passwords and the client cache', () => {
     expect(client.extract()['User:u1']).toBeUndefined();
   });
 });
+
+describe('answers with errors and the client cache', () => {
+  const STATS = gql`
+    query GetSchoolStats($id: String!) {
+      schoolStats(id: $id) {
+        totalStudents
+      }
+    }
+  `;
+  const refused: FetchResult = {
+    data: { schoolStats: null },
+    errors: [{ message: 'Statistiques indisponibles' }],
+  };
+  const good = (n: number): FetchResult => ({
+    data: { schoolStats: { __typename: 'SchoolStats', totalStudents: n } },
+  });
+
+  function clientReplying(...replies: FetchResult[]) {
+    let sent = 0;
+    const link = new ApolloLink(
+      () =>
+        new Observable<FetchResult>((observer) => {
+          const reply = replies[Math.min(sent, replies.length - 1)];
+          sent += 1;
+          observer.next(structuredClone(reply));
+          observer.complete();
+        }),
+    );
+    return { client: createApolloClient(link), sent: () => sent };
+  }
+
+  it('gives the caller data and errors together, then asks again on a cache-first revisit', async () => {
+    const { client, sent } = clientReplying(refused, good(412));
+    const first = await client.query({ query: STATS, variables: { id: 's1' } });
+    expect(first.data).toEqual({ schoolStats: null });
+    expect(first.errors?.[0].message).toBe('Statistiques indisponibles');
+    expect(client.readQuery({ query: STATS, variables: { id: 's1' } })).toBeNull();
+
+    const revisit = await client.query({ query: STATS, variables: { id: 's1' } });
+    expect(sent()).toBe(2);
+    expect(revisit.errors).toBeUndefined();
+    expect(revisit.data).toEqual(good(412).data);
+  });
+
+  it('keeps the last good answer when a later one comes with errors', async () => {
+    const { client, sent } = clientReplying(good(412), refused);
+    await client.query({ query: STATS, variables: { id: 's1' } });
+    const refetched = await client.query({ query: STATS, variables: { id: 's1' }, fetchPolicy: 'network-only' });
+    expect(refetched.errors?.[0].message).toBe('Statistiques indisponibles');
+    const revisit = await client.query({ query: STATS, variables: { id: 's1' } });
+    expect(sent()).toBe(2);
+    expect(revisit.data).toEqual(good(412).data);
+  });
+});

@@ -1,6 +1,6 @@
 import {
   ApolloClient,
-  InMemoryCache,
+  type InMemoryCache,
   type ApolloClientOptions,
   type ApolloLink,
   type DefaultContext,
@@ -13,6 +13,7 @@ import {
 } from '@apollo/client';
 import { getOperationName } from '@apollo/client/utilities';
 import { BREAK, visit } from 'graphql';
+import { AnswerCache } from './erroredAnswers';
 import { createHttpLink, createLink, createWsLink } from './links';
 import { typePolicies } from './typePolicies';
 
@@ -23,7 +24,7 @@ export const defaultOptions: DefaultOptions = {
 };
 
 export function createCache(): InMemoryCache {
-  return new InMemoryCache({ typePolicies });
+  return new AnswerCache({ typePolicies });
 }
 
 /** Fields that hold a secret shown once; an answer that selects one is never cached. */

@@ -2,7 +2,12 @@ import { ApolloLink, Observable, gql, type FetchResult } from '@apollo/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { NavigationService } from '../services/NavigationService';
 import { resetForceLogoutBlock, setSessionTerminator } from '../session/forceLogout';
-import { setSessionRefreshExchange, type RefreshExchange } from '../session/refreshCoordinator';
+import { runRequest, SERVICE_UNREACHABLE } from '../requests/outcome';
+import {
+  setSessionRefreshExchange,
+  type RefreshExchange,
+  type RefreshExchangeResult,
+} from '../session/refreshCoordinator';
 import { createApolloClient } from './apolloClient';
 import { DeferredLink, createHttpLink } from './links';
 import { API_WS_URL, toWebSocketUrl } from './config';
@@ -193,18 +198,76 @@ describe('requests and the shared refresh', () => {
     expect(requests[1].body.operationName).toBe('RefreshToken');
   });
 
-  it('lets the request go with the old token when the refresh fails, without a second exchange', async () => {
-    const old = jwt(-1000, 'old');
-    localStorage.setItem('token', old);
-    localStorage.setItem('refreshToken', 'R1');
-    setSessionRefreshExchange(async (refreshToken) => {
-      exchanges.push(refreshToken);
-      return { kind: 'exception', error: new TypeError('Failed to fetch') };
-    });
-    const { client, requests } = clientAnswering({ body: { data: { students: [] } } });
-    await client.query({ query: QUERY, fetchPolicy: 'network-only' });
-    expect(exchanges).toEqual(['R1']);
-    expect(requests[0].headers.authorization).toBe(`Bearer ${old}`);
+  it.each<[string, RefreshExchangeResult[], 'fresh' | 'unsent', number]>([
+    ['a transport failure, then an answer', [{ kind: 'exception', error: new TypeError('Failed to fetch') }], 'fresh', 2],
+    ['an HTTP 503, then an answer', [{ kind: 'http-error', status: 503 }], 'fresh', 2],
+    ['an answer without a token pair, then an answer', [{ kind: 'empty' }], 'fresh', 2],
+    [
+      'transport failures only',
+      [1, 2, 3].map(() => ({ kind: 'exception', error: new TypeError('Failed to fetch') }) as const),
+      'unsent',
+      3,
+    ],
+    ['an HTTP 503 each time', [1, 2, 3].map(() => ({ kind: 'http-error', status: 503 }) as const), 'unsent', 3],
+    ['a refusal', [{ kind: 'refused', message: 'Invalid refresh token' }], 'unsent', 1],
+  ])(
+    'never sends a spent token: after %s the request goes with the fresh token or fails as unreachable',
+    async (_name, failures, expected, exchangeCount) => {
+      vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+      try {
+        window.history.replaceState(null, '', '/students');
+        const terminate = vi.fn();
+        setSessionTerminator(terminate);
+        localStorage.setItem('token', jwt(-1000, 'old'));
+        localStorage.setItem('refreshToken', 'R1');
+        const answers = [...failures];
+        setSessionRefreshExchange(async (refreshToken) => {
+          exchanges.push(refreshToken);
+          return answers.shift() ?? { kind: 'success', accessToken: fresh, refreshToken: 'R2' };
+        });
+        const { client, requests } = clientAnswering({ body: { data: { students: [] } } });
+        const outcome = runRequest(() => client.query({ query: QUERY, fetchPolicy: 'network-only' }));
+        await vi.advanceTimersByTimeAsync(10_000);
+        const settled = await outcome;
+
+        expect(exchanges).toEqual(Array(exchangeCount).fill('R1'));
+        if (expected === 'fresh') {
+          expect(settled.ok).toBe(true);
+          expect(requests.map((r) => r.headers.authorization)).toEqual([`Bearer ${fresh}`]);
+        } else {
+          expect(requests).toEqual([]);
+          expect(settled.reason).toBe(SERVICE_UNREACHABLE);
+        }
+        // The page's own outcome never ends the session; a refusal does so through the refresher.
+        expect(terminate).not.toHaveBeenCalled();
+      } finally {
+        setSessionTerminator(null);
+        vi.useRealTimers();
+      }
+    },
+  );
+
+  it('holds every request of a burst on one exchange and its retry, then sends them all with the fresh token', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      localStorage.setItem('token', jwt(-1000, 'old'));
+      localStorage.setItem('refreshToken', 'R1');
+      const answers: RefreshExchangeResult[] = [{ kind: 'http-error', status: 503 }];
+      setSessionRefreshExchange(async (refreshToken) => {
+        exchanges.push(refreshToken);
+        return answers.shift() ?? { kind: 'success', accessToken: fresh, refreshToken: 'R2' };
+      });
+      const { client, requests } = clientAnswering({ body: { data: { students: [] } } });
+      const burst = ['a', 'b', 'c'].map((schoolId) =>
+        client.query({ query: QUERY, variables: { schoolId }, fetchPolicy: 'network-only' }),
+      );
+      await vi.advanceTimersByTimeAsync(10_000);
+      await Promise.all(burst);
+      expect(exchanges).toEqual(['R1', 'R1']);
+      expect(requests.map((r) => r.headers.authorization)).toEqual(Array(3).fill(`Bearer ${fresh}`));
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
 

@@ -8,6 +8,7 @@ import { forceLogout } from '../session/forceLogout';
 import { settleRefreshBeforeRequest } from '../session/refreshCoordinator';
 import { SESSION_KEYS } from '../session/types';
 import { API_URL, API_WS_URL } from './config';
+import { erroredAnswerLink } from './erroredAnswers';
 import { authOperationNames, evaluateSessionRule, type RuleGraphQLError } from './sessionRule';
 
 /** The `authorization` value for the token stored right now. */
@@ -151,6 +152,6 @@ export function createLink(httpLink: ApolloLink, wsLink: ApolloLink): ApolloLink
   return split(
     ({ query }) => isSubscription(query),
     wsLink,
-    ApolloLink.from([errorLink, authLink, httpLink]),
+    ApolloLink.from([errorLink, erroredAnswerLink, authLink, httpLink]),
   );
 }

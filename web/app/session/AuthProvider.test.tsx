@@ -11,6 +11,7 @@ import { useAuth, type AuthContextValue } from './AuthContext';
 import { AuthProvider } from './AuthProvider';
 import { forceLogout, resetForceLogoutBlock } from './forceLogout';
 import { useUIStore } from '../stores/useUIStore';
+import { shareRefresh } from './refreshCoordinator';
 import { registerSessionEndCleanup } from './sessionEnd';
 
 type Handler = (operation: Operation) => FetchResult | Error;
@@ -123,6 +124,35 @@ describe('AuthProvider', () => {
     await waitFor(() => expect(screen.getByTestId('school').textContent).toBe(SCHOOL.name));
     expect(JSON.parse(localStorage.getItem('school')!)).toMatchObject({ id: 's1', name: SCHOOL.name });
     expect(JSON.parse(localStorage.getItem('school')!).__typename).toBeUndefined();
+  });
+
+  it('takes the account of each token exchange: pages taken away apply at once, another account is ignored', async () => {
+    localStorage.setItem('token', 'stored.jwt');
+    localStorage.setItem('refreshToken', 'R1');
+    localStorage.setItem('user', JSON.stringify(user('SCHOOL_STAFF', ['students', 'calendar'])));
+    const { auth } = setup(schoolHandler, '/students');
+    expect(auth.current?.hasPageAccess('students')).toBe(true);
+    const exchange = (account: ReturnType<typeof user>, next: string) => async () => ({
+      kind: 'success' as const,
+      accessToken: 'next.jwt',
+      refreshToken: next,
+      user: account,
+    });
+
+    await act(() => shareRefresh('R1', exchange(user('SCHOOL_STAFF', ['calendar']), 'R2')));
+    expect(auth.current?.hasPageAccess('students')).toBe(false);
+    expect(auth.current?.hasPageAccess('calendar')).toBe(true);
+    expect(JSON.parse(localStorage.getItem('user')!)).toEqual({
+      id: 'u1',
+      email: 'a@ecole.cd',
+      role: 'SCHOOL_STAFF',
+      schoolId: 's1',
+      allowedPages: ['calendar'],
+    });
+
+    const other = { ...user('SCHOOL_ADMIN'), id: 'u2' };
+    await act(() => shareRefresh('R2', exchange(other, 'R3')));
+    expect(auth.current?.user).toMatchObject({ id: 'u1', allowedPages: ['calendar'] });
   });
 
   it('does not open a session from a token without a user, though the school query still runs', async () => {

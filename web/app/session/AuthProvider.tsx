@@ -18,12 +18,14 @@ import {
 import { setSessionTerminator } from './forceLogout';
 import { mapLoginError } from './mapLoginError';
 import { hasPageAccessFor } from './pageAccess';
+import { onRefreshOutcome } from './refreshCoordinator';
 import { dropSessionStorage, runSessionEndCleanups } from './sessionEnd';
 import {
   clearStoredSession,
   readStoredSession,
   storeSchool,
   storeSession,
+  storeUser,
   withoutTypename,
   type StoredSession,
 } from './storedSession';
@@ -72,6 +74,24 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     setSession((previous) => ({ ...previous, token: accessToken, user: record }));
     setError(null);
   }, []);
+
+  // Each token exchange brings the account back as the service sees it now: a
+  // page taken away (or given) in the permissions applies from that moment.
+  useEffect(
+    () =>
+      onRefreshOutcome((outcome) => {
+        if (outcome.kind !== 'success' || !outcome.user) return;
+        const fresh = withoutTypename(outcome.user);
+        setSession((previous) => {
+          if (!previous.user || previous.user.id !== fresh.id) return previous;
+          // An unchanged account keeps its record, so nothing that depends on it runs again.
+          if (JSON.stringify(previous.user) === JSON.stringify(fresh)) return previous;
+          storeUser(fresh);
+          return { ...previous, user: fresh };
+        });
+      }),
+    [],
+  );
 
   // One watch of the current school per session: a new session never sees the
   // previous one's answer.

@@ -3,7 +3,7 @@ import { act, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createApolloClient } from '../graphql/apolloClient';
 import { AuthContext, type AuthContextValue } from './AuthContext';
-import { settleRefreshBeforeRequest } from './refreshCoordinator';
+import { settleRefreshBeforeRequest, SpentTokenError } from './refreshCoordinator';
 import {
   ACTIVITY_CHECK_SPACING_MS,
   MIN_REFRESH_GAP_MS,
@@ -372,8 +372,9 @@ describe('TokenRefreshProvider', () => {
 
     h.answerWith(() => ({ errors: [{ message: 'Refresh token expired' }] }));
     await advance(MIN_REFRESH_GAP_MS);
+    // The held request is not sent with the spent token.
     await act(async () => {
-      await settleRefreshBeforeRequest();
+      await expect(settleRefreshBeforeRequest()).rejects.toBeInstanceOf(SpentTokenError);
     });
     expect(h.sent).toHaveLength(2);
     expect(h.logout).toHaveBeenCalledTimes(1);

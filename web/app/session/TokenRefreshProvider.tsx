@@ -5,6 +5,7 @@ import type { RefreshTokenData } from '../graphql/operations/refresh';
 import { logger } from '../lib/logger';
 import { useAuth } from './AuthContext';
 import {
+  accountOf,
   onRefreshOutcome,
   setSessionRefreshExchange,
   shareRefresh,
@@ -44,7 +45,10 @@ function exchangeThroughClient(client: ApolloClient<unknown>): RefreshExchange {
     const first = result.errors?.[0];
     if (first) return { kind: 'refused', message: first.message };
     const pair = tokenPairOf(result.data?.refreshToken);
-    return pair ? { kind: 'success', ...pair } : { kind: 'empty' };
+    if (!pair) return { kind: 'empty' };
+    // The account comes back with each exchange: its pages may have changed since sign-in.
+    const user = accountOf(result.data?.refreshToken);
+    return user ? { kind: 'success', ...pair, user } : { kind: 'success', ...pair };
   };
 }
 

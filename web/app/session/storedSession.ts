@@ -49,6 +49,10 @@ export function storeSession(accessToken: string, refreshToken: string, user: Se
   write(SESSION_KEYS.user, JSON.stringify(user));
 }
 
+export function storeUser(user: SessionUser): void {
+  write(SESSION_KEYS.user, JSON.stringify(user));
+}
+
 export function storeSchool(school: SessionSchool): void {
   write(SESSION_KEYS.school, JSON.stringify(school));
 }
