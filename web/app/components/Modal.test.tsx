@@ -1,9 +1,9 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { useState } from 'react';
+import { useState, type ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ConfirmationModal } from './ConfirmationModal';
-import { Modal } from './Modal';
+import { DISCARD_CONFIRMATION, Modal } from './Modal';
 
 function Page({ onClose = () => {} }: { onClose?: () => void }) {
   const [open, setOpen] = useState(false);
@@ -193,5 +193,225 @@ describe('ConfirmationModal', () => {
     expect(onConfirm).not.toHaveBeenCalled();
     expect(onClose).not.toHaveBeenCalled();
     expect(screen.getByTestId('confirmation-icon-warning')).toBeInTheDocument();
+  });
+});
+
+describe('Modal focus trap: only enabled, drawn elements count', () => {
+  beforeEach(() => vi.useFakeTimers({ shouldAdvanceTime: true }));
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.restoreAllMocks();
+  });
+
+  // Each tail is drawn after "Annuler", the last control Tab may reach.
+  const tails: [string, ReactNode][] = [
+    ['a disabled last button', <button key="t" disabled>Importer</button>],
+    ['a hidden input', <input key="t" type="hidden" name="jeton" />],
+    ['a display:none button', <button key="t" style={{ display: 'none' }}>Caché</button>],
+    [
+      'a button inside a display:none part',
+      <div key="t" style={{ display: 'none' }}>
+        <button>Caché</button>
+      </div>,
+    ],
+    [
+      'a button inside a visibility:hidden part',
+      <div key="t" style={{ visibility: 'hidden' }}>
+        <button>Invisible</button>
+      </div>,
+    ],
+    ['a button with the hidden attribute', <button key="t" hidden>Caché</button>],
+    [
+      'a button inside an aria-hidden part',
+      <div key="t" aria-hidden="true">
+        <button>Décor</button>
+      </div>,
+    ],
+    [
+      'a button inside a disabled fieldset',
+      <fieldset key="t" disabled>
+        <button>Valider</button>
+      </fieldset>,
+    ],
+    ['a button out of the tab order', <button key="t" tabIndex={-1}>Hors tabulation</button>],
+  ];
+
+  function renderWithTail(tail: ReactNode) {
+    render(
+      <Modal
+        isOpen
+        onClose={() => {}}
+        title="Importer des élèves"
+        footer={
+          <>
+            <button>Annuler</button>
+            {tail}
+          </>
+        }
+      >
+        <input aria-label="Fichier" />
+      </Modal>,
+    );
+    return {
+      first: screen.getByLabelText('Fermer la boîte de dialogue'),
+      last: screen.getByText('Annuler'),
+    };
+  }
+
+  it.each(tails)('Tab from the last control wraps to the first past %s', async (_name, tail) => {
+    const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
+    const { first, last } = renderWithTail(tail);
+    last.focus();
+    await user.tab();
+    expect(first).toHaveFocus();
+  });
+
+  it.each(tails)('Shift+Tab from the first control wraps to the last past %s', async (_name, tail) => {
+    const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
+    const { first, last } = renderWithTail(tail);
+    first.focus();
+    await user.tab({ shift: true });
+    expect(last).toHaveFocus();
+  });
+
+  it('skips zero-size elements where the page is laid out', async () => {
+    vi.spyOn(document.documentElement, 'getClientRects').mockReturnValue([{}] as unknown as DOMRectList);
+    vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
+      const size = this.dataset.zero === undefined ? 20 : 0;
+      return { width: size, height: size } as DOMRect;
+    });
+    const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
+    const { first, last } = renderWithTail(<button data-zero="">Zéro</button>);
+    last.focus();
+    await user.tab();
+    expect(first).toHaveFocus();
+  });
+
+  it('brings a Tab pressed with the focus lost to the page body back into the dialog', async () => {
+    const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
+    const { first, last } = renderWithTail(null);
+    (document.activeElement as HTMLElement | null)?.blur();
+    await user.tab();
+    expect(first).toHaveFocus();
+    (document.activeElement as HTMLElement).blur();
+    await user.tab({ shift: true });
+    expect(last).toHaveFocus();
+  });
+
+  it('focuses the panel itself when it holds nothing to focus, so Tab stays inside', async () => {
+    const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
+    render(
+      <>
+        <button>Derrière</button>
+        <Modal isOpen onClose={() => {}} showCloseButton={false}>
+          <p>Chargement…</p>
+        </Modal>
+      </>,
+    );
+    await act(() => vi.advanceTimersByTimeAsync(100));
+    expect(screen.getByRole('dialog')).toHaveFocus();
+    await user.tab();
+    expect(screen.getByText('Derrière')).not.toHaveFocus();
+  });
+});
+
+describe('Modal while its request runs or with typed input', () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  const ways: [string, () => void][] = [
+    ['Escape', () => fireEvent.keyDown(document.body, { key: 'Escape' })],
+    ['a click outside', () => fireEvent.click(screen.getByTestId('modal-backdrop'))],
+    ['the close button', () => fireEvent.click(screen.getByLabelText('Fermer la boîte de dialogue'))],
+  ];
+
+  function renderModal(props: { busy?: boolean; dirty?: boolean }) {
+    const onClose = vi.fn();
+    render(
+      <Modal isOpen onClose={onClose} title="Supprimer la classe" {...props}>
+        <input aria-label="Nom" />
+      </Modal>,
+    );
+    return onClose;
+  }
+
+  it.each(ways)('busy: %s does not close, and the close button is disabled', (_name, close) => {
+    const confirm = vi.spyOn(window, 'confirm');
+    const onClose = renderModal({ busy: true, dirty: true });
+    close();
+    expect(onClose).not.toHaveBeenCalled();
+    expect(confirm).not.toHaveBeenCalled();
+    expect(screen.getByLabelText('Fermer la boîte de dialogue')).toBeDisabled();
+    expect(screen.getByRole('dialog')).toHaveAttribute('aria-busy', 'true');
+  });
+
+  it.each(ways)('dirty: %s asks first and stays open when the user declines', (_name, close) => {
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
+    const onClose = renderModal({ dirty: true });
+    close();
+    expect(confirm).toHaveBeenCalledWith(DISCARD_CONFIRMATION);
+    expect(onClose).not.toHaveBeenCalled();
+  });
+
+  it.each(ways)('dirty: %s closes once the user agrees', (_name, close) => {
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    const onClose = renderModal({ dirty: true });
+    close();
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it.each(ways)('clean: %s closes without asking', (_name, close) => {
+    const confirm = vi.spyOn(window, 'confirm');
+    const onClose = renderModal({});
+    close();
+    expect(confirm).not.toHaveBeenCalled();
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('closes again once the request has ended', () => {
+    const onClose = vi.fn();
+    const { rerender } = render(
+      <Modal isOpen busy onClose={onClose} title="T">
+        x
+      </Modal>,
+    );
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    rerender(
+      <Modal isOpen busy={false} onClose={onClose} title="T">
+        x
+      </Modal>,
+    );
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('with two dialogs open, Escape closes only the top one and the page stays locked until both are gone', () => {
+    const below = vi.fn();
+    const above = vi.fn();
+    const { rerender } = render(
+      <>
+        <Modal isOpen onClose={below} title="Classe">
+          x
+        </Modal>
+        <Modal isOpen onClose={above} title="Élève">
+          y
+        </Modal>
+      </>,
+    );
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(above).toHaveBeenCalledTimes(1);
+    expect(below).not.toHaveBeenCalled();
+    rerender(
+      <>
+        <Modal isOpen onClose={below} title="Classe">
+          x
+        </Modal>
+        <Modal isOpen={false} onClose={above} title="Élève">
+          y
+        </Modal>
+      </>,
+    );
+    expect(document.body.style.overflow).toBe('hidden');
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(below).toHaveBeenCalledTimes(1);
   });
 });

@@ -1,6 +1,6 @@
 import { AnimatePresence, motion } from 'framer-motion';
 import { X } from 'lucide-react';
-import { useEffect, useRef, type KeyboardEvent, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { focusableElements } from './focusable';
 
@@ -16,6 +16,10 @@ export interface ModalProps {
   closeOnOverlayClick?: boolean;
   showCloseButton?: boolean;
   noPadding?: boolean;
+  /** A request of the dialog is running: nothing closes it, the close button is disabled. */
+  busy?: boolean;
+  /** The dialog holds typed input: closing it asks first. */
+  dirty?: boolean;
 }
 
 const SIZE_CLASSES: Record<ModalSize, string> = {
@@ -28,6 +32,44 @@ const SIZE_CLASSES: Record<ModalSize, string> = {
 
 const FOCUS_DELAY_MS = 100;
 
+/** Asked before a dialog holding typed input closes. */
+export const DISCARD_CONFIRMATION = 'Les informations saisies seront perdues. Fermer quand même ?';
+
+/** The user's answer to closing a form with typed input (the web view's own confirm dialog). */
+export function confirmDiscard(): boolean {
+  return window.confirm(DISCARD_CONFIRMATION);
+}
+
+// Open dialogs, the last one on top: only the top one answers Escape and Tab,
+// and the page scrolls again only once none is left.
+const openDialogs: object[] = [];
+
+function isTop(dialog: object): boolean {
+  return openDialogs[openDialogs.length - 1] === dialog;
+}
+
+function follows(reference: Node, other: Node): boolean {
+  return (reference.compareDocumentPosition(other) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+}
+
+/**
+ * Where Tab goes from `active` inside the panel, or null to let the engine move
+ * on as usual (there is still an element to reach before the panel's edge).
+ */
+function tabTarget(panel: HTMLElement, active: Element | null, backwards: boolean): HTMLElement | null {
+  const items = focusableElements(panel);
+  if (items.length === 0) return panel;
+  if (!active || active === document.body || !panel.contains(active)) {
+    return backwards ? items[items.length - 1] : items[0];
+  }
+  if (backwards) {
+    const before = items.filter((item) => item !== active && !item.contains(active) && follows(item, active));
+    return before.length > 0 ? null : items[items.length - 1];
+  }
+  const after = items.some((item) => item !== active && follows(active, item));
+  return after ? null : items[0];
+}
+
 export function Modal({
   isOpen,
   onClose,
@@ -38,51 +80,61 @@ export function Modal({
   closeOnOverlayClick = true,
   showCloseButton = true,
   noPadding = false,
+  busy = false,
+  dirty = false,
 }: ModalProps) {
   const panelRef = useRef<HTMLDivElement>(null);
-  const onCloseRef = useRef(onClose);
+  const latest = useRef({ onClose, busy, dirty });
   useEffect(() => {
-    onCloseRef.current = onClose;
-  }, [onClose]);
+    latest.current = { onClose, busy, dirty };
+  }, [onClose, busy, dirty]);
+
+  // Every way out of the dialog but the page's own buttons comes through here.
+  const requestClose = useCallback(() => {
+    const { onClose: close, busy: running, dirty: typed } = latest.current;
+    if (running) return;
+    if (typed && !confirmDiscard()) return;
+    close();
+  }, []);
 
   useEffect(() => {
     if (!isOpen) return;
+    const dialog = {};
+    openDialogs.push(dialog);
     const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     document.body.style.overflow = 'hidden';
     // A control the user already chose inside the dialog keeps the focus.
     const timer = setTimeout(() => {
       const panel = panelRef.current;
-      if (panel && !panel.contains(document.activeElement)) focusableElements(panel)[0]?.focus();
+      if (panel && !panel.contains(document.activeElement)) (focusableElements(panel)[0] ?? panel).focus();
     }, FOCUS_DELAY_MS);
 
     const onKeyDown = (event: globalThis.KeyboardEvent) => {
+      if (!isTop(dialog) || event.defaultPrevented) return;
       // A layer drawn above (a confirmation, an open calendar) marks the Escape it consumed.
-      if (event.key === 'Escape' && !event.defaultPrevented) onCloseRef.current();
+      if (event.key === 'Escape') {
+        requestClose();
+        return;
+      }
+      if (event.key !== 'Tab' || !panelRef.current) return;
+      const active = document.activeElement;
+      // Focus in another layer (a confirmation, a calendar drawn in the body) is that layer's business.
+      if (active && active !== document.body && !panelRef.current.contains(active)) return;
+      const target = tabTarget(panelRef.current, active, event.shiftKey);
+      if (!target) return;
+      event.preventDefault();
+      target.focus();
     };
     document.addEventListener('keydown', onKeyDown);
 
     return () => {
       clearTimeout(timer);
       document.removeEventListener('keydown', onKeyDown);
-      document.body.style.overflow = 'unset';
+      openDialogs.splice(openDialogs.indexOf(dialog), 1);
+      if (openDialogs.length === 0) document.body.style.overflow = 'unset';
       opener?.focus();
     };
-  }, [isOpen]);
-
-  const trapTab = (event: KeyboardEvent<HTMLDivElement>) => {
-    if (event.key !== 'Tab') return;
-    const items = focusableElements(panelRef.current);
-    if (items.length === 0) return;
-    const first = items[0];
-    const last = items[items.length - 1];
-    if (event.shiftKey && document.activeElement === first) {
-      event.preventDefault();
-      last.focus();
-    } else if (!event.shiftKey && document.activeElement === last) {
-      event.preventDefault();
-      first.focus();
-    }
-  };
+  }, [isOpen, requestClose]);
 
   const fullscreen = size === 'fullscreen';
   const hasTitleBar = title !== undefined || showCloseButton;
@@ -98,7 +150,7 @@ export function Modal({
             initial={{ opacity: 0 }}
             animate={{ opacity: 1 }}
             exit={{ opacity: 0 }}
-            onClick={closeOnOverlayClick ? onClose : undefined}
+            onClick={closeOnOverlayClick ? requestClose : undefined}
             aria-hidden="true"
           />
           <motion.div
@@ -107,12 +159,13 @@ export function Modal({
             role="dialog"
             aria-modal="true"
             aria-labelledby={title !== undefined ? 'modal-title' : undefined}
-            onKeyDown={trapTab}
+            tabIndex={-1}
+            aria-busy={busy || undefined}
             initial={{ opacity: 0, scale: 0.95, y: 20 }}
             animate={{ opacity: 1, scale: 1, y: 0 }}
             exit={{ opacity: 0, scale: 0.95, y: 20 }}
             transition={{ type: 'spring', damping: 25, stiffness: 300 }}
-            className={`relative overflow-hidden rounded-xl bg-white shadow-2xl dark:bg-gray-900 ${SIZE_CLASSES[size]}`}
+            className={`relative overflow-hidden rounded-xl outline-none bg-white shadow-2xl dark:bg-gray-900 ${SIZE_CLASSES[size]}`}
           >
             {hasTitleBar && (
               <div className="flex shrink-0 items-center justify-between gap-4 border-b border-gray-200 px-6 py-4 dark:border-gray-700">
@@ -122,9 +175,10 @@ export function Modal({
                 {showCloseButton && (
                   <button
                     type="button"
-                    onClick={onClose}
+                    onClick={requestClose}
+                    disabled={busy}
                     aria-label="Fermer la boîte de dialogue"
-                    className="rounded-lg p-1.5 text-gray-500 transition-colors hover:bg-gray-100 hover:text-gray-700 dark:text-gray-400 dark:hover:bg-gray-800 dark:hover:text-gray-200"
+                    className="rounded-lg disabled:cursor-not-allowed disabled:opacity-40 p-1.5 text-gray-500 transition-colors hover:bg-gray-100 hover:text-gray-700 dark:text-gray-400 dark:hover:bg-gray-800 dark:hover:text-gray-200"
                   >
                     <X className="h-5 w-5" aria-hidden="true" />
                   </button>

@@ -1,7 +1,41 @@
 // The elements a dialog's focus trap cycles through.
-export const FOCUSABLE_SELECTOR = 'button, [href], input, select, textarea, [tabindex]:not([tabindex="-1"])';
+export const FOCUSABLE_SELECTOR =
+  'button, a[href], area[href], input, select, textarea, iframe, [contenteditable=""], [contenteditable="true"], [tabindex]';
 
+// Only a real engine lays the page out; without layout (jsdom) sizes say nothing.
+function hasLayout(): boolean {
+  return document.documentElement.getClientRects().length > 0;
+}
+
+/** Drawn: not hidden by style, not inside an inert or aria-hidden part, and, where the page is laid out, not of zero size. */
+function isDrawn(element: HTMLElement, root: HTMLElement, laidOut: boolean): boolean {
+  const style = getComputedStyle(element);
+  // Visibility inherits, so the element's own value already says whether an ancestor hid it.
+  if (style.visibility === 'hidden' || style.visibility === 'collapse') return false;
+  for (let node: HTMLElement | null = element; node; node = node.parentElement) {
+    if (node.inert || node.getAttribute('aria-hidden') === 'true') return false;
+    if (node.hidden || getComputedStyle(node).display === 'none') return false;
+    if (node === root) break;
+  }
+  if (laidOut) {
+    const rect = element.getBoundingClientRect();
+    if (rect.width === 0 && rect.height === 0) return false;
+  }
+  return true;
+}
+
+function isEnabled(element: HTMLElement): boolean {
+  if (element.tabIndex < 0) return false;
+  if (element instanceof HTMLInputElement && element.type === 'hidden') return false;
+  // `:disabled` also covers controls inside a disabled fieldset.
+  return !element.matches(':disabled');
+}
+
+/** The enabled, drawn elements of a dialog that Tab reaches, in document order. */
 export function focusableElements(root: HTMLElement | null): HTMLElement[] {
   if (!root) return [];
-  return Array.from(root.querySelectorAll<HTMLElement>(FOCUSABLE_SELECTOR));
+  const laidOut = hasLayout();
+  return Array.from(root.querySelectorAll<HTMLElement>(FOCUSABLE_SELECTOR)).filter(
+    (element) => isEnabled(element) && isDrawn(element, root, laidOut),
+  );
 }

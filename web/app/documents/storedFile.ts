@@ -1,6 +1,7 @@
 import { downloadEndpoint } from '../files/fileTransfer';
 import { authenticatedFetch } from '../files/authenticatedFetch';
 import { invoke } from '../native/invoke';
+import { saveBlob as saveDownload } from '../files/download';
 
 // Stored teacher files are fetched by the native HTTP plug-in (a plain GET,
 // never with the session's token) and opened outside through the opener.
@@ -103,14 +104,7 @@ export async function openExternally(url: string): Promise<void> {
   }
 }
 
-/** Saves bytes through a temporary download link, then releases its object address. */
+/** Saves bytes through the web view's download, under a default name when the record has none. */
 export function saveBlob(blob: Blob, fileName: string | null | undefined): void {
-  const objectUrl = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = objectUrl;
-  link.download = fileName || 'document';
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  URL.revokeObjectURL(objectUrl);
+  saveDownload(blob, fileName || 'document');
 }

@@ -1,5 +1,6 @@
 // Reading a people file (CSV, .xlsx or .xls) for an import dialog: the cells, the header and the
 // checks every list shares. Each area keeps its own columns and rules.
+import { saveBlob } from './download';
 
 export const SPREADSHEET_MIME_TYPES = [
   'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
@@ -46,15 +47,7 @@ export function isDroppableImportFile(file: Pick<File, 'name' | 'type'>): boolea
 
 /** Offers a text file (an import template) to the user as a download. */
 export function downloadTextFile(text: string, fileName: string, type = 'text/csv;charset=utf-8;'): void {
-  const blob = new Blob([text], { type });
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = fileName;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  URL.revokeObjectURL(url);
+  saveBlob(new Blob([text], { type }), fileName);
 }
 
 // ---- Cells ----------------------------------------------------------------

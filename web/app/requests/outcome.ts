@@ -103,3 +103,12 @@ export async function runRequest<T>(request: () => Promise<Pick<FetchResult<T>, 
     return outcomeOfFailure<T>(failure);
   }
 }
+
+/**
+ * The text to show for a failed load: a ready text as it is, else the reason of
+ * a rejected request or of an answer's error (Apollo's `error` of a query).
+ */
+export function reasonOfFailure(failure: unknown): string {
+  if (typeof failure === 'string') return failure;
+  return outcomeOfFailure(failure).reason ?? SERVICE_UNREACHABLE;
+}

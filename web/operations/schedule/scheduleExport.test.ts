@@ -56,7 +56,7 @@ describe('the CSV file', () => {
     expect(scheduleCsvFileName('7EB A', late)).toBe('emploi-du-temps-7EB A-2025-03-05.csv');
   });
 
-  it('downloads a UTF-8 text with a byte-order mark and releases its address', async () => {
+  it('downloads a UTF-8 text with a byte-order mark and releases its address after a delay', async () => {
     const blobs: Blob[] = [];
     const create = vi.fn((blob: Blob) => {
       blobs.push(blob);
@@ -68,11 +68,17 @@ describe('the CSV file', () => {
     vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
       downloaded = this.download;
     });
+    vi.useFakeTimers({ toFake: ['setTimeout'] });
     downloadScheduleCsv(
       [makeSlot({ id: '1', subjectName: 'Français' })],
       null,
       new Date('2025-01-02T10:00:00Z'),
     );
+    // The engine reads the address after the click: it is released only later.
+    expect(revoke).not.toHaveBeenCalled();
+    vi.runAllTimers();
+    vi.useRealTimers();
+    expect(revoke).toHaveBeenCalledWith('blob:csv');
     expect(downloaded).toBe('emploi-du-temps-complet-2025-01-02.csv');
     expect(blobs[0].type).toBe('text/csv;charset=utf-8');
     const bytes = await new Promise<Uint8Array>((resolve) => {
@@ -82,6 +88,5 @@ describe('the CSV file', () => {
     });
     expect([...bytes.slice(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
     expect(new TextDecoder().decode(bytes)).toContain('"Français"');
-    expect(revoke).toHaveBeenCalledWith('blob:csv');
   });
 });

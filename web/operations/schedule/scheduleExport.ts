@@ -1,6 +1,7 @@
 import { quotedCsvCell } from '../../app/files/csvCells';
 import { dayLabel } from './scheduleModel';
 import type { ScheduleSlot } from './types/schedule';
+import { saveBlob } from '../../app/files/download';
 
 const DAY_RANK: Record<string, number> = {
   LUNDI: 1,
@@ -75,12 +76,5 @@ export function downloadScheduleCsv(
   now = new Date(),
 ) {
   const blob = new Blob(['\uFEFF' + buildScheduleCsv(slots)], { type: 'text/csv;charset=utf-8' });
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = scheduleCsvFileName(entityName, now);
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  URL.revokeObjectURL(url);
+  saveBlob(blob, scheduleCsvFileName(entityName, now));
 }

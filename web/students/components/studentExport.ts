@@ -3,6 +3,7 @@ import { csvCell } from '../../app/files/csvCells';
 import { escapeHtml } from '../credentials/credentialsSheet';
 import type { StudentListRecord } from '../types/students';
 import { statusLabel } from './studentDisplay';
+import { saveBlob } from '../../app/files/download';
 
 const EXPORT_HEADER = [
   'Matricule',
@@ -40,19 +41,9 @@ export function buildStudentsCsv(students: readonly StudentListRecord[]): string
     .join('\n');
 }
 
-function offerDownload(blob: Blob, fileName: string): void {
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = fileName;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  URL.revokeObjectURL(url);
-}
 
 export function exportStudentsCsv(students: readonly StudentListRecord[]): void {
-  offerDownload(
+  saveBlob(
     new Blob(['\uFEFF' + buildStudentsCsv(students)], { type: 'text/csv;charset=utf-8;' }),
     `${EXPORT_FILE_NAME}.csv`,
   );
@@ -66,7 +57,7 @@ export async function buildStudentsXlsx(students: readonly StudentListRecord[]):
 
 export async function exportStudentsXlsx(students: readonly StudentListRecord[]): Promise<void> {
   const bytes = await buildStudentsXlsx(students);
-  offerDownload(
+  saveBlob(
     new Blob([bytes as BlobPart], {
       type: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
     }),

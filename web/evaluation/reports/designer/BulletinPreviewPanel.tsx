@@ -13,6 +13,7 @@ import { AnimatePresence, motion } from 'framer-motion';
 import { useEffect } from 'react';
 import type { BulletinPdfPreview } from './useBulletinPdfPreview';
 import { stepZoom, ZOOM_MAX, ZOOM_MIN, type PreviewPageState } from './usePreviewFrames';
+import { saveBlob } from '../../../app/files/download';
 
 export const NO_PREVIEW_HINT = "Sélectionnez un design officiel RDC pour voir l'aperçu PDF";
 
@@ -110,15 +111,7 @@ export function downloadPdf(pdfBase64: string, formName: string): void {
   const binary = atob(pdfBase64);
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/pdf' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = `${formName || 'bulletin'}-preview.pdf`;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  // The engine reads the object URL after the click returns.
-  setTimeout(() => URL.revokeObjectURL(url), 60_000);
+  saveBlob(new Blob([bytes], { type: 'application/pdf' }), `${formName || 'bulletin'}-preview.pdf`);
 }
 
 interface FullscreenProps {

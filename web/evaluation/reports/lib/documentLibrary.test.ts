@@ -119,7 +119,7 @@ describe('CSV export', () => {
     expect(csvFileName(new Date('2025-03-14T23:30:00Z'))).toBe('documents_2025-03-14.csv');
   });
 
-  it('hands a UTF-8 file with a byte-order mark to the download and releases its address', async () => {
+  it('hands a UTF-8 file with a byte-order mark to the download and releases its address after a delay', async () => {
     const blobs: Blob[] = [];
     const create = vi.spyOn(URL, 'createObjectURL').mockImplementation((blob) => {
       blobs.push(blob as Blob);
@@ -131,9 +131,14 @@ describe('CSV export', () => {
       downloads.push(this.download);
     });
 
+    vi.useFakeTimers({ toFake: ['setTimeout'] });
     exportDocumentsCsv([doc({})]);
 
     expect(create).toHaveBeenCalledOnce();
+    // The engine reads the address after the click: it is released only later.
+    expect(revoke).not.toHaveBeenCalled();
+    vi.runAllTimers();
+    vi.useRealTimers();
     expect(revoke).toHaveBeenCalledWith('blob:csv');
     expect(downloads).toEqual([expect.stringMatching(/^documents_\d{4}-\d{2}-\d{2}\.csv$/)]);
     expect(blobs[0].type).toBe('text/csv;charset=utf-8;');

@@ -1,6 +1,7 @@
 import { quotedCsvCell } from '../../../app/files/csvCells';
 import type { DocumentStats, GeneratedDocument, GetGeneratedDocumentsInput } from '../api/reportOperations';
 import { ALL, documentStatusLook, documentTypeLabel } from './documentKinds';
+import { saveBlob } from '../../../app/files/download';
 
 // The library's pure rules: the request it sends, its paging bar and its CSV export.
 
@@ -96,14 +97,7 @@ export function exportDocumentsCsv(documents: readonly GeneratedDocument[]): voi
     return;
   }
   const blob = new Blob(['\uFEFF' + documentsCsv(documents)], { type: 'text/csv;charset=utf-8;' });
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = csvFileName(new Date());
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  URL.revokeObjectURL(url);
+  saveBlob(blob, csvFileName(new Date()));
 }
 
 /** "Activité du mois - mars 2025", from the record's month, else today's. */
