@@ -8,7 +8,7 @@ import { badInput, createResolvers } from './resolvers.mjs';
 import { ACCOUNTS, SCHOOL_ID, seedData } from './seed.mjs';
 import { completeLargeData, largeSeedData } from './seed-large.mjs';
 
-import { AREAS } from './areas.mjs';
+import { AREAS, guardPageAccess } from './areas.mjs';
 
 // The base schema, then each page area's extension (areas/*.mjs).
 const SDL = [
@@ -32,7 +32,7 @@ function allResolvers(service) {
       merged[typeName] = { ...(merged[typeName] ?? {}), ...fields };
     }
   }
-  return merged;
+  return guardPageAccess(merged, service);
 }
 
 // Plain HTTP routes of the areas: { method, path (text or RegExp), handle({ req, res, url, cors, service, send }) }.
