@@ -20,6 +20,14 @@ export interface ModalProps {
   busy?: boolean;
   /** The dialog holds typed input: closing it asks first. */
   dirty?: boolean;
+  /** "alertdialog" for a confirmation that interrupts the user. */
+  role?: 'dialog' | 'alertdialog';
+  /** The id of a heading the dialog draws itself, when it has no `title`. */
+  labelledBy?: string;
+  /** The dialog's name, when it shows no heading to be labelled by. */
+  ariaLabel?: string;
+  /** A panel of the dialog's own look (width, height, corners) in place of `size`'s. */
+  panelClassName?: string;
 }
 
 const SIZE_CLASSES: Record<ModalSize, string> = {
@@ -38,6 +46,19 @@ export const DISCARD_CONFIRMATION = 'Les informations saisies seront perdues. Fe
 /** The user's answer to closing a form with typed input (the web view's own confirm dialog). */
 export function confirmDiscard(): boolean {
   return window.confirm(DISCARD_CONFIRMATION);
+}
+
+/**
+ * Closes a dialog the way its own buttons ("Annuler", its own ×) should: never
+ * while its request runs, and with typed input only once the user agrees.
+ */
+export function closeDialog(
+  onClose: () => void,
+  { busy = false, dirty = false }: { busy?: boolean; dirty?: boolean },
+) {
+  if (busy) return;
+  if (dirty && !confirmDiscard()) return;
+  onClose();
 }
 
 // Open dialogs, the last one on top: only the top one answers Escape and Tab,
@@ -82,6 +103,10 @@ export function Modal({
   noPadding = false,
   busy = false,
   dirty = false,
+  role = 'dialog',
+  labelledBy,
+  ariaLabel,
+  panelClassName,
 }: ModalProps) {
   const panelRef = useRef<HTMLDivElement>(null);
   const latest = useRef({ onClose, busy, dirty });
@@ -92,9 +117,7 @@ export function Modal({
   // Every way out of the dialog but the page's own buttons comes through here.
   const requestClose = useCallback(() => {
     const { onClose: close, busy: running, dirty: typed } = latest.current;
-    if (running) return;
-    if (typed && !confirmDiscard()) return;
-    close();
+    closeDialog(close, { busy: running, dirty: typed });
   }, []);
 
   useEffect(() => {
@@ -156,16 +179,21 @@ export function Modal({
           <motion.div
             key="modal-panel"
             ref={panelRef}
-            role="dialog"
+            role={role}
             aria-modal="true"
-            aria-labelledby={title !== undefined ? 'modal-title' : undefined}
+            aria-labelledby={title !== undefined ? 'modal-title' : labelledBy}
+            aria-label={title === undefined && !labelledBy ? ariaLabel : undefined}
             tabIndex={-1}
             aria-busy={busy || undefined}
             initial={{ opacity: 0, scale: 0.95, y: 20 }}
             animate={{ opacity: 1, scale: 1, y: 0 }}
             exit={{ opacity: 0, scale: 0.95, y: 20 }}
             transition={{ type: 'spring', damping: 25, stiffness: 300 }}
-            className={`relative overflow-hidden rounded-xl outline-none bg-white shadow-2xl dark:bg-gray-900 ${SIZE_CLASSES[size]}`}
+            className={
+              panelClassName !== undefined
+                ? `relative outline-none ${panelClassName}`
+                : `relative overflow-hidden rounded-xl bg-white shadow-2xl outline-none dark:bg-gray-900 ${SIZE_CLASSES[size]}`
+            }
           >
             {hasTitleBar && (
               <div className="flex shrink-0 items-center justify-between gap-4 border-b border-gray-200 px-6 py-4 dark:border-gray-700">

@@ -157,7 +157,7 @@ function CouncilDialogBody({
   const minutesHref = safeHref(council?.minutesUrl);
 
   return (
-    <DialogFrame labelledBy="council-dialog-title" width="lg">
+    <DialogFrame labelledBy="council-dialog-title" width="lg" onClose={onClose} busy={busy}>
       <header className="flex items-center justify-between rounded-t-xl bg-purple-600 px-6 py-4 text-white">
         <h2 id="council-dialog-title" className="flex items-center gap-2 text-lg font-semibold">
           <Scale className="h-5 w-5" aria-hidden="true" />

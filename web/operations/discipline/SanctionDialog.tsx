@@ -92,7 +92,7 @@ function SanctionDialogBody({
   const documentHref = safeHref(existing?.documentUrl);
 
   return (
-    <DialogFrame labelledBy="sanction-dialog-title">
+    <DialogFrame labelledBy="sanction-dialog-title" onClose={onClose} busy={busy}>
       <header className="flex items-center justify-between border-b border-gray-200 px-6 py-4 dark:border-gray-700">
         <h2
           id="sanction-dialog-title"

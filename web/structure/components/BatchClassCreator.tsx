@@ -1,6 +1,5 @@
 import { AlertTriangle, Layers, LoaderCircle, Plus, Trash2, X } from 'lucide-react';
 import { useMemo, useState, type FormEvent } from 'react';
-import { createPortal } from 'react-dom';
 import { educationSystemRegistry } from '../../app/domain/education-system.registry';
 import { LEVEL_LABELS } from '../../app/domain/formatClassDisplay';
 import { useSchoolAcademicSettings } from '../../app/hooks/useSchoolAcademicSettings';
@@ -17,6 +16,7 @@ import type {
 import { ClassSubjectsEditor } from './ClassSubjectsEditor';
 import { countOf, DivisionLetter, divisionCounts } from './classFormParts';
 import { DIVISION_LETTERS } from './classVisuals';
+import { closeDialog, Modal } from '../../app/components/Modal';
 
 export const MAX_BATCH_ROWS = 12;
 const BATCH_HOURS_PER_WEEK = 2;
@@ -169,17 +169,24 @@ export function BatchClassCreator({
         ? `Mettre à jour ${u} ${u > 1 ? 'classes' : 'classe'}`
         : `Créer ${g} ${g > 1 ? 'classes' : 'classe'}`;
 
-  return createPortal(
-    <div className="fixed inset-0 z-[60] flex items-center justify-center p-4">
-      <div className="absolute inset-0 bg-black/50 backdrop-blur-sm" onClick={onClose} aria-hidden="true" />
-      <form
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="batch-title"
-        onSubmit={submit}
-        noValidate
-        className="relative flex max-h-[90vh] w-full max-w-4xl flex-col overflow-hidden rounded-xl bg-white shadow-2xl dark:bg-gray-900"
-      >
+  // Anything chosen is typed input: closing asks first.
+  const dirty =
+    subjects.length > 0 || rows.length > 1 || rows.some((r) => r.niveau || r.divisions.length > 0);
+
+  const cancel = () => closeDialog(onClose, { busy: loading, dirty });
+
+  return (
+    <Modal
+      isOpen
+      onClose={onClose}
+      busy={loading}
+      dirty={dirty}
+      labelledBy="batch-title"
+      showCloseButton={false}
+      noPadding
+      panelClassName="flex max-h-[90vh] w-[calc(100%-2rem)] max-w-4xl flex-col overflow-hidden rounded-xl bg-white shadow-2xl dark:bg-gray-900"
+    >
+      <form onSubmit={submit} noValidate className="contents">
         <header className="flex items-start justify-between border-b border-gray-200 px-6 py-4 dark:border-gray-700">
           <div className="flex items-center gap-3">
             <div className="flex h-10 w-10 items-center justify-center rounded-lg bg-gradient-to-br from-blue-500 to-purple-600">
@@ -198,7 +205,8 @@ export function BatchClassCreator({
           </div>
           <button
             type="button"
-            onClick={onClose}
+            onClick={cancel}
+            disabled={loading}
             aria-label="Fermer"
             className="rounded-lg p-1.5 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-800"
           >
@@ -406,7 +414,8 @@ export function BatchClassCreator({
           <div className="flex gap-2">
             <button
               type="button"
-              onClick={onClose}
+              onClick={cancel}
+              disabled={loading}
               className="rounded-lg border border-gray-300 px-4 py-2 text-sm text-gray-700 hover:bg-gray-100 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-800"
             >
               Annuler
@@ -422,7 +431,6 @@ export function BatchClassCreator({
           </div>
         </footer>
       </form>
-    </div>,
-    document.body,
+    </Modal>
   );
 }

@@ -7,6 +7,7 @@ import type { SchoolClass, SubjectOption } from '../types/classes';
 import { BatchClassCreator, commonSubjects } from './BatchClassCreator';
 import { ClassDetailsModal, entryDateText } from './ClassDetailsModal';
 import { ClassFormModal } from './ClassFormModal';
+import { DeleteClassDialog } from './DeleteClassDialog';
 import { clampMaxima, ClassSubjectsEditor } from './ClassSubjectsEditor';
 
 // No answers: the settings and sections hooks give their defaults.
@@ -357,5 +358,95 @@ describe('class details', () => {
     expect(screen.getByText('Jean Mukendi')).toBeInTheDocument();
     expect(screen.getByText(/Physique • 4h\/semaine/)).toBeInTheDocument();
     expect(screen.getByText('JM')).toBeInTheDocument();
+  });
+});
+
+describe('class dialogs on the shared dialog', () => {
+  const escape = () => fireEvent.keyDown(document.body, { key: 'Escape' });
+  const backdrop = () => fireEvent.click(screen.getByTestId('modal-backdrop'));
+
+  const dialogs: [string, (onClose: () => void, busy: boolean) => ReactNode, string][] = [
+    [
+      'batch creator',
+      (onClose, busy) => (
+        <BatchClassCreator
+          isOpen
+          onClose={onClose}
+          onSubmit={() => {}}
+          availableSubjects={[]}
+          teachers={[]}
+          loading={busy}
+        />
+      ),
+      'Création par lot',
+    ],
+    [
+      'delete confirmation',
+      (onClose, busy) => (
+        <DeleteClassDialog
+          classData={klass({ name: '6e A' })}
+          deleting={busy}
+          onCancel={onClose}
+          onConfirm={() => {}}
+        />
+      ),
+      'Supprimer la classe ?',
+    ],
+    [
+      'class details',
+      (onClose) => <ClassDetailsModal isOpen onClose={onClose} classData={klass({ name: '6e A' })} />,
+      '',
+    ],
+  ];
+
+  it.each(dialogs)('%s: Escape and a click outside close it', (_name, make) => {
+    const onClose = vi.fn();
+    wrap(make(onClose, false));
+    expect(screen.getByRole(_name === 'delete confirmation' ? 'alertdialog' : 'dialog')).toHaveAttribute(
+      'aria-modal',
+      'true',
+    );
+    escape();
+    backdrop();
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it.each(dialogs.filter(([name]) => name !== 'class details'))(
+    '%s: nothing closes it while its request runs',
+    (_name, make, title) => {
+      const onClose = vi.fn();
+      wrap(make(onClose, true));
+      escape();
+      backdrop();
+      for (const button of screen.getAllByRole('button', { name: /Annuler|Fermer/ })) {
+        expect(button).toBeDisabled();
+        fireEvent.click(button);
+      }
+      expect(onClose).not.toHaveBeenCalled();
+      expect(
+        screen.getByRole(/Supprimer/.test(title) ? 'alertdialog' : 'dialog', { name: title }),
+      ).toBeInTheDocument();
+    },
+  );
+
+  it('batch creator asks before dropping chosen levels', async () => {
+    const onClose = vi.fn();
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
+    wrap(
+      <BatchClassCreator isOpen onClose={onClose} onSubmit={() => {}} availableSubjects={[]} teachers={[]} />,
+    );
+    // Untouched, it closes without asking.
+    escape();
+    expect(confirm).not.toHaveBeenCalled();
+    expect(onClose).toHaveBeenCalledTimes(1);
+    await userEvent.selectOptions(screen.getByLabelText('Niveau 1'), '2EME_PRIMAIRE');
+    escape();
+    fireEvent.click(screen.getByRole('button', { name: 'Annuler' }));
+    expect(confirm).toHaveBeenCalledTimes(2);
+    expect(onClose).toHaveBeenCalledTimes(1);
+    confirm.mockReturnValue(true);
+    fireEvent.click(screen.getByRole('button', { name: 'Fermer' }));
+    expect(onClose).toHaveBeenCalledTimes(2);
+    confirm.mockRestore();
   });
 });

@@ -131,7 +131,7 @@ export function ConflictResolutionModal({
 
   const title = conflictTypeLabel(conflict.type);
   return (
-    <DialogFrame label={title} onBackdrop={onClose}>
+    <DialogFrame label={title} onBackdrop={onClose} busy={applying}>
       <div className={`flex items-start gap-3 px-6 py-4 ${HEADER_COLORS[conflict.severity] ?? INFO_HEADER}`}>
         <AlertTriangle className="mt-0.5 h-5 w-5 shrink-0" aria-hidden="true" />
         <div className="flex-1">

@@ -1,35 +1,35 @@
 import type { ReactNode } from 'react';
-import { createPortal } from 'react-dom';
+import { Modal } from '../../../app/components/Modal';
 
-/** A centred card on a dimmed, blurred backdrop; a press on the backdrop calls `onBackdrop`. */
+/**
+ * A centred card on a dimmed, blurred backdrop; Escape and a press on the
+ * backdrop call `onBackdrop` (none given: neither closes it), never while `busy`.
+ */
 export function DialogFrame({
   label,
   onBackdrop,
+  busy = false,
   widthClass = 'max-w-2xl',
   children,
 }: {
   label: string;
   onBackdrop?: () => void;
+  busy?: boolean;
   widthClass?: string;
   children: ReactNode;
 }) {
-  return createPortal(
-    <div
-      className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 p-4 backdrop-blur-sm"
-      data-testid="dialog-backdrop"
-      onMouseDown={(event) => {
-        if (event.target === event.currentTarget) onBackdrop?.();
-      }}
+  return (
+    <Modal
+      isOpen
+      onClose={onBackdrop ?? (() => {})}
+      closeOnOverlayClick={onBackdrop !== undefined}
+      busy={busy}
+      ariaLabel={label}
+      showCloseButton={false}
+      noPadding
+      panelClassName={`flex max-h-[90vh] w-[calc(100%-2rem)] ${widthClass} flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900`}
     >
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={label}
-        className={`flex max-h-[90vh] w-full ${widthClass} flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900`}
-      >
-        {children}
-      </div>
-    </div>,
-    document.body,
+      {children}
+    </Modal>
   );
 }

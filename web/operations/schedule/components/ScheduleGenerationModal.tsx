@@ -379,7 +379,7 @@ export function ScheduleGenerationModal({
           : 'Génération partielle';
 
   return (
-    <DialogFrame label="Génération automatique" onBackdrop={close}>
+    <DialogFrame label="Génération automatique" onBackdrop={close} busy={step === 'running'}>
       <div className="flex items-start justify-between border-b border-gray-100 px-6 py-4 dark:border-gray-800">
         <div className="flex items-center gap-3">
           <Sparkles className="h-6 w-6 text-indigo-600" aria-hidden="true" />

@@ -183,7 +183,7 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
   const title = editing ? 'Modifier le créneau' : 'Nouveau créneau';
 
   return (
-    <DialogFrame label={title} onBackdrop={onClose}>
+    <DialogFrame label={title} onBackdrop={onClose} busy={saving}>
       <div className="flex items-start justify-between border-b border-gray-100 px-6 py-4 dark:border-gray-800">
         <div>
           <h2 className="text-lg font-bold text-gray-900 dark:text-white">{title}</h2>
