@@ -105,7 +105,8 @@ for (const lists of ['refused', 'unreachable'] as const) {
 
     await page.getByRole('button', { name: 'Se déconnecter' }).click();
     await expect(page).toHaveURL(/\/login$/);
-    expect(await page.evaluate(() => localStorage.getItem('enrollment_draft'))).toBeNull();
+    // The draft waits for its own account; the next account's sign-in drops it (below).
+    expect(await page.evaluate(() => localStorage.getItem('enrollment_draft'))).toContain('LUKUSA');
 
     // The next account signs in in the same window.
     const seen = await playOtherSchool(page, lists);

@@ -247,7 +247,8 @@ describe('AuthProvider', () => {
     for (const key of ['token', 'refreshToken', 'user', 'school'])
       expect(localStorage.getItem(key)).toBeNull();
     expect(localStorage.getItem('belvaren-school-storage')).not.toBeNull();
-    expect(localStorage.getItem('enrollment_draft')).toBeNull();
+    // The account's half-typed enrolment waits for it; another account's sign-in drops it.
+    expect(localStorage.getItem('enrollment_draft')).not.toBeNull();
     expect(localStorage.getItem('belvaren-schedule-store')).toBeNull();
     expect(useUIStore.getState().notifications).toEqual([]);
     expect(cleanup).toHaveBeenCalledTimes(2);

@@ -15,6 +15,7 @@ import {
   type AuthContextValue,
   type SessionControl,
 } from './AuthContext';
+import { dropOtherAccountsDrafts, draftOwnerOf } from './accountDrafts';
 import { setSessionTerminator } from './forceLogout';
 import { mapLoginError } from './mapLoginError';
 import { hasPageAccessFor } from './pageAccess';
@@ -70,6 +71,8 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     // Whatever reached the stores after the last sign-out (a late answer) is not this account's.
     runSessionEndCleanups();
     const record = withoutTypename(account);
+    // A draft left by another account is never shown to this one.
+    dropOtherAccountsDrafts(draftOwnerOf(record));
     storeSession(accessToken, refreshToken, record);
     setSession((previous) => ({ ...previous, token: accessToken, user: record }));
     setError(null);

@@ -19,7 +19,7 @@ describe('dropSessionStorage', () => {
 
     dropSessionStorage();
 
-    expect(window.localStorage.getItem('enrollment_draft')).toBeNull();
+    expect(window.localStorage.getItem('enrollment_draft')).not.toBeNull();
     expect(window.localStorage.getItem('belvaren-schedule-store')).toBeNull();
     expect(JSON.parse(window.localStorage.getItem('student-store')!)).toEqual({
       state: { viewMode: 'table', pagination: { pageSize: 50 } },

@@ -5,9 +5,10 @@ const cleanups = new Set<Cleanup>();
 /**
  * Browser-storage entries that hold one session's school data. They are
  * dropped by name, since the page that wrote one may not be loaded in this run
- * (a restart with a stored session, then a sign-out).
+ * (a restart with a stored session, then a sign-out). An account's drafts are
+ * not among them: they wait for the same account (see accountDrafts).
  */
-export const SESSION_STORAGE_KEYS: readonly string[] = ['enrollment_draft', 'belvaren-schedule-store'];
+export const SESSION_STORAGE_KEYS: readonly string[] = ['belvaren-schedule-store'];
 
 /**
  * Persisted stores whose filters (search text, class and parent ids) belong to

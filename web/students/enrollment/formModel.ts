@@ -1,4 +1,5 @@
 import { z } from 'zod';
+import { currentDraftOwner, DRAFT_OWNER_FIELD, ownerInDraft } from '../../app/session/accountDrafts';
 
 // Everything the enrolment wizard holds, checks and saves, apart from its screens.
 // The pending-enrolment validation and the student edit dialog share the payment
@@ -458,9 +459,9 @@ function isPlainObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
-/** The JSON text stored under the draft key: the form plus the current step. */
+/** The JSON text stored under the draft key: the form, the current step and the account it is for. */
 export function serializeEnrollmentDraft(form: EnrollmentFormData, step: number): string {
-  return JSON.stringify({ ...form, _step: step });
+  return JSON.stringify({ ...form, _step: step, [DRAFT_OWNER_FIELD]: currentDraftOwner() });
 }
 
 /**
@@ -479,7 +480,7 @@ export function parseEnrollmentDraft(text: string | null | undefined): RestoredE
   if (!isPlainObject(parsed)) return null;
   const actions: EnrollmentFormAction[] = [];
   for (const [key, value] of Object.entries(parsed)) {
-    if (key === '_step') continue;
+    if (key === '_step' || key === DRAFT_OWNER_FIELD) continue;
     if (key === 'newParent') {
       if (isPlainObject(value)) {
         for (const [field, fieldValue] of Object.entries(value)) {
@@ -504,9 +505,11 @@ export function applyEnrollmentDraft(
   return draft.actions.reduce(enrollmentFormReducer, form);
 }
 
+/** The stored draft when it belongs to the account signed in now; another account's stays unseen. */
 export function readEnrollmentDraft(): string | null {
   try {
-    return window.localStorage.getItem(ENROLLMENT_DRAFT_KEY);
+    const text = window.localStorage.getItem(ENROLLMENT_DRAFT_KEY);
+    return text !== null && ownerInDraft(text) === currentDraftOwner() ? text : null;
   } catch {
     return null;
   }
@@ -514,6 +517,9 @@ export function readEnrollmentDraft(): string | null {
 
 export function writeEnrollmentDraft(form: EnrollmentFormData, step: number): void {
   try {
+    // A save that lands after the session closed must not overwrite the account's draft.
+    const owner = currentDraftOwner();
+    if (owner === null && ownerInDraft(window.localStorage.getItem(ENROLLMENT_DRAFT_KEY)) !== null) return;
     window.localStorage.setItem(ENROLLMENT_DRAFT_KEY, serializeEnrollmentDraft(form, step));
   } catch {
     // A full or blocked storage only costs the draft.
