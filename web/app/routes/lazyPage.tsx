@@ -70,7 +70,8 @@ export function prefetchPages(): void {
       : window.setTimeout(run, 50);
   const next = (index: number) => {
     const entry = entries[index];
-    if (!entry) return;
+    // A module may settle after the page (or a test's document) is gone.
+    if (!entry || typeof window === 'undefined') return;
     idle(() => {
       const early = entry.load();
       entry.early = early;
