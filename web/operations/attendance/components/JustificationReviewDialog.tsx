@@ -12,6 +12,10 @@ export interface JustificationReviewDialogProps {
   onClose: () => void;
   onViewDocument: (item: JustificationItem) => void;
   onDownloadDocument: (item: JustificationItem) => void;
+  /** While the review is sent: the decisions wait and the dialog stays. */
+  busy?: boolean;
+  /** Why the service refused the last review. */
+  reason?: string | null;
 }
 
 /** Closes only by its close button or a decision, so a typed note is not lost by a stray click. */
@@ -23,6 +27,8 @@ export function JustificationReviewDialog({
   onClose,
   onViewDocument,
   onDownloadDocument,
+  busy = false,
+  reason = null,
 }: JustificationReviewDialogProps) {
   const pending = item.status === 'PENDING';
   return createPortal(
@@ -40,6 +46,7 @@ export function JustificationReviewDialog({
           <button
             type="button"
             aria-label="Fermer"
+            disabled={busy}
             onClick={onClose}
             className="rounded-lg p-2 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-700"
           >
@@ -113,6 +120,15 @@ export function JustificationReviewDialog({
             </section>
           )}
 
+          {reason && (
+            <p
+              role="alert"
+              className="rounded-lg bg-red-50 px-4 py-2 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-300"
+            >
+              {reason}
+            </p>
+          )}
+
           {pending && (
             <label className="block">
               <span className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300">
@@ -138,13 +154,15 @@ export function JustificationReviewDialog({
               <button
                 type="button"
                 onClick={() => onDecide('UNJUSTIFIED')}
-                className="rounded-lg border border-gray-300 px-3 py-2 text-sm font-medium text-gray-700 hover:bg-gray-100 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-700"
+                disabled={busy}
+                className="rounded-lg border border-gray-300 px-3 py-2 text-sm font-medium text-gray-700 hover:bg-gray-100 disabled:opacity-50 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-700"
               >
                 Marquer non justifiée
               </button>
               <button
                 type="button"
                 onClick={() => onDecide('REJECTED')}
+                disabled={busy}
                 className="inline-flex items-center gap-1.5 rounded-lg bg-red-600 px-3 py-2 text-sm font-medium text-white hover:bg-red-700"
               >
                 <CircleX className="h-4 w-4" aria-hidden="true" />
@@ -153,6 +171,7 @@ export function JustificationReviewDialog({
               <button
                 type="button"
                 onClick={() => onDecide('JUSTIFIED')}
+                disabled={busy}
                 className="inline-flex items-center gap-1.5 rounded-lg bg-green-600 px-3 py-2 text-sm font-medium text-white hover:bg-green-700"
               >
                 <CircleCheck className="h-4 w-4" aria-hidden="true" />

@@ -1,4 +1,4 @@
-import { render, screen, within } from '@testing-library/react';
+import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
@@ -148,6 +148,31 @@ describe('JustificationsPanel', () => {
       }),
     );
     expect(screen.getByPlaceholderText('Commentaire sur la décision...')).toHaveValue('');
+  });
+
+  it('keeps the dialog, its note and the reason when the service refuses the review', async () => {
+    let answer: (reason: string | null) => void = () => {};
+    const onReview = vi.fn(() => new Promise<string | null>((resolve) => (answer = resolve)));
+    render(<JustificationsPanel justifications={items} onReview={onReview} />);
+    await userEvent.click(
+      within(screen.getByRole('listitem', { name: 'Amani Tshala' })).getByRole('button', {
+        name: 'Voir les détails',
+      }),
+    );
+    const dialog = screen.getByRole('dialog', { name: 'Détails du justificatif' });
+    await userEvent.type(
+      within(dialog).getByPlaceholderText('Commentaire sur la décision...'),
+      'Vu le parent',
+    );
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Approuver' }));
+    // While the review runs, neither a second decision nor closing.
+    expect(within(dialog).getByRole('button', { name: 'Rejeter' })).toBeDisabled();
+    expect(within(dialog).getByRole('button', { name: 'Fermer' })).toBeDisabled();
+    await act(async () => answer('Erreur: Ce justificatif a déjà été traité'));
+    expect(screen.getByRole('dialog', { name: 'Détails du justificatif' })).toBeInTheDocument();
+    expect(within(dialog).getByRole('alert')).toHaveTextContent('Erreur: Ce justificatif a déjà été traité');
+    expect(within(dialog).getByPlaceholderText('Commentaire sur la décision...')).toHaveValue('Vu le parent');
+    expect(onReview).toHaveBeenCalledTimes(1);
   });
 
   it('shows a reviewed item without decisions, and the fallbacks of an empty one', async () => {

@@ -15,7 +15,8 @@ import {
 
 export interface JustificationsPanelProps {
   justifications: readonly JustificationItem[];
-  onReview: (id: string, decision: ReviewDecision, note: string) => void;
+  /** Null once the service took the review, else the reason it was refused (undefined: a press ignored). */
+  onReview: (id: string, decision: ReviewDecision, note: string) => Promise<string | null | undefined> | void;
 }
 
 const STATUS_OPTIONS: ReadonlyArray<[JustificationStatusFilter, string]> = [
@@ -40,6 +41,9 @@ export function JustificationsPanel({ justifications, onReview }: Justifications
   const [shownId, setShownId] = useState<string | null>(null);
   const [note, setNote] = useState('');
   const [viewed, setViewed] = useState<ViewedDocument | null>(null);
+  const [reviewing, setReviewing] = useState(false);
+  // The refusal of the last review, shown in the dialog (or above the list) with the note kept.
+  const [refusal, setRefusal] = useState<{ id: string; reason: string } | null>(null);
 
   const counts = useMemo(() => countJustifications(justifications), [justifications]);
   const listed = useMemo(
@@ -49,10 +53,21 @@ export function JustificationsPanel({ justifications, onReview }: Justifications
   // The dialog follows the item's latest answer.
   const shown = shownId === null ? null : (justifications.find((item) => item.id === shownId) ?? null);
 
-  const decide = (id: string, decision: ReviewDecision, withNote: string) => {
-    onReview(id, decision, withNote);
-    setShownId(null);
-    setNote('');
+  const decide = async (id: string, decision: ReviewDecision, withNote: string) => {
+    if (reviewing) return;
+    setReviewing(true);
+    setRefusal(null);
+    try {
+      const reason = await onReview(id, decision, withNote);
+      if (typeof reason === 'string') {
+        setRefusal({ id, reason });
+        return;
+      }
+      setShownId(null);
+      setNote('');
+    } finally {
+      setReviewing(false);
+    }
   };
 
   const viewDocument = (item: JustificationItem) => {
@@ -90,6 +105,15 @@ export function JustificationsPanel({ justifications, onReview }: Justifications
           </div>
         ))}
       </div>
+
+      {refusal && !shown && (
+        <p
+          role="alert"
+          className="rounded-lg bg-red-50 px-4 py-2 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-300"
+        >
+          {refusal.reason}
+        </p>
+      )}
 
       <div role="tablist" className="flex gap-4 border-b border-gray-200 dark:border-gray-700">
         <SubTab active={subTab === 'pending'} onClick={() => setSubTab('pending')}>
@@ -146,7 +170,7 @@ export function JustificationsPanel({ justifications, onReview }: Justifications
               item={item}
               onView={(chosen) => setShownId(chosen.id)}
               onViewDocument={viewDocument}
-              onDecide={(chosen, decision) => decide(chosen.id, decision, note)}
+              onDecide={(chosen, decision) => void decide(chosen.id, decision, note)}
             />
           ))}
         </ul>
@@ -157,10 +181,14 @@ export function JustificationsPanel({ justifications, onReview }: Justifications
           item={shown}
           note={note}
           onNoteChange={setNote}
-          onDecide={(decision) => decide(shown.id, decision, note)}
+          onDecide={(decision) => void decide(shown.id, decision, note)}
+          busy={reviewing}
+          reason={refusal?.id === shown.id ? refusal.reason : null}
           onClose={() => {
+            if (reviewing) return;
             setShownId(null);
             setNote('');
+            setRefusal(null);
           }}
           onViewDocument={viewDocument}
           onDownloadDocument={downloadDocument}

@@ -180,13 +180,45 @@ describe('RollCallSheet', () => {
     expect(onSave).not.toHaveBeenCalled();
   });
 
-  it('rebuilds from new marks, dropping unsaved changes', async () => {
+  it('takes new marks for what the user left alone and keeps the marks not saved yet', async () => {
     const { rerender, props } = renderSheet();
     await press('s1', 'Absent');
-    const marks: ExistingMark[] = [{ studentId: 's2', status: 'LATE', arrivalTime: '09:00' }];
+    const marks: ExistingMark[] = [
+      { studentId: 's1', status: 'PRESENT', arrivalTime: null },
+      { studentId: 's2', status: 'LATE', arrivalTime: '09:00' },
+    ];
     rerender(<RollCallSheet {...props} existingMarks={marks} />);
-    expect(row('s1')).toHaveAttribute('data-status', 'PRESENT');
+    expect(row('s1')).toHaveAttribute('data-status', 'ABSENT');
     expect(row('s2')).toHaveAttribute('data-status', 'LATE');
+    expect(screen.getByText('1 modification(s) non sauvegardée(s)')).toBeInTheDocument();
+    await userEvent.click(screen.getByRole('button', { name: 'Réinitialiser' }));
+    expect(row('s1')).toHaveAttribute('data-status', 'PRESENT');
+  });
+
+  it('keeps a mark made while a save runs unsaved, through the save answer, and sends it next', async () => {
+    const answers: Array<() => void> = [];
+    const onSave = vi.fn(() => new Promise<void>((resolve) => answers.push(resolve)));
+    const { rerender, props } = renderSheet({ onSave });
+    await press('s1', 'Absent');
+    await userEvent.click(saveButton());
+    await press('s2', 'Retard');
+    fireEvent.blur(within(row('s2')).getByLabelText(/Heure d'arrivée/));
+    // The save's answer comes back as the day's marks, without the mark made meanwhile.
+    rerender(
+      <RollCallSheet
+        {...props}
+        onSave={onSave}
+        existingMarks={[{ studentId: 's1', status: 'ABSENT', arrivalTime: null }]}
+      />,
+    );
+    await act(async () => answers[0]());
+    expect(row('s2')).toHaveAttribute('data-status', 'LATE');
+    expect(within(row('s2')).getByTitle('Modifié')).toBeInTheDocument();
+    expect(within(row('s1')).queryByTitle('Modifié')).toBeNull();
+    expect(onSave).toHaveBeenCalledTimes(2);
+    expect(onSave.mock.calls[1]).toEqual([[{ studentId: 's2', status: 'LATE', arrivalTime: '' }]]);
+    await act(async () => answers[1]());
+    expect(within(row('s2')).queryByTitle('Modifié')).toBeNull();
     expect(screen.queryByText(/non sauvegardée/)).toBeNull();
   });
 
@@ -210,8 +242,9 @@ describe('RollCallSheet', () => {
   });
 
   it('acts on the keys its shortcut panel lists, but not while a field has the focus', async () => {
-    const { onSave } = renderSheet();
+    const { onSave } = renderSheet({ initialMode: 'QUICK_CALL' });
     const user = userEvent.setup();
+    screen.getByRole('region', { name: "Feuille d'appel" }).focus();
     await user.keyboard('{ArrowDown}a{ArrowDown}e{ArrowUp}{ArrowUp} ');
     expect(row('s1')).toHaveAttribute('data-status', 'ABSENT');
     expect(row('s2')).toHaveAttribute('data-status', 'ABSENT');
@@ -228,6 +261,32 @@ describe('RollCallSheet', () => {
     expect(onSave.mock.calls[0][0].map((change) => change.status)).toEqual(['LATE', 'ABSENT', 'EXCUSED']);
     await user.keyboard('{Control>}p{/Control}');
     for (const id of ['s1', 's2', 's3']) expect(row(id)).toHaveAttribute('data-status', 'PRESENT');
+  });
+
+  it('leaves the keys to the rest of the page, Ctrl+P to the quick call, and ↓ to a time field', async () => {
+    const scrolled = vi.fn();
+    Element.prototype.scrollIntoView = scrolled;
+    const outside = document.createElement('button');
+    document.body.append(outside);
+    renderSheet();
+    const user = userEvent.setup();
+    outside.focus();
+    await user.keyboard('a{ArrowDown}');
+    for (const id of ['s1', 's2', 's3']) expect(row(id)).toHaveAttribute('data-status', 'PRESENT');
+    expect(scrolled).not.toHaveBeenCalled();
+    await press('s1', 'Absent');
+    await user.keyboard('{ArrowDown}');
+    expect(row('s2')).toHaveAttribute('aria-current', 'true');
+    expect(scrolled).toHaveBeenCalledWith({ block: 'nearest' });
+    // Without "Tous présents" on screen, Ctrl+P marks nobody.
+    await user.keyboard('{Control>}p{/Control}');
+    expect(row('s1')).toHaveAttribute('data-status', 'ABSENT');
+    await user.keyboard('r');
+    const field = within(row('s2')).getByLabelText(/Heure d'arrivée/);
+    await user.keyboard('{ArrowDown}');
+    expect(field).toHaveFocus();
+    expect(row('s2')).toHaveAttribute('aria-current', 'true');
+    outside.remove();
   });
 
   it('shows the photo or the first letter, and the shortcut panel on demand', async () => {

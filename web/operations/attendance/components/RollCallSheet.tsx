@@ -29,6 +29,8 @@ import {
   buildEntries,
   changedEntries,
   marksKey,
+  mergeMarks,
+  settleSent,
   studentsKey,
   unrecordedEntries,
   updateEntry,
@@ -122,19 +124,18 @@ export function RollCallSheet({
   const [failure, setFailure] = useState<string | null>(null);
   const [current, setCurrent] = useState(0);
 
-  // A new class, or marks from the service that differ from those the sheet
-  // was built from, rebuild it. The same marks read again (a refused first
-  // save reads back an empty roll call) keep what the user marked.
-  if (
-    builtFrom.classId !== built.classId ||
-    builtFrom.students !== built.students ||
-    builtFrom.marks !== built.marks
-  ) {
+  // A new class rebuilds the sheet. New marks from the service (a save's own
+  // answer, another user's save) update what the user has not changed and
+  // keep every mark not saved yet; the same marks read again change nothing.
+  if (builtFrom.classId !== built.classId || builtFrom.students !== built.students) {
     setBuiltFrom(built);
     setEntries(buildEntries(students, existingMarks));
     setUnsaved(false);
     setTimeFieldFor(null);
     setFailure(null);
+  } else if (builtFrom.marks !== built.marks) {
+    setBuiltFrom(built);
+    setEntries(mergeMarks(entries, students, existingMarks));
   }
 
   const counts = computeRollCallCounts(entries);
@@ -191,17 +192,39 @@ export function RollCallSheet({
     setTimeFieldFor(null);
   };
 
+  // The entries as last drawn, for a save that reads them after its request.
+  const latest = useRef(entries);
+  useEffect(() => {
+    latest.current = entries;
+  });
+  const savingNow = useRef(false);
+
+  // Marks made while a save runs stay unsaved and go in a save of their own
+  // right after it, so that none is shown as saved without being sent.
   const save = async () => {
+    if (savingNow.current) return;
+    savingNow.current = true;
     setSaving(true);
     setFailure(null);
     try {
-      await onSave(changedEntries(entries));
-      setUnsaved(false);
-      setEntries((current) => current.map((entry) => (entry.changed ? { ...entry, changed: false } : entry)));
-    } catch (error) {
-      // The marks stay unsaved and can be saved again.
-      setFailure(failureText(error));
+      let changes = changedEntries(latest.current);
+      while (changes.length > 0) {
+        try {
+          await onSave(changes);
+        } catch (error) {
+          // The marks stay unsaved and can be saved again.
+          setFailure(failureText(error));
+          return;
+        }
+        const sent = changes;
+        const settled = settleSent(latest.current, sent);
+        latest.current = settled;
+        setEntries((current) => settleSent(current, sent));
+        changes = changedEntries(settled);
+        setUnsaved(changes.length > 0);
+      }
     } finally {
+      savingNow.current = false;
       setSaving(false);
     }
   };
@@ -228,7 +251,7 @@ export function RollCallSheet({
         if (canSave) void save();
         return true;
       }
-      if (key === 'p') {
+      if (key === 'p' && mode === 'QUICK_CALL') {
         allPresent();
         return true;
       }
@@ -237,7 +260,14 @@ export function RollCallSheet({
     const student = students[Math.min(current, students.length - 1)];
     if (key === 'arrowdown' || key === 'arrowup') {
       const step = key === 'arrowdown' ? 1 : -1;
-      setCurrent((at) => Math.max(0, Math.min(students.length - 1, at + step)));
+      const next = Math.max(0, Math.min(students.length - 1, current + step));
+      setCurrent(next);
+      // The row moved to is scrolled into view.
+      const target = students[next];
+      if (target)
+        list.current
+          ?.querySelector(`[data-testid="roll-row-${CSS.escape(target.id)}"]`)
+          ?.scrollIntoView?.({ block: 'nearest' });
       return true;
     }
     if (!student) return false;
@@ -254,7 +284,11 @@ export function RollCallSheet({
   useEffect(() => {
     keyHandler.current = handleKey;
   });
+  // The keys act only while the sheet has the focus, never on the rest of the page.
+  const panel = useRef<HTMLElement>(null);
   useEffect(() => {
+    const node = panel.current;
+    if (!node) return;
     let swallowSpaceUp = false;
     const onKeyDown = (event: globalThis.KeyboardEvent) => {
       if (!keyHandler.current(event)) return;
@@ -267,20 +301,23 @@ export function RollCallSheet({
       swallowSpaceUp = false;
       event.preventDefault();
     };
-    window.addEventListener('keydown', onKeyDown);
-    window.addEventListener('keyup', onKeyUp);
+    node.addEventListener('keydown', onKeyDown);
+    node.addEventListener('keyup', onKeyUp);
     return () => {
-      window.removeEventListener('keydown', onKeyDown);
-      window.removeEventListener('keyup', onKeyUp);
+      node.removeEventListener('keydown', onKeyDown);
+      node.removeEventListener('keyup', onKeyUp);
     };
   }, []);
+  const list = useRef<HTMLOListElement>(null);
   const tone = rollCallRateTone(counts.rate);
   const dayText = formatWeekdayDayMonth(date);
 
   return (
     // A one-pixel edge: a blurred shadow of the whole sheet is painted again with every mark.
     <section
-      className="overflow-hidden rounded-2xl border border-gray-200 bg-white shadow-[0_1px_0_0_rgb(0_0_0/0.06)] dark:border-gray-700 dark:bg-gray-800"
+      ref={panel}
+      tabIndex={-1}
+      className="overflow-hidden rounded-2xl outline-none border border-gray-200 bg-white shadow-[0_1px_0_0_rgb(0_0_0/0.06)] dark:border-gray-700 dark:bg-gray-800"
       aria-label="Feuille d'appel"
     >
       <header className="flex flex-wrap items-center justify-between gap-3 border-b border-gray-200 px-5 py-4 dark:border-gray-700">
@@ -389,7 +426,10 @@ export function RollCallSheet({
         </div>
       )}
 
-      <ol className="premium-scrollbar max-h-[500px] divide-y divide-gray-100 overflow-y-auto dark:divide-gray-700">
+      <ol
+        ref={list}
+        className="premium-scrollbar max-h-[500px] divide-y divide-gray-100 overflow-y-auto dark:divide-gray-700"
+      >
         {students.map((student, index) => {
           const entry = entryById.get(student.id);
           if (!entry) return null;
@@ -585,7 +625,10 @@ const StudentRow = memo(function StudentRow({
   const onTimeKey = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === 'Enter') {
       event.preventDefault();
+      // The field goes away: the sheet keeps the focus, and with it its keys.
+      const sheet = event.currentTarget.closest<HTMLElement>('section');
       onArrival(student.id, event.currentTarget.value);
+      sheet?.focus();
     }
   };
   return (

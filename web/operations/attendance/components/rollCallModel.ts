@@ -115,3 +115,34 @@ export function unrecordedEntries(
   }
   return out;
 }
+
+/**
+ * The sheet over new marks from the service: entries the user has not changed
+ * take the new marks, changed ones stay as the user left them (a save's own
+ * answer must not undo a mark made while it ran).
+ */
+export function mergeMarks(
+  entries: readonly RollCallEntry[],
+  students: readonly RollCallStudent[],
+  marks: readonly ExistingMark[] | null | undefined,
+): RollCallEntry[] {
+  const kept = new Map(entries.filter((entry) => entry.changed).map((entry) => [entry.studentId, entry]));
+  return buildEntries(students, marks).map((entry) => kept.get(entry.studentId) ?? entry);
+}
+
+/**
+ * After a save: the entries still as they were sent become unchanged; one
+ * changed again while the save ran stays changed, to be sent next.
+ */
+export function settleSent(
+  entries: readonly RollCallEntry[],
+  sent: readonly RollCallChange[],
+): RollCallEntry[] {
+  const byStudent = new Map(sent.map((change) => [change.studentId, change]));
+  return entries.map((entry) => {
+    const change = byStudent.get(entry.studentId);
+    if (!entry.changed || !change) return entry;
+    const same = change.status === entry.status && change.arrivalTime === entry.arrivalTime;
+    return same ? { ...entry, changed: false } : entry;
+  });
+}

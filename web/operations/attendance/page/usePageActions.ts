@@ -43,7 +43,7 @@ import {
   type SaveStudentAttendancesVariables,
   type StudentAttendanceEntryInput,
 } from '../api/attendanceOperations';
-import { failureReason, firstServiceError, refusalOf } from '../../serviceAnswer';
+import { runRequest, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
 import type { RollCallChange } from '../components/rollCallModel';
 import type { ReviewDecision } from '../types/attendance';
 
@@ -60,16 +60,16 @@ export function toAttendanceEntries(changes: readonly RollCallChange[]): Student
 }
 
 /** Sends a roll-call step; a refusal or a failed request rejects with the reason to show. */
-async function rollCallStep<T>(run: () => Promise<FetchResult<T>>): Promise<FetchResult<T>> {
-  let result: FetchResult<T>;
-  try {
-    result = await run();
-  } catch (failure) {
-    throw new RollCallSaveError(failureReason(failure));
-  }
-  const refusal = firstServiceError(result);
-  if (refusal) throw new RollCallSaveError(refusal);
-  return result;
+async function rollCallStep<T>(run: () => Promise<FetchResult<T>>): Promise<{ data: T | undefined }> {
+  const outcome = await runRequest(run);
+  if (!outcome.ok) throw new RollCallSaveError(outcome.reason ?? SERVICE_UNREACHABLE);
+  return outcome;
+}
+
+/** Null once the service took the request, else the reason to show. */
+async function refusalOf(run: () => Promise<FetchResult<unknown>>): Promise<string | null> {
+  const outcome = await runRequest(run);
+  return outcome.ok ? null : (outcome.reason ?? SERVICE_UNREACHABLE);
 }
 
 /** One request at a time per key: a second press while the first runs sends nothing. */
@@ -88,6 +88,8 @@ export interface PageActionArgs {
   today: string;
   daySessionId: string | null;
   refetchSessions: () => Promise<unknown>;
+  /** Reads today's absences again after the roll call changed them. */
+  refetchToday?: () => Promise<unknown>;
   selectedIncidentId: string | null;
 }
 
@@ -97,6 +99,7 @@ export function usePageActions({
   today,
   daySessionId,
   refetchSessions,
+  refetchToday,
   selectedIncidentId,
 }: PageActionArgs) {
   const [createSession] = useMutation<CreateAttendanceSessionData, CreateAttendanceSessionVariables>(
@@ -141,12 +144,13 @@ export function usePageActions({
       const session = await ensureSession();
       try {
         await sendMarks(session.id, changes);
+        void refetchToday?.().catch(() => undefined);
       } finally {
         // The created roll call becomes the day's roll call for finishing, locking and the next save.
         if (session.created) await refetchSessions().catch(() => undefined);
       }
     },
-    [schoolId, chosenClassId, ensureSession, sendMarks, refetchSessions],
+    [schoolId, chosenClassId, ensureSession, sendMarks, refetchSessions, refetchToday],
   );
 
   // Finishing records the students the roll call does not hold yet (everyone
@@ -156,26 +160,29 @@ export function usePageActions({
       if (!schoolId || !chosenClassId) return;
       const session = await ensureSession();
       try {
-        if (unrecorded.length > 0) await sendMarks(session.id, unrecorded);
+        if (unrecorded.length > 0) {
+          await sendMarks(session.id, unrecorded);
+          void refetchToday?.().catch(() => undefined);
+        }
         await rollCallStep(() => lockSession({ variables: { id: session.id } }));
       } finally {
         if (session.created) await refetchSessions().catch(() => undefined);
       }
     },
-    [schoolId, chosenClassId, ensureSession, sendMarks, lockSession, refetchSessions],
+    [schoolId, chosenClassId, ensureSession, sendMarks, lockSession, refetchSessions, refetchToday],
   );
 
+  // Null once the service took the review, else the reason; the dialog stays open on a refusal.
   const review = useCallback(
-    (id: string, decision: ReviewDecision, note: string) => {
-      void once(
+    (id: string, decision: ReviewDecision, note: string) =>
+      once<string | null | undefined>(
         `review:${id}`,
         () =>
-          reviewJustification({ variables: { id, input: { status: decision, reviewNote: note } } }).catch(
-            () => undefined,
+          refusalOf(() =>
+            reviewJustification({ variables: { id, input: { status: decision, reviewNote: note } } }),
           ),
         undefined,
-      );
-    },
+      ),
     [reviewJustification, once],
   );
 

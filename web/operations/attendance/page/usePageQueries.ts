@@ -1,6 +1,6 @@
 // Every query of the attendance and discipline page, with the views built from them.
 import { useQuery } from '@apollo/client';
-import { useMemo } from 'react';
+import { useCallback, useMemo } from 'react';
 import {
   GET_CLASSES,
   type ClassNode,
@@ -157,6 +157,19 @@ export function usePageQueries({
     [chosenClass],
   );
   const sessionData = sessionQuery.data?.attendanceSession;
+  // The day's marks are in once the day's roll calls were read and, when there
+  // is one, its marks too; until then the sheet must not stand for them.
+  const sessionsRead = Boolean(sessionsQuery.data?.attendanceSessions) && !sessionsQuery.error;
+  const marksRead = !daySession || (Boolean(sessionData) && !sessionQuery.error);
+  const marksLoaded = sessionsRead && marksRead;
+  const marksFailure = sessionsQuery.error ?? (daySession ? sessionQuery.error : undefined) ?? null;
+  const marksLoading = !marksLoaded && !marksFailure;
+  const { refetch: refetchSessionsQuery } = sessionsQuery;
+  const { refetch: refetchSessionQuery } = sessionQuery;
+  const retryMarks = useCallback(() => {
+    if (sessionsQuery.error || !daySession) void refetchSessionsQuery().catch(() => undefined);
+    else void refetchSessionQuery().catch(() => undefined);
+  }, [sessionsQuery.error, daySession, refetchSessionsQuery, refetchSessionQuery]);
   const existingMarks = useMemo<ExistingMark[] | null>(
     () => (sessionData ? toExistingMarks(sessionData) : null),
     [sessionData],
@@ -224,7 +237,12 @@ export function usePageQueries({
     rollCallStudents,
     daySession,
     existingMarks,
+    marksLoaded,
+    marksLoading,
+    marksFailure,
+    retryMarks,
     refetchSessions: sessionsQuery.refetch,
+    refetchToday: todayQuery.refetch,
     sessionsFilters,
     stats,
     absentToday,
