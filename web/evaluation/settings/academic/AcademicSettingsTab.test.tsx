@@ -91,8 +91,11 @@ function open(changes: Record_ = STORED, extra: MockedResponse[] = [], threshold
 }
 
 const cycleButton = (name: RegExp) => screen.getByRole('button', { name });
-const loaded = async (view: ReturnType<typeof open>) =>
-  waitFor(() => expect(view.onChange).toHaveBeenCalledWith(expect.anything(), 'load'));
+// The form is drawn once the school's record is in (the thresholds arrive as a 'load' too).
+const loaded = async (view: ReturnType<typeof open>) => {
+  await waitFor(() => expect(view.onChange).toHaveBeenCalledWith(expect.anything(), 'load'));
+  await screen.findByText('Cycles actifs');
+};
 
 describe('AcademicSettingsTab loading', () => {
   it('puts a school without a stored record into the form with the load fallbacks, as no edit', async () => {
@@ -113,13 +116,45 @@ describe('AcademicSettingsTab loading', () => {
     expect(screen.getByRole('spinbutton', { name: 'Maxima par défaut' })).toHaveValue(20);
   });
 
-  it('sends nothing and saves nothing without a school', async () => {
+  it('sends nothing and shows no editable default without a school', async () => {
     const view = renderTab<AcademicSettings>(AcademicSettingsTab, DEFAULT_ACADEMIC_TAB_SETTINGS, [], null);
-    fireEvent.click(cycleButton(/^Primaire$/));
+    expect(screen.getByText('Chargement des paramètres...')).toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: /^Primaire$/ })).toBeNull();
     await act(async () => view.saveRef.current?.());
     expect(view.onSaveStart).not.toHaveBeenCalled();
-    expect(view.current.settings.enabledCycles).toContain('PRIMAIRE');
   });
+
+  it.each([
+    ['refused', { result: { errors: [new GraphQLError('Base indisponible')] } }, 'Erreur: Base indisponible'],
+    ['unanswered', { error: new Error('Failed to fetch') }, 'Service injoignable — vérifiez la connexion'],
+  ])(
+    'a %s load shows its reason with "Réessayer" and sends none of the defaults',
+    async (_case, failure, text) => {
+      const sent: unknown[] = [];
+      const view = renderTab<AcademicSettings>(AcademicSettingsTab, DEFAULT_ACADEMIC_TAB_SETTINGS, [
+        { request: { query: GET_CURRENT_SCHOOL_ACADEMIC_SETTINGS }, ...failure },
+        thresholdsAnswer(),
+        settingsAnswer(STORED),
+        {
+          request: { query: UPDATE_SCHOOL_ACADEMIC_SETTINGS },
+          variableMatcher: (variables) => {
+            sent.push(variables);
+            return true;
+          },
+          result: { data: { updateSchoolAcademicSettings: null } },
+        },
+      ]);
+      expect(await screen.findByText(text)).toBeInTheDocument();
+      expect(screen.queryByRole('button', { name: /^Primaire$/ })).toBeNull();
+      await act(async () => view.saveRef.current?.());
+      expect(sent).toEqual([]);
+      expect(view.onSaveStart).not.toHaveBeenCalled();
+      fireEvent.click(screen.getByRole('button', { name: 'Réessayer' }));
+      await loaded(view);
+      expect(await screen.findByRole('button', { name: /^Primaire$/ })).toHaveAttribute('aria-pressed', 'true');
+      expect(view.current.settings.globalPromotionThreshold).toBe(55);
+    },
+  );
 });
 
 describe('AcademicSettingsTab cycles', () => {
@@ -205,6 +240,20 @@ describe('AcademicSettingsTab fields', () => {
     expect(screen.getByRole('spinbutton', { name: 'Seuil Tronc Commun (7ème-8ème)' })).toHaveValue(55);
     expect(screen.queryByText('Seuil global de réussite')).toBeNull();
   });
+
+  it('shows no per-cycle editor over thresholds that failed to load, only their reason', async () => {
+    const view = renderTab<AcademicSettings>(AcademicSettingsTab, DEFAULT_ACADEMIC_TAB_SETTINGS, [
+      settingsAnswer({ ...STORED, promotionThresholdMode: 'per_cycle_section' }),
+      {
+        request: { query: GET_SCHOOL_CYCLE_PROMOTION_THRESHOLDS },
+        result: { errors: [new GraphQLError('Seuils illisibles')] },
+      },
+    ]);
+    await loaded(view);
+    expect(await screen.findByText('Erreur: Seuils illisibles')).toBeInTheDocument();
+    expect(screen.queryByRole('spinbutton', { name: 'Seuil Primaire' })).toBeNull();
+    expect(screen.getByRole('button', { name: 'Réessayer' })).toBeInTheDocument();
+  });
 });
 
 describe('AcademicSettingsTab saving', () => {
@@ -274,7 +323,7 @@ describe('AcademicSettingsTab saving', () => {
       { errors: [new GraphQLError('Seuil global de réussite : entre 0 et 100')] },
       'Erreur: Seuil global de réussite : entre 0 et 100',
     ],
-    ['unanswered', new Error('Failed to fetch'), 'Erreur: Failed to fetch'],
+    ['unanswered', new Error('Failed to fetch'), 'Service injoignable — vérifiez la connexion'],
   ])('a %s save shows the error and reports it', async (_case, result, text) => {
     const seen: Record<string, unknown>[] = [];
     const view = open(STORED, [mutation(seen, result)]);

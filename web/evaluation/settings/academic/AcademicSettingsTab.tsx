@@ -2,6 +2,8 @@ import { useApolloClient, useMutation, useQuery } from '@apollo/client';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { GET_CURRENT_SCHOOL_ACADEMIC_SETTINGS } from '../../../app/graphql/operations/school';
 import type { JSONObject } from '../../../app/graphql/operations/sharedTypes';
+import { runRequest } from '../../../app/requests/outcome';
+import { RecordGuard } from '../../../app/requests/RecordGuard';
 import { useAuth } from '../../../app/session/AuthContext';
 import { SettingsRow, SettingsSection, SettingsToggle, type SettingsTabProps } from '../settingsKit';
 import {
@@ -60,9 +62,6 @@ const THRESHOLD_MODE_OPTIONS = [
 ];
 const NO_OP = () => {};
 
-const messageOf = (error: unknown) =>
-  error instanceof Error && error.message ? error.message : 'Erreur inconnue';
-
 /** The school's academic rules; the page's save button sends them. */
 export function AcademicSettingsTab({
   settings,
@@ -96,7 +95,7 @@ export function AcademicSettingsTab({
   const set = <K extends keyof AcademicSettings>(key: K, value: AcademicSettings[K]) =>
     apply((current) => ({ ...current, [key]: value }));
 
-  const { data, refetch } = useQuery(GET_CURRENT_SCHOOL_ACADEMIC_SETTINGS, {
+  const { data, refetch, loading, error } = useQuery(GET_CURRENT_SCHOOL_ACADEMIC_SETTINGS, {
     skip: !schoolId,
     fetchPolicy: 'cache-first',
   });
@@ -113,16 +112,23 @@ export function AcademicSettingsTab({
   >(UPDATE_SCHOOL_ACADEMIC_SETTINGS);
 
   // The stored answer goes into the form once per showing; later answers change nothing.
+  // Until it is in, nothing is shown or sent: the built-in defaults would overwrite it.
   const applied = useRef(false);
-  const answer = (data as { currentSchool?: Record<string, unknown> | null } | undefined)?.currentSchool;
+  const [loaded, setLoaded] = useState(false);
+  const answer = error
+    ? undefined
+    : (data as { currentSchool?: Record<string, unknown> | null } | undefined)?.currentSchool;
   useEffect(() => {
     if (applied.current || !answer) return;
     applied.current = true;
     apply((current) => buildAcademicSettings(answer, current.cyclePromotionThresholds), 'load');
+    setLoaded(true);
   }, [answer, apply]);
 
   // Each new answer (the first, and the reload after the editor saved) is applied once.
   const storedThresholds = thresholdsQuery.data?.currentSchool?.cyclePromotionThresholds;
+  // The editor saves what it shows: only once the stored thresholds (or their absence) are known.
+  const thresholdsLoaded = Boolean(thresholdsQuery.data?.currentSchool) && !thresholdsQuery.error;
   const appliedThresholds = useRef<unknown>(null);
   useEffect(() => {
     if (!storedThresholds || appliedThresholds.current === storedThresholds) return;
@@ -136,25 +142,22 @@ export function AcademicSettingsTab({
   }, [refetchThresholds]);
 
   const save = useCallback(async () => {
-    if (!schoolId) return;
+    if (!schoolId || !applied.current) return;
     onSaveStart();
-    try {
-      const result = await updateSettings({
+    const outcome = await runRequest(() =>
+      updateSettings({
         variables: { schoolId, input: academicSettingsInput(latest.current) },
         errorPolicy: 'all',
-      });
-      if (result.errors?.length) {
-        showToast('error', `Erreur: ${result.errors[0].message}`, 4000);
-        onSaveError();
-        return;
-      }
-      showToast('success', 'Paramètres académiques enregistrés', 4000);
-      void refetch().catch(NO_OP);
-      onSaveComplete();
-    } catch (error) {
-      showToast('error', `Erreur: ${messageOf(error)}`, 4000);
+      }),
+    );
+    if (!outcome.ok) {
+      showToast('error', outcome.reason ?? 'Erreur', 4000);
       onSaveError();
+      return;
     }
+    showToast('success', 'Paramètres académiques enregistrés', 4000);
+    void refetch().catch(NO_OP);
+    onSaveComplete();
   }, [schoolId, onSaveStart, onSaveComplete, onSaveError, updateSettings, showToast, refetch]);
 
   useEffect(() => {
@@ -219,6 +222,21 @@ export function AcademicSettingsTab({
   };
 
   const onParcoursChange = (lists: ParcoursLists) => apply((current) => ({ ...current, ...lists }));
+
+  if (!loaded) {
+    return (
+      <RecordGuard
+        loading={loading || !schoolId}
+        error={error}
+        loaded={false}
+        onRetry={() => void refetch().catch(NO_OP)}
+        loadingText="Chargement des paramètres..."
+        errorTitle="Les paramètres académiques n'ont pas pu être chargés"
+      >
+        {null}
+      </RecordGuard>
+    );
+  }
 
   const scale20 = settings.gradingSystem === 'scale20';
   const humanitesOn = settings.enabledCycles.includes('HUMANITES');
@@ -404,20 +422,29 @@ export function AcademicSettingsTab({
             </span>
           </SettingsRow>
         ) : null}
-        {settings.promotionThresholdMode === 'per_cycle_section' && schoolId && !thresholdsQuery.loading ? (
-          <PromotionThresholdsEditor
-            schoolId={schoolId}
-            globalThreshold={settings.globalPromotionThreshold}
-            initialThresholds={storedThresholds ?? settings.cyclePromotionThresholds}
-            secondaryTracks={settings.secondaryTracks}
-            enabledSections={settings.enabledSections}
-            customFilieres={settings.customFilieres}
-            enabledTechnicalSections={settings.enabledTechnicalSections}
-            customTechnicalFilieres={settings.customTechnicalFilieres}
-            enabledCycles={settings.enabledCycles}
-            gradingSystem={settings.gradingSystem}
-            onSave={onThresholdsSaved}
-          />
+        {settings.promotionThresholdMode === 'per_cycle_section' && schoolId ? (
+          <RecordGuard
+            loading={thresholdsQuery.loading}
+            error={thresholdsQuery.error}
+            loaded={thresholdsLoaded}
+            onRetry={() => void refetchThresholds().catch(NO_OP)}
+            loadingText="Chargement des seuils..."
+            errorTitle="Les seuils par cycle n'ont pas pu être chargés"
+          >
+            <PromotionThresholdsEditor
+              schoolId={schoolId}
+              globalThreshold={settings.globalPromotionThreshold}
+              initialThresholds={storedThresholds ?? settings.cyclePromotionThresholds}
+              secondaryTracks={settings.secondaryTracks}
+              enabledSections={settings.enabledSections}
+              customFilieres={settings.customFilieres}
+              enabledTechnicalSections={settings.enabledTechnicalSections}
+              customTechnicalFilieres={settings.customTechnicalFilieres}
+              enabledCycles={settings.enabledCycles}
+              gradingSystem={settings.gradingSystem}
+              onSave={onThresholdsSaved}
+            />
+          </RecordGuard>
         ) : null}
         <SettingsRow
           label="Limiter les matières échouées"

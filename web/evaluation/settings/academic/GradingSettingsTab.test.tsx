@@ -204,7 +204,7 @@ describe('GradingSettingsTab saving', () => {
     expect(view.current.settings.minEvaluationsPerSubject).toBe(3);
   });
 
-  it('a refused save logs the failure, shows nothing and reports the error', async () => {
+  it('a refused save shows the service reason, keeps the settings and reports the error', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     const view = open({}, [
       mutation([], { errors: [new GraphQLError('Délai pré-validation : entre 0 et 365')] }),
@@ -212,7 +212,42 @@ describe('GradingSettingsTab saving', () => {
     await loaded(view);
     await act(async () => view.saveRef.current?.());
     expect(view.onSaveError).toHaveBeenCalledTimes(1);
+    expect(view.onSaveComplete).not.toHaveBeenCalled();
     expect(error).toHaveBeenCalledWith('Erreur sauvegarde paramètres bulletins:', expect.anything());
-    expect(screen.queryByRole('alert')).toBeNull();
+    expect(screen.getByRole('alert')).toHaveTextContent('Erreur: Délai pré-validation : entre 0 et 365');
+  });
+
+  it.each([
+    ['minEvaluationsPerSubject', 0, '« Évaluations min. par matière » doit être compris entre 1 et 10'],
+    ['gradeEntryDeadlineDays', 31, '« Délai saisie des notes » doit être compris entre 1 et 30'],
+    ['anomalyMissingGradesHours', 100, '« Notes manquantes » doit être compris entre 1 et 72'],
+  ])('refuses %s = %s in the form with its range and sends nothing', async (key, value, text) => {
+    const seen: Record<string, unknown>[] = [];
+    const view = open({ [key]: value }, [mutation(seen, { data: { updateSchoolGradingSettings: null } })]);
+    await loaded(view);
+    await act(async () => view.saveRef.current?.());
+    expect(seen).toHaveLength(0);
+    expect(view.onSaveStart).not.toHaveBeenCalled();
+    expect(screen.getByRole('alert')).toHaveTextContent(text);
+  });
+
+  it('shows the reason with "Réessayer", sends nothing, and shows the record once it loads', async () => {
+    const seen: Record<string, unknown>[] = [];
+    const view = renderTab<GradingSettings>(GradingSettingsTab, DEFAULT_GRADING_SETTINGS, [
+      {
+        request: { query: GET_CURRENT_SCHOOL_GRADING_SETTINGS },
+        result: { errors: [new GraphQLError('Base indisponible')] },
+      },
+      answer({ minEvaluationsPerSubject: 4 }),
+      mutation(seen, { data: { updateSchoolGradingSettings: null } }),
+    ]);
+    expect(await screen.findByText('Erreur: Base indisponible')).toBeInTheDocument();
+    expect(screen.queryByRole('tab')).toBeNull();
+    await act(async () => view.saveRef.current?.());
+    expect(seen).toHaveLength(0);
+    expect(view.onSaveStart).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByRole('button', { name: 'Réessayer' }));
+    await loaded(view);
+    expect(view.current.settings.minEvaluationsPerSubject).toBe(4);
   });
 });

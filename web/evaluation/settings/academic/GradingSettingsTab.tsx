@@ -1,7 +1,9 @@
 import { useMutation, useQuery } from '@apollo/client';
-import { AlertTriangle, ArrowDown, ArrowUp, CheckCircle2, Loader2, Pencil, Plus, Trash2 } from 'lucide-react';
+import { AlertTriangle, ArrowDown, ArrowUp, CheckCircle2, Pencil, Plus, Trash2 } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
+import { runRequest } from '../../../app/requests/outcome';
+import { RecordGuard } from '../../../app/requests/RecordGuard';
 import { useAuth } from '../../../app/session/AuthContext';
 import { SettingsRow, SettingsSection, SettingsToggle, type SettingsTabProps } from '../settingsKit';
 import {
@@ -12,12 +14,15 @@ import {
   type UpdateSchoolGradingSettingsVariables,
 } from './api/academicOperations';
 import { NumberField, SelectField, TextField } from './components/fields';
+import { TabToast } from './components/TabToast';
+import { useTimedMessage } from './lib/useTimedMessage';
 import { EvaluationTypeModal } from './EvaluationTypeModal';
 import { moveType, removeType, totalWeight, upsertType } from './lib/evaluationTypes';
 import { integerOr } from './lib/numberFields';
 import {
   buildGradingSettings,
   categoryLabel,
+  gradingRangeRefusal,
   gradingSettingsInput,
   type EvaluationTypeConfig,
   type GradingSettings,
@@ -122,7 +127,8 @@ export function GradingSettingsTab({
   const set = <K extends keyof GradingSettings>(key: K, value: GradingSettings[K]) =>
     apply({ ...latest.current, [key]: value });
 
-  const { data, loading } = useQuery<GetCurrentSchoolGradingSettingsData>(
+  const { message: toast, show: showToast } = useTimedMessage();
+  const { data, loading, error, refetch } = useQuery<GetCurrentSchoolGradingSettingsData>(
     GET_CURRENT_SCHOOL_GRADING_SETTINGS,
     {
       fetchPolicy: 'cache-first',
@@ -133,34 +139,41 @@ export function GradingSettingsTab({
   );
 
   // Applied once per showing; the refetch after a save leaves the form alone.
+  // Nothing is shown or sent before the school's own record is in the form:
+  // saving the built-in defaults would overwrite it.
   const applied = useRef(false);
-  const answer = data?.currentSchool;
+  const [loaded, setLoaded] = useState(false);
+  const answer = error ? undefined : data?.currentSchool;
   useEffect(() => {
     if (applied.current || !answer) return;
     applied.current = true;
     apply(buildGradingSettings(answer as Record<string, unknown>), 'load');
+    setLoaded(true);
   }, [answer, apply]);
 
   const save = useCallback(async () => {
-    if (!schoolId) return;
+    if (!schoolId || !applied.current) return;
+    const outOfRange = gradingRangeRefusal(latest.current);
+    if (outOfRange) {
+      showToast('error', outOfRange, 4000);
+      return;
+    }
     onSaveStart();
-    try {
-      const result = await updateSettings({
+    const outcome = await runRequest(() =>
+      updateSettings({
         variables: { schoolId, input: gradingSettingsInput(latest.current) },
         errorPolicy: 'all',
         refetchQueries: [{ query: GET_CURRENT_SCHOOL_GRADING_SETTINGS }],
-      });
-      if (result.errors?.length) {
-        console.error('Erreur sauvegarde paramètres bulletins:', result.errors);
-        onSaveError();
-        return;
-      }
-      onSaveComplete();
-    } catch (error) {
-      console.error('Erreur sauvegarde paramètres bulletins:', error);
+      }),
+    );
+    if (!outcome.ok) {
+      console.error('Erreur sauvegarde paramètres bulletins:', outcome.reason);
+      showToast('error', outcome.reason ?? 'Erreur', 4000);
       onSaveError();
+      return;
     }
-  }, [schoolId, onSaveStart, onSaveComplete, onSaveError, updateSettings]);
+    onSaveComplete();
+  }, [schoolId, onSaveStart, onSaveComplete, onSaveError, updateSettings, showToast]);
 
   useEffect(() => {
     saveRef.current = save;
@@ -170,12 +183,18 @@ export function GradingSettingsTab({
     };
   }, [saveRef, save]);
 
-  if (loading && !answer) {
+  if (!loaded) {
     return (
-      <div className="flex flex-col items-center justify-center gap-3 py-16 text-gray-500">
-        <Loader2 className="h-8 w-8 animate-spin" aria-hidden="true" />
-        <p>Chargement des paramètres...</p>
-      </div>
+      <RecordGuard
+        loading={loading}
+        error={error}
+        loaded={false}
+        onRetry={() => void refetch().catch(() => undefined)}
+        loadingText="Chargement des paramètres..."
+        errorTitle="Les paramètres des notes n'ont pas pu être chargés"
+      >
+        {null}
+      </RecordGuard>
     );
   }
 
@@ -664,6 +683,7 @@ export function GradingSettingsTab({
 
   return (
     <div>
+      <TabToast message={toast} />
       <div
         role="tablist"
         className="mb-6 flex flex-wrap gap-2 border-b border-gray-200 pb-3 dark:border-gray-700"

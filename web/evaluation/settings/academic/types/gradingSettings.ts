@@ -199,3 +199,36 @@ export function gradingSettingsInput(settings: GradingSettings): Record<string, 
   for (const key of GRADING_FIELDS) input[key] = settings[key];
   return input;
 }
+
+type NumberKey = {
+  [K in keyof GradingSettings]: GradingSettings[K] extends number ? K : never;
+}[keyof GradingSettings];
+
+/** The number fields of the tab with the bounds their inputs show. */
+export const GRADING_NUMBER_RANGES: ReadonlyArray<{
+  key: NumberKey;
+  label: string;
+  min: number;
+  max: number;
+}> = [
+  { key: 'minEvaluationsPerSubject', label: 'Évaluations min. par matière', min: 1, max: 10 },
+  { key: 'gradeEntryDeadlineDays', label: 'Délai saisie des notes', min: 1, max: 30 },
+  { key: 'preValidationDeadlineDays', label: 'Délai pré-validation', min: 1, max: 14 },
+  { key: 'finalValidationDeadlineDays', label: 'Délai validation finale', min: 1, max: 14 },
+  { key: 'retakeMaxDelayDays', label: 'Délai max. rattrapage', min: 1, max: 30 },
+  { key: 'anomalyLowGradeThreshold', label: 'Note très basse', min: 0, max: 50 },
+  { key: 'anomalySuddenChangeThreshold', label: 'Écart brutal', min: 10, max: 100 },
+  { key: 'anomalyHighFailRateThreshold', label: "Taux d'échec élevé", min: 10, max: 100 },
+  { key: 'anomalyMissingGradesHours', label: 'Notes manquantes', min: 1, max: 72 },
+];
+
+/** Why the settings cannot be sent as they stand: the first number outside its field's bounds. */
+export function gradingRangeRefusal(settings: GradingSettings): string | null {
+  for (const { key, label, min, max } of GRADING_NUMBER_RANGES) {
+    const value = settings[key];
+    if (!Number.isFinite(value) || value < min || value > max) {
+      return `« ${label} » doit être compris entre ${min} et ${max} (saisi : ${value}).`;
+    }
+  }
+  return null;
+}
