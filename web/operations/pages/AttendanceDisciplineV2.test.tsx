@@ -232,6 +232,79 @@ describe('AttendanceDisciplineV2', () => {
     expect(world.sessions).toHaveLength(1);
   });
 
+  it('shows no sheet until the day marks are in, so nothing is finished over them', async () => {
+    const session = {
+      __typename: 'AttendanceSession',
+      id: 'as9',
+      schoolId: 'sch-1',
+      classId: 'c7a',
+      date: '2025-03-10',
+      lockedAt: null,
+    };
+    const absent = {
+      __typename: 'StudentAttendance',
+      id: 'm1',
+      sessionId: 'as9',
+      studentId: 's2',
+      status: 'ABSENT',
+    };
+    let release: () => void = () => {};
+    const handlers = handlersFor({ sessions: [session], marks: [absent], incidents: [] });
+    const { names } = renderPage({ sessions: [session], marks: [absent] }, 'sch-1', {
+      GetAttendanceSession: (variables) =>
+        new Promise((resolve) => (release = () => resolve(handlers.GetAttendanceSession(variables)))),
+    });
+    await userEvent.click(tab("Faire l'appel"));
+    await userEvent.click(await screen.findByRole('button', { name: '7ème année (ex 1ère sec.) A' }));
+    expect(await screen.findByText("Chargement de l'appel du jour...")).toBeInTheDocument();
+    await vi.waitFor(() => expect(names()).toContain('GetAttendanceSession'));
+    expect(screen.queryByRole('button', { name: "Terminer l'appel" })).toBeNull();
+    expect(screen.queryByTestId('roll-row-s2')).toBeNull();
+    await act(async () => release());
+    expect(await screen.findByTestId('roll-row-s2')).toHaveAttribute('data-status', 'ABSENT');
+    expect(names()).not.toContain('LockAttendanceSession');
+  });
+
+  it.each([
+    ['the day roll calls', 'GetAttendanceSessions'],
+    ['the day marks', 'GetAttendanceSession'],
+  ])('a failed read of %s shows its reason with "Réessayer" and no sheet', async (_what, operation) => {
+    const session = {
+      __typename: 'AttendanceSession',
+      id: 'as9',
+      schoolId: 'sch-1',
+      classId: 'c7a',
+      date: '2025-03-10',
+      lockedAt: null,
+    };
+    let failing = true;
+    const handlers = handlersFor({ sessions: [session], marks: [], incidents: [] });
+    renderPage({ sessions: [session] }, 'sch-1', {
+      [operation]: (variables) => (failing ? refuse('Lecture impossible')() : handlers[operation](variables)),
+    });
+    await userEvent.click(tab("Faire l'appel"));
+    await userEvent.click(await screen.findByRole('button', { name: '7ème année (ex 1ère sec.) A' }));
+    expect(await screen.findByText('Erreur: Lecture impossible')).toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: 'Sauvegarder' })).toBeNull();
+    failing = false;
+    await userEvent.click(screen.getByRole('button', { name: 'Réessayer' }));
+    expect(await screen.findByTestId('roll-row-s1')).toHaveAttribute('data-status', 'PRESENT');
+  });
+
+  it("reads today's absences again once a roll call is saved", async () => {
+    const { calls } = renderPage();
+    await userEvent.click(tab("Faire l'appel"));
+    await userEvent.click(await screen.findByRole('button', { name: '7ème année (ex 1ère sec.) A' }));
+    await userEvent.click(
+      within(await screen.findByTestId('roll-row-s2')).getByRole('button', { name: 'Absent' }),
+    );
+    const before = calls.filter((c) => c.name === 'GetAttendanceHeatmap').length;
+    await userEvent.click(screen.getByRole('button', { name: 'Sauvegarder' }));
+    await vi.waitFor(() =>
+      expect(calls.filter((c) => c.name === 'GetAttendanceHeatmap').length).toBeGreaterThan(before),
+    );
+  });
+
   it('keeps the marks unsaved and sends none when the roll call cannot be created', async () => {
     const { names } = renderPage({}, 'sch-1', {
       CreateAttendanceSession: () => ({ createAttendanceSession: null }),

@@ -12,6 +12,7 @@ import {
 } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { MainLayout } from '../../app/layout/MainLayout';
+import { RecordGuard } from '../../app/requests/RecordGuard';
 import { useAuth } from '../../app/session/AuthContext';
 import { todayUtc } from '../attendance/attendanceMath';
 import { AttendanceDashboard } from '../attendance/components/AttendanceDashboard';
@@ -65,6 +66,7 @@ export function AttendanceDisciplineV2() {
     today,
     daySessionId: data.daySession?.id ?? null,
     refetchSessions: data.refetchSessions,
+    refetchToday: data.refetchToday,
     selectedIncidentId,
   });
   const reporter = useMemo(() => reporterOf(user), [user]);
@@ -223,19 +225,30 @@ export function AttendanceDisciplineV2() {
 
           {tab === 'attendance' &&
             (data.chosenClass ? (
-              <RollCallSheet
-                key={data.chosenClass.id}
-                classId={data.chosenClass.id}
-                className={data.chosenClass.name}
-                date={today}
-                students={data.rollCallStudents}
-                existingMarks={data.existingMarks}
-                initialMode="MANUAL_LIST"
-                readOnly={Boolean(data.daySession?.lockedAt)}
-                onSave={actions.saveRollCall}
-                onFinish={actions.lockRollCall}
-                onLock={actions.lockRollCall}
-              />
+              // Until the day's marks are in, every pupil would read present and
+              // a finish would record that over the absences already taken.
+              <RecordGuard
+                loading={data.marksLoading}
+                error={data.marksFailure}
+                loaded={data.marksLoaded}
+                onRetry={data.retryMarks}
+                loadingText="Chargement de l'appel du jour..."
+                errorTitle="L'appel du jour n'a pas pu être chargé"
+              >
+                <RollCallSheet
+                  key={data.chosenClass.id}
+                  classId={data.chosenClass.id}
+                  className={data.chosenClass.name}
+                  date={today}
+                  students={data.rollCallStudents}
+                  existingMarks={data.existingMarks}
+                  initialMode="MANUAL_LIST"
+                  readOnly={Boolean(data.daySession?.lockedAt)}
+                  onSave={actions.saveRollCall}
+                  onFinish={actions.lockRollCall}
+                  onLock={actions.lockRollCall}
+                />
+              </RecordGuard>
             ) : (
               <section className="flex flex-col items-center gap-3 rounded-2xl border border-dashed border-gray-300 bg-white p-10 text-center dark:border-gray-700 dark:bg-gray-800">
                 <Users className="h-12 w-12 text-orange-500" aria-hidden="true" />

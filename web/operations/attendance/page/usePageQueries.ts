@@ -1,6 +1,6 @@
 // Every query of the attendance and discipline page, with the views built from them.
 import { useQuery } from '@apollo/client';
-import { useCallback, useMemo } from 'react';
+import { useCallback, useMemo, useState } from 'react';
 import {
   GET_CLASSES,
   type ClassNode,
@@ -161,7 +161,12 @@ export function usePageQueries({
   // is one, its marks too; until then the sheet must not stand for them.
   const sessionsRead = Boolean(sessionsQuery.data?.attendanceSessions) && !sessionsQuery.error;
   const marksRead = !daySession || (Boolean(sessionData) && !sessionQuery.error);
-  const marksLoaded = sessionsRead && marksRead;
+  // Once in for a class, reading them again (the roll call a first save
+  // created) keeps the sheet and what it holds.
+  const [marksLoadedFor, setMarksLoadedFor] = useState<string | null>(null);
+  const marksReadNow = sessionsRead && marksRead;
+  if (marksReadNow && chosenClassId && marksLoadedFor !== chosenClassId) setMarksLoadedFor(chosenClassId);
+  const marksLoaded = marksReadNow || (chosenClassId !== null && marksLoadedFor === chosenClassId);
   const marksFailure = sessionsQuery.error ?? (daySession ? sessionQuery.error : undefined) ?? null;
   const marksLoading = !marksLoaded && !marksFailure;
   const { refetch: refetchSessionsQuery } = sessionsQuery;
