@@ -1,14 +1,20 @@
 // Page benchmarks on the large school (DEV_SERVICE_SEED=large). Reports only,
 // never gating; not part of scripts/test.sh.
 //
-//   node bench/pages/run.mjs [chromium] [desktop] [--runs=N] [--json=FILE]
+//   node bench/pages/run.mjs [chromium] [desktop] [--runs=N] [--only=…] [--compare=DIR] [--json=FILE]
 //
 // chromium: Debian's Chromium through Playwright, against a web build pointed at
 //   a large-school service on BENCH_API_PORT (3327) and served on BENCH_WEB_PORT (4327).
 // desktop: the real executable through WebKitWebDriver (e2e-desktop/support), with
 //   the large school on the service port its build talks to; needs a display (xvfb-run).
 // --runs=N warm visits per page (5); --json=FILE also writes the figures.
+// --only=memory: three rounds of visits of every main page in a fresh session, with
+//   the memory after each round and what holds it (memory.mjs).
+// --compare=DIR: a second source tree (e.g. `git archive main` unpacked), measured in
+//   the same invocation, alternately with this one: Chromium builds its web interface,
+//   the window runs DIR/build/src/belvaren-school-desktop (build it there first).
 import { writeFileSync } from 'node:fs';
+import path from 'node:path';
 import {
   ADMIN,
   buildWeb,
@@ -16,10 +22,12 @@ import {
   openSignedInChromium,
   residentKb,
   serveWeb,
+  smapsKb,
   startLargeService,
   windowExec,
 } from './school.mjs';
-import { formatTable, largeTotals, runJourneys } from './journeys.mjs';
+import { PAGE_LIB, formatTable, largeTotals, runJourneys } from './journeys.mjs';
+import { formatMemory, memoryRounds } from './memory.mjs';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => args.find((a) => a.startsWith(`--${name}=`))?.split('=')[1] ?? fallback;
@@ -28,74 +36,206 @@ if (engines.length === 0) engines.push('chromium');
 const runs = Number(option('runs', 5));
 // --only=pages,schedule,attendance,grades,search,scroll: a part of the journeys.
 const only = option('only')?.split(',') ?? null;
+const wantMemory = !only || only.includes('memory');
+const journeysOnly = only?.filter((s) => s !== 'memory') ?? null;
+const compare = option('compare');
 const apiPort = Number(process.env.BENCH_API_PORT ?? 3327);
 const webPort = Number(process.env.BENCH_WEB_PORT ?? 4327);
 
 const log = (line) => console.error(`  ${line}`);
 
-async function chromiumRun(totals) {
+const runJourneysHere = !only || journeysOnly.length > 0;
+
+// One engine's journeys on one build, then (fresh session) the memory rounds.
+async function measured(driverFor, open) {
+  const out = {};
+  if (runJourneysHere) {
+    const session = await open();
+    try {
+      out.rows = await runJourneys(await driverFor(session), totals, { runs, log, only: journeysOnly });
+    } finally {
+      await session.close();
+    }
+  }
+  if (wantMemory) {
+    const session = await open();
+    try {
+      out.memory = await memoryRounds(await driverFor(session), totals, PAGE_LIB, { log });
+    } finally {
+      await session.close();
+    }
+  }
+  return out;
+}
+
+async function chromiumRun(root, label) {
   const webOrigin = `http://127.0.0.1:${webPort}`;
   const api = await startLargeService(apiPort, webOrigin);
   log(`large-school service up in ${api.startMs.toFixed(0)} ms`);
   let web;
-  let browser;
   try {
-    web = await serveWeb(await buildWeb(api.origin), webPort);
-    let page;
-    ({ browser, page } = await openSignedInChromium(webOrigin, async (p) => {
-      p.on('pageerror', (e) => log(`page error: ${e.message}`));
-    }));
-    const driver = {
-      name: 'Chromium',
-      exec: (source, ...values) => page.evaluate(`(${source})(...${JSON.stringify(values)})`),
-      type: (css, text) => page.locator(css).first().pressSequentially(text),
-      // The renderers of the browser this process started.
-      memoryKb: async () =>
-        residentKb(await descendants(process.pid, (cmd) => cmd.includes('--type=renderer'))),
-    };
-    const rows = await runJourneys(driver, totals, { runs, log, only });
-    return { rows, serviceStartMs: api.startMs };
+    web = await serveWeb(await buildWeb(api.origin, root, label), webPort);
+    return await measured(
+      async ({ page, browser }) => {
+        const cdp = await page.context().newCDPSession(page);
+        await cdp.send('Performance.enable');
+        const renderers = async () =>
+          descendants(
+            process.pid,
+            (cmd) => cmd.includes('--type=renderer') && !cmd.includes('--extension-process'),
+          );
+        return {
+          name: 'Chromium',
+          exec: (source, ...values) => page.evaluate(`(${source})(...${JSON.stringify(values)})`),
+          type: (css, text) => page.locator(css).first().pressSequentially(text),
+          // The renderers of the browser this process started.
+          memoryKb: async () => residentKb(await renderers()),
+          async processes() {
+            const pids = await renderers();
+            const rows = await Promise.all(
+              pids.map(async (pid) => ({ pid, rssKb: await residentKb([pid]), smaps: await smapsKb(pid) })),
+            );
+            rows.sort((a, b) => b.rssKb - a.rssKb);
+            return rows.map((r, i) => ({ ...r, role: i === 0 ? 'page' : 'renderer' }));
+          },
+          async engineHeap() {
+            const { metrics } = await cdp.send('Performance.getMetrics');
+            const m = Object.fromEntries(metrics.map((x) => [x.name, x.value]));
+            return {
+              jsHeapUsedKb: m.JSHeapUsedSize / 1024,
+              jsHeapTotalKb: m.JSHeapTotalSize / 1024,
+              domNodes: m.Nodes,
+              layoutObjects: m.LayoutObjects,
+            };
+          },
+          collect: async () => {
+            await cdp.send('HeapProfiler.collectGarbage');
+            await page.waitForTimeout(1000);
+          },
+          close: () => browser.close(),
+        };
+      },
+      async () => {
+        const session = await openSignedInChromium(webOrigin, async (p) => {
+          p.on('pageerror', (e) => log(`page error: ${e.message}`));
+        });
+        return { ...session, close: () => session.browser.close() };
+      },
+    );
   } finally {
-    await browser?.close();
     await web?.stop();
     await api.stop();
   }
 }
 
-async function desktopRun(totals) {
-  const desktop = await import('../../e2e-desktop/support/desktop.mjs');
-  const api = await startLargeService(desktop.SERVICE_PORT, desktop.PAGE_ORIGIN);
-  log(`large-school service up in ${api.startMs.toFixed(0)} ms`);
-  const profile = desktop.makeProfile();
-  let app;
-  try {
-    app = await desktop.openApp(profile);
-    const { driver: wd } = app;
-    await desktop.signIn(wd, ADMIN);
-    await desktop.waitForText(wd, 'Bienvenue', 20000);
-    const driver = {
-      name: 'Real window',
-      exec: windowExec(wd),
-      type: async (css, text) => (await wd.findElement(desktop.By.css(css))).sendKeys(text),
-      async memoryKb() {
-        return residentKb(await descendants(process.pid, (cmd) => /WebKitWebProcess/.test(cmd)));
-      },
+// The engine's own sampler (WEBKIT_SAMPLE_MEMORY=1 in the web processes) writes a
+// line a second per process to /tmp/WebKitMemorySample_*; the last line of the
+// page's process.
+async function webkitSample(pid, since) {
+  const { readdir, readFile, stat } = await import('node:fs/promises');
+  const files = (await readdir('/tmp')).filter((f) => f.startsWith('WebKitMemorySample'));
+  for (const f of files) {
+    const file = `/tmp/${f}`;
+    if ((await stat(file)).mtimeMs < since) continue;
+    const text = await readFile(file, 'utf8');
+    if (!text.includes(String(pid))) continue;
+    const lines = text.trim().split('\n');
+    const header = lines.find((l) => l.includes('Timestamp'))?.split('\t');
+    const last = lines.at(-1).split('\t');
+    if (!header || last.length !== header.length) continue;
+    const v = Object.fromEntries(header.map((h, i) => [h.trim(), Number(last[i])]));
+    const kb = (name) => (Number.isFinite(v[name]) ? v[name] / 1024 : undefined);
+    return {
+      jsHeapInUseKb: kb('JavaScript Heap In Use'),
+      jsHeapCommittedKb: kb('JavaScript Heap Committed Memory'),
+      jitKb: kb('JavaScript JIT Bytes'),
+      mallocInUseKb: kb('Fast Malloc In Use'),
+      mallocCommittedKb: kb('Fast Malloc Committed Memory'),
     };
-    const rows = await runJourneys(driver, totals, { runs, log, only });
-    return { rows, serviceStartMs: api.startMs };
+  }
+  return null;
+}
+
+async function desktopRun(root, label) {
+  const desktop = await import('../../e2e-desktop/support/desktop.mjs');
+  const executable = root ? path.join(root, 'build/src/belvaren-school-desktop') : desktop.EXECUTABLE;
+  const api = await startLargeService(desktop.SERVICE_PORT, desktop.PAGE_ORIGIN);
+  log(`${label}: large-school service up in ${api.startMs.toFixed(0)} ms`);
+  try {
+    return await measured(
+      async ({ app, started }) => {
+        const wd = app.driver;
+        const webProcesses = () => descendants(process.pid, (cmd) => /WebKitWebProcess/.test(cmd));
+        const processes = async () => {
+          const pids = await webProcesses();
+          const rows = await Promise.all(
+            pids.map(async (pid) => ({ pid, rssKb: await residentKb([pid]), smaps: await smapsKb(pid) })),
+          );
+          rows.sort((a, b) => b.rssKb - a.rssKb);
+          // The page's process is the largest; the others are the report-card engine's.
+          return rows.map((r, i) => ({ ...r, role: i === 0 ? 'page' : 'report-card view' }));
+        };
+        return {
+          name: 'Real window',
+          exec: windowExec(wd),
+          type: async (css, text) => (await wd.findElement(desktop.By.css(css))).sendKeys(text),
+          memoryKb: async () => residentKb(await webProcesses()),
+          processes,
+          async engineHeap() {
+            await new Promise((r) => setTimeout(r, 1500)); // a fresh sample
+            const page = (await processes())[0];
+            return page ? webkitSample(page.pid, started) : null;
+          },
+        };
+      },
+      async () => {
+        const profile = desktop.makeProfile();
+        const started = Date.now();
+        const app = await desktop.openApp(profile, {
+          // The sampler writes to /tmp, which the web process's sandbox does not
+          // share: sampled runs (BENCH_WEBKIT_SAMPLER=1) run it unsandboxed.
+          env:
+            process.env.BENCH_WEBKIT_SAMPLER === '1'
+              ? { WEBKIT_SAMPLE_MEMORY: '1', WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS: '1' }
+              : {},
+          executable,
+        });
+        await desktop.signIn(app.driver, ADMIN);
+        await desktop.waitForText(app.driver, 'Bienvenue', 20000);
+        return {
+          app,
+          started,
+          close: async () => {
+            await app.quit();
+            profile.remove();
+          },
+        };
+      },
+    );
   } finally {
-    await app?.quit();
-    profile.remove();
     await api.stop();
   }
 }
 
 const totals = await largeTotals();
 const results = {};
+const memory = {};
+const builds = compare
+  ? [
+      [path.resolve(compare), 'compared'],
+      [null, 'this tree'],
+    ]
+  : [[null, '']];
 for (const engine of engines) {
   console.error(`${engine}:`);
   const run = engine === 'desktop' ? desktopRun : chromiumRun;
-  results[engine === 'desktop' ? 'Real window' : 'Chromium'] = (await run(totals)).rows;
+  const base = engine === 'desktop' ? 'Real window' : 'Chromium';
+  for (const [root, label] of builds) {
+    const name = label ? `${base}, ${label}` : base;
+    const out = await run(root, name);
+    if (out.rows) results[name] = out.rows;
+    if (out.memory) memory[name] = out.memory;
+  }
 }
 
 const GOALS = {
@@ -104,6 +244,7 @@ const GOALS = {
   frame: () => 'no frame > 32',
   info: () => '',
 };
-console.log(formatTable(results, (goal, e) => GOALS[goal](e)));
+if (Object.keys(results).length) console.log(formatTable(results, (goal, e) => GOALS[goal](e)));
+for (const [name, m] of Object.entries(memory)) console.log(`\n${formatMemory(name, m)}`);
 const json = option('json');
-if (json) writeFileSync(json, JSON.stringify({ totals, results }, null, 2));
+if (json) writeFileSync(json, JSON.stringify({ totals, results, memory }, null, 2));

@@ -49,14 +49,19 @@ export async function startLargeService(port, allowedOrigin) {
   };
 }
 
-/** Builds the web interface against `apiOrigin` (unless BENCH_REUSE_BUILD=1 and a build exists). */
-export async function buildWeb(apiOrigin) {
-  const outDir = path.join(process.env.BENCH_OUT ?? path.join(tmpdir(), 'belvaren-bench-pages'), 'dist');
+/**
+ * Builds the web interface of the source tree `root` (this one by default) against
+ * `apiOrigin` (unless BENCH_REUSE_BUILD=1 and a build exists).
+ */
+export async function buildWeb(apiOrigin, root = null) {
+  const base = process.env.BENCH_OUT ?? path.join(tmpdir(), 'belvaren-bench-pages');
+  const outDir = path.join(base, root ? 'dist-compared' : 'dist');
   if (process.env.BENCH_REUSE_BUILD === '1' && existsSync(path.join(outDir, 'index.html'))) return outDir;
   const { build } = await import('vite');
   process.env.API_URL = `${apiOrigin}/graphql`;
   await build({
-    configFile: path.join(ROOT, 'vite.config.ts'),
+    configFile: path.join(root ?? ROOT, 'vite.config.ts'),
+    root: path.join(root ?? ROOT, 'web'),
     logLevel: 'warn',
     // BENCH_MINIFY=0: readable function names in profiles (bench/pages/trace.mjs).
     build: { outDir, emptyOutDir: true, ...(process.env.BENCH_MINIFY === '0' ? { minify: false } : {}) },
@@ -147,4 +152,31 @@ export async function descendants(rootPid, test) {
     return false;
   };
   return [...commands].filter(([pid, cmd]) => below(pid) && test(cmd)).map(([pid]) => pid);
+}
+
+/** Resident memory of one process by kind of mapping (kB), from /proc/PID/smaps. */
+export async function smapsKb(pid) {
+  const { readFile } = await import('node:fs/promises');
+  let text;
+  try {
+    text = await readFile(`/proc/${pid}/smaps`, 'utf8');
+  } catch {
+    return null;
+  }
+  const out = { heapAndAnonymous: 0, sharedMemory: 0, files: 0, other: 0 };
+  let kind = 'other';
+  for (const line of text.split('\n')) {
+    const head = line.match(/^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ (\d+)\s*(.*)$/);
+    if (head) {
+      const name = head[2];
+      if (name === '' || name === '[heap]' || name.startsWith('[anon')) kind = 'heapAndAnonymous';
+      else if (/memfd:|\/dev\/shm|SYSV|\(deleted\)/.test(name)) kind = 'sharedMemory';
+      else if (name.startsWith('/')) kind = 'files';
+      else kind = 'other';
+      continue;
+    }
+    const rss = line.match(/^Rss:\s+(\d+) kB/);
+    if (rss) out[kind] += Number(rss[1]);
+  }
+  return out;
 }

@@ -128,8 +128,8 @@ export function makeProfile() {
 }
 
 /** Starts WebKitWebDriver and, through it, the application with `--automation`. */
-export async function openApp(profile, { env = {} } = {}) {
-  if (!existsSync(EXECUTABLE)) throw new Error(`no executable at ${EXECUTABLE}: build first`);
+export async function openApp(profile, { env = {}, executable = EXECUTABLE } = {}) {
+  if (!existsSync(executable)) throw new Error(`no executable at ${executable}: build first`);
   const port = await freePort();
   const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], {
     env: {
@@ -146,7 +146,7 @@ export async function openApp(profile, { env = {} } = {}) {
     .usingServer(`http://127.0.0.1:${port}`)
     .withCapabilities({
       browserName: APP_NAME,
-      'webkitgtk:browserOptions': { binary: EXECUTABLE, args: ['--automation'] },
+      'webkitgtk:browserOptions': { binary: executable, args: ['--automation'] },
     })
     .build();
   await driver.manage().setTimeouts({ script: 30000 });

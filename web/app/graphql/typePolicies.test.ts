@@ -168,4 +168,85 @@ describe('client cache type policies', () => {
       });
     });
   });
+
+  describe("a pupil's links to its parents", () => {
+    const STUDENT_LINKS = gql`
+      query GetStudents($schoolId: String) {
+        students(schoolId: $schoolId) {
+          id
+          firstName
+          parentLinks {
+            id
+            relationship
+            parent {
+              id
+              firstName
+              phone
+            }
+          }
+        }
+      }
+    `;
+    const UPDATE = gql`
+      mutation UpdateParent($id: String!) {
+        updateParent(id: $id) {
+          id
+          firstName
+          phone
+        }
+      }
+    `;
+    const link = (id: string, parentId: string, firstName = 'Aline') => ({
+      __typename: 'ParentLink',
+      id,
+      relationship: 'MERE',
+      parent: { __typename: 'Parent', id: parentId, firstName, phone: '0812345678' },
+    });
+    const pupil = (id: string, links: unknown[]) => ({ ...student(id), parentLinks: links });
+    const variables = { schoolId: 's1' };
+    type Read = {
+      students: { id: string; parentLinks: { id: string; parent: { id: string; firstName: string } }[] }[];
+    };
+    const read = (cache: ReturnType<typeof createCache>) =>
+      cache.readQuery<Read>({ query: STUDENT_LINKS, variables })?.students;
+
+    it('keeps the links inside their pupil, the parents shared, and replaces the links with the next answer', () => {
+      const cache = createCache();
+      cache.writeQuery({
+        query: STUDENT_LINKS,
+        variables,
+        data: {
+          students: [pupil('1', [link('k1', 'p1'), link('k2', 'p2')]), pupil('2', [link('k3', 'p1')])],
+        },
+      });
+      const keys = Object.keys(cache.extract());
+      expect(keys.filter((key) => key.startsWith('ParentLink'))).toEqual([]);
+      expect(keys.filter((key) => key.startsWith('Parent:')).sort()).toEqual(['Parent:p1', 'Parent:p2']);
+      cache.writeQuery({
+        query: STUDENT_LINKS,
+        variables,
+        data: { students: [pupil('1', [link('k4', 'p2')])] },
+      });
+      expect(read(cache)?.map((s) => s.parentLinks.map((l) => `${l.id}:${l.parent.id}`))).toEqual([
+        ['k4:p2'],
+      ]);
+    });
+
+    it("shows an edited parent in every pupil's links without asking again", () => {
+      const cache = createCache();
+      cache.writeQuery({
+        query: STUDENT_LINKS,
+        variables,
+        data: { students: [pupil('1', [link('k1', 'p1')]), pupil('2', [link('k3', 'p1')])] },
+      });
+      cache.writeQuery({
+        query: UPDATE,
+        variables: { id: 'p1' },
+        data: {
+          updateParent: { __typename: 'Parent', id: 'p1', firstName: 'Béatrice', phone: '0990000000' },
+        },
+      });
+      expect(read(cache)?.map((s) => s.parentLinks[0].parent.firstName)).toEqual(['Béatrice', 'Béatrice']);
+    });
+  });
 });

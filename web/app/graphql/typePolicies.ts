@@ -47,6 +47,10 @@ export const typePolicies: TypePolicies = {
   // inside the parent (no record of their own), each new answer replaces them.
   Parent: { fields: { studentLinks: replace } },
   ParentStudentLink: { keyFields: false },
+  // The same for a pupil's links to its parents (3,800 of them on a large school):
+  // each is only ever read inside its pupil; the parents stay shared records.
+  Student: { fields: { parentLinks: replace } },
+  ParentLink: { keyFields: false },
   Message: { keyFields: ['id'] },
   Conversation: { keyFields: ['id'] },
   // A council participant's id is the person's, the same on every council they
