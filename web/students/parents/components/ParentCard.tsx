@@ -3,6 +3,7 @@ import { useDropdownMenu } from '../../../app/hooks/useDropdownMenu';
 import { formatClassDisplay } from '../../../app/domain/formatClassDisplay';
 import type { Parent } from '../types/parents';
 import { formatParentName, formatPhone, initialsOf } from '../utils/parentDisplay';
+import { RESTING_SHADOW } from '../../components/restingShadow';
 
 export interface ParentCardProps {
   parent: Parent;
@@ -28,7 +29,7 @@ export function ParentCard({ parent, onView, onEdit }: ParentCardProps) {
           onView(parent);
         }
       }}
-      className="group relative cursor-pointer rounded-xl border border-gray-200 bg-white p-4 shadow-sm transition-shadow hover:shadow-md dark:border-gray-700 dark:bg-gray-800"
+      className={`group relative cursor-pointer rounded-xl border border-gray-200 bg-white p-4 ${RESTING_SHADOW} transition-shadow hover:shadow-md dark:border-gray-700 dark:bg-gray-800`}
     >
       <div ref={menuRef} className="absolute right-2 top-2" onClick={(e) => e.stopPropagation()}>
         <button

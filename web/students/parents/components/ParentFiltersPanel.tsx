@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { formatClassDisplay } from '../../../app/domain/formatClassDisplay';
 import type { ParentFilters } from '../types/parents';
 import { countActiveFilters, type ChildClassOption } from '../utils/parentRecords';
+import { RESTING_SHADOW } from '../../components/restingShadow';
 
 export interface ParentFiltersPanelProps {
   filters: ParentFilters;
@@ -27,7 +28,11 @@ export function ParentFiltersPanel({
   const plural = filteredCount === 1 ? '' : 's';
 
   return (
-    <div className="premium-scrollbar sticky top-0 z-10 max-h-[70vh] overflow-y-auto rounded-xl border border-gray-200 bg-white p-4 shadow-sm dark:border-gray-700 dark:bg-gray-800">
+    // The panel stays on screen while the list scrolls under it: without a blur,
+    // the engine need not repaint a soft edge over the moving cards.
+    <div
+      className={`premium-scrollbar sticky top-0 z-10 max-h-[70vh] overflow-y-auto rounded-xl border border-gray-200 bg-white p-4 ${RESTING_SHADOW} dark:border-gray-700 dark:bg-gray-800`}
+    >
       <div className="flex flex-wrap items-center gap-3">
         <div className="relative min-w-[240px] flex-1">
           <Search className="absolute left-3 top-1/2 h-4 w-4 -translate-y-1/2 text-gray-400" />
