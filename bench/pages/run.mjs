@@ -128,34 +128,6 @@ async function chromiumRun(root, label) {
   }
 }
 
-// The engine's own sampler (WEBKIT_SAMPLE_MEMORY=1 in the web processes) writes a
-// line a second per process to /tmp/WebKitMemorySample_*; the last line of the
-// page's process.
-async function webkitSample(pid, since) {
-  const { readdir, readFile, stat } = await import('node:fs/promises');
-  const files = (await readdir('/tmp')).filter((f) => f.startsWith('WebKitMemorySample'));
-  for (const f of files) {
-    const file = `/tmp/${f}`;
-    if ((await stat(file)).mtimeMs < since) continue;
-    const text = await readFile(file, 'utf8');
-    if (!text.includes(String(pid))) continue;
-    const lines = text.trim().split('\n');
-    const header = lines.find((l) => l.includes('Timestamp'))?.split('\t');
-    const last = lines.at(-1).split('\t');
-    if (!header || last.length !== header.length) continue;
-    const v = Object.fromEntries(header.map((h, i) => [h.trim(), Number(last[i])]));
-    const kb = (name) => (Number.isFinite(v[name]) ? v[name] / 1024 : undefined);
-    return {
-      jsHeapInUseKb: kb('JavaScript Heap In Use'),
-      jsHeapCommittedKb: kb('JavaScript Heap Committed Memory'),
-      jitKb: kb('JavaScript JIT Bytes'),
-      mallocInUseKb: kb('Fast Malloc In Use'),
-      mallocCommittedKb: kb('Fast Malloc Committed Memory'),
-    };
-  }
-  return null;
-}
-
 async function desktopRun(root, label) {
   const desktop = await import('../../e2e-desktop/support/desktop.mjs');
   const executable = root ? path.join(root, 'build/src/belvaren-school-desktop') : desktop.EXECUTABLE;
@@ -163,7 +135,7 @@ async function desktopRun(root, label) {
   log(`${label}: large-school service up in ${api.startMs.toFixed(0)} ms`);
   try {
     return await measured(
-      async ({ app, started }) => {
+      async ({ app }) => {
         const wd = app.driver;
         const webProcesses = () => descendants(process.pid, (cmd) => /WebKitWebProcess/.test(cmd));
         const processes = async () => {
@@ -181,30 +153,15 @@ async function desktopRun(root, label) {
           type: async (css, text) => (await wd.findElement(desktop.By.css(css))).sendKeys(text),
           memoryKb: async () => residentKb(await webProcesses()),
           processes,
-          async engineHeap() {
-            await new Promise((r) => setTimeout(r, 1500)); // a fresh sample
-            const page = (await processes())[0];
-            return page ? webkitSample(page.pid, started) : null;
-          },
         };
       },
       async () => {
         const profile = desktop.makeProfile();
-        const started = Date.now();
-        const app = await desktop.openApp(profile, {
-          // The sampler writes to /tmp, which the web process's sandbox does not
-          // share: sampled runs (BENCH_WEBKIT_SAMPLER=1) run it unsandboxed.
-          env:
-            process.env.BENCH_WEBKIT_SAMPLER === '1'
-              ? { WEBKIT_SAMPLE_MEMORY: '1', WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS: '1' }
-              : {},
-          executable,
-        });
+        const app = await desktop.openApp(profile, { executable });
         await desktop.signIn(app.driver, ADMIN);
-        await desktop.waitForText(app.driver, 'Bienvenue', 20000);
+        await desktop.waitForText(app.driver, 'Bienvenue', 90000);
         return {
           app,
-          started,
           close: async () => {
             await app.quit();
             profile.remove();
