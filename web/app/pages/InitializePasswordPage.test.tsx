@@ -5,6 +5,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createApolloClient } from '../graphql/apolloClient';
 import { useAuth } from '../session/AuthContext';
 import { AuthProvider } from '../session/AuthProvider';
+import {
+  forgetFirstPasswordHandover,
+  handOverFirstPassword,
+  readFirstPasswordHandover,
+  type FirstPasswordHandover,
+} from '../session/firstPasswordHandover';
 import { InitializePasswordPage } from './InitializePasswordPage';
 
 type Handler = (operation: Operation) => FetchResult | Error;
@@ -70,9 +76,11 @@ function setup(handler: Handler, state: unknown = SIGN_IN_STATE) {
     session.path = useLocation().pathname;
     return null;
   }
+  forgetFirstPasswordHandover();
+  if (state) handOverFirstPassword(state as FirstPasswordHandover);
   render(
     <ApolloProvider client={createApolloClient(link)}>
-      <MemoryRouter initialEntries={[{ pathname: '/initialize-password', state }]}>
+      <MemoryRouter initialEntries={['/initialize-password']}>
         <AuthProvider>
           <Probe />
           <Routes>
@@ -194,6 +202,8 @@ describe('InitializePasswordPage', () => {
       expect(session.path).toBe('/initialize-password');
       await act(() => vi.advanceTimersByTimeAsync(1100));
       await waitFor(() => expect(session.path).toBe(landing));
+      // The provisional password is gone with the page.
+      expect(readFirstPasswordHandover()).toEqual({});
     },
   );
 });

@@ -1,21 +1,22 @@
 import { useApolloClient } from '@apollo/client';
-import { motion } from 'framer-motion';
 import { AlertCircle, CheckCircle2, Eye, EyeOff, KeyRound, Loader2, Lock, Shield } from 'lucide-react';
-import { useEffect, useRef, useState, type FormEvent } from 'react';
-import { useLocation, useNavigate } from 'react-router';
+import { useEffect, useRef, useState, type CSSProperties, type FormEvent } from 'react';
+import { useNavigate } from 'react-router';
 import { INITIALIZE_PASSWORD, type InitializePasswordData } from '../graphql/operations/session';
 import { useSessionControl } from '../session/AuthContext';
+import {
+  forgetFirstPasswordHandover,
+  readFirstPasswordHandover,
+  type FirstPasswordHandover,
+} from '../session/firstPasswordHandover';
 import { landingPath } from '../session/pageAccess';
 import { ThemeToggle } from '../theme/ThemeToggle';
 import { useThemeClass } from '../theme/useThemeClass';
 import { firstPasswordError } from './passwordRules';
+import './rise.css';
+import './firstPassword.css';
 
 export const SUCCESS_REDIRECT_MS = 2000;
-
-interface FirstPasswordState {
-  userId?: string;
-  provisionalPassword?: string;
-}
 
 interface Dot {
   from: { x: string; y: string };
@@ -90,7 +91,9 @@ export function InitializePasswordPage() {
   const client = useApolloClient();
   const { openSession } = useSessionControl();
   const navigate = useNavigate();
-  const state = (useLocation().state ?? {}) as FirstPasswordState;
+  const [state] = useState<FirstPasswordHandover>(readFirstPasswordHandover);
+  // The provisional password lives no longer than the page.
+  useEffect(() => forgetFirstPasswordHandover, []);
   const [dots] = useState(makeDots);
   const [newPassword, setNewPassword] = useState('');
   const [confirmPassword, setConfirmPassword] = useState('');
@@ -145,13 +148,21 @@ export function InitializePasswordPage() {
   return (
     <div className="relative flex min-h-screen items-center justify-center overflow-hidden bg-gradient-to-br from-blue-100 via-indigo-100 to-purple-200 p-4 dark:from-gray-950 dark:via-gray-900 dark:to-gray-950">
       {dots.map((dot, i) => (
-        <motion.span
+        <span
           key={i}
           aria-hidden="true"
-          className="pointer-events-none absolute top-0 left-0 rounded-full bg-indigo-400/30 dark:bg-indigo-300/20"
-          initial={{ x: dot.from.x, y: dot.from.y, width: dot.size, height: dot.size }}
-          animate={{ x: [dot.from.x, dot.to.x, dot.from.x], y: [dot.from.y, dot.to.y, dot.from.y] }}
-          transition={{ duration: dot.duration * 2, repeat: Infinity, ease: 'easeInOut' }}
+          className="first-password-dot pointer-events-none absolute top-0 left-0 rounded-full bg-indigo-400/30 dark:bg-indigo-300/20"
+          style={
+            {
+              width: dot.size,
+              height: dot.size,
+              '--dot-from-x': dot.from.x,
+              '--dot-from-y': dot.from.y,
+              '--dot-to-x': dot.to.x,
+              '--dot-to-y': dot.to.y,
+              animationDuration: `${dot.duration}s`,
+            } as CSSProperties
+          }
         />
       ))}
       <div className="absolute top-4 right-4">
@@ -159,10 +170,8 @@ export function InitializePasswordPage() {
       </div>
 
       {success ? (
-        <motion.div
-          initial={{ scale: 0.8, opacity: 0 }}
-          animate={{ scale: 1, opacity: 1 }}
-          className="relative z-10 flex flex-col items-center text-center"
+        <div
+          className="first-password-success relative z-10 flex flex-col items-center text-center"
           role="status"
         >
           <div className="mb-6 flex h-24 w-24 items-center justify-center rounded-full bg-green-500 text-white shadow-xl">
@@ -172,12 +181,10 @@ export function InitializePasswordPage() {
             Mot de passe créé avec succès !
           </h1>
           <p className="mt-2 text-gray-600 dark:text-gray-300">Redirection vers le tableau de bord...</p>
-        </motion.div>
+        </div>
       ) : (
-        <motion.div
-          initial={{ opacity: 0, y: 20 }}
-          animate={{ opacity: 1, y: 0 }}
-          className="relative z-10 w-full max-w-md rounded-2xl bg-white/80 p-8 shadow-2xl backdrop-blur-md dark:bg-gray-800/80"
+        <div
+          className="rise-in relative z-10 w-full max-w-md rounded-2xl bg-white/80 p-8 shadow-2xl backdrop-blur-md dark:bg-gray-800/80"
         >
           <div className="mb-6 flex flex-col items-center text-center">
             <div className="mb-4 flex h-16 w-16 items-center justify-center rounded-2xl bg-gradient-to-br from-purple-600 to-indigo-600 text-white shadow-lg">
@@ -245,7 +252,7 @@ export function InitializePasswordPage() {
               )}
             </button>
           </form>
-        </motion.div>
+        </div>
       )}
     </div>
   );

@@ -1,6 +1,7 @@
 import { Suspense, useEffect, useState, type ReactNode } from 'react';
 import { Navigate, Route, Routes, useNavigate } from 'react-router';
 import { PageLoadingFallback } from '../components/PageLoadingFallback';
+import { InitializePasswordPage } from '../pages/InitializePasswordPage';
 import { LoginPage } from '../pages/LoginPage';
 import { NavigationService } from '../services/NavigationService';
 import { useAuth } from '../session/AuthContext';
@@ -8,10 +9,6 @@ import { ProtectedRoute } from './ProtectedRoute';
 import { ROUTE_ACCESS, decideAccess } from './accessRules';
 import { lazyPage as page, prefetchPages, renewFailedPages } from './lazyPage';
 
-const InitializePasswordPage = page(
-  () => import('../pages/InitializePasswordPage'),
-  'InitializePasswordPage',
-);
 const Home = page(() => import('../pages/Home'), 'Home');
 const Dashboard = page(() => import('../pages/Dashboard'), 'Dashboard');
 const NolkaComingSoon = page(() => import('../pages/NolkaComingSoon'), 'NolkaComingSoon');

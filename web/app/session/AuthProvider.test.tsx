@@ -11,6 +11,7 @@ import { useAuth, type AuthContextValue } from './AuthContext';
 import { AuthProvider } from './AuthProvider';
 import { forceLogout, resetForceLogoutBlock } from './forceLogout';
 import { useUIStore } from '../stores/useUIStore';
+import { readFirstPasswordHandover } from './firstPasswordHandover';
 import { shareRefresh } from './refreshCoordinator';
 import { registerSessionEndCleanup } from './sessionEnd';
 
@@ -191,7 +192,9 @@ describe('AuthProvider', () => {
     const { auth, location } = setup(() => loginAnswer(user('SCHOOL_STAFF', ['grades']), true));
     await act(() => auth.current!.login('new3001', 'Provisoire1'));
     expect(location.current).toBe('/initialize-password');
-    expect(location.state).toEqual({ userId: 'u1', provisionalPassword: 'Provisoire1' });
+    // Handed over in memory, never in the history entry.
+    expect(location.state).toBeNull();
+    expect(readFirstPasswordHandover()).toEqual({ userId: 'u1', provisionalPassword: 'Provisoire1' });
     expect(auth.current?.isAuthenticated).toBe(false);
     expect(Object.keys(localStorage)).toEqual([]);
   });

@@ -16,6 +16,7 @@ import {
   type SessionControl,
 } from './AuthContext';
 import { dropOtherAccountsDrafts, draftOwnerOf } from './accountDrafts';
+import { handOverFirstPassword } from './firstPasswordHandover';
 import { setSessionTerminator } from './forceLogout';
 import { mapLoginError } from './mapLoginError';
 import { hasPageAccessFor } from './pageAccess';
@@ -176,9 +177,8 @@ export function AuthProvider({ children }: { children: ReactNode }) {
         const answer = result.data?.loginSchool;
         if (!answer?.user) throw new Error('Empty sign-in answer');
         if (answer.needsPasswordInitialization) {
-          navigate('/initialize-password', {
-            state: { userId: answer.user.id, provisionalPassword: password },
-          });
+          handOverFirstPassword({ userId: answer.user.id, provisionalPassword: password });
+          navigate('/initialize-password');
           return;
         }
         if (!answer.accessToken) throw new Error('Empty sign-in answer');
