@@ -78,13 +78,13 @@ export function ConnectionBanner() {
         <motion.div
           key={banner.key}
           role="status"
-          initial={{ y: -80 }}
-          animate={{ y: 0 }}
-          exit={{ y: -80 }}
+          initial={{ height: 0 }}
+          animate={{ height: 'auto' }}
+          exit={{ height: 0 }}
           transition={{ type: 'spring', stiffness: 300, damping: 30 }}
-          className={`fixed inset-x-0 top-0 z-[60] flex items-center justify-center gap-3 px-4 py-2 text-center text-white shadow-md ${banner.className}`}
+          className={`shrink-0 overflow-hidden text-white shadow-md ${banner.className}`}
         >
-          {banner.content}
+          <div className="flex items-center justify-center gap-3 px-4 py-2 text-center">{banner.content}</div>
         </motion.div>
       )}
     </AnimatePresence>

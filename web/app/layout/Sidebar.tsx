@@ -119,7 +119,7 @@ export function Sidebar() {
       initial={false}
       animate={{ width }}
       transition={{ duration: 0.3, ease: 'easeInOut' }}
-      className="flex h-screen shrink-0 flex-col bg-gradient-to-b from-gray-900 to-gray-800 text-white"
+      className="flex h-full shrink-0 flex-col bg-gradient-to-b from-gray-900 to-gray-800 text-white"
     >
       <div className={`flex items-center gap-3 p-4 ${collapsed ? 'justify-center' : 'justify-between'}`}>
         {!collapsed && (
