@@ -3,7 +3,7 @@
 // paths (dynamic import), so the pages that never touch a file do not carry it.
 import * as XLSX from '@e965/xlsx';
 import { defuseFormula } from './csvCells';
-import type { CsvSeparator } from './spreadsheetImport';
+import { IMPORT_MAX_LINES, TOO_MANY_LINES, type CsvSeparator } from './spreadsheetImport';
 
 // CSV text is decoded here (UTF-8 or Windows-1252) before the library reads it, and workbooks
 // of .xls (BIFF8) and .xlsx hold Unicode text: the library's own code pages suffice, without
@@ -16,12 +16,29 @@ const startsWith = (bytes: Uint8Array, signature: readonly number[]) =>
 const ZIP = [0x50, 0x4b, 0x03, 0x04];
 const COMPOUND_FILE = [0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1];
 
+// Windows-1252 differs from Latin-1 in 0x80-0x9F (œ, €, ’, …). Some engines decode the
+// label as Latin-1, so those bytes are mapped here. Unassigned bytes keep their code.
+const CP1252_HIGH =
+  '\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u008D\u017D\u008F' +
+  '\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u009D\u017E\u0178';
+
+function windows1252(bytes: Uint8Array): string {
+  let text = '';
+  for (let start = 0; start < bytes.length; start += 8192) {
+    const chunk = bytes.subarray(start, start + 8192);
+    text += String.fromCharCode(
+      ...Array.from(chunk, (b) => (b >= 0x80 && b <= 0x9f ? CP1252_HIGH.charCodeAt(b - 0x80) : b)),
+    );
+  }
+  return text;
+}
+
 /** UTF-8 when the bytes are valid UTF-8 (a BOM or not), else what Excel on Windows writes. */
 function csvText(bytes: Uint8Array): string {
   try {
     return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
   } catch {
-    return new TextDecoder('windows-1252').decode(bytes);
+    return windows1252(bytes);
   }
 }
 
@@ -41,25 +58,28 @@ const cellText = (value: unknown): string =>
 
 /**
  * The first sheet as rows of texts, keeping the sheet's own line numbers (row 1 is index 0,
- * empty lines stay as empty rows). Numbers, and so dates, come as their stored value.
+ * empty lines stay as empty rows). Numbers, and so dates, come as their stored value. Only the
+ * filled cells are walked: a sheet may declare a range of a million lines it does not hold.
  */
 function firstSheetCells(book: XLSX.WorkBook): string[][] {
   const name = book.SheetNames[0];
   const sheet = name === undefined ? undefined : book.Sheets[name];
   if (!sheet) throw new Error('Aucune feuille trouvée dans le fichier');
-  if (!sheet['!ref']) return [];
-  const used = XLSX.utils.decode_range(sheet['!ref']);
-  const rows = XLSX.utils.sheet_to_json<unknown[]>(sheet, {
-    header: 1,
-    raw: true,
-    defval: '',
-    blankrows: true,
-    range: { s: { r: 0, c: 0 }, e: used.e },
+  const dense = (sheet as { '!data'?: (XLSX.CellObject | undefined)[][] })['!data'] ?? [];
+  const cells: string[][] = [];
+  dense.forEach((row, r) => {
+    if (!row) return;
+    const line: string[] = [];
+    row.forEach((cell, c) => {
+      const text = cell ? cellText(cell.v) : '';
+      if (text !== '') line[c] = text;
+    });
+    if (line.length === 0) return;
+    cells[r] = Array.from(line, (text) => text ?? '');
   });
-  const cells = rows.map((row) => Array.from(row, cellText));
-  // Trailing empty cells are the sheet's width, not the line's content.
-  for (const row of cells) while (row.length > 0 && row[row.length - 1] === '') row.pop();
-  return cells;
+  const filled = Array.from(cells, (line) => line ?? []);
+  if (filled.length > IMPORT_MAX_LINES) throw new Error(TOO_MANY_LINES);
+  return filled;
 }
 
 /** The cells of CSV text (already decoded), with the separator rule above. */
@@ -68,6 +88,7 @@ export function csvTextCells(text: string, preferred: CsvSeparator = ','): strin
     type: 'string',
     raw: true,
     dense: true,
+    sheetRows: IMPORT_MAX_LINES + 1,
     FS: csvSeparator(text, preferred),
   });
   return firstSheetCells(book);
@@ -95,7 +116,15 @@ export function readSpreadsheetBytes(
   if (!signed) throw new Error(UNREADABLE_WORKBOOK);
   let book: XLSX.WorkBook;
   try {
-    book = XLSX.read(bytes, { type: 'array', raw: true, dense: true, cellFormula: false, cellHTML: false });
+    book = XLSX.read(bytes, {
+      type: 'array',
+      raw: true,
+      dense: true,
+      cellFormula: false,
+      cellHTML: false,
+      // Past the limit nothing more is needed: one line more tells a long file apart.
+      sheetRows: IMPORT_MAX_LINES + 1,
+    });
   } catch {
     throw new Error(UNREADABLE_WORKBOOK);
   }

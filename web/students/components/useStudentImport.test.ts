@@ -32,6 +32,8 @@ function fakeClient(refused: string) {
         data: {
           enrollStudent: {
             success: true,
+            warnings: variables.input.lastName === 'NGOMA' ? ['Un élève portant le même nom existe déjà'] : [],
+            student: { id: `stu${issued}`, studentCode: `EL-${issued}` },
             credentials: {
               studentId10: `100000000${issued}`,
               provisionalPassword: `<b>${issued}</b>`,
@@ -85,5 +87,83 @@ describe('importing pupils', () => {
     open.mockReturnValue(null);
     expect(printImportCredentials(result, 'X')).toBe(false);
     open.mockRestore();
+  });
+
+  it('keeps the service warnings and codes, and prints them beside the logins', async () => {
+    const result = await importStudentRows(fakeClient('') as never, 's1', classes, [
+      row(2, 'MBUYI', 'Émilie'),
+      row(3, 'NGOMA', 'Hélène'),
+    ]);
+    expect(result.warnings).toEqual([
+      { row: 3, fullName: 'NGOMA Hélène', messages: ['Un élève portant le même nom existe déjà'] },
+    ]);
+    expect(result.credentials.map((c) => c.studentCode)).toEqual(['EL-1', 'EL-2']);
+    const write = vi.fn();
+    const open = vi.spyOn(window, 'open').mockReturnValue({
+      document: { open: vi.fn(), write, close: vi.fn() },
+      focus: vi.fn(),
+      print: vi.fn(),
+    } as never);
+    printImportCredentials(result, 'École');
+    const html = write.mock.calls[0][0] as string;
+    expect(html).toContain('EL-2');
+    expect(html).toContain('Un élève portant le même nom existe déjà');
+    open.mockRestore();
+  });
+
+  it('stops between two lines when asked, telling the progress and the refusals as they come', async () => {
+    const client = fakeClient('KALALA');
+    const seen: string[] = [];
+    let stop = false;
+    const result = await importStudentRows(
+      client as never,
+      's1',
+      classes,
+      [row(2, 'KALALA', 'Marie'), row(3, 'MBUYI', 'Émilie'), row(4, 'NGOMA', 'Hélène')],
+      {
+        control: {
+          onProgress: (p) => {
+            seen.push(`${p.sent}/${p.total} ${p.refused.map((r) => r.row).join(',')}`);
+            if (p.sent === 2) stop = true;
+          },
+          stopRequested: () => stop,
+        },
+      },
+    );
+    expect(seen).toEqual(['0/3 ', '1/3 2', '2/3 2']);
+    expect(result.stopped).toBe(true);
+    expect(client.mutate).toHaveBeenCalledTimes(2);
+    expect(result.credentials.map((c) => c.row)).toEqual([3]);
+  });
+
+  it('never sends twice a pupil an earlier import enrolled, and sends the payment when given', async () => {
+    const client = fakeClient('');
+    const sent = new Set<string>();
+    const lines = [row(2, 'MBUYI', 'Émilie')];
+    const payment = { enrollmentFee: 25000, paymentMode: 'CASH' as const, paymentReference: 'R-1' };
+    await importStudentRows(client as never, 's1', classes, lines, { alreadySent: sent, payment });
+    const again = await importStudentRows(client as never, 's1', classes, lines, { alreadySent: sent });
+    expect(client.mutate).toHaveBeenCalledTimes(1);
+    expect(client.mutate.mock.calls[0][0].variables.input).toMatchObject({
+      paymentReceived: true,
+      enrollmentFee: 25000,
+      paymentMode: 'CASH',
+      paymentReference: 'R-1',
+    });
+    expect(again).toMatchObject({ createdStudents: 0, duplicateRows: 1 });
+    expect(again.errors).toEqual([{ row: 2, errors: [{ message: 'Élève déjà inscrit par un import précédent' }] }]);
+  });
+
+  it.each([
+    ['a refusal', { errors: [{ message: 'Accès refusé' }] }, "Erreur: Accès refusé"],
+    ['no answer', new Error('Failed to fetch'), 'Service injoignable — vérifiez la connexion'],
+  ])('sends nothing when the school year cannot be read (%s)', async (_case, answer, message) => {
+    const client = fakeClient('');
+    client.query.mockImplementation(async () => {
+      if (answer instanceof Error) throw answer;
+      return answer as never;
+    });
+    await expect(importStudentRows(client as never, 's1', classes, [row(2, 'A', 'B')])).rejects.toThrow(message);
+    expect(client.mutate).not.toHaveBeenCalled();
   });
 });

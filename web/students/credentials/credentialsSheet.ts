@@ -71,6 +71,7 @@ body { font-family: 'Segoe UI', Tahoma, Geneva, Verdana, sans-serif; padding: 40
 .field-value { font-family: 'Consolas', 'Courier New', monospace; font-size: 18px; font-weight: 700; letter-spacing: 0.3em; }
 .field-value.password { color: #b45309; letter-spacing: 0.5em; }
 .expiry { font-size: 12px; color: #b45309; font-style: italic; margin-top: 4px; }
+.note { font-size: 12px; color: #92400e; margin-top: 6px; }
 .warnings { background: #eff6ff; border: 1px solid #bfdbfe; border-radius: 8px; padding: 14px; margin-top: 20px; }
 .warnings h4 { font-size: 13px; color: #1e40af; margin-bottom: 8px; }
 .warnings ul { list-style: none; padding-left: 16px; }
@@ -99,9 +100,13 @@ function credentialBlock(credential: PrintableCredential): string {
     '<div class="credential-block">',
     `<h3>Identifiants — ${escapeHtml(credential.label)}</h3>`,
     `<p class="name">${escapeHtml(credential.fullName)}</p>`,
+    credential.code
+      ? `<div class="field"><span class="field-label">Code élève</span><span class="field-value">${escapeHtml(credential.code)}</span></div>`
+      : '',
     `<div class="field"><span class="field-label">ID de connexion</span><span class="field-value">${escapeHtml(credential.loginId10)}</span></div>`,
     `<div class="field"><span class="field-label">Mot de passe provisoire</span><span class="field-value password">${escapeHtml(credential.provisionalPassword)}</span></div>`,
     `<p class="expiry">Expire le ${escapeHtml(formatCredentialDate(credential.passwordExpiresAt))}</p>`,
+    ...(credential.notes ?? []).map((note) => `<p class="note">${escapeHtml(note)}</p>`),
     '</div>',
   ].join('');
 }

@@ -54,7 +54,7 @@ import {
   findPendingEnrollment,
   INITIAL_PAYMENT_FORM,
 } from '../components/EnrollmentValidationDialog';
-import { StudentImportModal } from '../components/import/StudentImportModal';
+import { StudentImportModal, type StudentImportRunOptions } from '../components/import/StudentImportModal';
 import {
   changeClassFailureMessage,
   changeStudentsClass,
@@ -83,7 +83,13 @@ import {
   withClassRecords,
 } from '../stores/studentStore';
 import { slicePage } from '../../app/stores/listPageState';
-import type { NotifyType, PaymentFormState, StudentClassRecord, StudentListRecord } from '../types/students';
+import type {
+  NotifyType,
+  PaymentFormState,
+  StudentClassRecord,
+  StudentImportData,
+  StudentListRecord,
+} from '../types/students';
 
 const OFFLINE_HINT = 'Action non disponible hors ligne';
 
@@ -378,9 +384,9 @@ function StudentsPage() {
     }
   };
 
-  const importStudents = useStudentImport(schoolId, classes);
-  const onImport = useStableCallback(async (rows: Parameters<typeof importStudents>[0]) => {
-    const result = await importStudents(rows);
+  const studentImport = useStudentImport(schoolId, classes);
+  const onImport = useStableCallback(async (rows: StudentImportData[], options?: StudentImportRunOptions) => {
+    const result = await studentImport.run(rows, options);
     if (result.createdStudents > 0) refreshStudents();
     return result;
   });
@@ -589,6 +595,7 @@ function StudentsPage() {
         onImport={onImport}
         classes={classes}
         existingStudents={existingStudents}
+        alreadyImported={studentImport.sent}
         schoolName={school?.name ?? ''}
       />
 

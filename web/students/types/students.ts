@@ -218,11 +218,25 @@ export interface ImportResult {
   errors: Array<{ row: number; errors: Array<{ message: string }> }>;
   /** The portal accounts the service issued, one per created pupil; shown once, never stored. */
   credentials: ImportedCredential[];
+  /** What the service warned of for lines it took (a namesake already enrolled). */
+  warnings?: Array<{ row: number; fullName: string; messages: string[] }>;
+  /** Stopped by the user before every line was sent. */
+  stopped?: boolean;
+}
+
+/** A received payment sent with every imported pupil (a school loading its existing roll). */
+export interface ImportPayment {
+  enrollmentFee: number;
+  paymentMode: 'CASH' | 'MOBILE_MONEY' | 'BANK_TRANSFER';
+  paymentReference?: string;
 }
 
 /** One created pupil's portal account, as the service answered it. */
 export interface ImportedCredential {
   row: number;
+  /** The pupil's code at the school, as the service gave it. */
+  studentCode?: string | null;
+  warnings?: string[];
   fullName: string;
   className: string;
   loginId10: string;

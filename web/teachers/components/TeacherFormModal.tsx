@@ -36,6 +36,7 @@ import {
   photoUploadErrorText,
   readWholeNumber,
   toWordCapitals,
+  addressRequiredFor,
   validateTeacherForm,
   type PendingTeacherDocument,
   type TeacherFormData,
@@ -223,13 +224,13 @@ export function TeacherFormModal({
   };
 
   const goNext = () => {
-    const found = validateTeacherForm(values, 'personal');
+    const found = validateTeacherForm(values, 'personal', Date.now(), addressRequiredFor(teacher));
     setErrors(found);
     if (Object.keys(found).length === 0) setStep('professional');
   };
 
   const submit = async () => {
-    const found = validateTeacherForm(values, 'all');
+    const found = validateTeacherForm(values, 'all', Date.now(), addressRequiredFor(teacher));
     setErrors(found);
     if (Object.keys(found).length > 0) return;
     const attempt = closings.current;

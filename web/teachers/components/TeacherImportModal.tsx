@@ -8,15 +8,20 @@ import {
   KeyRound,
   LoaderCircle,
   Upload,
-  X,
   XCircle,
 } from 'lucide-react';
 import { Fragment, useRef, useState, type ChangeEvent, type DragEvent } from 'react';
+import { Modal } from '../../app/components/Modal';
+import { ImportCloseCheck } from '../../app/files/ImportCloseCheck';
+import { ImportProgressView } from '../../app/files/ImportProgressView';
 import {
   downloadTextFile,
+  downloadWorkbook,
   importableRows,
   isDroppableImportFile,
   SPREADSHEET_ACCEPT,
+  type ImportControl,
+  type ImportProgress,
 } from '../../app/files/spreadsheetImport';
 import { buildTeacherImportCredentialsSheet } from '../dialogs/credentials/credentialSheets';
 import { printSheet } from '../dialogs/credentials/credentialText';
@@ -26,7 +31,9 @@ import {
   buildTeacherImportTemplate,
   countImportRows,
   TEACHER_IMPORT_COLUMNS,
+  TEACHER_TEMPLATE_CSV_FILE_NAME,
   TEACHER_TEMPLATE_FILE_NAME,
+  teacherTemplateLines,
   type ExistingTeacherKey,
   type TeacherImportData,
   type TeacherImportResult,
@@ -37,7 +44,7 @@ import {
 export interface TeacherImportModalProps {
   isOpen: boolean;
   onClose: () => void;
-  onImport: (rows: TeacherImportData[]) => Promise<TeacherImportResult>;
+  onImport: (rows: TeacherImportData[], control?: ImportControl) => Promise<TeacherImportResult>;
   existingTeachers: readonly ExistingTeacherKey[];
   /** The analysis step; a seam for tests. */
   analyse?: (file: File, existing: readonly ExistingTeacherKey[]) => Promise<TeacherImportRow[]>;
@@ -52,9 +59,24 @@ const STATUS_BADGES: Record<TeacherImportStatus, { label: string; className: str
   duplicate: { label: 'Doublon', className: 'bg-purple-100 text-purple-700' },
 };
 
-export function downloadTeacherTemplate(): void {
-  downloadTextFile(buildTeacherImportTemplate(), TEACHER_TEMPLATE_FILE_NAME);
+export function downloadTeacherTemplate(): Promise<void> {
+  return downloadWorkbook(teacherTemplateLines(), 'Enseignants', TEACHER_TEMPLATE_FILE_NAME);
 }
+
+export function downloadTeacherTemplateCsv(): void {
+  downloadTextFile(buildTeacherImportTemplate(), TEACHER_TEMPLATE_CSV_FILE_NAME);
+}
+
+/** The logins of an import as tab-separated lines, for pasting into a spreadsheet. */
+export function teacherCredentialsText(result: TeacherImportResult): string {
+  const head = ['Ligne', 'Nom complet', 'Code', 'ID de connexion', 'Mot de passe provisoire'];
+  const lines = (result.credentials ?? []).map((c) =>
+    [String(c.row), c.fullName, c.teacherCode ?? '', c.loginId, c.provisionalPassword].join('\t'),
+  );
+  return [head.join('\t'), ...lines].join('\n');
+}
+
+const NO_PROGRESS: ImportProgress = { sent: 0, total: 0, refused: [] };
 
 export function TeacherImportModal({
   isOpen,
@@ -71,11 +93,16 @@ export function TeacherImportModal({
   const [unfolded, setUnfolded] = useState<number | null>(null);
   const [dragging, setDragging] = useState(false);
   const [sheetRefused, setSheetRefused] = useState(false);
+  const [readError, setReadError] = useState<string | null>(null);
+  const [progress, setProgress] = useState<ImportProgress>(NO_PROGRESS);
+  const [stopping, setStopping] = useState(false);
+  const stopAsked = useRef(false);
+  const [kept, setKept] = useState(false);
+  const [closeAsked, setCloseAsked] = useState(false);
+  const [copyFailed, setCopyFailed] = useState(false);
   const inputRef = useRef<HTMLInputElement>(null);
   // A reset while an analysis or an import runs makes its late answer stale.
   const generation = useRef(0);
-
-  if (!isOpen) return null;
 
   const reset = () => {
     generation.current += 1;
@@ -87,23 +114,45 @@ export function TeacherImportModal({
     setUnfolded(null);
     setDragging(false);
     setSheetRefused(false);
+    setReadError(null);
+    setProgress(NO_PROGRESS);
+    setStopping(false);
+    stopAsked.current = false;
+    setKept(false);
+    setCloseAsked(false);
+    setCopyFailed(false);
   };
   const close = () => {
     reset();
     onClose();
+  };
+  const sending = step === 'importing';
+  const loginsAtRisk = step === 'complete' && (result?.credentials?.length ?? 0) > 0 && !kept;
+  // Nothing closes while lines are sent; logins neither printed nor copied are asked about first.
+  const requestClose = () => {
+    if (sending) return;
+    if (loginsAtRisk) {
+      setCloseAsked(true);
+      return;
+    }
+    close();
   };
 
   const take = async (chosen: File) => {
     const run = generation.current;
     setFile(chosen);
     setBusy(true);
+    setReadError(null);
     try {
       const analysed = await analyse(chosen, existingTeachers);
       if (run !== generation.current) return;
       setRows(analysed);
       setStep('preview');
     } catch (error) {
-      if (run === generation.current) console.error("Erreur lors de l'analyse du fichier:", error);
+      if (run === generation.current) {
+        console.error("Erreur lors de l'analyse du fichier:", error);
+        setReadError(error instanceof Error && error.message ? error.message : 'Fichier illisible');
+      }
     } finally {
       if (run === generation.current) setBusy(false);
     }
@@ -125,12 +174,24 @@ export function TeacherImportModal({
   const toImport = importableRows(rows);
 
   const runImport = async () => {
+    if (step !== 'preview') return;
     const run = generation.current;
+    stopAsked.current = false;
+    setStopping(false);
+    setProgress({ sent: 0, total: toImport.length, refused: [] });
     setStep('importing');
     setBusy(true);
     let outcome: TeacherImportResult;
     try {
-      outcome = await onImport(toImport.map((r) => r.data));
+      outcome = await onImport(
+        toImport.map((r) => r.data),
+        {
+          onProgress: (p) => {
+            if (run === generation.current) setProgress(p);
+          },
+          stopRequested: () => stopAsked.current,
+        },
+      );
     } catch {
       outcome = { success: 0, failed: rows.length, errors: [{ row: 0, message: "Erreur lors de l'import" }] };
     }
@@ -149,42 +210,60 @@ export function TeacherImportModal({
           ? 'Import en cours...'
           : 'Import terminé';
 
-  return (
-    <div
-      className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 p-4 backdrop-blur-sm"
-      onClick={(e) => {
-        if (e.target === e.currentTarget) close();
-      }}
-      data-testid="teacher-import-backdrop"
-    >
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="teacher-import-title"
-        className="flex max-h-[90vh] w-full max-w-4xl flex-col rounded-2xl bg-white shadow-2xl dark:bg-gray-800"
-      >
-        <header className="flex items-center justify-between border-b border-gray-200 px-6 py-4 dark:border-gray-700">
-          <div className="flex items-center gap-3">
-            <div className="rounded-lg bg-blue-100 p-2 text-blue-600">
-              <FileSpreadsheet className="h-5 w-5" aria-hidden="true" />
-            </div>
-            <div>
-              <h2 id="teacher-import-title" className="text-lg font-semibold text-gray-900 dark:text-white">
-                Importer des enseignants
-              </h2>
-              <p className="text-sm text-gray-500">{subtitle}</p>
-            </div>
-          </div>
+  const footer = closeAsked ? (
+    <ImportCloseCheck onCloseAnyway={close} onStay={() => setCloseAsked(false)} />
+  ) : (
+        <div className="flex justify-end gap-2">
           <button
             type="button"
-            aria-label="Fermer"
-            onClick={close}
-            className="rounded-lg p-2 text-gray-500 hover:bg-gray-100"
+            onClick={requestClose}
+            disabled={sending}
+            className="rounded-lg border border-gray-300 px-4 py-2 text-sm text-gray-700 hover:bg-gray-50 dark:text-gray-200"
           >
-            <X className="h-5 w-5" aria-hidden="true" />
+            {step === 'complete' ? 'Fermer' : 'Annuler'}
           </button>
-        </header>
+          {step === 'preview' && (
+            <button
+              type="button"
+              onClick={() => void runImport()}
+              disabled={toImport.length === 0}
+              className="rounded-lg bg-blue-600 px-4 py-2 text-sm font-medium text-white hover:bg-blue-700 disabled:opacity-50"
+            >
+              Importer {toImport.length} enseignant(s)
+            </button>
+          )}
+          {step === 'complete' && result && result.success > 0 && (
+            <button
+              type="button"
+              onClick={requestClose}
+              className="rounded-lg bg-green-600 px-4 py-2 text-sm font-medium text-white hover:bg-green-700"
+            >
+              Terminer
+            </button>
+          )}
+        </div>
+  );
 
+  return (
+    <Modal
+      isOpen={isOpen}
+      onClose={requestClose}
+      size="xl"
+      closeOnOverlayClick={!sending}
+      showCloseButton={!sending}
+      title={
+        <span className="flex items-center gap-3">
+          <span className="rounded-lg bg-blue-100 p-2 text-blue-600">
+            <FileSpreadsheet className="h-5 w-5" aria-hidden="true" />
+          </span>
+          <span>
+            <span className="block">Importer des enseignants</span>
+            <span className="block text-sm font-normal text-gray-500">{subtitle}</span>
+          </span>
+        </span>
+      }
+      footer={footer}
+    >
         <div className="premium-scrollbar flex-1 overflow-y-auto px-6 py-4">
           {step === 'upload' && (
             <div className="space-y-4">
@@ -195,14 +274,23 @@ export function TeacherImportModal({
                     Téléchargez le modèle pour préparer vos données
                   </p>
                 </div>
-                <button
-                  type="button"
-                  onClick={downloadTeacherTemplate}
-                  className="inline-flex items-center gap-2 rounded-lg bg-blue-600 px-3 py-2 text-sm text-white hover:bg-blue-700"
-                >
-                  <Download className="h-4 w-4" aria-hidden="true" />
-                  Télécharger
-                </button>
+                <div className="flex flex-col items-end gap-1">
+                  <button
+                    type="button"
+                    onClick={() => void downloadTeacherTemplate()}
+                    className="inline-flex items-center gap-2 rounded-lg bg-blue-600 px-3 py-2 text-sm text-white hover:bg-blue-700"
+                  >
+                    <Download className="h-4 w-4" aria-hidden="true" />
+                    Télécharger
+                  </button>
+                  <button
+                    type="button"
+                    onClick={downloadTeacherTemplateCsv}
+                    className="text-xs text-blue-700 underline dark:text-blue-300"
+                  >
+                    Modèle CSV
+                  </button>
+                </div>
               </div>
               <div
                 role="button"
@@ -245,6 +333,11 @@ export function TeacherImportModal({
                   onChange={onPick}
                 />
               </div>
+              {readError && (
+                <p role="alert" className="text-sm text-red-600 dark:text-red-400">
+                  {readError}
+                </p>
+              )}
               <div className="rounded-lg border border-gray-200 p-4 dark:border-gray-700">
                 <p className="mb-2 text-sm font-medium text-gray-900 dark:text-white">Colonnes attendues</p>
                 <div className="flex flex-wrap gap-x-4 gap-y-1 text-sm">
@@ -377,11 +470,14 @@ export function TeacherImportModal({
           )}
 
           {step === 'importing' && (
-            <div className="flex flex-col items-center gap-3 py-12 text-gray-600">
-              <LoaderCircle className="h-12 w-12 animate-spin text-blue-600" aria-hidden="true" />
-              <p className="text-lg font-medium">Import en cours...</p>
-              <p className="text-sm text-gray-500">Veuillez patienter</p>
-            </div>
+            <ImportProgressView
+              progress={progress}
+              stopping={stopping}
+              onStop={() => {
+                stopAsked.current = true;
+                setStopping(true);
+              }}
+            />
           )}
 
           {step === 'complete' && result && (
@@ -391,7 +487,14 @@ export function TeacherImportModal({
               ) : (
                 <XCircle className="h-16 w-16 text-red-500" data-testid="import-failure-mark" />
               )}
-              <h3 className="text-xl font-semibold text-gray-900 dark:text-white">Import terminé</h3>
+              <h3 className="text-xl font-semibold text-gray-900 dark:text-white">
+                {result.stopped ? 'Import arrêté' : 'Import terminé'}
+              </h3>
+              {result.stopped && (
+                <p className="text-sm text-gray-700 dark:text-gray-300" data-testid="import-stopped">
+                  {progress.sent} / {progress.total} envoyés : les lignes suivantes n'ont pas été envoyées.
+                </p>
+              )}
               <div className="grid grid-cols-2 gap-4">
                 <div className="rounded-lg bg-green-50 p-4 text-center">
                   <p className="text-2xl font-bold text-green-600">{result.success}</p>
@@ -411,18 +514,44 @@ export function TeacherImportModal({
                     {result.credentials?.length} identifiant(s) de connexion émis : imprimez la fiche avant de
                     fermer, ces informations ne sont pas récupérables après fermeture.
                   </p>
+                  <ul className="mb-2 max-h-40 overflow-y-auto text-xs" data-testid="import-credential-list">
+                    {(result.credentials ?? []).map((c) => (
+                      <li key={c.row}>
+                        Ligne {c.row} — {c.fullName}
+                        {c.teacherCode ? ` (${c.teacherCode})` : ''} : {c.loginId}
+                      </li>
+                    ))}
+                  </ul>
                   <button
                     type="button"
-                    onClick={() =>
-                      setSheetRefused(
-                        !printSheet(buildTeacherImportCredentialsSheet(result.credentials ?? [])),
-                      )
-                    }
+                    onClick={() => {
+                      const opened = printSheet(buildTeacherImportCredentialsSheet(result.credentials ?? []));
+                      setSheetRefused(!opened);
+                      if (opened) setKept(true);
+                    }}
                     className="inline-flex items-center gap-2 rounded-lg border border-amber-300 bg-white px-3 py-1.5 text-sm font-medium text-amber-800 hover:bg-amber-100"
                   >
                     <KeyRound className="h-4 w-4" aria-hidden="true" />
                     Imprimer les identifiants
                   </button>
+                  <button
+                    type="button"
+                    onClick={() => {
+                      setCopyFailed(false);
+                      navigator.clipboard
+                        ?.writeText(teacherCredentialsText(result))
+                        .then(() => setKept(true))
+                        .catch(() => setCopyFailed(true));
+                    }}
+                    className="ml-2 inline-flex items-center gap-2 rounded-lg border border-amber-300 bg-white px-3 py-1.5 text-sm font-medium text-amber-800 hover:bg-amber-100"
+                  >
+                    Copier les identifiants
+                  </button>
+                  {copyFailed && (
+                    <p role="alert" className="mt-2 text-red-600">
+                      La copie a été refusée
+                    </p>
+                  )}
                   {sheetRefused && (
                     <p role="alert" className="mt-2 text-red-600">
                       La fenêtre d'impression a été bloquée
@@ -449,35 +578,6 @@ export function TeacherImportModal({
           )}
         </div>
 
-        <footer className="flex justify-end gap-2 border-t border-gray-200 px-6 py-4 dark:border-gray-700">
-          <button
-            type="button"
-            onClick={close}
-            className="rounded-lg border border-gray-300 px-4 py-2 text-sm text-gray-700 hover:bg-gray-50 dark:text-gray-200"
-          >
-            {step === 'complete' ? 'Fermer' : 'Annuler'}
-          </button>
-          {step === 'preview' && (
-            <button
-              type="button"
-              onClick={() => void runImport()}
-              disabled={toImport.length === 0}
-              className="rounded-lg bg-blue-600 px-4 py-2 text-sm font-medium text-white hover:bg-blue-700 disabled:opacity-50"
-            >
-              Importer {toImport.length} enseignant(s)
-            </button>
-          )}
-          {step === 'complete' && result && result.success > 0 && (
-            <button
-              type="button"
-              onClick={close}
-              className="rounded-lg bg-green-600 px-4 py-2 text-sm font-medium text-white hover:bg-green-700"
-            >
-              Terminer
-            </button>
-          )}
-        </footer>
-      </div>
-    </div>
+    </Modal>
   );
 }

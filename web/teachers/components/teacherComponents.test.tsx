@@ -332,7 +332,7 @@ describe('TeacherImportModal', () => {
     expect(screen.getByTestId('import-row-details')).toBeInTheDocument();
 
     await user.click(screen.getByRole('button', { name: 'Importer 2 enseignant(s)' }));
-    expect(onImport).toHaveBeenCalledWith([rows[0].data, rows[1].data]);
+    expect(onImport).toHaveBeenCalledWith([rows[0].data, rows[1].data], expect.anything());
     expect(await screen.findByText('Import terminé', { selector: 'h3' })).toBeInTheDocument();
     expect(screen.getByText('Ligne 3: Email déjà utilisé')).toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: 'Terminer' }));

@@ -197,11 +197,23 @@ export function readWholeNumber<T>(textValue: string, fallback: T): number | T {
 const PHONE_PATTERN = /^\+?[\d\s-]{9,}$/;
 const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 
+/**
+ * Whether the form asks for a full address: always for a new teacher; for a stored one only
+ * when it has one (a teacher imported without a commune or a street number is edited as is).
+ */
+export function addressRequiredFor(
+  teacher: Pick<TeacherRecord, 'streetNumber' | 'streetName' | 'commune'> | null | undefined,
+): boolean {
+  if (!teacher) return true;
+  return [teacher.streetNumber, teacher.streetName, teacher.commune].every((part) => !!part?.trim());
+}
+
 /** The failing rules' messages by field; `scope` 'personal' checks step 1 only. */
 export function validateTeacherForm(
   values: TeacherFormValues,
   scope: 'personal' | 'all',
   now: number = Date.now(),
+  addressRequired = true,
 ): TeacherFormErrors {
   const errors: TeacherFormErrors = {};
   if (!values.firstName.trim()) errors.firstName = 'Le prénom est requis';
@@ -214,9 +226,11 @@ export function validateTeacherForm(
   if (!values.phone.trim()) errors.phone = 'Le téléphone est requis';
   else if (!PHONE_PATTERN.test(values.phone)) errors.phone = 'Format de téléphone invalide';
   if (values.email && !EMAIL_PATTERN.test(values.email)) errors.email = "Format d'email invalide";
-  if (!values.streetNumber.trim()) errors.streetNumber = 'Le numéro de la voie est requis';
-  if (!values.streetName.trim()) errors.streetName = 'Le nom de la voie est requis';
-  if (!values.commune.trim()) errors.commune = 'La commune est requise';
+  if (addressRequired) {
+    if (!values.streetNumber.trim()) errors.streetNumber = 'Le numéro de la voie est requis';
+    if (!values.streetName.trim()) errors.streetName = 'Le nom de la voie est requis';
+    if (!values.commune.trim()) errors.commune = 'La commune est requise';
+  }
   if (scope === 'personal') return errors;
 
   if (values.contractType === 'CDD' && !values.contractEndDate) {

@@ -6,6 +6,7 @@ import {
   normalizeImportDate,
   readImportHeader,
   readSpreadsheetCells,
+  templateCsv,
   type CheckedImportRow,
   type ImportColumn,
   type ImportIssue,
@@ -86,6 +87,8 @@ export interface TeacherImportResult {
   errors: Array<{ row: number; message: string }>;
   /** The portal accounts the service issued for the created teachers; shown once, never stored. */
   credentials?: ImportedTeacherCredential[];
+  /** Stopped by the user before every line was sent. */
+  stopped?: boolean;
 }
 
 /** One created teacher's portal account, as the service answered it. */
@@ -104,17 +107,18 @@ export interface ExistingTeacherKey {
   email?: string | null;
 }
 
-export const TEACHER_TEMPLATE_FILE_NAME = 'modele_import_enseignants.csv';
+export const TEACHER_TEMPLATE_FILE_NAME = 'modele_import_enseignants.xlsx';
+export const TEACHER_TEMPLATE_CSV_FILE_NAME = 'modele_import_enseignants.csv';
+
+/** The template's lines: labels, whether each column is required, the example teacher. */
+export const teacherTemplateLines = (): string[][] => [
+  TEACHER_IMPORT_COLUMNS.map((c) => c.label),
+  TEACHER_IMPORT_COLUMNS.map((c) => (c.required ? '(obligatoire)' : '(optionnel)')),
+  TEACHER_IMPORT_COLUMNS.map((c) => c.example),
+];
 
 export function buildTeacherImportTemplate(): string {
-  return (
-    '\uFEFF' +
-    [
-      TEACHER_IMPORT_COLUMNS.map((c) => c.label).join(';'),
-      TEACHER_IMPORT_COLUMNS.map((c) => (c.required ? '(obligatoire)' : '(optionnel)')).join(';'),
-      TEACHER_IMPORT_COLUMNS.map((c) => c.example).join(';'),
-    ].join('\n')
-  );
+  return templateCsv(teacherTemplateLines());
 }
 
 /** The counters of the preview, under the names the teachers dialog shows. */

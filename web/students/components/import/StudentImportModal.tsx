@@ -12,16 +12,26 @@ import { Fragment, useRef, useState, type DragEvent } from 'react';
 import { Badge, type BadgeVariant } from '../../../app/components/Badge';
 import { Button } from '../../../app/components/Button';
 import { Modal } from '../../../app/components/Modal';
+import { ImportCloseCheck } from '../../../app/files/ImportCloseCheck';
+import { ImportProgressView } from '../../../app/files/ImportProgressView';
 import {
   countImportStatuses,
   downloadTextFile,
+  downloadWorkbook,
   importableRows,
+  isDroppableImportFile,
   SPREADSHEET_ACCEPT,
-  SPREADSHEET_MIME_TYPES,
+  type ImportControl,
+  type ImportProgress,
   type ImportRowStatus,
 } from '../../../app/files/spreadsheetImport';
+import {
+  ENROLLMENT_PAYMENT_MODE_OPTIONS,
+  type EnrollmentPaymentMode,
+} from '../../enrollment/formModel';
 import type {
   ExistingStudentKey,
+  ImportPayment,
   ImportResult,
   ImportRow,
   StudentClassRecord,
@@ -31,17 +41,27 @@ import { buildImportCredentialsSheet, openCredentialsSheet } from '../../credent
 import { formatFrenchDate } from '../studentDisplay';
 import {
   buildImportTemplate,
+  importTemplateLines,
   readImportFile,
   STUDENT_IMPORT_COLUMNS,
+  TEMPLATE_CSV_FILE_NAME,
   TEMPLATE_FILE_NAME,
 } from './studentImportFile';
+
+/** How the import is sent: with a received payment or not, told of each line, stoppable. */
+export interface StudentImportRunOptions {
+  payment?: ImportPayment;
+  control?: ImportControl;
+}
 
 export interface StudentImportModalProps {
   isOpen: boolean;
   onClose: () => void;
-  onImport: (rows: StudentImportData[]) => Promise<ImportResult>;
+  onImport: (rows: StudentImportData[], options?: StudentImportRunOptions) => Promise<ImportResult>;
   classes: readonly StudentClassRecord[];
   existingStudents: readonly ExistingStudentKey[];
+  /** Pupils an earlier import of this page enrolled, by `importedPupilKey`. */
+  alreadyImported?: ReadonlySet<string>;
   /** Heads the credentials sheet of the created pupils. */
   schoolName?: string;
 }
@@ -52,6 +72,8 @@ export function printImportCredentials(result: ImportResult, schoolName: string,
     credentials: result.credentials.map((c) => ({
       label: `Élève — ${c.className}`,
       fullName: c.fullName,
+      code: c.studentCode,
+      notes: c.warnings,
       loginId10: c.loginId10,
       provisionalPassword: c.provisionalPassword,
       passwordExpiresAt: c.passwordExpiresAt,
@@ -87,9 +109,24 @@ export function ImportRowStatusBadge({ status }: { status: ImportRowStatus }) {
   );
 }
 
-export function downloadImportTemplate(): void {
-  downloadTextFile(buildImportTemplate(), TEMPLATE_FILE_NAME);
+export function downloadImportTemplate(): Promise<void> {
+  return downloadWorkbook(importTemplateLines(), 'Élèves', TEMPLATE_FILE_NAME);
 }
+
+export function downloadImportTemplateCsv(): void {
+  downloadTextFile(buildImportTemplate(), TEMPLATE_CSV_FILE_NAME);
+}
+
+/** The logins of an import as tab-separated lines, for pasting into a spreadsheet. */
+export function credentialsText(result: ImportResult): string {
+  const head = ['Ligne', 'Nom complet', 'Code élève', 'Classe', 'ID de connexion', 'Mot de passe provisoire'];
+  const lines = result.credentials.map((c) =>
+    [String(c.row), c.fullName, c.studentCode ?? '', c.className, c.loginId10, c.provisionalPassword].join('\t'),
+  );
+  return [head.join('\t'), ...lines].join('\n');
+}
+
+const NO_PROGRESS: ImportProgress = { sent: 0, total: 0, refused: [] };
 
 function Tile({ label, value, tone }: { label: string; value: number; tone: string }) {
   return (
@@ -106,6 +143,7 @@ export function StudentImportModal({
   onImport,
   classes,
   existingStudents,
+  alreadyImported,
   schoolName = '',
 }: StudentImportModalProps) {
   const [step, setStep] = useState<Step>('upload');
@@ -117,6 +155,16 @@ export function StudentImportModal({
   const [readError, setReadError] = useState<string | null>(null);
   const [importError, setImportError] = useState<string | null>(null);
   const [sheetRefused, setSheetRefused] = useState(false);
+  const [progress, setProgress] = useState<ImportProgress>(NO_PROGRESS);
+  const [stopping, setStopping] = useState(false);
+  const stopAsked = useRef(false);
+  const [paid, setPaid] = useState(false);
+  const [fee, setFee] = useState('');
+  const [mode, setMode] = useState<EnrollmentPaymentMode>('CASH');
+  const [reference, setReference] = useState('');
+  const [kept, setKept] = useState(false);
+  const [closeAsked, setCloseAsked] = useState(false);
+  const [copyFailed, setCopyFailed] = useState(false);
   const inputRef = useRef<HTMLInputElement>(null);
   // Each opening is its own run: an import still sending when the dialog closed must not
   // bring its end screen into the next opening.
@@ -132,6 +180,12 @@ export function StudentImportModal({
     setExpanded(new Set());
     setReadError(null);
     setImportError(null);
+    setProgress(NO_PROGRESS);
+    setStopping(false);
+    stopAsked.current = false;
+    setKept(false);
+    setCloseAsked(false);
+    setCopyFailed(false);
   };
 
   const close = () => {
@@ -139,12 +193,24 @@ export function StudentImportModal({
     onClose();
   };
 
+  const sending = step === 'importing';
+  const loginsAtRisk = step === 'complete' && (result?.credentials.length ?? 0) > 0 && !kept;
+  // Nothing closes while lines are sent; logins neither printed nor copied are asked about first.
+  const requestClose = () => {
+    if (sending) return;
+    if (loginsAtRisk) {
+      setCloseAsked(true);
+      return;
+    }
+    close();
+  };
+
   const analyse = async (chosen: File) => {
     setFile(chosen);
     setBusy(true);
     setReadError(null);
     try {
-      const parsed = await readImportFile(chosen, classes, existingStudents);
+      const parsed = await readImportFile(chosen, classes, existingStudents, alreadyImported);
       setRows(parsed);
       setStep('preview');
     } catch (error) {
@@ -158,19 +224,39 @@ export function StudentImportModal({
   const onDrop = (event: DragEvent<HTMLDivElement>) => {
     event.preventDefault();
     const dropped = event.dataTransfer.files[0];
-    if (dropped && (SPREADSHEET_MIME_TYPES as readonly string[]).includes(dropped.type))
-      void analyse(dropped);
+    if (dropped && isDroppableImportFile(dropped)) void analyse(dropped);
   };
 
   const counts = countImportStatuses(rows);
   const importable = importableRows(rows);
 
+  const feeValue = Number(fee.replace(',', '.'));
+  const paymentInvalid = paid && (fee.trim() === '' || !Number.isFinite(feeValue) || feeValue < 0);
+
   const runImport = async () => {
+    if (step !== 'preview' || paymentInvalid) return;
     const current = run.current;
+    stopAsked.current = false;
+    setStopping(false);
+    setProgress({ sent: 0, total: importable.length, refused: [] });
     setStep('importing');
     setImportError(null);
+    const payment: ImportPayment | undefined = paid
+      ? { enrollmentFee: feeValue, paymentMode: mode, paymentReference: reference.trim() || undefined }
+      : undefined;
     try {
-      const done = await onImport(importable.map((r) => r.data));
+      const done = await onImport(
+        importable.map((r) => r.data),
+        {
+          payment,
+          control: {
+            onProgress: (p) => {
+              if (run.current === current) setProgress(p);
+            },
+            stopRequested: () => stopAsked.current,
+          },
+        },
+      );
       if (run.current !== current) return;
       setResult(done);
       setStep('complete');
@@ -192,7 +278,14 @@ export function StudentImportModal({
     });
 
   return (
-    <Modal isOpen={isOpen} onClose={close} title="Importer des élèves" size="xl">
+    <Modal
+      isOpen={isOpen}
+      onClose={requestClose}
+      title="Importer des élèves"
+      size="xl"
+      closeOnOverlayClick={!sending}
+      showCloseButton={!sending}
+    >
       <div className="min-h-[400px]">
         {step === 'upload' && (
           <div className="space-y-5">
@@ -203,14 +296,23 @@ export function StudentImportModal({
                   Téléchargez le modèle Excel pour préparer vos données
                 </p>
               </div>
-              <Button
-                variant="outline"
-                size="sm"
-                onClick={downloadImportTemplate}
-                leftIcon={<Download className="h-4 w-4" aria-hidden="true" />}
-              >
-                Télécharger
-              </Button>
+              <div className="flex flex-col items-end gap-1">
+                <Button
+                  variant="outline"
+                  size="sm"
+                  onClick={() => void downloadImportTemplate()}
+                  leftIcon={<Download className="h-4 w-4" aria-hidden="true" />}
+                >
+                  Télécharger
+                </Button>
+                <button
+                  type="button"
+                  onClick={downloadImportTemplateCsv}
+                  className="text-xs text-blue-700 underline dark:text-blue-300"
+                >
+                  Modèle CSV
+                </button>
+              </div>
             </div>
             <div
               data-testid="import-drop-zone"
@@ -396,6 +498,62 @@ export function StudentImportModal({
                 </tbody>
               </table>
             </div>
+            <fieldset className="rounded-lg border border-gray-200 p-3 text-sm dark:border-gray-700">
+              <label className="flex items-center gap-2 font-medium text-gray-800 dark:text-gray-200">
+                <input
+                  type="checkbox"
+                  checked={paid}
+                  onChange={(e) => setPaid(e.target.checked)}
+                  data-testid="import-paid"
+                />
+                Inscriptions déjà réglées
+              </label>
+              <p className="mt-1 text-xs text-gray-500 dark:text-gray-400">
+                {paid
+                  ? 'Chaque élève est inscrit avec ce paiement reçu.'
+                  : 'Les élèves sont inscrits en attente de paiement, à valider un par un.'}
+              </p>
+              {paid && (
+                <div className="mt-2 grid grid-cols-3 gap-2">
+                  <label className="flex flex-col gap-1">
+                    <span>Montant payé *</span>
+                    <input
+                      type="number"
+                      min={0}
+                      value={fee}
+                      onChange={(e) => setFee(e.target.value)}
+                      aria-invalid={paymentInvalid}
+                      className="rounded border border-gray-300 px-2 py-1 dark:bg-gray-800"
+                    />
+                  </label>
+                  <label className="flex flex-col gap-1">
+                    <span>Mode de paiement</span>
+                    <select
+                      value={mode}
+                      onChange={(e) => setMode(e.target.value as EnrollmentPaymentMode)}
+                      className="rounded border border-gray-300 px-2 py-1 dark:bg-gray-800"
+                    >
+                      {ENROLLMENT_PAYMENT_MODE_OPTIONS.map((o) => (
+                        <option key={o.value} value={o.value}>
+                          {o.label}
+                        </option>
+                      ))}
+                    </select>
+                  </label>
+                  <label className="flex flex-col gap-1">
+                    <span>Référence</span>
+                    <input
+                      value={reference}
+                      onChange={(e) => setReference(e.target.value)}
+                      className="rounded border border-gray-300 px-2 py-1 dark:bg-gray-800"
+                    />
+                  </label>
+                </div>
+              )}
+              {paymentInvalid && (
+                <p className="mt-1 text-xs text-red-600 dark:text-red-400">Indiquez le montant payé</p>
+              )}
+            </fieldset>
             {importError && (
               <p role="alert" className="text-sm text-red-600 dark:text-red-400">
                 {importError}
@@ -409,7 +567,7 @@ export function StudentImportModal({
                 <Button variant="outline" onClick={close}>
                   Annuler
                 </Button>
-                <Button onClick={() => void runImport()} disabled={importable.length === 0}>
+                <Button onClick={() => void runImport()} disabled={importable.length === 0 || paymentInvalid}>
                   Importer {importable.length} élève(s)
                 </Button>
               </div>
@@ -418,17 +576,27 @@ export function StudentImportModal({
         )}
 
         {step === 'importing' && (
-          <div className="flex min-h-[400px] flex-col items-center justify-center">
-            <LoaderCircle className="h-16 w-16 animate-spin text-blue-600" aria-hidden="true" />
-            <p className="mt-4 text-lg font-semibold text-gray-900 dark:text-white">Import en cours...</p>
-            <p className="text-sm text-gray-500 dark:text-gray-400">Veuillez patienter</p>
-          </div>
+          <ImportProgressView
+            progress={progress}
+            stopping={stopping}
+            onStop={() => {
+              stopAsked.current = true;
+              setStopping(true);
+            }}
+          />
         )}
 
         {step === 'complete' && result && (
           <div className="flex flex-col items-center space-y-5 py-6">
             <CheckCircle2 className="h-16 w-16 text-green-500" aria-hidden="true" />
-            <p className="text-xl font-semibold text-gray-900 dark:text-white">Import terminé</p>
+            <p className="text-xl font-semibold text-gray-900 dark:text-white">
+              {result.stopped ? 'Import arrêté' : 'Import terminé'}
+            </p>
+            {result.stopped && (
+              <p className="text-sm text-gray-700 dark:text-gray-300" data-testid="import-stopped">
+                {progress.sent} / {progress.total} envoyés : les lignes suivantes n'ont pas été envoyées.
+              </p>
+            )}
             <div className="grid w-full max-w-md grid-cols-2 gap-4">
               <Tile
                 label="Élèves créés"
@@ -452,6 +620,19 @@ export function StudentImportModal({
                 {result.errors.length > 5 && <p>... et {result.errors.length - 5} autres erreurs</p>}
               </div>
             )}
+            {(result.warnings?.length ?? 0) > 0 && (
+              <div
+                data-testid="import-warnings"
+                className="w-full rounded-lg border border-yellow-200 bg-yellow-50 p-4 text-sm text-yellow-800 dark:border-yellow-800 dark:bg-yellow-900/20 dark:text-yellow-200"
+              >
+                <p className="mb-2 font-medium">{result.warnings?.length} avertissement(s) du service</p>
+                {result.warnings?.map((w) => (
+                  <p key={w.row}>
+                    Ligne {w.row} ({w.fullName}): {w.messages.join(' ')}
+                  </p>
+                ))}
+              </div>
+            )}
             {result.credentials.length > 0 && (
               <div
                 data-testid="import-credentials"
@@ -461,14 +642,46 @@ export function StudentImportModal({
                   {result.credentials.length} identifiant(s) de connexion émis : imprimez la fiche avant de
                   fermer, ces informations ne sont pas récupérables après fermeture.
                 </p>
-                <Button
-                  variant="outline"
-                  size="sm"
-                  onClick={() => setSheetRefused(!printImportCredentials(result, schoolName))}
-                  leftIcon={<KeyRound className="h-4 w-4" aria-hidden="true" />}
-                >
-                  Imprimer les identifiants
-                </Button>
+                <ul className="mb-2 max-h-40 overflow-y-auto text-xs" data-testid="import-credential-list">
+                  {result.credentials.map((c) => (
+                    <li key={c.row}>
+                      Ligne {c.row} — {c.fullName}
+                      {c.studentCode ? ` (${c.studentCode})` : ''} : {c.loginId10}
+                    </li>
+                  ))}
+                </ul>
+                <div className="flex flex-wrap gap-2">
+                  <Button
+                    variant="outline"
+                    size="sm"
+                    onClick={() => {
+                      const opened = printImportCredentials(result, schoolName);
+                      setSheetRefused(!opened);
+                      if (opened) setKept(true);
+                    }}
+                    leftIcon={<KeyRound className="h-4 w-4" aria-hidden="true" />}
+                  >
+                    Imprimer les identifiants
+                  </Button>
+                  <Button
+                    variant="outline"
+                    size="sm"
+                    onClick={() => {
+                      setCopyFailed(false);
+                      navigator.clipboard
+                        ?.writeText(credentialsText(result))
+                        .then(() => setKept(true))
+                        .catch(() => setCopyFailed(true));
+                    }}
+                  >
+                    Copier les identifiants
+                  </Button>
+                </div>
+                {copyFailed && (
+                  <p role="alert" className="mt-2 text-red-600 dark:text-red-400">
+                    La copie a été refusée
+                  </p>
+                )}
                 {sheetRefused && (
                   <p role="alert" className="mt-2 text-red-600 dark:text-red-400">
                     La fenêtre d'impression a été bloquée
@@ -476,7 +689,11 @@ export function StudentImportModal({
                 )}
               </div>
             )}
-            <Button onClick={close}>Fermer</Button>
+            {closeAsked ? (
+              <ImportCloseCheck onCloseAnyway={close} onStay={() => setCloseAsked(false)} />
+            ) : (
+              <Button onClick={requestClose}>Fermer</Button>
+            )}
           </div>
         )}
       </div>

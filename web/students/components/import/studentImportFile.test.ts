@@ -9,7 +9,7 @@ import {
   normalizeImportDate,
   readSpreadsheetCells,
 } from '../../../app/files/spreadsheetImport';
-import { buildImportRows, buildImportTemplate, findImportClass } from './studentImportFile';
+import { buildImportRows, buildImportTemplate, findImportClass, STUDENT_IMPORT_COLUMNS } from './studentImportFile';
 
 const classes: StudentClassRecord[] = [
   { id: 'c5', name: '5ème Primaire', cycle: 'PRIMAIRE', niveau: '5EME_PRIMAIRE', division: 'A' },
@@ -19,11 +19,12 @@ const HEADER =
 const today = new Date(2025, 5, 1);
 
 describe('import template', () => {
-  it('has the eleven columns in order and one example line, without a final line feed', () => {
-    const lines = buildImportTemplate().split('\n');
-    expect(lines).toHaveLength(2);
-    expect(lines[0]).toBe(HEADER);
-    expect(lines[1].split(',')).toHaveLength(11);
+  it('is CSV a French spreadsheet opens in columns: a BOM, ";" between the eleven cells', () => {
+    const text = buildImportTemplate();
+    expect(text.startsWith('\uFEFF')).toBe(true);
+    const lines = text.slice(1).split('\r\n');
+    expect(lines).toEqual([HEADER.split(',').join(';'), expect.any(String), '']);
+    expect(lines[1].split(';')).toHaveLength(11);
   });
 });
 
@@ -46,8 +47,12 @@ describe('reading cells', () => {
     ['40983', '2012-03-15'],
     ['31/02/2012', undefined],
     ['hier', undefined],
+    // Two-digit years, as a spreadsheet set to French writes its CSV: never in the future.
+    ['12/05/14', '2014-05-12'],
+    ['01/09/25', '2025-09-01'],
+    ['01/09/30', '1930-09-01'],
   ])('date %s', (text, expected) => {
-    expect(normalizeImportDate(text)).toBe(expected);
+    expect(normalizeImportDate(text, today)).toBe(expected);
   });
 });
 
@@ -160,6 +165,54 @@ describe('reading a chosen file', () => {
       ['Hélène', '2013-04-02', 'Mbanza-Ngungu'],
     ]);
     expect(rows[0].data.postName).toBe('KAPINGA');
+  });
+
+  it.each(['eleves-libreoffice.xls', 'eleves-libreoffice.xlsx', 'eleves-libreoffice-windows-1252.csv'])(
+    '%s, written by LibreOffice, is read whole with its dates and accents',
+    async (name) => {
+      const sixth = [{ ...classes[0], id: 'c6', name: '6ème Primaire A', niveau: '6EME_PRIMAIRE' }];
+      const rows = buildImportRows(await readSpreadsheetCells(fixture(name), ';'), sixth, [], today);
+      expect(rows.map((r) => [r.rowNumber, r.status])).toEqual([
+        [2, 'valid'],
+        [3, 'valid'],
+        [4, 'valid'],
+      ]);
+      expect(rows.map((r) => [r.data.lastName, r.data.firstName, r.data.birthDate])).toEqual([
+        ['TSHIBANGU', 'Élodie', '2014-05-12'],
+        ['KABONGO', 'Noël', '2013-09-01'],
+        ['MUTOMBO', 'Françoise', '2014-02-28'],
+      ]);
+      expect(rows[0].data.previousSchool).toBe('EP Sacré-Cœur');
+      expect(rows[0].data.provinceOrigine).toBe('Kasaï Central');
+    },
+  );
+
+  it('refuses the template example line left in the file', () => {
+    const example = STUDENT_IMPORT_COLUMNS.map((c) => c.example).join(',');
+    const rows = buildImportRows(
+      parseCsv([HEADER, example, 'MUKENDI,KABASELE,Jean,M,02/02/2012,Goma,5ème Primaire,NOUVEAU'].join('\n')),
+      classes,
+      [],
+      today,
+    );
+    expect(rows.map((r) => r.status)).toEqual(['error', 'valid']);
+    expect(rows[0].errors).toContainEqual({ field: 'Nom', message: "Ligne d'exemple du modèle" });
+  });
+
+  it('reads a sheet declaring a million lines by its filled cells, and refuses one past 3,000 lines', async () => {
+    const cells = await readSpreadsheetCells(fixture('etendue-declaree.xlsx'), ';');
+    expect(cells).toHaveLength(4);
+    expect(cells.every((line) => line.length <= 11)).toBe(true);
+
+    const XLSX = await import('@e965/xlsx');
+    const pupil = ['MBUYI', '', 'Émilie', 'F', '15/03/2012', 'Goma', '5ème Primaire', 'NOUVEAU'];
+    const sheet = XLSX.utils.aoa_to_sheet([HEADER.split(','), ...Array.from({ length: 3000 }, () => pupil)]);
+    const book = XLSX.utils.book_new();
+    XLSX.utils.book_append_sheet(book, sheet, 'Élèves');
+    const long = new Uint8Array(XLSX.write(book, { type: 'array', bookType: 'xlsx' }) as ArrayBuffer);
+    await expect(readSpreadsheetCells(asFile(long, 'long.xlsx'))).rejects.toThrow(
+      'Fichier trop long : 3 000 lignes au plus',
+    );
   });
 
   it.each([

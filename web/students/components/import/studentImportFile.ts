@@ -11,10 +11,12 @@ import type {
 import {
   dayText,
   foldText,
+  importIdentity,
   lineValues,
   normalizeImportDate,
   readImportHeader,
   readSpreadsheetCells,
+  templateCsv,
   type ImportColumn,
   type ImportIssue,
 } from '../../../app/files/spreadsheetImport';
@@ -33,13 +35,33 @@ export const STUDENT_IMPORT_COLUMNS: readonly ImportColumn<StudentImportKey>[] =
   { key: 'address', label: 'Adresse', required: false, example: '12 avenue de la Paix' },
 ];
 
-export const TEMPLATE_FILE_NAME = 'modele_import_eleves.csv';
+export const TEMPLATE_FILE_NAME = 'modele_import_eleves.xlsx';
+export const TEMPLATE_CSV_FILE_NAME = 'modele_import_eleves.csv';
 
+/** The template's lines: the column labels, then the example pupil. */
+export const importTemplateLines = (): string[][] => [
+  STUDENT_IMPORT_COLUMNS.map((c) => c.label),
+  STUDENT_IMPORT_COLUMNS.map((c) => c.example),
+];
+
+/** The template as CSV text, ";" between cells and a byte-order mark. */
 export function buildImportTemplate(): string {
-  return [
-    STUDENT_IMPORT_COLUMNS.map((c) => c.label).join(','),
-    STUDENT_IMPORT_COLUMNS.map((c) => c.example).join(','),
-  ].join('\n');
+  return templateCsv(importTemplateLines());
+}
+
+/** A pupil's identity for "already enrolled by an import": names and birth day. */
+export const importedPupilKey = (row: Pick<StudentImportData, 'lastName' | 'firstName' | 'birthDate'>) =>
+  importIdentity(row.lastName, row.firstName, (row.birthDate ?? '').split('T')[0]);
+
+const exampleOf = (key: StudentImportKey) =>
+  foldText(STUDENT_IMPORT_COLUMNS.find((c) => c.key === key)?.example ?? '');
+
+/** The template's example pupil left in the file: its names and its birth day. */
+function isTemplateExample(data: StudentImportData): boolean {
+  return (
+    (['lastName', 'postName', 'firstName'] as const).every((key) => foldText(data[key] ?? '') === exampleOf(key)) &&
+    normalizeImportDate(data.birthDate ?? '') === normalizeImportDate(exampleOf('birthDate'))
+  );
 }
 
 // ---- Rows -----------------------------------------------------------------
@@ -78,6 +100,7 @@ export function buildImportRows(
   classes: readonly StudentClassRecord[],
   existingStudents: readonly ExistingStudentKey[],
   today: Date = new Date(),
+  alreadyImported: ReadonlySet<string> = new Set(),
 ): ImportRow[] {
   const { index: headerIndex, keys } = readImportHeader(cells, STUDENT_IMPORT_COLUMNS);
 
@@ -95,6 +118,7 @@ export function buildImportRows(
     const data: StudentImportData = { rowNumber: i + 1, ...lineValues(line, keys) };
     const errors: ImportIssue[] = [];
     const warnings: ImportIssue[] = [];
+    if (isTemplateExample(data)) errors.push({ field: 'Nom', message: "Ligne d'exemple du modèle" });
     for (const column of STUDENT_IMPORT_COLUMNS) {
       if (column.required && !data[column.key])
         errors.push({ field: column.label, message: 'Champ obligatoire' });
@@ -115,7 +139,7 @@ export function buildImportRows(
       else errors.push({ field: 'Sexe', message: 'Valeur invalide (M ou F attendu)' });
     }
     if (data.birthDate) {
-      const iso = normalizeImportDate(data.birthDate);
+      const iso = normalizeImportDate(data.birthDate, today);
       if (!iso || iso > todayText)
         errors.push({ field: 'Date naissance', message: 'Date invalide (jj/mm/aaaa)' });
       else {
@@ -150,7 +174,7 @@ export function buildImportRows(
     if (errors.length > 0) status = 'error';
     else {
       const key = identity(data.firstName ?? '', data.lastName ?? '', data.birthDate);
-      if (known.has(key)) status = 'duplicate';
+      if (known.has(key) || alreadyImported.has(importedPupilKey(data))) status = 'duplicate';
       else {
         // A second line for the same pupil in the file is a duplicate too.
         known.add(key);
@@ -166,7 +190,8 @@ export async function readImportFile(
   file: File,
   classes: readonly StudentClassRecord[],
   existingStudents: readonly ExistingStudentKey[],
+  alreadyImported: ReadonlySet<string> = new Set(),
 ): Promise<ImportRow[]> {
-  const cells = await readSpreadsheetCells(file);
-  return buildImportRows(cells, classes, existingStudents);
+  const cells = await readSpreadsheetCells(file, ';');
+  return buildImportRows(cells, classes, existingStudents, new Date(), alreadyImported);
 }

@@ -57,6 +57,10 @@ export interface PrintableCredential {
   loginId10: string;
   provisionalPassword: string;
   passwordExpiresAt: string;
+  /** The pupil's code at the school, when the sheet lists several pupils. */
+  code?: string | null;
+  /** What the service warned of at creation (a namesake already enrolled). */
+  notes?: readonly string[];
 }
 
 export interface AccessColorScheme {

@@ -224,6 +224,7 @@ describe('importing lines', () => {
       failed: 1,
       errors: [{ row: 3, message: 'Email déjà utilisé' }],
       credentials: [],
+      stopped: false,
     });
   });
 

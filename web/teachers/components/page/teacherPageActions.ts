@@ -10,6 +10,8 @@ import type {
 import type { Teacher } from '../../../app/graphql/operations/sharedTypes';
 import { getTeacherFullName, toTeacherRecord, type TeacherRecord } from '../../model/teacher';
 import { todayUtc, type TeacherFormData, type UploadedTeacherDocument } from '../../model/teacherForm';
+import type { ImportControl } from '../../../app/files/spreadsheetImport';
+import { runRequest } from '../../../app/requests/outcome';
 import {
   splitImportAddress,
   type TeacherImportData,
@@ -227,7 +229,8 @@ export function importLineInput(
 
 /**
  * Creates each line through the service, one after another, keeping the portal account issued
- * for each created teacher: the service answers it only once.
+ * for each created teacher: the service answers it only once. Between two lines the dialog is
+ * told where the import stands, and a stop it asked for is honoured; what was sent stays.
  */
 export async function importTeacherLines(
   rows: readonly TeacherImportData[],
@@ -236,35 +239,39 @@ export async function importTeacherLines(
     subjects: ReadonlyArray<{ id: string; name: string }>;
     mutations: TeacherMutations;
   },
+  control?: ImportControl,
 ): Promise<TeacherImportResult> {
   const credentials: NonNullable<TeacherImportResult['credentials']> = [];
-  const result: TeacherImportResult = { success: 0, failed: 0, errors: [], credentials };
-  for (const row of rows) {
-    try {
-      const answer = await ctx.mutations.create(importLineInput(row, ctx.schoolId, ctx.subjects));
-      const created = answer.data;
-      if (created) {
-        result.success += 1;
-        if (created.loginId && created.provisionalPassword)
-          credentials.push({
-            row: row.rowNumber,
-            fullName: getTeacherFullName(created.teacher ?? row),
-            teacherCode: created.teacher?.teacherCode,
-            loginId: created.loginId,
-            provisionalPassword: created.provisionalPassword,
-            passwordExpiresAt: created.passwordExpiresAt,
-          });
-        continue;
-      }
-      result.failed += 1;
-      result.errors.push({ row: row.rowNumber, message: errorMessages(answer, SAVE_ERROR) });
-    } catch (error) {
-      result.failed += 1;
-      result.errors.push({
-        row: row.rowNumber,
-        message: (error instanceof Error && error.message) || SAVE_ERROR,
-      });
+  const result: TeacherImportResult = { success: 0, failed: 0, errors: [], credentials, stopped: false };
+  const tell = (sent: number) =>
+    control?.onProgress?.({ sent, total: rows.length, refused: [...result.errors] });
+  tell(0);
+  for (const [index, row] of rows.entries()) {
+    if (control?.stopRequested?.()) {
+      result.stopped = true;
+      break;
     }
+    const outcome = await runRequest(async () => {
+      const answer = await ctx.mutations.create(importLineInput(row, ctx.schoolId, ctx.subjects));
+      return { data: answer.data ?? undefined, errors: answer.errors?.map((e) => ({ message: e.message })) };
+    });
+    const created = outcome.data;
+    if (outcome.ok && created) {
+      result.success += 1;
+      if (created.loginId && created.provisionalPassword)
+        credentials.push({
+          row: row.rowNumber,
+          fullName: getTeacherFullName(created.teacher ?? row),
+          teacherCode: created.teacher?.teacherCode,
+          loginId: created.loginId,
+          provisionalPassword: created.provisionalPassword,
+          passwordExpiresAt: created.passwordExpiresAt,
+        });
+    } else {
+      result.failed += 1;
+      result.errors.push({ row: row.rowNumber, message: outcome.message ?? outcome.reason ?? SAVE_ERROR });
+    }
+    tell(index + 1);
   }
   return result;
 }
