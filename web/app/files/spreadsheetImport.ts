@@ -55,7 +55,7 @@ export function downloadTextFile(text: string, fileName: string, type = 'text/cs
  * ";" between cells and a byte-order mark.
  */
 export function templateCsv(lines: readonly (readonly string[])[]): string {
-  return '\uFEFF' + lines.map((line) => line.join(';')).join('\r\n') + '\r\n';
+  return '\uFEFF' + lines.map((line) => line.join(';')).join('\n');
 }
 
 /** Offers a template as an .xlsx workbook of one sheet. */

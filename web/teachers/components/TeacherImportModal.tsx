@@ -249,8 +249,7 @@ export function TeacherImportModal({
       isOpen={isOpen}
       onClose={requestClose}
       size="xl"
-      closeOnOverlayClick={!sending}
-      showCloseButton={!sending}
+      busy={sending}
       title={
         <span className="flex items-center gap-3">
           <span className="rounded-lg bg-blue-100 p-2 text-blue-600">

@@ -83,7 +83,7 @@ describe('student import dialog', () => {
     await userEvent.click(await screen.findByRole('button', { name: 'Importer 1 élève(s)' }));
     expect(screen.getByText('0 / 2 envoyés')).toBeInTheDocument();
     await userEvent.keyboard('{Escape}');
-    expect(screen.queryByRole('button', { name: /fermer/i })).not.toBeInTheDocument();
+    for (const button of screen.queryAllByRole('button', { name: /fermer/i })) expect(button).toBeDisabled();
     expect(screen.getByText('Import en cours...')).toBeInTheDocument();
     await userEvent.click(screen.getByRole('button', { name: 'Arrêter' }));
     expect(screen.getByRole('button', { name: 'Arrêt après la ligne en cours…' })).toBeDisabled();

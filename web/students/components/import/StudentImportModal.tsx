@@ -283,8 +283,7 @@ export function StudentImportModal({
       onClose={requestClose}
       title="Importer des élèves"
       size="xl"
-      closeOnOverlayClick={!sending}
-      showCloseButton={!sending}
+      busy={sending}
     >
       <div className="min-h-[400px]">
         {step === 'upload' && (

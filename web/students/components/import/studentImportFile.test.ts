@@ -22,8 +22,8 @@ describe('import template', () => {
   it('is CSV a French spreadsheet opens in columns: a BOM, ";" between the eleven cells', () => {
     const text = buildImportTemplate();
     expect(text.startsWith('\uFEFF')).toBe(true);
-    const lines = text.slice(1).split('\r\n');
-    expect(lines).toEqual([HEADER.split(',').join(';'), expect.any(String), '']);
+    const lines = text.slice(1).split('\n');
+    expect(lines).toEqual([HEADER.split(',').join(';'), expect.any(String)]);
     expect(lines[1].split(';')).toHaveLength(11);
   });
 });
