@@ -10,10 +10,22 @@ export interface PageRows<T> {
  * received so far: a service may answer fewer rows than asked for.
  */
 export async function readEveryPage<T>(fetchPage: (skip: number) => Promise<PageRows<T>>): Promise<T[]> {
+  // Rows with an id are merged by it: a row met on two pages (the list moved) is held once.
+  const byId = new Map<unknown, T>();
   const rows: T[] = [];
+  let received = 0;
   for (;;) {
-    const page = await fetchPage(rows.length);
-    rows.push(...page.rows);
+    const page = await fetchPage(received);
+    received += page.rows.length;
+    for (const row of page.rows) {
+      const id = (row as { id?: unknown } | null)?.id;
+      if (id === undefined) rows.push(row);
+      else if (!byId.has(id)) {
+        byId.set(id, row);
+        rows.push(row);
+      } else rows[rows.indexOf(byId.get(id) as T)] = row;
+      if (id !== undefined) byId.set(id, row);
+    }
     if (!page.hasMore || page.rows.length === 0) return rows;
   }
 }

@@ -1,5 +1,5 @@
 import { AlertTriangle, Layers, LoaderCircle, Plus, Trash2, X } from 'lucide-react';
-import { useMemo, useState, type FormEvent } from 'react';
+import { useMemo, useRef, useState, type FormEvent } from 'react';
 import { educationSystemRegistry } from '../../app/domain/education-system.registry';
 import { LEVEL_LABELS } from '../../app/domain/formatClassDisplay';
 import { useSchoolAcademicSettings } from '../../app/hooks/useSchoolAcademicSettings';
@@ -41,7 +41,7 @@ function newRowId(): string {
   return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
 }
 
-const newRow = (): BatchRow => ({ id: newRowId(), cycle: 'PRIMAIRE', niveau: '', divisions: [] });
+const newRow = (cycle = 'PRIMAIRE'): BatchRow => ({ id: newRowId(), cycle, niveau: '', divisions: [] });
 
 /** The subjects offered to every chosen level: those without levels, or listing each of them. */
 export function commonSubjects(options: SubjectOption[], levels: string[]): SubjectOption[] {
@@ -71,6 +71,9 @@ export function BatchClassCreator({
   const [subjects, setSubjects] = useState<ClassSubjectEntry[]>([]);
   const [errors, setErrors] = useState<Record<string, string>>({});
   const [flagged, setFlagged] = useState<ReadonlySet<string>>(new Set());
+  const [sending, setSending] = useState(false);
+  const submitting = useRef(false);
+  const busy = loading || sending;
 
   const keys = useMemo(() => keysOf(existingClasses ?? []), [existingClasses]);
   const exists = (row: BatchRow, letter: string) =>
@@ -79,6 +82,14 @@ export function BatchClassCreator({
   const cycleOptions = educationSystemRegistry
     .getCycleOptions()
     .filter((o) => o.value !== 'SECONDAIRE' && (settings.enabledCycles ?? []).includes(o.value));
+  // Rows start on the first cycle the school has; a row whose level is chosen keeps its cycle.
+  const firstCycle = cycleOptions.some((o) => o.value === 'PRIMAIRE') ? 'PRIMAIRE' : cycleOptions[0]?.value;
+  if (firstCycle && rows.some((r) => !r.niveau && !cycleOptions.some((o) => o.value === r.cycle)))
+    setRows((current) =>
+      current.map((r) =>
+        !r.niveau && !cycleOptions.some((o) => o.value === r.cycle) ? { ...r, cycle: firstCycle } : r,
+      ),
+    );
 
   const levels = rows.filter((r) => r.niveau).map((r) => r.niveau);
   const levelsKey = levels.join('|');
@@ -134,6 +145,7 @@ export function BatchClassCreator({
       if (error) next[row.id] = error;
     }
     if (capacity < 1) next.effectifMax = "L'effectif maximum doit être supérieur à 0";
+    else if (capacity > 100) next.effectifMax = "L'effectif maximum doit être compris entre 1 et 100";
     const noTeacher = new Set<string>();
     if (subjects.length === 0) next.subjects = 'Ajoutez au moins une matière';
     else {
@@ -149,8 +161,16 @@ export function BatchClassCreator({
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
-    if (loading || g === 0 || !validate()) return;
-    await onSubmit({ rows, effectifMax: capacity, subjects });
+    if (busy || submitting.current || g === 0 || !validate()) return;
+    // Sent once: the whole flow (the school's duplicate scan included) holds the button.
+    submitting.current = true;
+    setSending(true);
+    try {
+      await onSubmit({ rows, effectifMax: capacity, subjects });
+    } finally {
+      submitting.current = false;
+      setSending(false);
+    }
   };
 
   if (!isOpen) return null;
@@ -161,7 +181,7 @@ export function BatchClassCreator({
     u > 0 ? (u > 1 ? `${u} existantes seront mises à jour` : `${u} existante sera mise à jour`) : '',
     subjects.length > 0 ? ` avec ${countOf(subjects.length, 'matière', 'matières')}` : '',
   ].join('');
-  const submitLabel = loading
+  const submitLabel = busy
     ? 'Création en cours...'
     : h > 0 && u > 0
       ? `Créer ${h} + maj ${u}`
@@ -173,13 +193,13 @@ export function BatchClassCreator({
   const dirty =
     subjects.length > 0 || rows.length > 1 || rows.some((r) => r.niveau || r.divisions.length > 0);
 
-  const cancel = () => closeDialog(onClose, { busy: loading, dirty });
+  const cancel = () => closeDialog(onClose, { busy: busy, dirty });
 
   return (
     <Modal
       isOpen
       onClose={onClose}
-      busy={loading}
+      busy={busy}
       dirty={dirty}
       labelledBy="batch-title"
       showCloseButton={false}
@@ -206,7 +226,7 @@ export function BatchClassCreator({
           <button
             type="button"
             onClick={cancel}
-            disabled={loading}
+            disabled={busy}
             aria-label="Fermer"
             className="rounded-lg p-1.5 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-800"
           >
@@ -334,7 +354,7 @@ export function BatchClassCreator({
             {rows.length < MAX_BATCH_ROWS && (
               <button
                 type="button"
-                onClick={() => setRows((current) => [...current, newRow()])}
+                onClick={() => setRows((current) => [...current, newRow(firstCycle)])}
                 className="inline-flex items-center gap-2 rounded-lg border-2 border-dashed border-gray-300 px-4 py-2 text-sm text-gray-700 hover:bg-gray-50 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-800"
               >
                 <Plus className="h-4 w-4" aria-hidden="true" />
@@ -415,17 +435,17 @@ export function BatchClassCreator({
             <button
               type="button"
               onClick={cancel}
-              disabled={loading}
+              disabled={busy}
               className="rounded-lg border border-gray-300 px-4 py-2 text-sm text-gray-700 hover:bg-gray-100 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-800"
             >
               Annuler
             </button>
             <button
               type="submit"
-              disabled={loading || g === 0}
+              disabled={busy || g === 0}
               className="inline-flex items-center gap-2 rounded-lg bg-blue-600 px-4 py-2 text-sm font-medium text-white hover:bg-blue-700 disabled:opacity-50"
             >
-              {loading && <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />}
+              {busy && <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />}
               {submitLabel}
             </button>
           </div>

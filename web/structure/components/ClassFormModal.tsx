@@ -1,5 +1,5 @@
 import { AlertTriangle, Layers, LoaderCircle } from 'lucide-react';
-import { useMemo, useState, type FormEvent, type ReactNode } from 'react';
+import { useMemo, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { Modal } from '../../app/components/Modal';
 import { educationSystemRegistry } from '../../app/domain/education-system.registry';
 import { isTerminalLevel } from '../../app/domain/formatClassDisplay';
@@ -97,7 +97,8 @@ function initialData(c?: SchoolClass | null): ClassFormData {
     code: c.code,
     cycle,
     niveau: fitted.niveau,
-    division: c.division || 'A',
+    // A class stored without a division opens without one, and is saved without one.
+    division: c.division ?? '',
     effectifMax: c.effectifMax || 40,
     subjects: entriesOf(c),
   };
@@ -168,6 +169,8 @@ export function ClassFormModal({
   const [multi, setMulti] = useState(false);
   const [letters, setLetters] = useState<string[]>(['A']);
   const [letterTitulaires, setLetterTitulaires] = useState<Record<string, string | null>>({});
+  const [sending, setSending] = useState(false);
+  const submitting = useRef(false);
 
   const canMulti = !editing && !!onSubmitMultiple;
   const inMulti = canMulti && multi;
@@ -190,6 +193,12 @@ export function ClassFormModal({
     .getCycleOptions()
     .filter((o) => o.value !== 'SECONDAIRE' && (settings.enabledCycles ?? []).includes(o.value));
   const levelOptions = educationSystemRegistry.getLevelOptions(data.cycle);
+  // A new class starts on the first cycle the school has, once its settings are known.
+  const firstCycle = cycleOptions[0]?.value;
+  if (!editing && firstCycle && !cycleOptions.some((o) => o.value === data.cycle)) {
+    const fitted = fitLevel(firstCycle, data.niveau, data.section);
+    setData((current) => ({ ...current, cycle: firstCycle, niveau: fitted.niveau, section: fitted.section }));
+  }
 
   const sectionChoices = useMemo(() => {
     if (sectionOptions.length > 0) return sectionOptions.map((o) => ({ value: o.value, label: o.label }));
@@ -251,8 +260,11 @@ export function ClassFormModal({
     const next: Errors = {};
     const noTeacher = new Set<string>();
     if (!inMulti && name.trim() === '') next.name = 'Le nom de la classe est requis';
-    if (inMulti ? letters.length === 0 : data.division.trim() === '')
+    const divisionOptional = editing && !classData?.division;
+    if (inMulti ? letters.length === 0 : data.division.trim() === '' && !divisionOptional)
       next.division = inMulti ? 'Sélectionnez au moins une division' : 'La division (A, B, C...) est requise';
+    if (!Number.isInteger(data.effectifMax) || data.effectifMax < 1 || data.effectifMax > 100)
+      next.effectifMax = "L'effectif maximum doit être compris entre 1 et 100";
     if (sectionRequired) {
       if (!data.section) next.section = 'La section est requise pour ce niveau';
       else if (!sectionKnown)
@@ -274,7 +286,19 @@ export function ClassFormModal({
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
-    if (loading || !validate()) return;
+    if (loading || submitting.current || !validate()) return;
+    // Sent once: the whole flow (the school's duplicate scan included) holds the button.
+    submitting.current = true;
+    setSending(true);
+    try {
+      await send();
+    } finally {
+      submitting.current = false;
+      setSending(false);
+    }
+  };
+
+  const send = async () => {
     const section = sectionRequired ? data.section : undefined;
     if (inMulti && onSubmitMultiple) {
       const request: MultiDivisionRequest = {
@@ -297,7 +321,8 @@ export function ClassFormModal({
   const showSubjects = availableSubjects.length > 0 || (!editing && !!errors.subjects);
   const chosenIds = new Set(data.subjects.map((s) => s.subjectId));
   const remaining = availableSubjects.filter((o) => !chosenIds.has(o.id));
-  const submitLabel = loading
+  const busy = loading || sending;
+  const submitLabel = busy
     ? inMulti && letters.length > 1
       ? `Création de ${letters.length} classes...`
       : 'Enregistrement...'
@@ -312,6 +337,7 @@ export function ClassFormModal({
       <button
         type="button"
         onClick={onClose}
+        disabled={busy}
         className="rounded-lg border border-gray-300 px-4 py-2 text-sm text-gray-700 hover:bg-gray-50 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-800"
       >
         Annuler
@@ -319,10 +345,10 @@ export function ClassFormModal({
       <button
         type="submit"
         form="class-form"
-        disabled={loading}
+        disabled={busy}
         className="inline-flex items-center gap-2 rounded-lg bg-blue-600 px-4 py-2 text-sm font-medium text-white hover:bg-blue-700 disabled:opacity-60"
       >
-        {loading && <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />}
+        {busy && <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />}
         {submitLabel}
       </button>
     </>
@@ -334,6 +360,7 @@ export function ClassFormModal({
       onClose={onClose}
       title={editing ? 'Modifier la classe' : 'Nouvelle classe'}
       size="xl"
+      busy={busy}
       footer={footer}
     >
       <form id="class-form" onSubmit={submit} noValidate className="space-y-6">

@@ -1,5 +1,5 @@
 import { MockedProvider } from '@apollo/client/testing';
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import type { ReactNode } from 'react';
 import { describe, expect, it, vi } from 'vitest';
@@ -69,6 +69,44 @@ describe('class form', () => {
     // Auto-naming goes on once the division is back.
     await userEvent.type(division, 'b');
     expect(screen.getByLabelText('Nom de la classe *')).toHaveValue('1ère Primaire B');
+  });
+
+  it('sends a class once however often the button is pressed while the flow runs', async () => {
+    let finish: () => void = () => {};
+    const onSubmit = vi.fn(() => new Promise<void>((resolve) => (finish = resolve)));
+    wrap(
+      <ClassFormModal isOpen onClose={() => {}} onSubmit={onSubmit} classData={klass({ division: 'A' })} />,
+    );
+    const save = screen.getByRole('button', { name: 'Enregistrer' });
+    await userEvent.dblClick(save);
+    await userEvent.click(screen.getByRole('button', { name: 'Enregistrement...' }));
+    expect(onSubmit).toHaveBeenCalledTimes(1);
+    expect(screen.getByRole('button', { name: 'Enregistrement...' })).toBeDisabled();
+    await act(async () => finish());
+    expect(screen.getByRole('button', { name: 'Enregistrer' })).toBeEnabled();
+  });
+
+  it('edits a class stored without a division without giving it one', async () => {
+    const onSubmit = vi.fn();
+    wrap(<ClassFormModal isOpen onClose={() => {}} onSubmit={onSubmit} classData={klass({ division: null })} />);
+    expect(screen.getByLabelText('Division *')).toHaveValue('');
+    await userEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
+    expect(onSubmit).toHaveBeenCalledWith(expect.objectContaining({ division: '' }));
+  });
+
+  it.each([
+    ['0', true],
+    ['101', true],
+    ['100', false],
+  ])('checks a capacity of %s against 1–100', async (typed, refused) => {
+    const onSubmit = vi.fn();
+    wrap(<ClassFormModal isOpen onClose={() => {}} onSubmit={onSubmit} classData={klass({ division: 'A' })} />);
+    const capacity = screen.getByLabelText('Effectif maximum *');
+    await userEvent.clear(capacity);
+    await userEvent.type(capacity, typed);
+    await userEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
+    expect(screen.queryByText("L'effectif maximum doit être compris entre 1 et 100") !== null).toBe(refused);
+    expect(onSubmit).toHaveBeenCalledTimes(refused ? 0 : 1);
   });
 
   it('refuses subjects without teacher and flags their choice', async () => {

@@ -21,6 +21,17 @@ describe('the cached list answer', () => {
     expect(merged.classesPaginated).toMatchObject({ skip: 40, hasMore: false, total: 41 });
   });
 
+  it('merges pages by id: a class met again on the next page is held once, with its newer answer', () => {
+    const next = page(['b', 'c']);
+    next.classesPaginated.classes[0].name = 'b renamed';
+    const merged = mergeNextPage(page(['a', 'b']), next);
+    expect(merged.classesPaginated.classes.map((c) => [c.id, c.name])).toEqual([
+      ['a', 'a'],
+      ['b', 'b renamed'],
+      ['c', 'c'],
+    ]);
+  });
+
   it('a deletion drops the class and lowers the total once', () => {
     const after = withoutClass(page(['a', 'b']), 'a');
     expect(after.classesPaginated.classes.map((c) => c.id)).toEqual(['b']);

@@ -66,11 +66,14 @@ export function mergeNextPage(
   previous: GetClassesPaginatedData,
   next: GetClassesPaginatedData,
 ): GetClassesPaginatedData {
+  // By id: a class met again (the list moved between two pages) takes its newer answer, once.
+  const merged = new Map(previous.classesPaginated.classes.map((c) => [c.id, c]));
+  for (const c of next.classesPaginated.classes) merged.set(c.id, c);
   return {
     ...previous,
     classesPaginated: {
       ...next.classesPaginated,
-      classes: [...previous.classesPaginated.classes, ...next.classesPaginated.classes],
+      classes: [...merged.values()],
     },
   };
 }
@@ -118,6 +121,10 @@ export function useClassesData() {
   });
 
   const page = list.data?.classesPaginated;
+  const pageRowsRef = useRef(0);
+  useEffect(() => {
+    pageRowsRef.current = page?.classes.length ?? 0;
+  }, [page]);
   const [serviceStats, setServiceStats] = useState<ServiceClassStats | null>(null);
   const [loadingMore, setLoadingMore] = useState(false);
   const loadingMoreRef = useRef(false);
@@ -152,7 +159,8 @@ export function useClassesData() {
     loadingMoreRef.current = true;
     setLoadingMore(true);
     try {
-      const skip = useClassStore.getState().classes.length;
+      // The next page starts after the rows of the merged answer, not of the store.
+      const skip = pageRowsRef.current;
       const result = await fetchMore({
         variables: { ...variablesRef.current, skip, take: CLASS_PAGE_SIZE },
         updateQuery: (previous, { fetchMoreResult }) =>

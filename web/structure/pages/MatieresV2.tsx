@@ -1,4 +1,4 @@
-import { BarChart3, BookOpen, LayoutGrid, List, Plus, RefreshCw } from 'lucide-react';
+import { BarChart3, BookOpen, LayoutGrid, List, Loader2, Plus, RefreshCw } from 'lucide-react';
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Button } from '../../app/components/Button';
 import { ConfirmationModal } from '../../app/components/ConfirmationModal';
@@ -117,6 +117,23 @@ export function MatieresV2() {
   const loadMore = data.loadMore;
   const onSentinel = useCallback(() => void loadMore(), [loadMore]);
 
+  // "Nothing matches" is said only once every page is read: the remaining pages are read while
+  // the filters show nothing. A failed page stops that until the filters change.
+  const [autoLoadFailed, setAutoLoadFailed] = useState(false);
+  const filtersKey = JSON.stringify(filters);
+  const [autoLoadFor, setAutoLoadFor] = useState(filtersKey);
+  if (autoLoadFor !== filtersKey) {
+    setAutoLoadFor(filtersKey);
+    setAutoLoadFailed(false);
+  }
+  const readingRest = shown.length === 0 && subjects.length > 0 && data.hasMore && !autoLoadFailed;
+  useEffect(() => {
+    if (!readingRest || data.isLoadingMore) return;
+    void loadMore().then((ok) => {
+      if (!ok) setAutoLoadFailed(true);
+    });
+  }, [readingRest, data.isLoadingMore, loadMore, subjects.length]);
+
   const parents = subjects.filter((s) => !s.parentSubjectId);
   const editing = current;
 
@@ -150,6 +167,13 @@ export function MatieresV2() {
         {Array.from({ length: 8 }, (_, i) => (
           <Skeleton key={i} variant="rectangular" height={200} />
         ))}
+      </div>
+    );
+  } else if (shown.length === 0 && (readingRest || (data.isLoadingMore && subjects.length > 0))) {
+    body = (
+      <div className="flex items-center justify-center gap-2 py-16 text-gray-500">
+        <Loader2 className="h-5 w-5 animate-spin" aria-hidden="true" />
+        Chargement...
       </div>
     );
   } else if (shown.length === 0) {

@@ -24,6 +24,8 @@ export interface TeacherAssignmentModalProps {
   teachers: AssignableTeacher[];
   existingAssignments: TeachingAssignment[];
   onSaveAssignments: (entries: AssignmentEntry[]) => Promise<void>;
+  /** The weekly hours a class already gives the subject, when it follows it. */
+  storedHours?: (classId: string) => number | null | undefined;
 }
 
 const defaultHours = (s: Subject | null) => Number(s?.defaultHoursPerWeek) || 2;
@@ -43,6 +45,7 @@ function AssignmentDialog({
   teachers,
   existingAssignments,
   onSaveAssignments,
+  storedHours,
 }: TeacherAssignmentModalProps & { subject: Subject }) {
   const [seededFrom, setSeededFrom] = useState(existingAssignments);
   const [rows, setRows] = useState<AssignmentRow[]>(() => assignmentRows(subject.id, existingAssignments));
@@ -213,6 +216,9 @@ function AssignmentDialog({
                 onPick={(c) => {
                   setClassId(c.id);
                   setClassSearch(formatClassDisplay(c));
+                  // A class that already follows the subject keeps its own hours.
+                  const stored = storedHours?.(c.id);
+                  setHours(stored && stored > 0 ? stored : defaultHours(subject));
                 }}
               />
               <CandidatePicker

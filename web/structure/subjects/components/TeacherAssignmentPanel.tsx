@@ -96,7 +96,11 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
     };
     for (const e of entries) {
       const link = linkOf(e.classId);
-      const input = { teacherId: e.teacherId, hoursPerWeek: e.hoursPerWeek };
+      // Hours go only when they change: the class's own hours and coefficient stay as stored.
+      const input =
+        link && link.hoursPerWeek === e.hoursPerWeek
+          ? { teacherId: e.teacherId }
+          : { teacherId: e.teacherId, hoursPerWeek: e.hoursPerWeek };
       await run(() =>
         link
           ? client.mutate({
@@ -138,6 +142,10 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
       classes={classes}
       teachers={teachers}
       existingAssignments={existing}
+      storedHours={(classId) =>
+        classRecords.find((c) => c.id === classId)?.classSubjects.find((cs) => cs.subjectId === subject.id)
+          ?.hoursPerWeek
+      }
       onSaveAssignments={save}
     />
   );

@@ -93,29 +93,35 @@ export function useSubjectsData() {
 
   const hasMore = page?.hasMore ?? false;
   const fetchMore = query.fetchMore;
-  const loadMore = useCallback(async () => {
-    if (!hasMore || loadingRef.current || query.loading) return;
+  const pageRowsRef = useRef(0);
+  useEffect(() => {
+    pageRowsRef.current = page?.subjects.length ?? 0;
+  }, [page]);
+  /** Asks for the next page; false when that request failed. */
+  const loadMore = useCallback(async (): Promise<boolean> => {
+    if (!hasMore || loadingRef.current || query.loading) return true;
     loadingRef.current = true;
     setLoadingMore(true);
     try {
-      const skip = useClassStore.getState().subjects.length;
-      await fetchMore({
+      // After the rows of the merged answer; pages are merged by id.
+      const skip = pageRowsRef.current;
+      const result = await fetchMore({
         variables: { ...variablesRef.current, skip, take: SUBJECTS_PAGE_SIZE },
-        updateQuery: (previous, { fetchMoreResult }) =>
-          fetchMoreResult?.subjectsPaginated && previous?.subjectsPaginated
-            ? {
-                subjectsPaginated: {
-                  ...fetchMoreResult.subjectsPaginated,
-                  subjects: [
-                    ...previous.subjectsPaginated.subjects,
-                    ...fetchMoreResult.subjectsPaginated.subjects,
-                  ],
-                },
-              }
-            : previous,
+        updateQuery: (previous, { fetchMoreResult }) => {
+          if (!fetchMoreResult?.subjectsPaginated || !previous?.subjectsPaginated) return previous;
+          const merged = new Map(previous.subjectsPaginated.subjects.map((x) => [x.id, x]));
+          for (const x of fetchMoreResult.subjectsPaginated.subjects) merged.set(x.id, x);
+          return {
+            subjectsPaginated: { ...fetchMoreResult.subjectsPaginated, subjects: [...merged.values()] },
+          };
+        },
       });
+      if (result.errors?.length || result.error || !result.data?.subjectsPaginated)
+        throw result.error ?? result.errors;
+      return true;
     } catch (error) {
       console.error('Error loading more subjects:', error);
+      return false;
     } finally {
       loadingRef.current = false;
       setLoadingMore(false);
