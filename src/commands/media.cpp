@@ -141,12 +141,22 @@ std::vector<cmd::CommandRow> media_commands() {
   using cmd::Pool;
   std::vector<cmd::CommandRow> rows;
   rows.push_back(command("media_compress_image", {"inputPath", "maxWidthOrHeight", "quality", "format"}, compress_image,
-                         Pool::Blocking));
+                         Pool::Decode));
   rows.push_back(command("media_compress_video",
                          {"inputPath", "quality", "maxWidth", "maxHeight", "generateThumbnail", "thumbnailAtSecs"},
                          compress_video, Pool::Blocking));
   rows.push_back(
       command("media_extract_thumbnail", {"inputPath", "atSecs", "maxWidth"}, extract_thumbnail, Pool::Blocking));
+  // An image preview decodes in the process; a video one waits for FFmpeg.
+  rows.back().pool_for = [](const Payload& payload) {
+    const Json* args = std::get_if<Json>(&payload);
+    if (args && args->is_object()) {
+      auto path = args->find("inputPath");
+      if (path != args->end() && path->is_string() && is_video_type(media::mime_type_for_path(path->get<std::string>())))
+        return Pool::Blocking;
+    }
+    return Pool::Decode;
+  };
   rows.push_back(command("media_extract_metadata", {"inputPath"}, extract_metadata, Pool::Blocking));
   return rows;
 }

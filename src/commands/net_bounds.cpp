@@ -1,17 +1,22 @@
 #include "commands/net_bounds.hpp"
 
 #include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "commands/net_download.hpp"
 #include "db/queries.hpp"
 #include "framework/paths.hpp"
 #include "framework/plugins/scope.hpp"
+#include "lib/utf8.hpp"
 
 namespace belvaren::bounds {
 
@@ -32,11 +37,6 @@ struct UrlParts {
     return s;
   }
 };
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 bool within(const fs::path& path, const fs::path& root) {
   auto [r, p] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
@@ -93,9 +93,9 @@ std::optional<std::string> origin_of(std::string_view url) {
   if (url.empty() || url.find('\0') != std::string_view::npos) return std::nullopt;
   UrlParts u;
   if (!u.h || curl_url_set(u.h, CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) return std::nullopt;
-  std::string scheme = lower(u.get(CURLUPART_SCHEME));
+  std::string scheme = ascii_lower(u.get(CURLUPART_SCHEME));
   if (scheme != "http" && scheme != "https") return std::nullopt;
-  std::string host = lower(u.get(CURLUPART_HOST));
+  std::string host = ascii_lower(u.get(CURLUPART_HOST));
   if (host.empty()) return std::nullopt;
   std::string port = u.get(CURLUPART_PORT, CURLU_DEFAULT_PORT);
   return scheme + "://" + host + ":" + port;
@@ -153,6 +153,36 @@ std::string address_refusal(std::string_view ip) {
   return "Address not allowed: " + std::string(ip) + " is " + kind + " address";
 }
 
+bool environment_proxy() {
+  for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
+
+std::string AddressGuard::target_refusal(const std::string& url) const {
+  UrlParts u;
+  if (curl_url_set(u.h, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return "Address not allowed: the target is unknown";
+  std::string host = u.get(CURLUPART_HOST);
+  if (classify_address(host) != AddressKind::Invalid) return address_refusal(host);
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+    return "Address not allowed: " + host + " cannot be resolved";
+  std::string why;
+  for (addrinfo* a = found; a && why.empty(); a = a->ai_next) {
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* where = a->ai_family == AF_INET ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr)
+                                                : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr);
+    if (a->ai_family != AF_INET && a->ai_family != AF_INET6) continue;
+    if (::inet_ntop(a->ai_family, where, text, sizeof text)) why = address_refusal(text);
+  }
+  ::freeaddrinfo(found);
+  return why;
+}
+
 bool AddressGuard::allowed_origin(const std::optional<std::string>& origin) const {
   return origin && std::find(origins_.begin(), origins_.end(), *origin) != origins_.end();
 }
@@ -191,7 +221,8 @@ int AddressGuard::on_connected(void* self, char* primary_ip, char*, int, int) {
     g->refusal_ = g->service_only_refusal();
     return CURL_PREREQFUNC_ABORT;
   }
-  std::string why = address_refusal(primary_ip ? primary_ip : "");
+  std::string why = g->proxied_ ? g->target_refusal(effective ? effective : "")
+                               : address_refusal(primary_ip ? primary_ip : "");
   if (why.empty()) return CURL_PREREQFUNC_OK;
   g->refusal_ = std::move(why);
   return CURL_PREREQFUNC_ABORT;
@@ -201,19 +232,14 @@ Result<fs::path> readable_input(AppHandle& app, const std::string& path) {
   auto resolved = physical_of_text(path);
   if (!resolved) return err(kOutsideReadable);
   const auto data_root = physical(app_data(app));
-  const std::array<std::optional<fs::path>, 5> roots{data_root,
-                                                     physical(plugins::resolve_path_variable(app, "$APPCONFIG")),
-                                                     physical(plugins::resolve_path_variable(app, "$APPCACHE")),
-                                                     physical(app.temp_dir()), physical(paths::download_dir())};
-  bool inside = std::any_of(roots.begin(), roots.end(), [&](const auto& r) { return r && within(*resolved, *r); });
-  if (!inside || is_database_file(*resolved, data_root)) return err(kOutsideReadable);
+  if (!plugins::in_app_folders(app, *resolved) || is_database_file(*resolved, data_root)) return err(kOutsideReadable);
   struct stat st {};
   // Folders pass: opening one fails with the system's own text.
   if (::stat(resolved->c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return err(kNotRegular);
   return resolved;
 }
 
-Result<fs::path> download_destination(AppHandle& app, const std::string& path) {
+Result<Destination> download_destination(AppHandle& app, const std::string& path) {
   const char* outside =
       "Invalid destination path: a download may be written only in the application's media folder or the download "
       "folder";
@@ -221,14 +247,13 @@ Result<fs::path> download_destination(AppHandle& app, const std::string& path) {
   if (!resolved) return err(outside);
   std::optional<fs::path> media;
   if (auto d = app_data(app)) media = physical(*d / net::kMediaCacheFolder);
-  const std::array<std::optional<fs::path>, 2> roots{media, physical(paths::download_dir())};
-  bool inside = std::any_of(roots.begin(), roots.end(),
-                            [&](const auto& r) { return r && within(*resolved, *r) && *resolved != *r; });
-  if (!inside) return err(outside);
+  auto below = [&](const std::optional<fs::path>& r) { return r && within(*resolved, *r) && *resolved != *r; };
+  const bool in_media = below(media);
+  if (!in_media && !below(physical(paths::download_dir()))) return err(outside);
   struct stat st {};
   if (::stat(resolved->c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     return err("Invalid destination path: not a regular file");
-  return resolved;
+  return Destination{std::move(resolved).value(), !in_media};
 }
 
 }  // namespace belvaren::bounds

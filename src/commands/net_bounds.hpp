@@ -37,13 +37,18 @@ AddressKind classify_address(std::string_view ip);
 // "127.0.0.1 is a loopback address"; empty for a public one.
 std::string address_refusal(std::string_view ip);
 
+// Whether the environment names a proxy that the HTTP client would use
+// (http_proxy, https_proxy, all_proxy, in either case where it reads both).
+bool environment_proxy();
+
 // Follows one transfer's connections (every redirect hop included) and stops
 // it before a request is sent where the rules forbid: uploads only to the
 // allowed origins; other transfers anywhere public and to the allowed origins.
 class AddressGuard {
  public:
   enum class Mode { ServiceOnly, PublicOrService };
-  AddressGuard(std::vector<std::string> origins, Mode mode) : origins_(std::move(origins)), mode_(mode) {}
+  AddressGuard(std::vector<std::string> origins, Mode mode)
+      : origins_(std::move(origins)), mode_(mode), proxied_(environment_proxy()) {}
   // Installs the check on the handle; it must outlive the transfer.
   void attach(CURL* easy);
   // Why the check stopped the transfer; empty when it did not.
@@ -54,11 +59,15 @@ class AddressGuard {
 
  private:
   static int on_connected(void* self, char* primary_ip, char* local_ip, int primary_port, int local_port);
+  // Through a proxy the connection's address is the proxy's: the target's
+  // own name is resolved here and each of its addresses judged instead.
+  std::string target_refusal(const std::string& url) const;
   bool allowed_origin(const std::optional<std::string>& origin) const;
   std::string service_only_refusal() const;
 
   std::vector<std::string> origins_;
   Mode mode_;
+  bool proxied_;
   CURL* easy_ = nullptr;
   std::string refusal_;
 };
@@ -77,8 +86,14 @@ inline constexpr const char* kNotRegular = "not a regular file";
 // refusal. The error is a detail for the caller's own prefix.
 Result<std::filesystem::path> readable_input(AppHandle& app, const std::string& path);
 
-// The physical path of a download destination: inside the application's
+// A download destination: its physical path, inside the application's
 // downloaded-media folder or the user's download folder, and not a folder.
-Result<std::filesystem::path> download_destination(AppHandle& app, const std::string& path);
+struct Destination {
+  std::filesystem::path path;
+  // Outside the media folder a file already there is the user's: the
+  // download takes a free name beside it instead of replacing it.
+  bool keep_existing = false;
+};
+Result<Destination> download_destination(AppHandle& app, const std::string& path);
 
 }  // namespace belvaren::bounds

@@ -1,5 +1,7 @@
 #include "commands/net_client.hpp"
 
+#include "lib/utf8.hpp"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -34,12 +36,6 @@ struct UrlHandle {
   CURLU* h = curl_url();
   ~UrlHandle() { curl_url_cleanup(h); }
 };
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(g_ascii_tolower(c));
-  return out;
-}
 
 std::string trim(std::string_view s) {
   auto b = s.find_first_not_of(" \t\r\n");
@@ -317,6 +313,9 @@ Status configure(Easy& easy, const std::string& url_text, long timeout_ms) {
   set(CURLOPT_FOLLOWLOCATION, 1L);
   set(CURLOPT_MAXREDIRS, 10L);
   set(CURLOPT_TIMEOUT_MS, timeout_ms);
+  // A server that sends nothing for a minute is given up, within the time-out.
+  set(CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+  set(CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
   set(CURLOPT_NOSIGNAL, 1L);

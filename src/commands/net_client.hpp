@@ -21,6 +21,9 @@ namespace belvaren::net {
 inline constexpr std::uint32_t MAX_RETRIES = 3;
 inline constexpr std::array<std::uint64_t, 3> RETRY_DELAYS_MS{1000, 3000, 9000};
 inline constexpr long kTransferTimeoutMs = 300'000;
+// Below 1 byte a second for 60 seconds a transfer counts as stalled and ends.
+inline constexpr long kLowSpeedBytesPerSecond = 1;
+inline constexpr long kLowSpeedSeconds = 60;
 inline constexpr std::size_t kPieceSize = 65'536;
 
 // Wait before attempt n (n >= 1); beyond the table the last wait repeats.

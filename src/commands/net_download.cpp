@@ -19,6 +19,7 @@
 #include "commands/net_bounds.hpp"
 #include "commands/net_client.hpp"
 #include "db/cache_ops.hpp"
+#include "framework/downloads.hpp"
 #include "lib/siphash.hpp"
 #include "media/mime.hpp"
 
@@ -321,10 +322,12 @@ Result<Json> download_file(AppHandle& app, db::DbState& state, const std::string
   bounds::AddressGuard guard(bounds::allowed_origins(app), bounds::AddressGuard::Mode::PublicOrService);
   if (auto refused = guard.check_url(url); !refused.empty()) return err(std::move(refused));
   std::string target;
+  bool keep_existing = false;
   if (dest_path) {
     auto dest = bounds::download_destination(app, *dest_path);
     if (!dest) return std::move(dest).take_error();
-    target = dest->string();
+    target = dest->path.string();
+    keep_existing = dest->keep_existing;
   } else {
     auto t = default_target(app, url);
     if (!t) return std::move(t).take_error();
@@ -365,9 +368,15 @@ Result<Json> download_file(AppHandle& app, db::DbState& state, const std::string
     if (!sink.open()) return {AttemptOutcome::Fail, *sink.fatal};
     if (rc != CURLE_OK) return {AttemptOutcome::Fail, "Download stream error: " + easy.describe(rc)};
     if (!sink.finish()) return {AttemptOutcome::Fail, *sink.fatal};
-    std::error_code ec;
-    fs::rename(fs::path(partial), fs::path(target), ec);
-    if (ec) return {AttemptOutcome::Fail, "Rename error: " + ec.message()};
+    if (keep_existing) {
+      auto moved = move_without_replacing(fs::path(partial), fs::path(target));
+      if (!moved) return {AttemptOutcome::Fail, "Rename error: " + moved.error()};
+      target = moved->string();
+    } else {
+      std::error_code ec;
+      fs::rename(fs::path(partial), fs::path(target), ec);
+      if (ec) return {AttemptOutcome::Fail, "Rename error: " + ec.message()};
+    }
     size = sink.written;
     return {AttemptOutcome::Done, {}};
   };

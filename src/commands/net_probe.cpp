@@ -14,17 +14,28 @@ const char* effective_type_for(std::uint32_t latency_ms) {
   return "slow";
 }
 
-ConnectivityStatus check_connectivity(const std::string& api_url, std::chrono::milliseconds timeout) {
+ConnectivityStatus check_connectivity(const std::string& api_url, std::chrono::milliseconds timeout,
+                                      bounds::AddressGuard* guard) {
+  if (guard && !guard->check_url(api_url).empty()) return {};
   Easy easy;
   if (!easy) return {};
   const auto start = std::chrono::steady_clock::now();
   if (!configure(easy, api_url, static_cast<long>(timeout.count()))) return {};
+  if (guard) guard->attach(easy.get());
   curl_easy_setopt(easy.get(), CURLOPT_NOBODY, 1L);
   if (curl_easy_perform(easy.get()) != CURLE_OK) return {};
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   auto ms = static_cast<std::uint32_t>(
       std::min<std::int64_t>(std::max<std::int64_t>(elapsed.count(), 0), std::numeric_limits<std::uint32_t>::max()));
   return {true, ms, effective_type_for(ms)};
+}
+
+Result<Json> probe_for_page(AppHandle& app, const std::string& api_url) {
+  bounds::AddressGuard guard(bounds::allowed_origins(app), bounds::AddressGuard::Mode::PublicOrService);
+  if (std::string refused = guard.check_url(api_url); !refused.empty()) return err(std::move(refused));
+  ConnectivityStatus status = check_connectivity(api_url, kProbeTimeout, &guard);
+  if (!guard.refusal().empty()) return err(guard.refusal());
+  return status_json(status);
 }
 
 Json status_json(const ConnectivityStatus& status) {
@@ -42,7 +53,9 @@ void connectivity_watcher_loop(AppHandle& app, std::string api_url, std::uint64_
   const std::uint64_t ticks = std::max<std::uint64_t>(interval_secs, 1);
   std::optional<bool> last_reported;
   while (running->load()) {
-    ConnectivityStatus status = check_connectivity(api_url);
+    // The watcher's events tell reachability and timings too: the same rules hold, a refusal reads as offline.
+    bounds::AddressGuard guard(bounds::allowed_origins(app), bounds::AddressGuard::Mode::PublicOrService);
+    ConnectivityStatus status = check_connectivity(api_url, kProbeTimeout, &guard);
     if (!last_reported || *last_reported != status.online) {
       Json change = Json::object();
       change["online"] = status.online;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/net_bounds.hpp"
 #include "commands/network.hpp"
 #include "framework/app.hpp"
 #include "framework/json.hpp"
@@ -25,8 +26,16 @@ struct ConnectivityStatus {
 // "fast" below 100 ms, "moderate" below 500 ms, "slow" from 500 ms.
 const char* effective_type_for(std::uint32_t latency_ms);
 
-// Never fails: no answer (bad URL, no connection, time-out) is offline.
-ConnectivityStatus check_connectivity(const std::string& api_url, std::chrono::milliseconds timeout = kProbeTimeout);
+// Never fails: no answer (bad URL, no connection, time-out) is offline. With
+// a guard, an address it refuses gets no request and is offline too; the
+// guard's refusal() says why.
+ConnectivityStatus check_connectivity(const std::string& api_url, std::chrono::milliseconds timeout = kProbeTimeout,
+                                      bounds::AddressGuard* guard = nullptr);
+
+// The probe a page asks for: the address rules of downloads apply (anywhere
+// public, and the service's origin), and a refused address is an error
+// ("Address not allowed: …") rather than a probe.
+Result<Json> probe_for_page(AppHandle& app, const std::string& api_url);
 Json status_json(const ConnectivityStatus& status);
 
 // Probes until `running` is cleared, sending "net:connectivity-changed" after

@@ -25,9 +25,7 @@ Result<Json> download_file(AppHandle& app, db::DbState& state, std::string url, 
   return net::download_file(app, state, url, auth_token, dest_path);
 }
 
-Result<Json> check_connectivity(std::string api_url) {
-  return net::status_json(net::check_connectivity(api_url));
-}
+Result<Json> check_connectivity(AppHandle& app, std::string api_url) { return net::probe_for_page(app, api_url); }
 
 Result<Json> start_watcher(AppHandle& app, ConnectivityWatcherState& watcher, std::string api_url,
                            std::optional<std::uint64_t> check_interval_secs) {
@@ -42,9 +40,9 @@ std::vector<cmd::CommandRow> network_commands() {
   using cmd::Pool;
   std::vector<cmd::CommandRow> rows;
   rows.push_back(command("net_upload_file", {"localPath", "uploadUrl", "authToken", "metadata", "uploadId"},
-                         upload_file, Pool::Blocking));
-  rows.push_back(command("net_download_file", {"url", "authToken", "destPath"}, download_file, Pool::Blocking));
-  rows.push_back(command("net_check_connectivity", {"apiUrl"}, check_connectivity, Pool::Blocking));
+                         upload_file, Pool::Network));
+  rows.push_back(command("net_download_file", {"url", "authToken", "destPath"}, download_file, Pool::Network));
+  rows.push_back(command("net_check_connectivity", {"apiUrl"}, check_connectivity, Pool::Network));
   rows.push_back(command("net_start_connectivity_watcher", {"apiUrl", "checkIntervalSecs"}, start_watcher));
   return rows;
 }

@@ -1,5 +1,11 @@
 #include "framework/downloads.hpp"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace belvaren {
@@ -33,17 +39,41 @@ std::string safe_download_name(std::string_view suggested) {
   return name.empty() ? std::string("telechargement") : name;
 }
 
+namespace {
+
+// `folder/name` for n = 0, else `folder/stem (n).ext`.
+fs::path numbered(const fs::path& folder, const fs::path& name, int n) {
+  if (n == 0) return folder / name;
+  return folder / (name.stem().string() + " (" + std::to_string(n) + ")" + name.extension().string());
+}
+
+}  // namespace
+
 fs::path unique_destination(const fs::path& folder, std::string_view name) {
-  fs::path first = folder / fs::path(std::string(name));
+  const fs::path file{std::string(name)};
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(first, ec))) return first;
-  fs::path p(std::string{name});
-  std::string stem = p.stem().string();
-  std::string ext = p.extension().string();
-  for (int n = 1;; ++n) {
-    fs::path candidate = folder / (stem + " (" + std::to_string(n) + ")" + ext);
+  for (int n = 0;; ++n) {
+    fs::path candidate = numbered(folder, file, n);
     if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
   }
+}
+
+Result<fs::path> move_without_replacing(const fs::path& from, const fs::path& to) {
+  const fs::path folder = to.parent_path(), name = to.filename();
+  for (int n = 0; n < 10'000; ++n) {
+    fs::path candidate = numbered(folder, name, n);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) return candidate;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return err(std::strerror(errno));
+    // A file system without the no-replace move: a hard link fails the same way on a taken name.
+    if (::link(from.c_str(), candidate.c_str()) == 0) {
+      ::unlink(from.c_str());
+      return candidate;
+    }
+    if (errno == EEXIST) continue;
+    return err(std::strerror(errno));
+  }
+  return err("no free name for the file");
 }
 
 }  // namespace belvaren

@@ -1,10 +1,15 @@
 #include "framework/paths.hpp"
 
 #include <glib.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -33,20 +38,88 @@ std::filesystem::path system_temp_dir() {
   return dir;
 }
 
+namespace {
+
+constexpr std::string_view kTempPrefix = "belvaren-";
+// Held (flock) by the run that owns the folder, for as long as it runs.
+constexpr const char* kTempLock = ".lock";
+
+std::mutex& temp_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+// The folder this run made; empty before it is made and after it is removed.
+std::string& made_temp_dir() {
+  static std::string made;
+  return made;
+}
+
+bool named_like_ours(const std::string& name) {
+  if (name.size() != kTempPrefix.size() + 6 || name.compare(0, kTempPrefix.size(), kTempPrefix) != 0) return false;
+  for (char c : name.substr(kTempPrefix.size()))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::size_t remove_stale_temp_dirs(const std::filesystem::path& parent, std::chrono::seconds unlocked_age) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!named_like_ours(name)) continue;
+    struct stat st {};
+    // Never through a link, never another user's folder.
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+    bool stale;
+    int lock = ::open((it->path() / kTempLock).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (lock >= 0) {
+      stale = ::flock(lock, LOCK_EX | LOCK_NB) == 0;  // nobody holds it: its run is over
+      ::close(lock);
+    } else {
+      // Made just now by a run still taking its lock, or left by a run that never had one.
+      stale = std::time(nullptr) - st.st_mtime > unlocked_age.count();
+    }
+    if (!stale) continue;
+    std::error_code rec;
+    std::filesystem::remove_all(it->path(), rec);
+    if (!rec) ++removed;
+  }
+  return removed;
+}
+
 std::filesystem::path temp_dir() {
   static const std::filesystem::path dir = [] {
-    std::string tmpl = (system_temp_dir() / "belvaren-XXXXXX").string();
+    remove_stale_temp_dirs(system_temp_dir());
+    std::string tmpl = (system_temp_dir() / (std::string(kTempPrefix) + "XXXXXX")).string();
     // mkdtemp creates the folder new, owned by us, with mode 0700.
     if (::mkdtemp(tmpl.data())) {
-      static std::string made;
-      made = tmpl;
-      // An empty folder goes at exit; one holding files handed out stays with them.
-      std::atexit([] { ::rmdir(made.c_str()); });
+      // Kept open (and locked) until the process ends; never inherited by children.
+      int lock = ::open((tmpl + "/" + kTempLock).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+      if (lock >= 0) ::flock(lock, LOCK_EX | LOCK_NB);
+      {
+        std::lock_guard guard(temp_mutex());
+        made_temp_dir() = tmpl;
+      }
+      std::atexit(remove_temp_dir);
       return std::filesystem::path(tmpl);
     }
     return system_temp_dir() / "belvaren-temp-unavailable" / std::to_string(::getpid());
   }();
   return dir;
+}
+
+void remove_temp_dir() {
+  std::string made;
+  {
+    std::lock_guard guard(temp_mutex());
+    made.swap(made_temp_dir());
+  }
+  if (made.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(made, ec);
 }
 
 std::optional<std::filesystem::path> download_dir() {

@@ -1,6 +1,7 @@
 #pragma once
 // A plug-in answers page calls named "plugin:<name>|<command>" after the
 // runtime authority has allowed them.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ using PluginList = std::vector<std::unique_ptr<Plugin>>;
 // Plug-in constructors, default configuration (src/framework/plugins/).
 std::unique_ptr<Plugin> make_opener_plugin(bool link_handling);
 std::unique_ptr<Plugin> make_http_plugin();
+// `read_stall`: how long a body may wait unread, and a finished request or
+// body stay unclaimed, before it is given up (tests shorten it).
+std::unique_ptr<Plugin> make_http_plugin(std::chrono::milliseconds read_stall);
 std::unique_ptr<Plugin> make_shell_plugin();
 std::unique_ptr<Plugin> make_fs_plugin();
 

@@ -52,6 +52,36 @@ void ThreadPool::worker_loop() {
   }
 }
 
+bool Lane::submit(std::function<void()> job) {
+  {
+    std::lock_guard lock(m_);
+    if (active_ >= width_) {
+      if (waiting_.size() >= max_waiting_) return false;
+      waiting_.push_back(std::move(job));
+      return true;
+    }
+    ++active_;
+  }
+  // One pool thread runs this job and then the waiting ones, until none waits.
+  pool_.submit([self = shared_from_this(), job = std::move(job)]() mutable {
+    for (;;) {
+      try {
+        job();
+      } catch (...) {
+        // A job settles its own call; the lane goes on.
+      }
+      std::lock_guard lock(self->m_);
+      if (self->waiting_.empty()) {
+        --self->active_;
+        return;
+      }
+      job = std::move(self->waiting_.front());
+      self->waiting_.pop_front();
+    }
+  });
+  return true;
+}
+
 Runtime::Runtime()
     : workers_(std::max(2u, std::thread::hardware_concurrency()), "belvaren-worker"),
       blocking_(512, "belvaren-block") {}

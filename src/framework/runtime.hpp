@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,6 +40,26 @@ class ThreadPool {
   std::string name_;
 };
 
+// Runs at most `width` jobs at once on a pool; the others wait in line
+// without holding a thread, so a flood of one kind of work (transfers to a
+// silent server, image decodes) never takes the pool from the rest.
+class Lane : public std::enable_shared_from_this<Lane> {
+ public:
+  Lane(ThreadPool& pool, std::size_t width, std::size_t max_waiting)
+      : pool_(pool), width_(width), max_waiting_(max_waiting) {}
+  // False (and the job dropped) when `max_waiting` jobs already wait.
+  bool submit(std::function<void()> job);
+  std::size_t width() const { return width_; }
+  std::size_t max_waiting() const { return max_waiting_; }
+
+ private:
+  ThreadPool& pool_;
+  const std::size_t width_, max_waiting_;
+  std::mutex m_;
+  std::size_t active_ = 0;
+  std::deque<std::function<void()>> waiting_;
+};
+
 class Runtime {
  public:
   Runtime();
@@ -63,6 +84,11 @@ class Runtime {
       }
     });
     return future.get();
+  }
+
+  // A lane over the blocking pool; it lives as long as the holder keeps it.
+  std::shared_ptr<Lane> blocking_lane(std::size_t width, std::size_t max_waiting) {
+    return std::make_shared<Lane>(blocking_, width, max_waiting);
   }
 
   static Runtime& global();

@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "media/media.hpp"
+
 namespace belvaren {
 
 const std::vector<cmd::CommandRow>& command_table() {
@@ -34,6 +36,22 @@ void settle(Responder& responder, Result<Json> outcome) {
   else responder.reject(Json(outcome.error()));
 }
 
+// Transfers and probes at once, and how many more may wait: past that a
+// page's flood of them is refused rather than queued without end.
+constexpr std::size_t kNetworkLaneWidth = 32;
+constexpr std::size_t kLaneMaxWaiting = 1024;
+
+Lane& lane_for(AppHandle& app, cmd::Pool pool) {
+  static const std::shared_ptr<Lane> network = app.runtime().blocking_lane(kNetworkLaneWidth, kLaneMaxWaiting);
+  static const std::shared_ptr<Lane> decode = app.runtime().blocking_lane(media::kMaxConcurrentDecodes, kLaneMaxWaiting);
+  return pool == cmd::Pool::Network ? *network : *decode;
+}
+
+std::string lane_refusal(const Lane& lane, cmd::Pool pool) {
+  return std::string("Too many ") + (pool == cmd::Pool::Network ? "network" : "image") + " commands at once: " +
+         std::to_string(lane.width()) + " run and " + std::to_string(lane.max_waiting()) + " wait already";
+}
+
 Result<Json> run_guarded(const cmd::Thunk& thunk, const std::string& prefix) {
   try {
     return thunk();
@@ -62,12 +80,27 @@ bool dispatch_command(AppHandle& app, Invocation invocation) {
       call->responder->reject(Json(prepared.error()));
       return;
     }
-    if (row->pool == cmd::Pool::Blocking) {
-      app.runtime().spawn_blocking([call, thunk = std::move(prepared).value()] {
-        settle(*call->responder, run_guarded(thunk, "Task join error: task panicked: "));
-      });
-    } else {
-      settle(*call->responder, run_guarded(prepared.value(), "command " + row->name + " failed: "));
+    const cmd::Pool pool = row->pool_for ? row->pool_for(call->payload) : row->pool;
+    cmd::Thunk thunk = std::move(prepared).value();
+    if (pool == cmd::Pool::Worker) {
+      settle(*call->responder, run_guarded(thunk, "command " + row->name + " failed: "));
+      return;
+    }
+    auto blocking = [call, thunk = std::move(thunk)] {
+      settle(*call->responder, run_guarded(thunk, "Task join error: task panicked: "));
+    };
+    switch (pool) {
+      case cmd::Pool::Worker:
+        break;
+      case cmd::Pool::Blocking:
+        app.runtime().spawn_blocking(std::move(blocking));
+        break;
+      case cmd::Pool::Network:
+      case cmd::Pool::Decode: {
+        Lane& lane = lane_for(app, pool);
+        if (!lane.submit(std::move(blocking))) call->responder->reject(Json(lane_refusal(lane, pool)));
+        break;
+      }
     }
   });
   return true;

@@ -20,19 +20,6 @@ std::string describe(const Json& v) {
   }
 }
 
-bool nested_deeper_than(const Json& v, std::size_t limit) {
-  std::vector<std::pair<const Json*, std::size_t>> pending{{&v, 0}};
-  while (!pending.empty()) {
-    auto [value, depth] = pending.back();
-    pending.pop_back();
-    if (!value->is_structured()) continue;
-    if (depth + 1 > limit) return true;
-    for (const Json& child : *value)
-      if (child.is_structured()) pending.emplace_back(&child, depth + 1);
-  }
-  return false;
-}
-
 Error invalid_type(const Json& v, std::string_view expected) {
   return err("invalid type: " + describe(v) + ", expected " + std::string(expected));
 }

@@ -16,20 +16,12 @@
 #include <vector>
 
 #include "framework/app.hpp"
+#include "framework/bridge.hpp"
 #include "framework/ipc.hpp"
 #include "framework/json.hpp"
 #include "framework/result.hpp"
 
 namespace belvaren::cmd {
-
-// Deepest nesting of arrays and objects an argument value may have: the JSON
-// copies and writers behind the commands recurse per level, and a value nested
-// hundreds of thousands deep would exhaust a worker's stack.
-inline constexpr std::size_t kMaxArgumentDepth = 128;
-inline constexpr const char* kTooDeep = "recursion limit exceeded";
-// Whether arrays and objects inside `v` nest more than `limit` levels deep
-// (measured without recursion).
-bool nested_deeper_than(const Json& v, std::size_t limit);
 
 // serde-style description of a JSON value for mismatch messages.
 std::string describe(const Json& v);
@@ -126,8 +118,10 @@ struct is_optional : std::false_type {};
 template <class T>
 struct is_optional<std::optional<T>> : std::true_type {};
 
-// Where each command body runs.
-enum class Pool { Worker, Blocking };
+// Where each command body runs: on a command worker, on the blocking pool, or
+// in one of the blocking pool's lanes (network transfers and probes; image
+// decodes), which hold at most their width of its threads at once.
+enum class Pool { Worker, Blocking, Network, Decode };
 
 // A decoded call, ready to run.
 using Thunk = std::function<Result<Json>()>;
@@ -135,6 +129,8 @@ using Thunk = std::function<Result<Json>()>;
 struct CommandRow {
   std::string name;
   Pool pool = Pool::Worker;
+  // When set, picks the pool from the call's arguments instead.
+  std::function<Pool(const Payload&)> pool_for;
   // Decodes context values then arguments, in table order; the first failure wins.
   std::function<Result<Thunk>(AppHandle&, const Payload&)> prepare;
 };

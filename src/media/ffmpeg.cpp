@@ -3,7 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,6 +121,16 @@ FfmpegCommand& FfmpegCommand::arg(std::string a) {
   return *this;
 }
 
+FfmpegCommand& FfmpegCommand::input(const std::string& path) {
+  args_.push_back("-format_whitelist");
+  args_.push_back(kInputFormats);
+  args_.push_back("-protocol_whitelist");
+  args_.push_back("file");
+  args_.push_back("-i");
+  args_.push_back(ffmpeg_local_input(path));
+  return *this;
+}
+
 Result<FfmpegOutcome> FfmpegCommand::run() {
   if (!program_) return err(os_error_text(ENOENT));
   std::vector<std::string> argv_text{program_->string()};
@@ -142,34 +153,56 @@ Result<FfmpegOutcome> FfmpegCommand::run() {
   err_r.fd = p[0];
   err_w.fd = p[1];
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in_null.fd, 0);
-  posix_spawn_file_actions_adddup2(&actions, out_w.fd, 1);
-  posix_spawn_file_actions_adddup2(&actions, err_w.fd, 2);
-  // Nothing of ours beyond the three streams reaches the child, whatever
-  // other code forgot to mark close-on-exec.
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGTERM);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  // Its own process group, so a kill at the time limit reaches anything it started.
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
-  pid_t pid = -1;
-  int rc = ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) return err(os_error_text(rc));
+  // Spawned by hand rather than with posix_spawn: the child asks the kernel
+  // for SIGKILL when the thread that started it ends, so an encode never
+  // outlives the program (a window closed during a long compression). Only
+  // async-signal-safe calls run between fork and exec.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return err(os_error_text(errno));
+  Fd report_r, report_w;
+  report_r.fd = report[0];
+  report_w.fd = report[1];
+  const pid_t parent = ::getpid();
+  pid_t pid = ::fork();
+  if (pid < 0) return err(os_error_text(errno));
+  if (pid == 0) {
+    auto fail = [&](int code) {
+      ssize_t ignored = ::write(report_w.fd, &code, sizeof code);
+      (void)ignored;
+      ::_exit(127);
+    };
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail(errno);
+    if (::getppid() != parent) ::_exit(127);  // the program ended before the request took hold
+    // Its own process group, so a kill at the time limit reaches anything it started.
+    if (::setpgid(0, 0) != 0) fail(errno);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig : {SIGPIPE, SIGINT, SIGTERM}) ::sigaction(sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    if (::dup2(in_null.fd, 0) < 0 || ::dup2(out_w.fd, 1) < 0 || ::dup2(err_w.fd, 2) < 0) fail(errno);
+    // Nothing of ours beyond the three streams and the report pipe reaches
+    // the child, whatever other code forgot to mark close-on-exec.
+    const unsigned keep = static_cast<unsigned>(report_w.fd);
+    if ((keep > 3 && ::close_range(3, keep - 1, 0) != 0) || ::close_range(keep + 1, ~0u, 0) != 0)
+      for (int fd = 3; fd < 65536; ++fd)
+        if (fd != report_w.fd) ::close(fd);
+    ::execve(argv[0], argv.data(), environ);
+    fail(errno);
+  }
+  report_w.reset();
+  int exec_error = 0;
+  ssize_t got;
+  do {
+    got = ::read(report_r.fd, &exec_error, sizeof exec_error);
+  } while (got < 0 && errno == EINTR);
+  if (got == static_cast<ssize_t>(sizeof exec_error)) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return err(os_error_text(exec_error));
+  }
   in_null.reset();
   out_w.reset();
   err_w.reset();

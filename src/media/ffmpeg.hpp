@@ -30,6 +30,10 @@ class FfmpegCommand {
   // Starts the list with "-loglevel" "level+info".
   explicit FfmpegCommand(std::optional<std::filesystem::path> program);
   FfmpegCommand& arg(std::string a);
+  // "-i" and a local file, opened only as one of kInputFormats and only
+  // through the file protocol: a playlist, a concat list, an image pattern or
+  // any container that names other files or addresses is refused by FFmpeg.
+  FfmpegCommand& input(const std::string& path);
   const std::vector<std::string>& args() const { return args_; }  // without the program
   // Past this FFmpeg is killed and reaped; the outcome says timed_out.
   FfmpegCommand& time_limit(std::chrono::milliseconds limit) {
@@ -52,6 +56,9 @@ std::chrono::milliseconds thumbnail_time_limit(double at_secs, std::uint64_t inp
 std::chrono::milliseconds compression_time_limit(double duration_secs, std::uint64_t input_bytes);
 // "FFmpeg timed out after 120 s".
 std::string timeout_text(std::chrono::milliseconds limit);
+
+// The demuxers an input may be read with: the containers the media commands handle.
+inline constexpr const char* kInputFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mp3,wav,ogg,flac,aac";
 
 // An input path as FFmpeg must read it: a local file, never a protocol or an option.
 std::string ffmpeg_local_input(const std::string& path);

@@ -22,7 +22,6 @@ namespace {
 // Files far beyond the decoder's raster limit cannot hold an image we
 // accept; refusing them spares reading gigabytes into memory.
 constexpr std::uint64_t kMaxInputBytes = 2 * kMaxDecodedBytes;
-constexpr int kMaxConcurrentDecodes = 2;
 
 struct Input {
   std::vector<std::uint8_t> bytes;

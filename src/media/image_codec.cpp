@@ -13,6 +13,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "lib/utf8.hpp"
 #include "media/bmp.hpp"
 
 namespace belvaren::media {
@@ -250,11 +251,6 @@ Result<std::vector<std::uint8_t>> take_buffer(int rc, void* buf, std::size_t len
   return bytes;
 }
 
-std::string lower_ascii(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 }  // namespace
 
 Image::~Image() {
@@ -430,7 +426,7 @@ Result<std::vector<std::uint8_t>> encode_png(const Image& image) {
 
 Result<std::pair<std::uint32_t, std::uint32_t>> read_dimensions_by_extension(const std::filesystem::path& path) {
   init_imaging();
-  std::string ext = path.has_extension() ? lower_ascii(path.extension().string().substr(1)) : std::string();
+  std::string ext = path.has_extension() ? ascii_lower(path.extension().string().substr(1)) : std::string();
   Kind kind = Kind::None;
   if (ext == "jpg" || ext == "jpeg")
     kind = Kind::Jpeg;

@@ -11,6 +11,9 @@
 
 namespace belvaren::media {
 
+// Image decodes at once: each may hold the whole file and a large raster.
+inline constexpr int kMaxConcurrentDecodes = 2;
+
 struct ImageCompression {
   std::string output_path;
   std::uint32_t width = 0;

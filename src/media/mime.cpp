@@ -1,8 +1,5 @@
 #include "media/mime.hpp"
 
-#include <glib.h>
-
-#include <cctype>
 
 namespace belvaren::media {
 
@@ -23,17 +20,24 @@ std::string_view file_name(std::string_view path) {
   return last;
 }
 
-// Full Unicode lower-casing (so that e.g. the Kelvin sign folds to 'k');
-// bytes that are not UTF-8 fall back to ASCII folding.
+// Lower-cased the same under every locale (the locale's rules would turn
+// "GIF" into "gıf" under a Turkish one): ASCII letters fold, and of the
+// characters outside ASCII only the Kelvin sign lower-cases to a letter of the
+// table (k); every other one keeps the extension off the table, as full
+// Unicode lower-casing would.
 std::string lower(std::string_view text) {
-  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-    gchar* folded = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
-    std::string out(folded);
-    g_free(folded);
-    return out;
+  static constexpr std::string_view kKelvin = "\xE2\x84\xAA";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, kKelvin.size()) == kKelvin) {
+      out.push_back('k');
+      i += kKelvin.size() - 1;
+      continue;
+    }
+    char c = text[i];
+    out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
   }
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 

@@ -94,7 +94,7 @@ Result<Thumbnail> extract_video_thumbnail(const MediaPaths& paths, const std::st
   // call hands back no path, so nobody could ever clean it up.
 
   FfmpegCommand cmd(locate_ffmpeg(paths.program_dir));
-  cmd.arg("-i").arg(ffmpeg_local_input(input_path));
+  cmd.input(input_path);
   cmd.arg("-ss").arg(format_seek_time(at_secs));
   cmd.arg("-vframes").arg("1");
   cmd.arg("-vf").arg("scale=" + std::to_string(max_width) + ":-1");
@@ -170,7 +170,7 @@ Result<VideoCompression> compress_video(const MediaPaths& paths, const VideoJob&
   if (auto c = file->close(); !c) return err("Failed to persist temp file: " + c.error());
 
   FfmpegCommand cmd(locate_ffmpeg(paths.program_dir));
-  cmd.arg("-i").arg(ffmpeg_local_input(job.input_path));
+  cmd.input(job.input_path);
   cmd.arg("-c:v").arg("libx264").arg("-preset").arg("medium");
   cmd.arg("-crf").arg(std::to_string(job.crf));
   cmd.arg("-vf").arg(fit.filter);

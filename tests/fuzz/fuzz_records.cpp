@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   Json value = Json::parse(text, nullptr, false);
   // The argument decoding refuses deeper values before any record is read.
-  if (value.is_discarded() || cmd::nested_deeper_than(value, cmd::kMaxArgumentDepth)) return 0;
+  if (value.is_discarded() || nested_deeper_than(value, kMaxArgumentDepth)) return 0;
   const bool as_array = selector & 4;
   switch (selector & 3) {
     case 0:

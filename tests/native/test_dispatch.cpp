@@ -230,8 +230,10 @@ TEST(CommandTable, NamesKeysAndTypesAreThoseThePageUses) {
     SCOPED_TRACE(r.command);
     const cmd::CommandRow* row = find_command(r.command);
     ASSERT_NE(row, nullptr);
-    if (std::string_view(r.command).substr(0, 6) == "media_") {
-      EXPECT_EQ(row->pool, cmd::Pool::Blocking);
+    // Media work and transfers never run on the command workers.
+    const std::string_view name(r.command);
+    if (name.substr(0, 6) == "media_" || (name.substr(0, 4) == "net_" && name != "net_start_connectivity_watcher")) {
+      EXPECT_NE(row->pool, cmd::Pool::Worker);
     }
     auto wrap = [&](const std::string& key) {
       return "invalid args `" + key + "` for command `" + std::string(r.command) + "`: ";

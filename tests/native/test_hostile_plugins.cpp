@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -18,6 +21,7 @@
 #include "framework/paths.hpp"
 #include "framework/plugins/scope.hpp"
 #include "framework/runtime.hpp"
+#include "test_network_util.hpp"
 #include "test_plugins_support.hpp"
 
 namespace belvaren {
@@ -115,31 +119,58 @@ TEST(HostileTemp, TheTemporaryScopeIsThisProcessesOwnFolder) {
   EXPECT_EQ(plugins::resolve_path_variable(app, "$TEMP"), temp);
 }
 
-// A server that takes connections and never answers.
-class SilentServer {
- public:
-  SilentServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd_, 4096);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
+TEST(HostileTemp, FoldersOfRunsThatAreOverGoAtStart) {
+  test::TempDir parent;
+  auto made = [&](const std::string& name) {
+    fs::create_directories(parent.path() / name);
+    std::ofstream(parent.path() / name / "nolka-thumbnail-abc123.jpg") << "x";
+    return parent.path() / name;
+  };
+  auto lock_file = [](const fs::path& dir) {
+    return ::open((dir / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  };
+  // A run still going: another process holds the lock.
+  fs::path live = made("belvaren-Live01");
+  int held = lock_file(live);
+  ASSERT_GE(held, 0);
+  pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::flock(held, LOCK_EX);
+    ::pause();
+    ::_exit(0);
   }
-  ~SilentServer() { close(); }
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+  ::close(held);
+  // Give the holder its lock.
+  for (int i = 0; i < 200; ++i) {
+    int probe = lock_file(live);
+    bool taken = ::flock(probe, LOCK_EX | LOCK_NB) != 0;
+    ::close(probe);
+    if (taken) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  int port() const { return port_; }
+  fs::path over = made("belvaren-Over01");
+  ::close(lock_file(over));  // a lock nobody holds: its run is over
+  fs::path old = made("belvaren-Old001");  // no lock, unchanged for long
+  ::utimensat(AT_FDCWD, old.c_str(), std::array<timespec, 2>{timespec{1, 0}, timespec{1, 0}}.data(), 0);
+  fs::path fresh = made("belvaren-Fresh1");  // no lock yet: a run that is starting
+  fs::path other = made("someone-else1");
+  fs::create_directory_symlink(over, parent.path() / "belvaren-Link01");
 
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
+  EXPECT_EQ(paths::remove_stale_temp_dirs(parent.path()), 2u);
+  struct Case {
+    fs::path path;
+    bool stays;
+  } cases[] = {{live, true}, {over, false}, {old, false}, {fresh, true}, {other, true},
+               {parent.path() / "belvaren-Link01", true}};
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(fs::symlink_status(c.path)), c.stays) << c.path;
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(paths::remove_stale_temp_dirs(parent.path()), 1u);  // its run has ended now
+  EXPECT_FALSE(fs::exists(live));
+}
+
+using test::SilentServer;
 
 TEST(HostileHttp, StalledFetchesLeaveThreadsForTheApplication) {
   SilentServer silent;

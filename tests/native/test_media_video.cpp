@@ -175,8 +175,9 @@ TEST_F(MediaVideoCommand, ThumbnailArgumentsAndLookupBesideTheExecutable) {
       std::regex_match(fs::path(out).filename().string(), std::regex("nolka-thumbnail-video-[A-Za-z0-9]{6}\\.jpg")));
   EXPECT_EQ(r.value, (Json{{"path", out}, {"width", 320}, {"height", 180}}));
   EXPECT_EQ(fake_args(),
-            (std::vector<std::string>{"-loglevel", "level+info", "-i", "file:" + clip, "-ss", "1.00",
-                                      "-vframes", "1", "-vf", "scale=320:-1", "-q:v", "2", "-y", out}));
+            (std::vector<std::string>{"-loglevel", "level+info", "-format_whitelist", media::kInputFormats,
+                                      "-protocol_whitelist", "file", "-i", "file:" + clip, "-ss", "1.00", "-vframes",
+                                      "1", "-vf", "scale=320:-1", "-q:v", "2", "-y", out}));
 
   r = test::call(app, "media_extract_thumbnail",
                  Json{{"inputPath", (in_dir.path() / "-filter_complex.webm").string()},
@@ -184,9 +185,9 @@ TEST_F(MediaVideoCommand, ThumbnailArgumentsAndLookupBesideTheExecutable) {
                       {"maxWidth", 64}});
   ASSERT_TRUE(r.ok) << r.error();
   auto args = fake_args();
-  EXPECT_EQ(args[3], "file:" + (in_dir.path() / "-filter_complex.webm").string());
-  EXPECT_EQ(args[5], "12.50");
-  EXPECT_EQ(args[9], "scale=64:-1");
+  EXPECT_EQ(args[7], "file:" + (in_dir.path() / "-filter_complex.webm").string());
+  EXPECT_EQ(args[9], "12.50");
+  EXPECT_EQ(args[13], "scale=64:-1");
 }
 
 TEST_F(MediaVideoCommand, ThumbnailFailuresLeaveNoFile) {
@@ -248,7 +249,8 @@ TEST_F(MediaVideoCommand, CompressionArgumentsPresetsAndFallbacks) {
     std::string out = r.value["outputPath"];
     EXPECT_TRUE(
         std::regex_match(fs::path(out).filename().string(), std::regex("nolka-compressed-video-[A-Za-z0-9]{6}\\.mp4")));
-    EXPECT_EQ(fake_args(), (std::vector<std::string>{"-loglevel", "level+info", "-i",      "file:" + src.string(),
+    EXPECT_EQ(fake_args(), (std::vector<std::string>{"-loglevel", "level+info", "-format_whitelist", media::kInputFormats,
+                                                     "-protocol_whitelist", "file", "-i", "file:" + src.string(),
                                                      "-c:v",      "libx264",    "-preset", "medium",
                                                      "-crf",      c.crf,        "-vf",     c.filter,
                                                      "-c:a",      "aac",        "-b:a",    c.abr,
@@ -394,6 +396,41 @@ TEST_F(MediaVideoCommand, FfmpegPastItsTimeLimitIsKilledReapedAndItsOutputRemove
   EXPECT_EQ(zombie_children(), 0);
 }
 
+TEST_F(MediaVideoCommand, FfmpegEndsWithTheThreadThatStartedIt) {
+  // Records its pid, then encodes "forever".
+  {
+    std::ofstream s(bin.path() / "ffmpeg");
+    s << "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid.txt\"\nexec sleep 600\n";
+  }
+  fs::permissions(bin.path() / "ffmpeg", fs::perms::owner_all);
+  const media::MediaPaths paths{bin.path(), temp.path(), std::chrono::minutes(10)};
+  media::VideoJob job;
+  job.input_path = movie_with_size(64, 64).string();
+  job.box_width = 1280;
+  job.box_height = 720;
+  // A child process plays the program: it starts the compression and is killed mid-way,
+  // as the program is when its window closes (no clean-up of its own runs).
+  pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    (void)media::compress_video(paths, job);
+    ::_exit(0);
+  }
+  pid_t encoder = 0;
+  for (int i = 0; i < 500 && encoder == 0; ++i) {
+    std::ifstream(bin.path() / "pid.txt") >> encoder;
+    if (encoder == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GT(encoder, 0);
+  EXPECT_FALSE(ended(encoder));
+  ::kill(program, SIGKILL);
+  ::waitpid(program, nullptr, 0);
+  bool gone = false;
+  for (int i = 0; i < 500 && !(gone = ended(encoder)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(gone) << "FFmpeg outlived the program";
+  if (!gone) ::kill(encoder, SIGKILL);
+}
+
 // The real program, on small lavfi clips.
 class MediaRealFfmpeg : public MediaVideoCommand {
  protected:
@@ -421,6 +458,42 @@ TEST_F(MediaRealFfmpeg, VideoThumbnails) {
     EXPECT_EQ(f.error().rfind("Failed to read thumbnail dimensions: ", 0), 0u) << f.error();
   }
   EXPECT_EQ(temp_files(), before);
+  EXPECT_EQ(zombie_children(), 0);
+}
+
+TEST_F(MediaRealFfmpeg, InputsThatNameOtherFilesAreRefused) {
+  // A playlist naming a file outside the application's folders, a concat list
+  // and an image-sequence pattern naming files beside them.
+  TempDir outside;
+  auto secret = outside.path() / "secret.ts";
+  ASSERT_TRUE(make_video(secret, "64x48", 1.0, false));
+  fs::copy_file(secret, in_dir.path() / "inner.ts");
+  ASSERT_TRUE(make_video(in_dir.path() / "frame-%d.jpg", "64x48", 0.3, false, "-c:v mjpeg -f image2"));
+  const std::string playlist =
+      "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile://" + secret.string() + "\n#EXT-X-ENDLIST\n";
+  const std::string concat = "ffconcat version 1.0\nfile 'inner.ts'\n";
+  struct Case {
+    std::string name;
+    std::string content;  // empty: the name alone names the files
+  } cases[] = {{"evil.mp4", playlist}, {"list.mov", concat}, {"frame-%d.jpg", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path input = in_dir.path() / c.name;
+    if (!c.content.empty()) write_file(input, Bytes(c.content.begin(), c.content.end()));
+    std::size_t before = temp_files();
+    if (c.content.empty() == false) {
+      auto thumb = test::call(app, "media_extract_thumbnail", Json{{"inputPath", input.string()}});
+      EXPECT_FALSE(thumb.ok) << thumb.value.dump();
+    }
+    auto compressed = test::call(app, "media_compress_video", Json{{"inputPath", input.string()}});
+    EXPECT_FALSE(compressed.ok) << compressed.value.dump();
+    EXPECT_EQ(temp_files(), before);
+  }
+  // A real container still goes through.
+  auto clip = in_dir.path() / "clip.mp4";
+  ASSERT_TRUE(make_video(clip, "64x48", 1.0, false));
+  auto ok = test::call(app, "media_extract_thumbnail", Json{{"inputPath", clip.string()}, {"atSecs", 0.2}});
+  EXPECT_TRUE(ok.ok) << ok.error();
   EXPECT_EQ(zombie_children(), 0);
 }
 

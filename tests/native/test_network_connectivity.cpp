@@ -77,6 +77,7 @@ TEST(NetProbe, AnyAnswerIsOnlineAndNoAnswerIsOffline) {
   ProbeServer server;
   server.status = 500;
   test::NetApp net;
+  net.allow(server.loop);  // the service's own origin
   auto r = test::call(net.app, "net_check_connectivity", Json{{"apiUrl", server.url()}});
   ASSERT_TRUE(r.ok) << r.error();
   EXPECT_EQ(r.value["online"], true);
@@ -89,7 +90,7 @@ TEST(NetProbe, AnyAnswerIsOnlineAndNoAnswerIsOffline) {
 
   const Json offline{{"online", false}, {"latencyMs", nullptr}, {"effectiveType", nullptr}};
   for (std::string url :
-       {std::string("not a url"), std::string("http://127.0.0.1:1/"), std::string("file:///etc/hostname"),
+       {std::string("not a url"), std::string("file:///etc/hostname"),
         std::string("127.0.0.1:") + std::to_string(server.loop.port()), std::string("http://"),
         server.url() + std::string("\0x", 2)}) {
     auto off = test::call(net.app, "net_check_connectivity", Json{{"apiUrl", url}});
@@ -97,6 +98,36 @@ TEST(NetProbe, AnyAnswerIsOnlineAndNoAnswerIsOffline) {
     EXPECT_EQ(off.value, offline) << url;
   }
   EXPECT_EQ(server.heads.load(), 1);  // no scheme is guessed for a bare host:port
+}
+
+TEST(NetProbe, AddressesOutsideTheDownloadRulesAreNeverProbed) {
+  ProbeServer server;  // loopback, and not the service's origin
+  test::NetApp net;
+  const std::string port = std::to_string(server.loop.port());
+  struct Case {
+    std::string url;
+    std::string error;
+  } cases[] = {
+      {"http://127.0.0.1:" + port + "/health", "Address not allowed: 127.0.0.1 is a loopback address"},
+      {"http://localhost:" + port + "/health", "Address not allowed: 127.0.0.1 is a loopback address"},
+      {"http://[::1]:" + port + "/health", "Address not allowed: ::1 is a loopback address"},
+      // Never contacted: the guard refuses a private address before anything is sent.
+      {"http://10.0.0.1/", "Address not allowed: 10.0.0.1 is a private address"},
+  };
+  for (const auto& c : cases) {
+    auto r = test::call(net.app, "net_check_connectivity", Json{{"apiUrl", c.url}});
+    EXPECT_EQ(r.error(), c.error) << c.url;
+  }
+  EXPECT_EQ(server.heads.load(), 0);
+
+  // The watcher follows the same rules: a refused address reads as offline and is never probed.
+  auto running = std::make_shared<std::atomic<bool>>(true);
+  std::thread watcher([&] { net::connectivity_watcher_loop(net.app, cases[0].url, 1, running); });
+  EXPECT_TRUE(eventually([&] { return !net.events("net:connectivity-changed").empty(); }, 5s));
+  running->store(false);
+  watcher.join();
+  EXPECT_EQ(net.events("net:connectivity-changed").front().payload, (Json{{"online", false}, {"latencyMs", nullptr}}));
+  EXPECT_EQ(server.heads.load(), 0);
 }
 
 TEST(NetProbe, AnAnswerLaterThanTheTimeOutIsOffline) {
@@ -112,6 +143,7 @@ TEST(NetProbe, AnAnswerLaterThanTheTimeOutIsOffline) {
 
 TEST_F(WatcherTest, ReportsTheFirstProbeAndEachFlipOnly) {
   auto server = std::make_unique<ProbeServer>();
+  net.allow(server->loop);
   int port = server->loop.port();
   std::string url = server->url();
   start(url, 1);
@@ -134,6 +166,8 @@ TEST_F(WatcherTest, ReportsTheFirstProbeAndEachFlipOnly) {
 
 TEST_F(WatcherTest, ANewStartStopsTheOldWatcherWithinASecond) {
   ProbeServer first, second;
+  net.allow(first.loop);
+  net.allow(second.loop);
   // A huge interval must neither overflow nor keep the old watcher alive.
   start(first.url(), std::numeric_limits<std::uint64_t>::max());
   ASSERT_TRUE(eventually([&] { return changes().size() == 1; }, 3s));
@@ -150,6 +184,7 @@ TEST_F(WatcherTest, ANewStartStopsTheOldWatcherWithinASecond) {
 
 TEST_F(WatcherTest, AZeroIntervalStillPausesASecond) {
   ProbeServer server;
+  net.allow(server.loop);
   start(server.url(), 0);
   std::this_thread::sleep_for(2500ms);
   EXPECT_GE(server.heads.load(), 2);
@@ -158,6 +193,7 @@ TEST_F(WatcherTest, AZeroIntervalStillPausesASecond) {
 
 TEST_F(WatcherTest, AbsentIntervalMeansThirtySeconds) {
   ProbeServer server;
+  net.allow(server.loop);
   auto r = test::call(net.app, "net_start_connectivity_watcher", Json{{"apiUrl", server.url()}});
   ASSERT_TRUE(r.ok) << r.error();
   ASSERT_TRUE(eventually([&] { return changes().size() == 1; }, 3s));

@@ -7,7 +7,10 @@
 
 #include "commands/net_download.hpp"
 #include "db/queries.hpp"
+#include "framework/paths.hpp"
+#include "framework/plugin.hpp"
 #include "test_network_util.hpp"
+#include "test_plugins_support.hpp"
 
 namespace belvaren {
 namespace {
@@ -364,6 +367,77 @@ TEST_F(DownloadTest, TheDatabaseStaysFreeWhileTheBodyStreams) {
   EXPECT_LT(took, std::chrono::milliseconds(200));
   auto r = pending.get();
   ASSERT_TRUE(r.ok) << r.error();
+}
+
+TEST_F(DownloadTest, AFileAlreadyInTheDownloadFolderIsKept) {
+  serve("/report.pdf", &body200k, true);
+  start();
+  auto downloads = paths::download_dir();
+  ASSERT_TRUE(downloads);
+  // A folder of this test's own inside the user's download folder, removed at the end.
+  test::TempDir scratch;
+  const fs::path dir = *downloads / ("belvaren-test-" + scratch.path().filename().string());
+  fs::create_directories(dir);
+  struct Case {
+    std::vector<std::string> existing;  // files the user already has
+    std::string dest;
+    std::string written;                // where the download lands
+  } cases[] = {
+      {{}, "new.pdf", "new.pdf"},
+      {{"report.pdf"}, "report.pdf", "report (1).pdf"},
+      {{"twice.pdf", "twice (1).pdf"}, "twice.pdf", "twice (2).pdf"},
+      {{"noext"}, "noext", "noext (1)"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dest);
+    for (const auto& e : c.existing) std::ofstream(dir / e) << "the user's own " << e;
+    const std::string url = loop.url("/report.pdf?n=" + std::to_string(n++));
+    auto r = download(url, (dir / c.dest).string());
+    ASSERT_TRUE(r.ok) << r.error();
+    EXPECT_EQ(r.value["localPath"], (dir / c.written).string());
+    EXPECT_EQ(test::read_file(dir / c.written), body200k);
+    for (const auto& e : c.existing) EXPECT_EQ(test::read_file(dir / e), "the user's own " + e);
+    EXPECT_EQ(record(url)->local_path, (dir / c.written).string());
+  }
+  // In the application's own media folder a named target is still replaced.
+  std::ofstream(media_dir() / "mine.bin") << "old";
+  auto r = download(loop.url("/report.pdf?media"), (media_dir() / "mine.bin").string());
+  ASSERT_TRUE(r.ok) << r.error();
+  EXPECT_EQ(r.value["localPath"], (media_dir() / "mine.bin").string());
+  EXPECT_EQ(test::read_file(media_dir() / "mine.bin"), body200k);
+  fs::remove_all(dir);
+}
+
+TEST_F(DownloadTest, DownloadsFromASilentServerLeaveThreadsForTheApplication) {
+  test::SilentServer silent;
+  net.origins->urls.push_back(silent.url("/"));
+  std::vector<std::future<test::Outcome>> pending;
+  for (int i = 0; i < 600; ++i)
+    pending.push_back(std::async(std::launch::async, [&, i] {
+      return test::call(net.app, "net_download_file",
+                        Json{{"url", silent.url("/f" + std::to_string(i))}, {"authToken", "t"}},
+                        std::chrono::seconds(300));
+    }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // let them connect and wait
+
+  // The report-card preview and the file-system plug-in still get their threads.
+  auto preview = std::async(std::launch::async, [&] {
+    return test::call(net.app, "preview_bulletin_pdf", Json{{"templateName", "x"}, {"jsonData", "{}"}},
+                      std::chrono::seconds(20));
+  });
+  test::PluginHarness h;
+  h.builder.plugin(make_fs_plugin());
+  auto exists = h.call("plugin:fs|exists", Json{{"path", (h.root.path() / "tmp" / "x").string()}}, "main", true,
+                       std::chrono::seconds(20));
+  EXPECT_TRUE(exists.ok) << exists.error();
+  EXPECT_NE(preview.get().error(), "test timeout");
+
+  silent.close();  // every waiting download now fails fast
+  for (auto& p : pending) {
+    auto r = p.get();
+    EXPECT_EQ(r.error().rfind("Download failed after 3 retries: Request error: ", 0), 0u) << r.error();
+  }
 }
 
 TEST_F(DownloadTest, PoisonedDatabaseLockFailsTheLookUp) {

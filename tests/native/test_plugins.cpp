@@ -119,8 +119,25 @@ TEST_F(OpenerFixture, RevealsExistingItems) {
   ASSERT_TRUE(many.ok) << many.error();
   EXPECT_EQ(launcher->revealed, (std::vector<fs::path>{file, file}));
 
-  auto missing = h.call("plugin:opener|reveal_item_in_dir", Json{{"path", (h.root.path() / "nope").string()}});
-  EXPECT_EQ(missing.error(), "Failed to reveal " + (h.root.path() / "nope").string() + ": path does not exist");
+  // Outside the application's folders, an existing file and a missing one get the same answer.
+  std::ofstream(h.root.path() / "outside.pdf") << "%PDF";
+  fs::create_directories(h.root.path() / "tmp" / "sub");
+  fs::create_symlink(h.root.path() / "outside.pdf", h.root.path() / "tmp" / "sub" / "link.pdf");
+  const std::string outside = ": the path lies outside the folders this application may show";
+  struct Case {
+    fs::path path;
+    std::string error;
+  } cases[] = {
+      {h.root.path() / "tmp" / "nope", ": path does not exist"},
+      {h.root.path() / "outside.pdf", outside},
+      {h.root.path() / "missing.pdf", outside},
+      {h.root.path() / "tmp" / ".." / "outside.pdf", outside},
+      {h.root.path() / "tmp" / "sub" / "link.pdf", outside},
+      {"/", outside},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(h.call("plugin:opener|reveal_item_in_dir", Json{{"path", c.path.string()}}).error(),
+              "Failed to reveal " + c.path.string() + c.error);
   EXPECT_FALSE(h.call("plugin:opener|reveal_item_in_dir", Json{{"path", "relative.pdf"}}).ok);
   EXPECT_FALSE(h.call("plugin:opener|reveal_item_in_dir", Json::object()).ok);
   EXPECT_EQ(launcher->revealed.size(), 2u);

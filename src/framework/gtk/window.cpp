@@ -1,5 +1,6 @@
 #include "framework/gtk/window.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -16,10 +17,12 @@
 #include <string>
 
 #include "framework/authority.hpp"
+#include "framework/bridge.hpp"
 #include "framework/gtk/bridge_script.hpp"
 #include "framework/gtk/shell_policy.hpp"
 #include "framework/gtk/typesetter.hpp"
 #include "framework/modules/modules.hpp"
+#include "framework/paths.hpp"
 #include "framework/protocol.hpp"
 
 namespace belvaren::gtk {
@@ -247,28 +250,7 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
     std::string script = settle_script(token, call_id, ok, result);
     on_main([app, script = std::move(script)] { app->evaluate(script); });
   };
-  Json message = Json::parse(head->body, nullptr, false);
-  if (!message.is_object()) return answer(false, Json("Invalid call: the message is not valid JSON"));
-  auto nonce = message.find("nonce");
-  if (nonce == message.end() || !nonce->is_string() || nonce->get<std::string>() != g_app->nonce()) return;
-  auto cmd = message.find("cmd");
-  if (cmd == message.end() || !cmd->is_string()) return answer(false, Json("Invalid call: no command name"));
-
-  Payload payload;
-  if (auto bytes = message.find("bytes"); bytes != message.end() && bytes->is_array()) {
-    Bytes raw_bytes;
-    raw_bytes.reserve(bytes->size());
-    for (const auto& b : *bytes)
-      raw_bytes.push_back(static_cast<std::uint8_t>(b.is_number_unsigned() ? b.get<unsigned>() : 0));
-    payload = std::move(raw_bytes);
-  } else if (auto args = message.find("args"); args != message.end()) {
-    payload = std::move(*args);
-  } else {
-    payload = Json::object();
-  }
-  auto responder = std::make_shared<Responder>(std::move(answer));
-  Invocation call{cmd->get<std::string>(), std::move(payload), std::move(responder), "main"};
-  route_call(*app, app->builder(), *app->context().authority, std::move(call), true);
+  enter_message(*app, app->builder(), *app->context().authority, head->body, app->nonce(), std::move(answer));
 }
 
 GdkPixbuf* icon_pixbuf(const Icon& icon) {
@@ -378,6 +360,19 @@ Status run_application_with(Builder builder, AppContext context, StartedHook sta
   // value set outside stays.
   if (!has_gpu_render_node()) setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
   if (!gtk_init_check(nullptr, nullptr)) return err("failed to initialize GTK: cannot open display");
+  // Made now, so the folders earlier runs left behind go at start.
+  paths::temp_dir();
+  // Asked to end (a session ending, a terminal closed): leave the loop the
+  // normal way, so the way out cleans up as a closed window does.
+  for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    g_unix_signal_add(sig, +[](gpointer data) -> gboolean {
+      if (gtk_main_level() > 0) {
+        gtk_main_quit();
+        return G_SOURCE_CONTINUE;
+      }
+      paths::remove_temp_dir();
+      std::_Exit(128 + GPOINTER_TO_INT(data));
+    }, GINT_TO_POINTER(sig));
   auto app = std::make_unique<GtkApp>(std::move(builder), std::move(context));
   g_app = app.get();
   const Config& config = app->context().config;
@@ -465,6 +460,8 @@ Status run_application(Builder builder, AppContext context) {
   // The application has ended: the process ends here. Detached tasks (transfers,
   // the connectivity watcher) may still be running, so static destructors must not.
   std::fflush(nullptr);
+  // _Exit skips the exit handlers, the temporary folder's removal among them.
+  paths::remove_temp_dir();
   std::_Exit(0);
 }
 

@@ -250,8 +250,28 @@ Status copy_bytes(const fs::path& from, const fs::path& to) {
 }
 
 struct LineReader {
+  std::mutex m;  // two reads of one reader at once take turns
   std::ifstream in;
+  fs::path path;
+  std::uint64_t taken = 0;  // bytes of the file handed out so far, line ends included
 };
+
+enum class LineEnd { Line, End, TooLarge };
+
+// One line without its "\n"; a reader hands out at most `limit` bytes in all,
+// so a file without line breaks (or a sparse one) is never read whole.
+LineEnd next_line(LineReader& r, std::string& line, std::uint64_t limit) {
+  std::streambuf* sb = r.in.rdbuf();
+  bool any = false;
+  for (;;) {
+    int c = sb->sbumpc();
+    if (c == std::char_traits<char>::eof()) return any ? LineEnd::Line : LineEnd::End;
+    any = true;
+    if (++r.taken > limit) return LineEnd::TooLarge;
+    if (c == '\n') return LineEnd::Line;
+    line.push_back(static_cast<char>(c));
+  }
+}
 
 class FsPlugin final : public Plugin {
  public:
@@ -373,6 +393,7 @@ class FsPlugin final : public Plugin {
       if (!regular) return err(regular.error());
       ::close(*regular);
       auto reader = std::make_shared<LineReader>();
+      reader->path = *p;
       reader->in.open(*p, std::ios::binary);
       if (!reader->in) return failed("open file", *p, errno ? errno : ENOENT);
       std::lock_guard lock(mutex_);
@@ -392,9 +413,17 @@ class FsPlugin final : public Plugin {
         reader = it->second;
       }
       std::string line;
-      if (!std::getline(reader->in, line)) {
+      LineEnd got;
+      {
+        std::lock_guard turn(reader->m);
+        got = next_line(*reader, line, kMaxReadTextBytes);
+      }
+      if (got != LineEnd::Line) {
         std::lock_guard lock(mutex_);
         readers_.erase(*rid);  // done: the reader goes with its last answer
+        if (got == LineEnd::TooLarge)
+          return err("failed to read file at path: " + reader->path.string() + " with error: the file is larger than the " +
+                     std::to_string(kMaxReadTextBytes) + " bytes one read may return");
         return Json();
       }
       if (!line.empty() && line.back() == '\r') line.pop_back();

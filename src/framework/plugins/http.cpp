@@ -27,6 +27,7 @@
 #include "framework/plugin.hpp"
 #include "framework/plugins/args.hpp"
 #include "framework/plugins/scope.hpp"
+#include "lib/utf8.hpp"
 
 namespace belvaren {
 
@@ -40,8 +41,9 @@ constexpr long kDefaultRedirects = 10;
 // A transfer that moves no byte for this long is given up (server stalled).
 constexpr long kStallSeconds = 60;
 constexpr long kDefaultConnectTimeoutMs = 30'000;
-// A body the page stops reading is given up after this long.
-constexpr auto kReadStall = std::chrono::seconds(120);
+// A body the page stops reading is given up after this long, and a finished
+// request or body the page never claims is dropped after as long again.
+constexpr auto kReadStall = std::chrono::milliseconds(120'000);
 // Transfers holding blocking threads at once; the rest wait in line without
 // a thread, so the application's own blocking work always finds threads.
 constexpr std::size_t kMaxActiveTransfers = 32;
@@ -129,13 +131,6 @@ bool is_header_value(std::string_view s) {
   return true;
 }
 
-std::string lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 std::string trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
@@ -176,7 +171,7 @@ Result<ParsedUrl> parse_url(const std::string& text) {
   auto full = u.part(CURLUPART_URL);
   if (!full) return err("invalid url " + text);
   out.request = *full;
-  out.scoped = lower(*scheme) + "://" + lower(*host);
+  out.scoped = ascii_lower(*scheme) + "://" + ascii_lower(*host);
   if (auto port = u.part(CURLUPART_PORT)) out.scoped += ":" + *port;
   out.scoped += u.part(CURLUPART_PATH).value_or("/");
   if (auto query = u.part(CURLUPART_QUERY)) out.scoped += "?" + *query;
@@ -276,6 +271,9 @@ struct Registry {
   }
   // Drops both resource ids of a transfer.
   void forget(const Transfer& t);
+  // Drops the finished transfers the page has left unclaimed for longer than
+  // their read stall, so unread bodies do not pile up for the process's life.
+  void drop_unclaimed();
 };
 
 // One request and its response body, shared by the page's calls and the transfer thread.
@@ -289,6 +287,9 @@ struct Transfer {
   bool cancelled = false;
   bool published = false;
   bool finished = false;
+  std::chrono::milliseconds read_stall = kReadStall;
+  // Since when the finished transfer has waited for the page (guarded by m).
+  std::chrono::steady_clock::time_point idle_since;
   std::optional<std::string> error;
   Json response;
   std::string buffer;
@@ -307,6 +308,18 @@ void Registry::forget(const Transfer& t) {
   std::lock_guard lock(m);
   requests.erase(t.request_rid);
   responses.erase(t.response_rid);
+}
+
+void Registry::drop_unclaimed() {
+  const auto now = std::chrono::steady_clock::now();
+  std::lock_guard lock(m);
+  for (Table* table : {&requests, &responses}) {
+    std::erase_if(*table, [&](const auto& entry) {
+      Transfer& t = *entry.second;
+      std::lock_guard tl(t.m);
+      return t.finished && now - t.idle_since > t.read_stall;
+    });
+  }
 }
 
 // The transfer's ids go once the page has had its last answer.
@@ -392,7 +405,7 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
   }
   auto colon = line.find(':');
   if (colon != std::string_view::npos)
-    t.headers.emplace_back(lower(std::string(line.substr(0, colon))), trim(line.substr(colon + 1)));
+    t.headers.emplace_back(ascii_lower(std::string(line.substr(0, colon))), trim(line.substr(colon + 1)));
   return size * n;
 }
 
@@ -403,9 +416,9 @@ size_t on_body(char* data, size_t size, size_t n, void* user) {
   Settle settle;
   {
     std::unique_lock lock(t.m);
-    if (!t.room.wait_for(lock, kReadStall, [&] { return t.cancelled || t.buffer.size() < kMaxBuffered; })) {
+    if (!t.room.wait_for(lock, t.read_stall, [&] { return t.cancelled || t.buffer.size() < kMaxBuffered; })) {
       if (!t.error)
-        t.error = "error reading body: the body was not read for " + std::to_string(kReadStall.count()) + " s";
+        t.error = "error reading body: the body was not read for " + std::to_string(t.read_stall.count() / 1000) + " s";
       return 0;  // aborts the transfer
     }
     if (t.cancelled) return 0;  // aborts the transfer
@@ -427,6 +440,7 @@ void fail(Transfer& t, std::string message) {
   {
     std::lock_guard lock(t.m);
     t.finished = true;
+    t.idle_since = std::chrono::steady_clock::now();
     if (!t.error) t.error = std::move(message);
     if (t.send_waiter) settles.push_back(Settle{std::move(t.send_waiter), false, Json(*t.error)});
     if (t.read_waiter) settles.push_back(Settle{std::move(t.read_waiter), false, Json(*t.error)});
@@ -459,7 +473,7 @@ void run_transfer(std::shared_ptr<Transfer> tp, Request req) {
     curl_slist* headers = nullptr;
     for (const auto& [n, v] : req.headers) headers = curl_slist_append(headers, (n + ": " + v).c_str());
     if (req.body && std::none_of(req.headers.begin(), req.headers.end(),
-                                 [](const auto& h) { return lower(h.first) == "content-type"; }))
+                                 [](const auto& h) { return ascii_lower(h.first) == "content-type"; }))
       headers = curl_slist_append(headers, "Content-Type:");  // curl would add a form type otherwise
     headers = curl_slist_append(headers, "Expect:");
 
@@ -520,7 +534,7 @@ void run_transfer(std::shared_ptr<Transfer> tp, Request req) {
       // Credentials stay with the origin they were given for.
       if (!same_origin(url, parsed->request)) {
         std::erase_if(req.headers, [](const auto& h) {
-          std::string n = lower(h.first);
+          std::string n = ascii_lower(h.first);
           return n == "authorization" || n == "cookie" || n == "proxy-authorization";
         });
       }
@@ -542,6 +556,7 @@ void run_transfer(std::shared_ptr<Transfer> tp, Request req) {
     {
       std::lock_guard lock(t.m);
       t.finished = true;
+      t.idle_since = std::chrono::steady_clock::now();
       if (t.read_waiter && t.buffer.empty()) {
         Json done = Json::object();
         done["data"] = "";
@@ -555,43 +570,9 @@ void run_transfer(std::shared_ptr<Transfer> tp, Request req) {
   }
 }
 
-// Runs transfers on the blocking pool, at most kMaxActiveTransfers at once.
-class TransferSlots : public std::enable_shared_from_this<TransferSlots> {
- public:
-  // False when too many transfers already wait.
-  bool submit(std::function<void()> job) {
-    {
-      std::lock_guard lock(m_);
-      if (active_ >= kMaxActiveTransfers) {
-        if (queue_.size() >= kMaxQueuedTransfers) return false;
-        queue_.push_back(std::move(job));
-        return true;
-      }
-      ++active_;
-    }
-    Runtime::global().spawn_blocking([self = shared_from_this(), job = std::move(job)]() mutable {
-      for (;;) {
-        job();
-        std::lock_guard lock(self->m_);
-        if (self->queue_.empty()) {
-          --self->active_;
-          return;
-        }
-        job = std::move(self->queue_.front());
-        self->queue_.pop_front();
-      }
-    });
-    return true;
-  }
-
- private:
-  std::mutex m_;
-  std::size_t active_ = 0;
-  std::deque<std::function<void()>> queue_;
-};
-
 class HttpPlugin final : public Plugin {
  public:
+  explicit HttpPlugin(std::chrono::milliseconds read_stall) : read_stall_(read_stall) {}
   std::string_view name() const override { return "http"; }
 
   bool handle(AppHandle&, const Authority& authority, std::string_view command, Invocation& call) override {
@@ -608,7 +589,9 @@ class HttpPlugin final : public Plugin {
       if (!parsed || !plugins::url_in_scope(req->scope, parsed->scoped))
         return reject("url not allowed on the configured scope: " + req->url), true;
       req->url = parsed->request;
+      reg_->drop_unclaimed();
       auto transfer = std::make_shared<Transfer>();
+      transfer->read_stall = read_stall_;
       std::uint64_t rid;
       {
         std::lock_guard lock(reg_->m);
@@ -648,6 +631,7 @@ class HttpPlugin final : public Plugin {
       bool failed = false;
       {
         std::lock_guard lock(t->m);
+        t->idle_since = std::chrono::steady_clock::now();
         if (t->published) {
           settle = Settle{call.responder, true, t->response};
         } else if (t->error) {
@@ -671,6 +655,7 @@ class HttpPlugin final : public Plugin {
       bool drop = false;
       {
         std::lock_guard lock(t->m);
+        t->idle_since = std::chrono::steady_clock::now();
         if (!t->buffer.empty()) {
           settle = Settle{call.responder, true, take_chunk(*t)};
           drop = settle.value["done"].get<bool>();
@@ -723,16 +708,19 @@ class HttpPlugin final : public Plugin {
     for (auto& s : settles) s();
   }
 
+  std::chrono::milliseconds read_stall_;
   std::shared_ptr<Registry> reg_ = std::make_shared<Registry>();
-  std::shared_ptr<TransferSlots> slots_ = std::make_shared<TransferSlots>();
+  std::shared_ptr<Lane> slots_ = Runtime::global().blocking_lane(kMaxActiveTransfers, kMaxQueuedTransfers);
 };
 
 }  // namespace
 
-std::unique_ptr<Plugin> make_http_plugin() {
+std::unique_ptr<Plugin> make_http_plugin(std::chrono::milliseconds read_stall) {
   static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
   (void)initialised;
-  return std::make_unique<HttpPlugin>();
+  return std::make_unique<HttpPlugin>(read_stall);
 }
+
+std::unique_ptr<Plugin> make_http_plugin() { return make_http_plugin(kReadStall); }
 
 }  // namespace belvaren

@@ -74,8 +74,14 @@ class OpenerPlugin final : public Plugin {
     }
     if (paths.empty()) return void(call.responder->reject(Json(std::string("no path to reveal"))));
     for (auto& p : paths) {
+      // Outside the application's folders the answer is one and the same,
+      // so it tells the page nothing about which of the user's files exist.
+      auto physical = p.is_absolute() ? physical_path(p.lexically_normal()) : Result<fs::path>(err(""));
+      if (!physical || !in_app_folders(app, *physical))
+        return void(call.responder->reject(
+            Json("Failed to reveal " + p.string() + ": the path lies outside the folders this application may show")));
       std::error_code ec;
-      if (!p.is_absolute() || !fs::exists(p, ec))
+      if (!fs::exists(*physical, ec))
         return void(call.responder->reject(Json("Failed to reveal " + p.string() + ": path does not exist")));
       p = p.lexically_normal();
     }

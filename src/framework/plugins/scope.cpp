@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <vector>
+
+#include "framework/paths.hpp"
 
 namespace belvaren::plugins {
 
@@ -38,6 +41,25 @@ std::optional<fs::path> app_data(const AppHandle& app) {
 constexpr int kMaxLinks = 40;
 
 }  // namespace
+
+bool in_app_folders(AppHandle& app, const fs::path& resolved) {
+  auto physical = [](const std::optional<fs::path>& p) -> std::optional<fs::path> {
+    if (!p) return std::nullopt;
+    auto r = physical_path(*p);
+    if (!r) return std::nullopt;
+    return std::move(r).value();
+  };
+  const std::optional<fs::path> roots[] = {physical(app_data(app)), physical(resolve_path_variable(app, "$APPCONFIG")),
+                                           physical(resolve_path_variable(app, "$APPCACHE")),
+                                           physical(app.temp_dir()), physical(paths::download_dir())};
+  for (const auto& root : roots) {
+    if (!root) continue;
+    auto [r, p] = std::mismatch(root->begin(), root->end(), resolved.begin(), resolved.end());
+    // A trailing empty component ("dir/") of the root matches anything.
+    if (r == root->end() || (std::next(r) == root->end() && r->empty())) return true;
+  }
+  return false;
+}
 
 std::optional<fs::path> resolve_path_variable(const AppHandle& app, std::string_view variable) {
   if (variable == "$TEMP") return app.temp_dir();

@@ -22,6 +22,11 @@ std::optional<std::filesystem::path> resolve_path_variable(const AppHandle& app,
 // operation on `path` really lands. Relative paths are refused.
 Result<std::filesystem::path> physical_path(const std::filesystem::path& path);
 
+// Whether `resolved` (a physical path) lies in or below one of the folders a
+// page's files may come from: the application's data, configuration and cache
+// folders, its own temporary folder and the user's download folder.
+bool in_app_folders(AppHandle& app, const std::filesystem::path& resolved);
+
 // Whether `resolved` (a physical path) is admitted by the "path" values of `scope`.
 bool path_in_scope(const AppHandle& app, const ResolvedScope& scope, const std::filesystem::path& resolved);
 
