@@ -268,7 +268,7 @@ describe('parents page', () => {
         result: { errors: [{ message: 'Téléphone déjà utilisé' }] },
       } as MockedResponse,
     ]);
-    fireEvent.click(await screen.findByTestId('parent-card-p3'));
+    fireEvent.click(within(await screen.findByTestId('parent-card-p3')).getAllByRole('button')[0]);
     fireEvent.click(screen.getByRole('button', { name: /Modifier/ }));
     expect(await screen.findByText('Modifier le parent')).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: /^Modifier$/ }));
@@ -282,7 +282,7 @@ describe('parents page', () => {
 
   it("opens a child's student profile above the parent profile", async () => {
     renderPage([parentsMock()]);
-    fireEvent.click(await screen.findByTestId('parent-card-p1'));
+    fireEvent.click(within(await screen.findByTestId('parent-card-p1')).getAllByRole('button')[0]);
     fireEvent.click(screen.getByRole('tab', { name: /Enfants/ }));
     fireEvent.click(
       within(screen.getByTestId('parent-child-s2')).getByRole('button', { name: /Voir le profil/ }),

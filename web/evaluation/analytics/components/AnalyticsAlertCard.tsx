@@ -11,7 +11,11 @@ export function AnalyticsAlertCard({ alert }: { alert: AnalyticsAlert }) {
       className={`rounded-lg border-l-4 p-4 ${severity.cardClass}`}
     >
       <div className="flex items-start gap-3">
-        <Icon className={`mt-0.5 h-5 w-5 shrink-0 ${severity.iconClass}`} aria-label={severity.label} />
+        <Icon
+          className={`mt-0.5 h-5 w-5 shrink-0 ${severity.iconClass}`}
+          role="img"
+          aria-label={severity.label}
+        />
         <div className="min-w-0 flex-1">
           <div className="flex items-center gap-2">
             <h4 className="font-semibold text-gray-900 dark:text-white">{alert.title}</h4>
@@ -19,6 +23,7 @@ export function AnalyticsAlertCard({ alert }: { alert: AnalyticsAlert }) {
               <span
                 data-testid="unread-dot"
                 className="h-2 w-2 rounded-full bg-purple-500"
+                role="img"
                 aria-label="Non lue"
               />
             )}

@@ -1,5 +1,5 @@
 import { AlertCircle, AlertTriangle, ChevronDown, ChevronRight, TrendingDown } from 'lucide-react';
-import { useState } from 'react';
+import { useState, type CSSProperties } from 'react';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import type { GetGradesDashboardData, GradeValidationSummary } from '../api/gradesOperations';
 import {
@@ -297,8 +297,14 @@ export function GradesDashboardView({ data }: { data: GetGradesDashboardData }) 
                     {mention && (
                       <span
                         data-testid="mention-badge"
-                        className="rounded-full px-2 py-0.5 text-xs font-medium"
-                        style={{ color: mention.color, backgroundColor: `${mention.color}20` }}
+                        // The mention's own colour, deepened (lightened in the dark theme) until it reads on its tint.
+                        className="rounded-full px-2 py-0.5 text-xs font-medium text-[color-mix(in_srgb,var(--mention)_55%,black)] dark:text-[color-mix(in_srgb,var(--mention)_50%,white)]"
+                        style={
+                          {
+                            '--mention': mention.color,
+                            backgroundColor: `${mention.color}20`,
+                          } as CSSProperties
+                        }
                       >
                         {mention.label}
                       </span>

@@ -1,5 +1,5 @@
 import { Download, Eye, Send } from 'lucide-react';
-import { createElement, type KeyboardEvent, type MouseEvent } from 'react';
+import { createElement, useId, type MouseEvent } from 'react';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import type { GeneratedDocument } from '../api/reportOperations';
 import { documentTypeIcon, documentTypeLabel, documentTypeTint } from '../lib/documentKinds';
@@ -21,32 +21,33 @@ export function DocumentCard({ document: doc, onOpen, onSend }: DocumentCardProp
     event.stopPropagation();
     run?.();
   };
-  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    if (event.target === event.currentTarget && (event.key === 'Enter' || event.key === ' ')) {
-      event.preventDefault();
-      onOpen(doc);
-    }
-  };
+  const id = useId();
 
   return (
+    // The whole card opens the details through one button drawn over it; the
+    // actions stand beside that button, above it, not inside it.
     <div
       data-testid="document-card"
-      role="button"
-      tabIndex={0}
       onClick={() => onOpen(doc)}
-      onKeyDown={onKeyDown}
-      className="group relative cursor-pointer rounded-xl border border-gray-200 bg-white p-4 shadow-sm transition hover:border-indigo-300 hover:shadow-md focus:outline-none focus-visible:ring-2 focus-visible:ring-indigo-500 dark:border-gray-800 dark:bg-gray-900"
+      className="group relative cursor-pointer rounded-xl border border-gray-200 bg-white p-4 shadow-sm transition hover:border-indigo-300 hover:shadow-md dark:border-gray-800 dark:bg-gray-900"
     >
+      <button
+        type="button"
+        aria-labelledby={`${id}-name ${id}-type`}
+        className="absolute inset-0 h-full w-full rounded-xl"
+      />
       <div className="flex items-start justify-between gap-2">
         <span className={`rounded-lg p-2 ${documentTypeTint(doc.type)}`}>
           {createElement(documentTypeIcon(doc.type), { className: 'h-5 w-5', 'aria-hidden': true })}
         </span>
         <DocumentStatusBadge status={doc.status} />
       </div>
-      <p className="mt-3 truncate font-semibold text-gray-900 dark:text-white">
+      <p id={`${id}-name`} className="mt-3 truncate font-semibold text-gray-900 dark:text-white">
         {doc.studentName || 'Document'}
       </p>
-      <p className="text-sm text-gray-500 dark:text-gray-400">{documentTypeLabel(doc.type)}</p>
+      <p id={`${id}-type`} className="text-sm text-gray-500 dark:text-gray-400">
+        {documentTypeLabel(doc.type)}
+      </p>
       <div className="mt-2 flex flex-wrap gap-1.5">
         {doc.className && (
           <span className="rounded-md bg-gray-100 px-2 py-0.5 text-xs text-gray-700 dark:bg-gray-800 dark:text-gray-300">
@@ -59,7 +60,7 @@ export function DocumentCard({ document: doc, onOpen, onSend }: DocumentCardProp
           </span>
         )}
       </div>
-      <p className="mt-3 text-xs text-gray-400">{formatDocumentDate(doc.createdAt)}</p>
+      <p className="mt-3 text-xs text-gray-500 dark:text-gray-400">{formatDocumentDate(doc.createdAt)}</p>
       <div className="absolute right-3 bottom-3 flex gap-1 opacity-0 transition-opacity group-focus-within:opacity-100 group-hover:opacity-100">
         <button type="button" title="Voir" aria-label="Voir" onClick={action()} className={ACTION_CLASS}>
           <Eye className="h-4 w-4" aria-hidden="true" />

@@ -122,7 +122,7 @@ export function AttendanceDashboard({
                   <TriangleAlert className="mt-0.5 h-4 w-4 shrink-0" aria-hidden="true" />
                   <div>
                     <p className="font-medium">{alert.title}</p>
-                    <p className="text-sm opacity-80">{alert.description}</p>
+                    <p className="text-sm opacity-90">{alert.description}</p>
                   </div>
                 </li>
               );

@@ -51,7 +51,7 @@ function StatsTile({
 }) {
   return (
     <div className={`rounded-lg p-3 ${BAND_TILE[band]}`} data-testid="stats-tile" data-band={band}>
-      <div className="text-[11px] font-medium opacity-80">{label}</div>
+      <div className="text-[11px] font-medium">{label}</div>
       <div className="text-xl font-bold">{value}</div>
       {note && <div className="text-[11px]">{note}</div>}
     </div>

@@ -6,8 +6,8 @@ import { getSlotColors, slotTypeLabel } from '../scheduleModel';
 import type { ScheduleSlot } from '../types/schedule';
 
 const STATUS_BADGE: Record<string, string> = {
-  ANNULE: 'bg-red-500 text-white',
-  REMPLACE: 'bg-orange-500 text-white',
+  ANNULE: 'bg-red-600 text-white',
+  REMPLACE: 'bg-orange-600 text-white',
   REPORTE: 'bg-yellow-400 text-yellow-950',
 };
 
@@ -33,9 +33,7 @@ export function SlotCardContent({
   const status = slot.status && slot.status !== 'ACTIF' ? slot.status : null;
   return (
     <div
-      className={`relative flex h-full w-full overflow-hidden rounded-lg border ${colors.bg} ${colors.text} ${colors.border} ${
-        cancelled ? 'opacity-50' : ''
-      }`}
+      className={`relative flex h-full w-full overflow-hidden rounded-lg border ${colors.bg} ${colors.text} ${colors.border}`}
       data-testid="slot-card-content"
     >
       <span className={`w-[3px] shrink-0 ${colors.accent}`} aria-hidden="true" />
@@ -49,34 +47,37 @@ export function SlotCardContent({
             </span>
           )}
         </div>
-        <div className={`flex items-center gap-1 pr-8 font-semibold ${compact ? 'text-xs' : 'text-sm'}`}>
-          <span className={`truncate ${cancelled ? 'line-through' : ''}`}>{title}</span>
-          {!compact && slot.subjectCode && (
-            <span className="shrink-0 rounded bg-black/5 px-1 text-[10px] font-medium dark:bg-white/10">
-              {slot.subjectCode}
-            </span>
+        {/* A cancelled lesson is dimmed as far as its text stays readable; its badge is not dimmed. */}
+        <div className={cancelled ? 'opacity-80' : undefined}>
+          <div className={`flex items-center gap-1 pr-8 font-semibold ${compact ? 'text-xs' : 'text-sm'}`}>
+            <span className={`truncate ${cancelled ? 'line-through' : ''}`}>{title}</span>
+            {!compact && slot.subjectCode && (
+              <span className="shrink-0 rounded bg-black/5 px-1 text-[10px] font-medium dark:bg-white/10">
+                {slot.subjectCode}
+              </span>
+            )}
+          </div>
+          {isCourse && slot.teacherName && (
+            <div className={`flex items-center gap-1 truncate ${compact ? 'text-[10px]' : 'text-xs'}`}>
+              <User className="h-3 w-3 shrink-0" aria-hidden="true" />
+              <span className={`truncate ${cancelled ? 'line-through' : ''}`}>{slot.teacherName}</span>
+            </div>
+          )}
+          {!compact && slot.roomName && (
+            <div className="flex items-center gap-1 truncate text-xs">
+              <MapPin className="h-3 w-3 shrink-0" aria-hidden="true" />
+              <span className={`truncate ${cancelled ? 'line-through' : ''}`}>{slot.roomName}</span>
+            </div>
+          )}
+          {slot.className && (
+            <div className={`flex items-center gap-1 truncate ${compact ? 'text-[10px]' : 'text-xs'}`}>
+              <BookOpen className="h-3 w-3 shrink-0" aria-hidden="true" />
+              <span className={`truncate ${cancelled ? 'line-through' : ''}`}>
+                {replaceLevelIds(slot.className)}
+              </span>
+            </div>
           )}
         </div>
-        {isCourse && slot.teacherName && (
-          <div className={`flex items-center gap-1 truncate ${compact ? 'text-[10px]' : 'text-xs'}`}>
-            <User className="h-3 w-3 shrink-0" aria-hidden="true" />
-            <span className={`truncate ${cancelled ? 'line-through' : ''}`}>{slot.teacherName}</span>
-          </div>
-        )}
-        {!compact && slot.roomName && (
-          <div className="flex items-center gap-1 truncate text-xs">
-            <MapPin className="h-3 w-3 shrink-0" aria-hidden="true" />
-            <span className={`truncate ${cancelled ? 'line-through' : ''}`}>{slot.roomName}</span>
-          </div>
-        )}
-        {slot.className && (
-          <div className={`flex items-center gap-1 truncate ${compact ? 'text-[10px]' : 'text-xs'}`}>
-            <BookOpen className="h-3 w-3 shrink-0" aria-hidden="true" />
-            <span className={`truncate ${cancelled ? 'line-through' : ''}`}>
-              {replaceLevelIds(slot.className)}
-            </span>
-          </div>
-        )}
         {status && (
           <span
             className={`mt-0.5 inline-block rounded px-1 text-[10px] font-bold ${STATUS_BADGE[status] ?? 'bg-transparent'}`}
@@ -119,7 +120,7 @@ function DraggableSlotCardView({
   const ring = selected
     ? 'ring-2 ring-indigo-500'
     : hasConflict && showConflicts
-      ? 'ring-2 ring-red-500 animate-pulse'
+      ? 'ring-2 ring-red-500'
       : '';
   const dragging = isDragging ? 'opacity-40 scale-95 outline-2 outline-dashed outline-indigo-500' : '';
   const pointer = slot.isLocked ? 'cursor-not-allowed' : disabled ? '' : 'cursor-grab hover:-translate-y-0.5';
@@ -134,7 +135,7 @@ function DraggableSlotCardView({
       aria-disabled={readOnly}
       data-testid={`slot-card-${slot.id}`}
       data-slot-id={slot.id}
-      className={`h-full rounded-lg transition-transform ${ring} ${dragging} ${pointer}`}
+      className={`relative h-full rounded-lg transition-transform ${ring} ${dragging} ${pointer}`}
       onClick={(event) => {
         event.stopPropagation();
         onClick(slot, event);
@@ -151,6 +152,13 @@ function DraggableSlotCardView({
         hasConflict={hasConflict}
         showConflicts={showConflicts}
       />
+      {/* The conflict ring pulses, not the card: its text stays readable. */}
+      {!selected && hasConflict && showConflicts && (
+        <span
+          aria-hidden="true"
+          className="pointer-events-none absolute inset-0 animate-pulse rounded-lg ring-2 ring-red-500"
+        />
+      )}
     </div>
   );
 }

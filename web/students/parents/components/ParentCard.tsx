@@ -17,21 +17,65 @@ export function ParentCard({ parent, onView, onEdit }: ParentCardProps) {
   const shown = parent.children.slice(0, 2);
   const others = parent.childrenCount - shown.length;
 
+  // The card opens the profile as one button; its menu stands beside it, not inside.
   return (
     <div
-      role="button"
-      tabIndex={0}
       data-testid={`parent-card-${parent.id}`}
-      onClick={() => onView(parent)}
-      onKeyDown={(e) => {
-        if (e.target === e.currentTarget && (e.key === 'Enter' || e.key === ' ')) {
-          e.preventDefault();
-          onView(parent);
-        }
-      }}
-      className={`group relative cursor-pointer rounded-xl border border-gray-200 bg-white p-4 ${RESTING_SHADOW} transition-shadow hover:shadow-md dark:border-gray-700 dark:bg-gray-800`}
+      className={`group relative rounded-xl border border-gray-200 bg-white ${RESTING_SHADOW} transition-shadow hover:shadow-md dark:border-gray-700 dark:bg-gray-800`}
     >
-      <div ref={menuRef} className="absolute right-2 top-2" onClick={(e) => e.stopPropagation()}>
+      <button
+        type="button"
+        onClick={() => onView(parent)}
+        className="block w-full cursor-pointer rounded-xl p-4 text-left"
+      >
+        <span className="mb-3 flex items-center gap-3 pr-8">
+          <span className="flex h-12 w-12 shrink-0 items-center justify-center rounded-full bg-gradient-to-br from-blue-500 to-indigo-600 font-semibold text-white">
+            {initialsOf(parent)}
+          </span>
+          <span className="block font-semibold break-words text-gray-900 dark:text-white">
+            {formatParentName(parent)}
+          </span>
+        </span>
+
+        <span className="mb-3 block space-y-1 text-sm text-gray-600 dark:text-gray-300">
+          <span className="flex items-center gap-2">
+            <Phone aria-hidden="true" className="h-4 w-4 text-gray-400" />
+            {formatPhone(parent.phone)}
+          </span>
+          {parent.email && (
+            <span className="flex items-center gap-2 truncate">
+              <Mail aria-hidden="true" className="h-4 w-4 text-gray-400" />
+              {parent.email}
+            </span>
+          )}
+        </span>
+
+        <span className="block rounded-lg bg-gray-50 p-3 text-sm dark:bg-gray-900/50">
+          <span className="mb-2 flex items-center gap-2 font-medium text-gray-700 dark:text-gray-200">
+            <Users aria-hidden="true" className="h-4 w-4" />
+            {parent.childrenCount} enfant{parent.childrenCount > 1 ? 's' : ''}
+          </span>
+          {shown.map((child) => (
+            <span
+              key={child.id}
+              className="flex items-center gap-2 truncate text-gray-600 dark:text-gray-300"
+            >
+              <span className="flex h-5 w-5 shrink-0 items-center justify-center rounded-full bg-blue-100 text-[10px] font-semibold text-blue-700 dark:bg-blue-900/50 dark:text-blue-300">
+                {child.student.firstName.charAt(0)}
+              </span>
+              <span className="truncate">
+                {child.student.firstName} {child.student.lastName}
+                {child.student.class && ` (${formatClassDisplay(child.student.class)})`}
+              </span>
+            </span>
+          ))}
+          {others > 0 && (
+            <span className="mt-1 block text-xs text-gray-500 dark:text-gray-400">+{others} autre(s)</span>
+          )}
+        </span>
+      </button>
+
+      <div ref={menuRef} className="absolute right-2 top-2">
         <button
           type="button"
           aria-label="Actions"
@@ -73,47 +117,6 @@ export function ParentCard({ parent, onView, onEdit }: ParentCardProps) {
             </button>
           </div>
         )}
-      </div>
-
-      <div className="mb-3 flex items-center gap-3 pr-8">
-        <div className="flex h-12 w-12 shrink-0 items-center justify-center rounded-full bg-gradient-to-br from-blue-500 to-indigo-600 font-semibold text-white">
-          {initialsOf(parent)}
-        </div>
-        <h3 className="font-semibold break-words text-gray-900 dark:text-white">
-          {formatParentName(parent)}
-        </h3>
-      </div>
-
-      <div className="mb-3 space-y-1 text-sm text-gray-600 dark:text-gray-300">
-        <p className="flex items-center gap-2">
-          <Phone className="h-4 w-4 text-gray-400" />
-          {formatPhone(parent.phone)}
-        </p>
-        {parent.email && (
-          <p className="flex items-center gap-2 truncate">
-            <Mail className="h-4 w-4 text-gray-400" />
-            {parent.email}
-          </p>
-        )}
-      </div>
-
-      <div className="rounded-lg bg-gray-50 p-3 text-sm dark:bg-gray-900/50">
-        <p className="mb-2 flex items-center gap-2 font-medium text-gray-700 dark:text-gray-200">
-          <Users className="h-4 w-4" />
-          {parent.childrenCount} enfant{parent.childrenCount > 1 ? 's' : ''}
-        </p>
-        {shown.map((child) => (
-          <p key={child.id} className="flex items-center gap-2 truncate text-gray-600 dark:text-gray-300">
-            <span className="flex h-5 w-5 shrink-0 items-center justify-center rounded-full bg-blue-100 text-[10px] font-semibold text-blue-700 dark:bg-blue-900/50 dark:text-blue-300">
-              {child.student.firstName.charAt(0)}
-            </span>
-            <span className="truncate">
-              {child.student.firstName} {child.student.lastName}
-              {child.student.class && ` (${formatClassDisplay(child.student.class)})`}
-            </span>
-          </p>
-        ))}
-        {others > 0 && <p className="mt-1 text-xs text-gray-500">+{others} autre(s)</p>}
       </div>
     </div>
   );
