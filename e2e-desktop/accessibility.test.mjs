@@ -149,9 +149,9 @@ async function dialogTitled(title) {
           const heading = d.querySelector('h1, h2, h3')?.textContent ?? '';
           return `${d.getAttribute('aria-label') ?? ''} ${labelled} ${heading}`;
         };
-        const dialogs = [...document.querySelectorAll('[role="dialog"], [role="alertdialog"]')].filter((d) =>
-          nameOf(d).includes(title),
-        );
+        const dialogs = [
+          ...document.querySelectorAll('[role="dialog"], [role="alertdialog"], section[aria-labelledby]'),
+        ].filter((d) => nameOf(d).includes(title));
         const el = dialogs[dialogs.length - 1];
         if (!el) return false;
         document.querySelectorAll('[data-axe-scope]').forEach((n) => n.removeAttribute('data-axe-scope'));

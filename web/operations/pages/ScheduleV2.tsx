@@ -237,6 +237,8 @@ export function ScheduleV2() {
           if (await page.removeSlot(id)) closeEditor();
         }}
         onLock={page.setSlotLock}
+        onMove={page.moveSlot}
+        slots={page.slots}
       />
       <ConflictResolutionModal
         isOpen={conflictDialog.open}

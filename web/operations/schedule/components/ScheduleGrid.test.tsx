@@ -58,6 +58,20 @@ describe('ScheduleGrid', () => {
     expect(props.onEmptyCellClick).toHaveBeenCalledWith('SAMEDI', 8);
   });
 
+  it('opens a card and an empty cell from the keyboard, and names the empty cell', () => {
+    const props = renderGrid({ slots: [makeSlot({ id: 'first' })] });
+    const card = screen.getByTestId('slot-card-first');
+    fireEvent.keyDown(card, { key: 'Enter' });
+    expect(props.onSlotClick).toHaveBeenCalledWith(expect.objectContaining({ id: 'first' }));
+    // The cell of a card is no button of its own: the card is.
+    expect(screen.getByTestId('cell-LUNDI-1')).not.toHaveAttribute('role');
+    const empty = screen.getByRole('button', { name: 'Nouveau créneau : Samedi, 16:00 - 16:50' });
+    fireEvent.keyDown(empty, { key: ' ' });
+    expect(props.onEmptyCellClick).toHaveBeenCalledWith('SAMEDI', 8);
+    fireEvent.keyDown(empty, { key: 'a' });
+    expect(props.onEmptyCellClick).toHaveBeenCalledTimes(1);
+  });
+
   it('hides the conflict marks when conflicts are switched off', () => {
     useScheduleStore.getState().setFilters({ showConflicts: false });
     renderGrid({ slots: [makeSlot({ id: 'x' })], conflicts: [makeConflict({ id: 'k', slot1Id: 'x' })] });

@@ -15,6 +15,7 @@ import {
   useMemo,
   useRef,
   useState,
+  type KeyboardEvent,
   type MouseEvent,
   type ReactNode,
 } from 'react';
@@ -109,9 +110,12 @@ function DroppableCell({
   onClick,
   onHover,
   children,
+  emptyLabel,
 }: CellData & {
   dragging: boolean;
   className: string;
+  /** Names an empty cell, which then opens the new-slot editor from the keyboard too. */
+  emptyLabel?: string;
   onClick: () => void;
   onHover: (key: string | null) => void;
   children: ReactNode;
@@ -131,6 +135,18 @@ function DroppableCell({
       data-cell={id}
       className={`${className} ${dropLook}`}
       onClick={onClick}
+      {...(emptyLabel && !hasSlot
+        ? {
+            role: 'button',
+            tabIndex: 0,
+            'aria-label': emptyLabel,
+            onKeyDown: (event: KeyboardEvent) => {
+              if (event.key !== 'Enter' && event.key !== ' ') return;
+              event.preventDefault();
+              onClick();
+            },
+          }
+        : {})}
       onMouseEnter={() => onHover(id)}
       onMouseLeave={() => onHover(null)}
     >
@@ -173,7 +189,7 @@ export function ScheduleGrid(props: ScheduleGridProps) {
   const noSensors = useSensors();
 
   const onCardClick = useCallback(
-    (slot: ScheduleSlot, event: MouseEvent) => {
+    (slot: ScheduleSlot, event: MouseEvent | KeyboardEvent) => {
       if (event.ctrlKey || event.metaKey) toggleSlotSelection(slot.id);
       else handlers.current.onSlotClick(slot);
     },
@@ -284,6 +300,11 @@ export function ScheduleGrid(props: ScheduleGridProps) {
                         if (!slot) handlers.current.onEmptyCellClick(day, row.slotNumber);
                       }}
                       onHover={setHoveredCell}
+                      emptyLabel={
+                        readOnly
+                          ? undefined
+                          : `Nouveau créneau : ${DAY_LABELS[day]}, ${row.startTime} - ${row.endTime}`
+                      }
                     >
                       {slot ? (
                         <DraggableSlotCard

@@ -1,6 +1,6 @@
 import { useDraggable } from '@dnd-kit/core';
 import { AlertTriangle, BookOpen, Lock, MapPin, User } from 'lucide-react';
-import { memo, type MouseEvent } from 'react';
+import { memo, type KeyboardEvent, type MouseEvent } from 'react';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import { getSlotColors, slotTypeLabel } from '../scheduleModel';
 import type { ScheduleSlot } from '../types/schedule';
@@ -97,7 +97,7 @@ export interface DraggableSlotCardProps {
   selected: boolean;
   hasConflict: boolean;
   showConflicts: boolean;
-  onClick: (slot: ScheduleSlot, event: MouseEvent) => void;
+  onClick: (slot: ScheduleSlot, event: MouseEvent | KeyboardEvent) => void;
   onDoubleClick: (slot: ScheduleSlot) => void;
 }
 
@@ -143,6 +143,13 @@ function DraggableSlotCardView({
       onDoubleClick={(event) => {
         event.stopPropagation();
         onDoubleClick(slot);
+      }}
+      // From the keyboard the card opens its editor, as a press does.
+      onKeyDown={(event) => {
+        if (event.key !== 'Enter' && event.key !== ' ') return;
+        event.preventDefault();
+        event.stopPropagation();
+        onClick(slot, event);
       }}
       onContextMenu={(event) => event.preventDefault()}
     >

@@ -198,3 +198,60 @@ describe('SlotEditorModal in editing', () => {
     expect(screen.queryByText('Confirmer ?')).toBeNull();
   });
 });
+
+describe('SlotEditorModal moving a slot without drag and drop', () => {
+  const slot = makeSlot({ id: 'sl1', day: 'LUNDI', slotNumber: 1 });
+  const neighbour = makeSlot({ id: 'sl2', day: 'MARDI', slotNumber: 2 });
+  const otherClass = makeSlot({ id: 'sl3', day: 'MARDI', slotNumber: 3, classId: 'c2' });
+
+  it('moves to a free cell of its class and closes once the service has taken it', async () => {
+    const onMove = vi.fn<NonNullable<SlotEditorModalProps['onMove']>>(async () => ({
+      data: { moveSlot: { slot: { id: 'sl1' }, newConflicts: [] } },
+    }));
+    const { user, props } = setup({ slot, onMove, slots: [slot, neighbour, otherClass] });
+    await user.click(screen.getByRole('button', { name: 'Déplacer vers…' }));
+    // Nothing to send while the target is where the slot already is.
+    expect(screen.getByRole('button', { name: 'Déplacer' })).toBeDisabled();
+    await user.selectOptions(screen.getByLabelText('Jour de destination'), 'MARDI');
+    const rows = screen.getByLabelText('Créneau de destination') as HTMLSelectElement;
+    const offered = (n: number) => !rows.querySelector<HTMLOptionElement>(`option[value="${n}"]`)!.disabled;
+    // Its own class holds row 2 on Tuesday; another class's lesson on row 3 does not count.
+    expect([offered(2), offered(3)]).toEqual([false, true]);
+    await user.selectOptions(rows, '3');
+    await user.click(screen.getByRole('button', { name: 'Déplacer' }));
+    expect(onMove).toHaveBeenCalledWith('sl1', 'MARDI', 3);
+    await waitFor(() => expect(props.onClose).toHaveBeenCalled());
+  });
+
+  it.each([
+    ['a GraphQL error', { errors: [{ message: 'Salle déjà occupée' }] }, 'Erreur: Salle déjà occupée'],
+    [
+      'a refusal inside the data',
+      { data: { moveSlot: { success: false, error: 'Créneau bloqué' } } },
+      'Erreur: Créneau bloqué',
+    ],
+  ])('keeps the editor open with the reason on %s', async (_case, answer, reason) => {
+    const onMove = vi.fn<NonNullable<SlotEditorModalProps['onMove']>>(async () => answer);
+    const { user, props } = setup({ slot, onMove, slots: [slot] });
+    await user.click(screen.getByRole('button', { name: 'Déplacer vers…' }));
+    await user.selectOptions(screen.getByLabelText('Créneau de destination'), '4');
+    await user.click(screen.getByRole('button', { name: 'Déplacer' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent(reason);
+    expect(props.onClose).not.toHaveBeenCalled();
+    expect(screen.getByLabelText('Créneau de destination')).toHaveValue('4');
+  });
+
+  it('offers no move for a locked slot', () => {
+    setup({ slot: { ...slot, isLocked: true }, onMove: vi.fn() });
+    expect(screen.getByRole('button', { name: 'Déplacer vers…' })).toBeDisabled();
+  });
+
+  it('ties a field error to its control and announces it', async () => {
+    const { user } = setup();
+    await user.click(screen.getByRole('button', { name: 'Créer' }));
+    const klass = screen.getByLabelText('Classe *');
+    expect(klass).toHaveAttribute('aria-invalid', 'true');
+    expect(klass).toHaveAccessibleDescription('La classe est requise');
+    expect(screen.getAllByRole('alert').map((a) => a.textContent)).toContain('La classe est requise');
+  });
+});

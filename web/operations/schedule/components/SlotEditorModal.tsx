@@ -1,5 +1,7 @@
-import { Lock, Trash2, Unlock, X } from 'lucide-react';
-import { useMemo, useState, type ReactNode } from 'react';
+import type { FetchResult } from '@apollo/client';
+import { Lock, Move, Trash2, Unlock, X } from 'lucide-react';
+import { cloneElement, useMemo, useState, type ReactElement } from 'react';
+import { useOutcomeRunner } from '../../../app/requests/useOutcomeRunner';
 import { formatClassDisplay } from '../../../app/domain/formatClassDisplay';
 import { dayLabel, SLOT_TYPE_LABELS, SLOT_TYPES, WEEK_DAYS, DAY_LABELS } from '../scheduleModel';
 import {
@@ -41,6 +43,14 @@ export interface SlotEditorModalProps {
   onSave: (form: SlotFormValues, slot: ScheduleSlot | null) => Promise<string | null | void>;
   onDelete: (slotId: string) => Promise<void>;
   onLock: (slotId: string, isLocked: boolean) => Promise<void>;
+  /** Moves the slot without drag and drop; the editor closes once the service has taken it. */
+  onMove?: (
+    slotId: string,
+    newDay: string,
+    newSlotNumber: number,
+  ) => Promise<Pick<FetchResult<unknown>, 'data' | 'errors'>>;
+  /** The timetable's slots, to offer only the free cells of the slot's class. */
+  slots?: readonly ScheduleSlot[];
 }
 
 const selectClass = (error?: string) =>
@@ -59,16 +69,28 @@ function Field({
   htmlFor: string;
   error?: string;
   hint?: string;
-  children: ReactNode;
+  children: ReactElement<{ 'aria-describedby'?: string; 'aria-invalid'?: boolean }>;
 }) {
+  // The field's error and hint are tied to its control, and an error is announced.
+  const errorId = `${htmlFor}-error`;
+  const hintId = `${htmlFor}-hint`;
+  const describedBy = [error ? errorId : null, hint ? hintId : null].filter(Boolean).join(' ') || undefined;
   return (
     <div className="space-y-1">
       <label htmlFor={htmlFor} className="block text-sm font-medium text-gray-700 dark:text-gray-200">
         {label}
       </label>
-      {children}
-      {hint && <p className="text-xs text-gray-500">{hint}</p>}
-      {error && <p className="text-xs text-red-600">{error}</p>}
+      {cloneElement(children, { 'aria-describedby': describedBy, 'aria-invalid': error ? true : undefined })}
+      {hint && (
+        <p id={hintId} className="text-xs text-gray-500">
+          {hint}
+        </p>
+      )}
+      {error && (
+        <p id={errorId} role="alert" className="text-xs text-red-600 dark:text-red-400">
+          {error}
+        </p>
+      )}
     </div>
   );
 }
@@ -102,6 +124,8 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
     onSave,
     onDelete,
     onLock,
+    onMove,
+    slots = [],
   } = props;
   const inputs: Inputs = {
     isOpen,
@@ -123,6 +147,8 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
   const [refusal, setRefusal] = useState<string | null>(null);
   const [confirmingDelete, setConfirmingDelete] = useState(false);
   const [deleting, setDeleting] = useState(false);
+  const [moveTarget, setMoveTarget] = useState<{ day: string; slotNumber: number } | null>(null);
+  const mover = useOutcomeRunner();
 
   // Opening, another slot or other presets start the form afresh.
   if (!sameInputs(seen, inputs)) {
@@ -131,6 +157,8 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
     setErrors({});
     setRefusal(null);
     setConfirmingDelete(false);
+    setMoveTarget(null);
+    mover.clear();
   }
 
   const editing = slot !== null;
@@ -142,6 +170,20 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
   const slotConflicts = editing ? conflictsOfSlot(conflicts, slot.id) : [];
 
   if (!isOpen) return null;
+
+  // Cells another lesson of the same class already holds, as a drop would refuse them.
+  const taken = new Set(
+    slots
+      .filter((s) => slot && s.id !== slot.id && s.classId !== null && s.classId === slot.classId)
+      .map((s) => `${s.day}-${s.slotNumber}`),
+  );
+  const moveTo = async () => {
+    if (!slot || !onMove || !moveTarget) return;
+    const outcome = await mover.run(() => onMove(slot.id, moveTarget.day, moveTarget.slotNumber));
+    if (outcome?.ok) onClose();
+  };
+  const unmoved =
+    !moveTarget || !slot || (moveTarget.day === slot.day && moveTarget.slotNumber === slot.slotNumber);
 
   const change = <K extends keyof SlotFormValues>(field: K, value: SlotFormValues[K]) => {
     setForm((current) => changeSlotField(current, field, value));
@@ -266,6 +308,89 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
             </select>
           </Field>
         </div>
+
+        {editing && onMove && moveTarget === null && (
+          <button
+            type="button"
+            disabled={Boolean(form.isLocked)}
+            onClick={() => setMoveTarget({ day: slot.day, slotNumber: slot.slotNumber })}
+            className="flex items-center gap-1.5 rounded-lg border border-gray-300 px-3 py-1.5 text-sm font-medium text-gray-700 hover:bg-gray-50 disabled:cursor-not-allowed disabled:opacity-60 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-800"
+          >
+            <Move className="h-4 w-4" aria-hidden="true" />
+            Déplacer vers…
+          </button>
+        )}
+        {editing && onMove && moveTarget !== null && (
+          <fieldset className="space-y-3 rounded-lg border border-indigo-200 p-3 dark:border-indigo-800">
+            <legend className="px-1 text-sm font-semibold text-gray-900 dark:text-white">
+              Déplacer vers…
+            </legend>
+            <div className="grid grid-cols-2 gap-4">
+              <Field label="Jour de destination" htmlFor="slot-move-day">
+                <select
+                  id="slot-move-day"
+                  className={selectClass()}
+                  value={moveTarget.day}
+                  disabled={mover.busy}
+                  onChange={(e) => setMoveTarget({ ...moveTarget, day: e.target.value })}
+                >
+                  {WEEK_DAYS.map((day) => (
+                    <option key={day} value={day}>
+                      {DAY_LABELS[day]}
+                    </option>
+                  ))}
+                </select>
+              </Field>
+              <Field label="Créneau de destination" htmlFor="slot-move-row">
+                <select
+                  id="slot-move-row"
+                  className={selectClass()}
+                  value={moveTarget.slotNumber}
+                  disabled={mover.busy}
+                  onChange={(e) => setMoveTarget({ ...moveTarget, slotNumber: Number(e.target.value) })}
+                >
+                  {rows.map((row) => {
+                    const occupied = taken.has(`${moveTarget.day}-${row.slotNumber}`);
+                    return (
+                      <option key={row.slotNumber} value={row.slotNumber} disabled={occupied}>
+                        {row.label} ({row.startTime} - {row.endTime}){occupied ? ' — occupé' : ''}
+                      </option>
+                    );
+                  })}
+                </select>
+              </Field>
+            </div>
+            {mover.reason && (
+              <p
+                role="alert"
+                className="rounded-lg bg-red-50 px-3 py-2 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-300"
+              >
+                {mover.reason}
+              </p>
+            )}
+            <div className="flex justify-end gap-2">
+              <button
+                type="button"
+                disabled={mover.busy}
+                onClick={() => {
+                  setMoveTarget(null);
+                  mover.clear();
+                }}
+                className="rounded-lg px-3 py-1.5 text-sm text-gray-700 hover:bg-gray-100 dark:text-gray-200 dark:hover:bg-gray-800"
+              >
+                Annuler le déplacement
+              </button>
+              <button
+                type="button"
+                disabled={mover.busy || unmoved || taken.has(`${moveTarget.day}-${moveTarget.slotNumber}`)}
+                onClick={() => void moveTo()}
+                className="rounded-lg bg-indigo-600 px-3 py-1.5 text-sm font-semibold text-white hover:bg-indigo-700 disabled:opacity-60"
+              >
+                {mover.busy ? 'Déplacement…' : 'Déplacer'}
+              </button>
+            </div>
+          </fieldset>
+        )}
 
         {isCourse && (
           <>
