@@ -59,7 +59,13 @@ export function BulletinPreviewPanel({
           Plein écran
         </button>
       </div>
-      <div className="flex-1 overflow-auto bg-gray-100 p-6 dark:bg-gray-950">
+      {/* Scrolled from the keyboard too, before any page is drawn in it. */}
+      <div
+        role="region"
+        aria-label="Aperçu bulletin PDF"
+        tabIndex={0}
+        className="flex-1 overflow-auto bg-gray-100 p-6 dark:bg-gray-950"
+      >
         <div className="mx-auto w-fit bg-white shadow-lg">
           {showPage ? (
             <div className="relative" style={{ width: '210mm', height: '297mm' }} data-testid="preview-page">
@@ -226,7 +232,12 @@ export function BulletinFullscreenView({ page, preview, frameSrc, onFrameLoad, f
               </button>
             </div>
           </div>
-          <div className="flex-1 overflow-auto py-6">
+          <div
+            role="region"
+            aria-label="Aperçu bulletin PDF"
+            tabIndex={0}
+            className="flex-1 overflow-auto py-6"
+          >
             <div className="flex justify-center">
               {showPage ? (
                 <div

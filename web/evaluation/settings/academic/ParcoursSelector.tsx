@@ -22,16 +22,16 @@ const LOG = '[ParcoursSelector]';
 const CHECK_FAILED = 'Erreur lors de la vérification. Veuillez réessayer.';
 
 const SECTION_COLOURS: Record<string, string> = {
-  SCIENTIFIQUE: 'border-blue-500 bg-blue-500 text-white',
-  LITTERAIRE: 'border-purple-500 bg-purple-500 text-white',
-  COMMERCIAL: 'border-green-500 bg-green-500 text-white',
-  PEDAGOGIQUE: 'border-pink-500 bg-pink-500 text-white',
-  ELECTRICITE: 'border-amber-500 bg-amber-500 text-white',
-  MECANIQUE: 'border-slate-500 bg-slate-500 text-white',
-  CONSTRUCTION: 'border-orange-500 bg-orange-500 text-white',
-  COUPE_COUTURE: 'border-rose-500 bg-rose-500 text-white',
-  HOTELLERIE: 'border-cyan-500 bg-cyan-500 text-white',
-  INFORMATIQUE: 'border-indigo-500 bg-indigo-500 text-white',
+  SCIENTIFIQUE: 'border-blue-600 bg-blue-600 text-white',
+  LITTERAIRE: 'border-purple-600 bg-purple-600 text-white',
+  COMMERCIAL: 'border-green-600 bg-green-600 text-white',
+  PEDAGOGIQUE: 'border-pink-600 bg-pink-600 text-white',
+  ELECTRICITE: 'border-amber-600 bg-amber-600 text-white',
+  MECANIQUE: 'border-slate-600 bg-slate-600 text-white',
+  CONSTRUCTION: 'border-orange-600 bg-orange-600 text-white',
+  COUPE_COUTURE: 'border-rose-600 bg-rose-600 text-white',
+  HOTELLERIE: 'border-cyan-600 bg-cyan-600 text-white',
+  INFORMATIQUE: 'border-indigo-600 bg-indigo-600 text-white',
 };
 
 interface TrackLists {
