@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
 build=build-fuzz
-targets=(fuzz_command_args fuzz_records fuzz_page_address fuzz_exif fuzz_bmp fuzz_mp4 fuzz_upload_answer)
+targets=(fuzz_command_args fuzz_records fuzz_page_address fuzz_exif fuzz_bmp fuzz_mp4 fuzz_upload_answer fuzz_router)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
