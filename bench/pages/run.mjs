@@ -39,6 +39,8 @@ const only = option('only')?.split(',') ?? null;
 const wantMemory = !only || only.includes('memory');
 const journeysOnly = only?.filter((s) => s !== 'memory') ?? null;
 const compare = option('compare');
+// --compare-engines=desktop: the second tree only in those engines.
+const compareEngines = option('compare-engines')?.split(',') ?? null;
 const apiPort = Number(process.env.BENCH_API_PORT ?? 3327);
 const webPort = Number(process.env.BENCH_WEB_PORT ?? 4327);
 
@@ -157,7 +159,12 @@ async function desktopRun(root, label) {
       },
       async () => {
         const profile = desktop.makeProfile();
-        const app = await desktop.openApp(profile, { executable });
+        // BENCH_JSC_LOG_GC=1: the engine's collector logs each collection and the
+        // heap's size before and after it to the error output.
+        const env = process.env.BENCH_JSC_LOG_GC === '1' ? { JSC_logGC: 'true' } : {};
+        const app = await desktop.openApp(profile, { executable, env });
+        // A first visit on a loaded machine can outlast the suite's 30 s.
+        await app.driver.manage().setTimeouts({ script: 300000 });
         await desktop.signIn(app.driver, ADMIN);
         await desktop.waitForText(app.driver, 'Bienvenue', 90000);
         return {
@@ -187,7 +194,8 @@ for (const engine of engines) {
   console.error(`${engine}:`);
   const run = engine === 'desktop' ? desktopRun : chromiumRun;
   const base = engine === 'desktop' ? 'Real window' : 'Chromium';
-  for (const [root, label] of builds) {
+  const here = compareEngines && !compareEngines.includes(engine) ? builds.slice(-1) : builds;
+  for (const [root, label] of here) {
     const name = label ? `${base}, ${label}` : base;
     const out = await run(root, name);
     if (out.rows) results[name] = out.rows;
