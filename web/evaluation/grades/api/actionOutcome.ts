@@ -1,12 +1,16 @@
-/** Sends one action: null when the service accepted it, else its first error's message. */
+import type { FetchResult } from '@apollo/client';
+import { runRequest } from '../../../app/requests/outcome';
+
+/**
+ * Sends one action through the shared runner: null when the service took it,
+ * else the service's own message (a refusal inside the data included), or the
+ * unreachable text when no answer came.
+ */
 export async function refusalOf(
-  send: () => Promise<{ errors?: readonly { message: string }[] }>,
+  send: () => Promise<Pick<FetchResult<unknown>, 'data' | 'errors'>>,
   fallback = "L'action n'a pas pu être envoyée",
 ): Promise<string | null> {
-  try {
-    const { errors } = await send();
-    return errors?.length ? errors[0].message || fallback : null;
-  } catch (error) {
-    return error instanceof Error && error.message ? error.message : fallback;
-  }
+  const outcome = await runRequest(send);
+  if (outcome.ok) return null;
+  return outcome.message ?? outcome.reason ?? fallback;
 }

@@ -154,23 +154,61 @@ describe('report cards by class', () => {
     },
   );
 
-  it('generates class after class and stops at the first answer with errors, then reloads', async () => {
+  it('generates for every class, shows each refusal under its class, errors and refusals in the data alike, then reloads', async () => {
     const errorLog = vi.spyOn(console, 'error').mockImplementation(() => {});
-    const stub = setup({
-      mutation: (op) =>
-        (op.variables.input as { classId: string }).classId === 'c2'
-          ? { errors: [{ message: 'Classe non prête' }] }
-          : { data: { gradeGenerateBulletins: { success: true, generated: 2, skipped: 0, error: null } } },
-    });
+    const answers: Record<string, Answer> = {
+      c1: { data: { gradeGenerateBulletins: { success: true, generated: 2, skipped: 0, error: null } } },
+      c2: { errors: [{ message: 'Classe non prête' }] },
+      c3: {
+        data: {
+          gradeGenerateBulletins: {
+            success: false,
+            generated: 0,
+            skipped: 0,
+            error: 'Toutes les matières doivent être validées avant la génération des bulletins',
+          },
+        },
+      },
+    };
+    const stub = setup({ mutation: (op) => answers[(op.variables.input as { classId: string }).classId] });
     await loaded();
     const loads = stub.of('GetGradesClassBulletins').length;
     fireEvent.click(screen.getByRole('button', { name: /Tout générer/ }));
     await waitFor(() => expect(stub.of('GetGradesClassBulletins').length).toBe(loads + 3));
     expect(
       stub.of('GradeGenerateBulletins').map((o) => (o.variables.input as { classId: string }).classId),
-    ).toEqual(['c1', 'c2']);
+    ).toEqual(['c1', 'c2', 'c3']);
     expect(errorLog).toHaveBeenCalledWith('Generate error:', expect.anything());
-    expect(screen.getByRole('alert')).toHaveTextContent(/7.* B : Classe non prête/);
+    expect(within(row('c1')).queryByRole('alert')).toBeNull();
+    expect(within(row('c2')).getByRole('alert')).toHaveTextContent('Erreur: Classe non prête');
+    expect(within(row('c3')).getByRole('alert')).toHaveTextContent(
+      'Erreur: Toutes les matières doivent être validées avant la génération des bulletins',
+    );
+    expect(
+      screen.getByText('2 classe(s) sur 3 refusée(s) : voir le motif sous chaque classe'),
+    ).toBeInTheDocument();
+  });
+
+  it('shows the refusal of one class generated alone, and offers no generation for a class without pupils', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const classes = [
+      schoolClass('c1', '6EME_PRIMAIRE A', { _count: { students: 3 } }),
+      schoolClass('c2', '7EME B', { _count: { students: 0 }, students: [] }),
+    ];
+    GRIDS.c2 = [gridEntry('c', 'Math', 'VALIDE')];
+    setup({
+      props: { classes },
+      mutation: () => ({ data: { gradeGenerateBulletins: { success: false, error: 'Aucun élève noté' } } }),
+    });
+    await loaded();
+    expect(within(row('c2')).getByRole('button', { name: 'Générer' })).toBeDisabled();
+    expect(within(row('c2')).getByRole('button', { name: 'Générer' })).toHaveAttribute(
+      'title',
+      'Aucun élève dans cette classe',
+    );
+    fireEvent.click(within(row('c1')).getByRole('button', { name: 'Générer' }));
+    expect(await within(row('c1')).findByRole('alert')).toHaveTextContent('Erreur: Aucun élève noté');
+    GRIDS.c2 = [gridEntry('c', 'Math', 'VALIDE'), gridEntry('d', 'Français', 'PRE_VALIDE')];
   });
 
   it('ends a run without a reload when a request gets no answer, and says so', async () => {

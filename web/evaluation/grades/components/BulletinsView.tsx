@@ -23,7 +23,7 @@ import {
   type GradeGenerateBulletinsVariables,
   type GradePublishClassBulletinsVariables,
 } from '../api/gradesOperations';
-import { refusalOf } from '../api/actionOutcome';
+import { runRequest, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
 import {
   fetchClassBulletins,
   fetchValidationGrids,
@@ -64,11 +64,9 @@ const RUN_BUTTONS: ReadonlyArray<[string, string, LucideIcon, BulletinRunScope |
   ['Tout générer', 'Toutes les classes', Sparkles, 'all'],
 ];
 
-/** A refused or failed action: shown under the generation card, or under the class it concerns. */
-interface Notice {
-  classId: string | null;
-  text: string;
-}
+/** Refused or failed actions: under the generation card (key ''), or under the class they concern. */
+type Notices = Readonly<Record<string, string>>;
+const GENERAL = '';
 
 export function BulletinsView({ period, classes }: BulletinsViewProps) {
   const client = useApolloClient();
@@ -76,7 +74,7 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
   const [maps, setMaps] = useState<Maps>({ bulletins: {}, grids: {} });
   const [previewOpen, setPreviewOpen] = useState(false);
   const [runScope, setRunScope] = useState<BulletinRunScope | null>(null);
-  const [notice, setNotice] = useState<Notice | null>(null);
+  const [notices, setNotices] = useState<Notices>({});
 
   const sentLevel = toBulletinLevel(level);
   const levelLabel = PUBLICATION_LEVELS.find((l) => l.level === level)!.label;
@@ -98,27 +96,37 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
   );
   const { loading, load } = useTabLoad(fetchMaps, setMaps);
 
+  // Every class is tried; each refusal (an error, or one inside the answer's
+  // data) is shown under its class, with a count under the generation card.
   const generate = useCallback(
     async (targets: readonly GradesClass[]) => {
       const ref = periodReference(sentLevel, period);
-      setNotice(null);
-      try {
-        for (const klass of targets) {
-          const { errors } = await client.mutate<unknown, GradeGenerateBulletinsVariables>({
+      setNotices({});
+      const refused: Record<string, string> = {};
+      for (const klass of targets) {
+        const outcome = await runRequest(() =>
+          client.mutate<unknown, GradeGenerateBulletinsVariables>({
             mutation: GRADE_GENERATE_BULLETINS,
             variables: { input: { classId: klass.id, level: sentLevel, ...ref } },
-          });
-          if (errors?.length) {
-            console.error('Generate error:', errors);
-            setNotice({ classId: null, text: `${replaceLevelIds(klass.name)} : ${errors[0].message}` });
-            break;
-          }
+          }),
+        );
+        if (outcome.ok) continue;
+        if (outcome.message === null) {
+          // No answer at all: the run ends here, without a reload.
+          setNotices({ ...refused, [GENERAL]: outcome.reason ?? SERVICE_UNREACHABLE });
+          return;
         }
-      } catch (error) {
-        // No answer at all: the run ends here, without a reload.
-        setNotice({ classId: null, text: error instanceof Error ? error.message : String(error) });
-        return;
+        console.error('Generate error:', outcome.message);
+        refused[klass.id] = outcome.reason ?? outcome.message;
       }
+      const count = Object.keys(refused).length;
+      if (count > 0) {
+        refused[GENERAL] =
+          targets.length === 1
+            ? `${replaceLevelIds(targets[0].name)} : ${refused[targets[0].id]}`
+            : `${count} classe(s) sur ${targets.length} refusée(s) : voir le motif sous chaque classe`;
+      }
+      setNotices(refused);
       await load();
     },
     [client, load, sentLevel, period],
@@ -126,15 +134,15 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
 
   const publish = async (classId: string) => {
     const reference = periodReference(sentLevel, period);
-    setNotice(null);
-    const refused = await refusalOf(() =>
+    setNotices({});
+    const outcome = await runRequest(() =>
       client.mutate<unknown, GradePublishClassBulletinsVariables>({
         mutation: GRADE_PUBLISH_CLASS_BULLETINS,
         variables: { input: { classId, ...reference } },
       }),
     );
-    if (refused !== null) {
-      setNotice({ classId, text: refused });
+    if (!outcome.ok) {
+      setNotices({ [classId]: outcome.reason ?? SERVICE_UNREACHABLE });
       return;
     }
     await load();
@@ -198,7 +206,7 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
             </button>
           ))}
         </div>
-        {notice?.classId === null && noticeAlert(notice.text)}
+        {notices[GENERAL] !== undefined && noticeAlert(notices[GENERAL])}
       </section>
 
       {level === 'END_OF_YEAR' && (
@@ -295,9 +303,13 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
                 <div className="mt-3 flex flex-wrap items-center gap-2">
                   <button
                     type="button"
-                    disabled={!s.allValidated}
+                    disabled={!s.allValidated || classStudentCount(klass) === 0}
                     title={
-                      s.allValidated ? 'Générer les bulletins' : 'Toutes les matières doivent être validées'
+                      classStudentCount(klass) === 0
+                        ? 'Aucun élève dans cette classe'
+                        : s.allValidated
+                          ? 'Générer les bulletins'
+                          : 'Toutes les matières doivent être validées'
                     }
                     onClick={() => void generate([klass])}
                     className="inline-flex items-center gap-1 rounded-lg bg-indigo-600 px-3 py-1.5 text-sm font-medium text-white hover:bg-indigo-700 disabled:cursor-not-allowed disabled:opacity-40"
@@ -334,7 +346,7 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
                     {s.generated} générés • {s.published} publiés
                   </span>
                 </div>
-                {notice !== null && notice.classId === klass.id && noticeAlert(notice.text)}
+                {notices[klass.id] !== undefined && noticeAlert(notices[klass.id])}
               </div>
             );
           })}

@@ -1,5 +1,5 @@
 import type { ApolloClient, FetchPolicy } from '@apollo/client';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import {
   GET_GRADES_CLASS_BULLETINS,
   GET_GRADES_DASHBOARD,
@@ -75,8 +75,12 @@ export function useTabLoad<T>(fetch: (() => Promise<T>) | null, apply: (value: T
     };
   }, []);
   const applyRef = useRef(apply);
-  useEffect(() => {
+  // The load the tab stands for now (its period, its classes): an answer of
+  // an earlier one must not land under the new title.
+  const currentFetch = useRef(fetch);
+  useLayoutEffect(() => {
     applyRef.current = apply;
+    currentFetch.current = fetch;
   });
 
   const load = useCallback(async () => {
@@ -84,7 +88,7 @@ export function useTabLoad<T>(fetch: (() => Promise<T>) | null, apply: (value: T
     setPending((n) => n + 1);
     try {
       const value = await fetch();
-      if (alive.current) applyRef.current(value);
+      if (alive.current && currentFetch.current === fetch) applyRef.current(value);
     } catch {
       // Nothing is shown for a failed load.
     } finally {
