@@ -475,6 +475,31 @@ describe('report-card generation dialog', () => {
     expect(sent('GetGeneratedDocuments')).toHaveLength(1);
   });
 
+  it('stays open with the failed count and reasons when some pupils failed, and lists what was generated', async () => {
+    const alert = vi.spyOn(window, 'alert').mockImplementation(() => {});
+    handlers.GenerateReportCards = () => ({
+      generateReportCards: {
+        __typename: 'GenerateBulkResult',
+        generated: 2,
+        failed: 1,
+        errors: ['Ilunga Jean : aucune note pour la période'],
+        message: null,
+      },
+    });
+    const { dialog, sent, user } = await openDialog();
+    const d = within(dialog);
+    await user.selectOptions(d.getByLabelText('Classe *'), 'k1');
+    await user.selectOptions(d.getByLabelText('Période *'), 't1');
+    await user.click(d.getByRole('button', { name: 'Générer les bulletins' }));
+    const shown = await d.findByRole('alert');
+    expect(shown).toHaveTextContent('2 bulletin(s) généré(s), 1 échec(s)');
+    expect(shown).toHaveTextContent('Ilunga Jean : aucune note pour la période');
+    expect(screen.getByRole('dialog')).toBeInTheDocument();
+    expect(d.getByLabelText('Classe *')).toHaveValue('k1');
+    await waitFor(() => expect(sent('GetGeneratedDocuments')).toHaveLength(2));
+    expect(alert).not.toHaveBeenCalled();
+  });
+
   it('reports a request that gets no answer and stays open', async () => {
     const alert = vi.spyOn(window, 'alert').mockImplementation(() => {});
     const consoleError = vi.spyOn(console, 'error').mockImplementation(() => {});

@@ -76,6 +76,21 @@ export function GenerateReportCardsDialog({
       }
     >
       <div className="flex flex-col gap-4">
+        {generation.failure && (
+          <div
+            role="alert"
+            className="rounded-lg border border-red-200 bg-red-50 p-3 text-sm text-red-800 dark:border-red-800 dark:bg-red-900/30 dark:text-red-200"
+          >
+            <p className="font-medium">{generation.failure.summary}</p>
+            {generation.failure.reasons.length > 0 && (
+              <ul className="mt-1 list-disc pl-5">
+                {generation.failure.reasons.map((reason, i) => (
+                  <li key={i}>{reason}</li>
+                ))}
+              </ul>
+            )}
+          </div>
+        )}
         <div>
           <label htmlFor={ids.klass} className={LABEL_CLASS}>
             Classe *

@@ -11,7 +11,7 @@ import {
   studentIdsOf,
   type GenerationForm,
 } from '../lib/generationForm';
-import { firstErrorMessage } from './useDocumentLibrary';
+import { runRequest } from '../../../app/requests/outcome';
 
 interface Options {
   /** Reloads the document list and the statistics from the service. */
@@ -26,6 +26,8 @@ export function useReportCardGeneration({ onGenerated }: Options) {
   const [isOpen, setIsOpen] = useState(false);
   const [form, setForm] = useState<GenerationForm>(INITIAL_GENERATION_FORM);
   const [generating, setGenerating] = useState(false);
+  /** What the last run left undone, shown in the dialog, which stays open. */
+  const [failure, setFailure] = useState<{ summary: string; reasons: string[] } | null>(null);
   // Guards against a second request started before the first render of `generating`.
   const running = useRef(false);
   const [generate] = useMutation<GenerateReportCardsData, GenerateReportCardsVariables>(
@@ -45,19 +47,34 @@ export function useReportCardGeneration({ onGenerated }: Options) {
       }
       running.current = true;
       setGenerating(true);
+      setFailure(null);
       try {
-        const result = await generate({ variables: { input: generationInput(form, roster) } });
-        const message = firstErrorMessage(result.errors);
-        if (message !== null) {
-          window.alert(`Erreur: ${message}`);
+        const outcome = await runRequest(() =>
+          generate({ variables: { input: generationInput(form, roster) } }),
+        );
+        const result = outcome.data?.generateReportCards;
+        if (!outcome.ok && result && result.failed > 0) {
+          // Some pupils failed: those generated are listed, the others stay to be tried again.
+          setFailure({
+            summary: `${result.generated} bulletin(s) généré(s), ${result.failed} échec(s)`,
+            reasons: result.errors.length > 0 ? result.errors : [outcome.message ?? ''],
+          });
+          if (result.generated > 0) onGenerated();
+          return;
+        }
+        if (!outcome.ok) {
+          const unanswered = outcome.message === null;
+          if (unanswered) console.error('Error generating report cards:', outcome.reason);
+          setFailure({
+            summary: outcome.reason ?? 'Erreur lors de la génération des bulletins',
+            reasons: [],
+          });
+          window.alert(unanswered ? 'Erreur lors de la génération des bulletins' : (outcome.reason ?? ''));
           return;
         }
         onGenerated();
         setIsOpen(false);
         setForm(INITIAL_GENERATION_FORM);
-      } catch (error) {
-        console.error('Error generating report cards:', error);
-        window.alert('Erreur lors de la génération des bulletins');
       } finally {
         running.current = false;
         setGenerating(false);
@@ -68,8 +85,15 @@ export function useReportCardGeneration({ onGenerated }: Options) {
 
   return {
     isOpen,
-    open: useCallback(() => setIsOpen(true), []),
-    close: useCallback(() => setIsOpen(false), []),
+    open: useCallback(() => {
+      setFailure(null);
+      setIsOpen(true);
+    }, []),
+    close: useCallback(() => {
+      if (running.current) return;
+      setIsOpen(false);
+    }, []),
+    failure,
     form,
     setForm,
     generating,
