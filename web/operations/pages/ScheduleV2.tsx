@@ -234,7 +234,9 @@ export function ScheduleV2() {
           return refused;
         }}
         onDelete={async (id) => {
-          if (await page.removeSlot(id)) closeEditor();
+          const refused = await page.removeSlot(id);
+          if (refused === null) closeEditor();
+          return refused;
         }}
         onLock={page.setSlotLock}
         onMove={page.moveSlot}

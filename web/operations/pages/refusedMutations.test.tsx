@@ -202,6 +202,19 @@ const CASES: RefusedCase[] = [
       expect(within(dialog).getByPlaceholderText('Informations supplémentaires...')).toHaveValue('Salle 12'),
   },
   {
+    name: 'delete slot',
+    operation: 'DeleteSlot',
+    page: 'schedule',
+    submit: async () => {
+      await userEvent.click(await screen.findByTestId('slot-card-a'));
+      const dialog = screen.getByRole('dialog', { name: 'Modifier le créneau' });
+      await userEvent.click(within(dialog).getByRole('button', { name: 'Supprimer' }));
+      await userEvent.click(within(dialog).getByRole('button', { name: 'Oui, supprimer' }));
+      return dialog;
+    },
+    kept: (dialog) => expect(within(dialog).getByText('Modifier le créneau')).toBeInTheDocument(),
+  },
+  {
     name: 'save roll call, first of the day',
     operation: 'SaveStudentAttendances',
     page: 'attendance',

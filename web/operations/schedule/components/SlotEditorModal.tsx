@@ -41,7 +41,8 @@ export interface SlotEditorModalProps {
   /** Sends the save; the page closes the dialog once it has been answered. */
   /** Answers the reason the service refused, shown in the editor, or null once saved. */
   onSave: (form: SlotFormValues, slot: ScheduleSlot | null) => Promise<string | null | void>;
-  onDelete: (slotId: string) => Promise<void>;
+  /** Resolves with the reason when the service refused the delete (the editor stays open). */
+  onDelete: (slotId: string) => Promise<string | null | void>;
   onLock: (slotId: string, isLocked: boolean) => Promise<void>;
   /** Moves the slot without drag and drop; the editor closes once the service has taken it. */
   onMove?: (
@@ -214,8 +215,10 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
   const confirmDelete = async () => {
     if (!slot) return;
     setDeleting(true);
+    setRefusal(null);
     try {
-      await onDelete(slot.id);
+      const refused = await onDelete(slot.id);
+      if (refused) setRefusal(refused);
     } finally {
       setDeleting(false);
     }
@@ -225,7 +228,7 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
   const title = editing ? 'Modifier le créneau' : 'Nouveau créneau';
 
   return (
-    <DialogFrame label={title} onBackdrop={onClose} busy={saving}>
+    <DialogFrame label={title} onBackdrop={onClose} busy={saving || deleting}>
       <div className="flex items-start justify-between border-b border-gray-100 px-6 py-4 dark:border-gray-800">
         <div>
           <h2 className="text-lg font-bold text-gray-900 dark:text-white">{title}</h2>

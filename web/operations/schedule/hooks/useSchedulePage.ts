@@ -1,4 +1,5 @@
 import { failureReason, firstServiceError } from '../../serviceAnswer';
+import { runRequest, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
 import { useMutation, useQuery } from '@apollo/client';
 import { useCallback, useMemo, useState } from 'react';
 import {
@@ -276,15 +277,15 @@ export function useSchedulePage() {
     [update, ensureSchedule, createSlot, refetchSet],
   );
 
+  /** Null once the service deleted the slot, else the reason to show in the editor, which stays open. */
   const removeSlot = useCallback(
-    async (id: string): Promise<boolean> => {
-      try {
-        await deleteSlot({ variables: { id }, refetchQueries: scheduleId ? refetchSet(scheduleId) : [] });
-        return true;
-      } catch (error) {
-        console.error('Erreur suppression slot:', error);
-        return false;
-      }
+    async (id: string): Promise<string | null> => {
+      const outcome = await runRequest(() =>
+        deleteSlot({ variables: { id }, refetchQueries: scheduleId ? refetchSet(scheduleId) : [] }),
+      );
+      if (outcome.ok) return null;
+      console.error('Erreur suppression slot:', outcome.reason);
+      return outcome.reason ?? SERVICE_UNREACHABLE;
     },
     [deleteSlot, scheduleId, refetchSet],
   );

@@ -1,0 +1,41 @@
+import { ACCOUNTS, expect, openStoredSession, test } from '../support/fixtures';
+import { inject } from './inject';
+
+test.describe('report cards against a refusing service', () => {
+  // The tabs send one request per class of the demo school at each reload.
+  test.slow();
+
+  test('a generation refused inside the answer data shows the service reason under its class', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    await openStoredSession(page, request, ACCOUNTS.admin);
+    await page.goto('/grades');
+    await expect(page.getByRole('heading', { name: 'Notes & Évaluations' })).toBeVisible({ timeout: 15_000 });
+    await page.getByRole('tab', { name: 'Validation' }).click();
+    const seventh = page.getByTestId('validation-class-cls-7a');
+    await seventh.getByRole('button', { name: 'Valider tout' }).click();
+    await expect(seventh.getByRole('button', { name: 'Valider tout' })).toBeDisabled();
+
+    await page.getByRole('tab', { name: 'Bulletins' }).click();
+    const row = page.getByTestId('bulletin-class-cls-7a');
+    await expect(row.getByTestId('subjects-indicator')).toHaveText('2/2 matières validées');
+    await inject(request, {
+      operationName: 'GradeGenerateBulletins',
+      data: {
+        gradeGenerateBulletins: {
+          success: false,
+          generated: 0,
+          skipped: 2,
+          error: 'Toutes les matières doivent être validées avant la génération des bulletins',
+        },
+      },
+    });
+    await row.getByRole('button', { name: 'Générer' }).click();
+    await expect(row.getByRole('alert')).toHaveText(
+      'Erreur: Toutes les matières doivent être validées avant la génération des bulletins',
+    );
+  });
+});
