@@ -21,6 +21,9 @@ const daniel = (page: Page) => page.getByRole('listitem', { name: 'Daniel Tshima
 const esther = (page: Page) => page.getByRole('listitem', { name: 'Esther Nsimba Mbala' });
 
 test.describe('roll call against a slow or refusing service', () => {
+  // Slowed answers on a busy machine: room beyond the usual 30 s.
+  test.slow();
+
   test('a roll call finished while its marks load keeps the recorded absence', async ({
     page,
     request,

@@ -22,14 +22,18 @@ test.describe('report cards against a refusing service', () => {
     await page.getByRole('tab', { name: 'Bulletins' }).click();
     const row = page.getByTestId('bulletin-class-cls-7a');
     await expect(row.getByTestId('subjects-indicator')).toHaveText('2/2 matières validées');
+    // A refusal inside the data, as the service words it, in an HTTP 200 answer.
     await inject(request, {
       operationName: 'GradeGenerateBulletins',
-      data: {
-        gradeGenerateBulletins: {
-          success: false,
-          generated: 0,
-          skipped: 2,
-          error: 'Toutes les matières doivent être validées avant la génération des bulletins',
+      httpStatus: 200,
+      body: {
+        data: {
+          gradeGenerateBulletins: {
+            success: false,
+            generated: 0,
+            skipped: 2,
+            error: 'Toutes les matières doivent être validées avant la génération des bulletins',
+          },
         },
       },
     });

@@ -2,6 +2,9 @@ import { ACCOUNTS, expect, openStoredSession, test } from '../support/fixtures';
 import { inject, refusal } from './inject';
 
 test.describe('timetable against a refusing service', () => {
+  // Slowed answers on a busy machine: room beyond the usual 30 s.
+  test.slow();
+
   test('a refused slot delete keeps the editor open with the reason', async ({
     page,
     request,

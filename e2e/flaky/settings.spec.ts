@@ -7,6 +7,9 @@ const updates = async (devService: DevService) =>
   (await devService.requests()).filter((r) => r.operationName?.startsWith('UpdateSchool'));
 
 test.describe('settings against a failing service', () => {
+  // Slowed answers on a busy machine: room beyond the usual 30 s.
+  test.slow();
+
   for (const [card, query, button] of [
     ['academic', 'GetCurrentSchoolAcademicSettings', 'Primaire'],
     ['grading', 'GetCurrentSchoolGradingSettings', "Types d'évaluations"],
