@@ -41,7 +41,7 @@ describe('useEvidenceUpload', () => {
 
   it.each([
     [new Error('Authentication required'), 'Session expirée. Veuillez vous reconnecter.'],
-    [new TypeError('Failed to fetch'), 'Le service est injoignable. Veuillez réessayer.'],
+    [new TypeError('Failed to fetch'), 'Service injoignable — vérifiez la connexion'],
   ])('tells why when the upload cannot be made (%s)', async (failure, reason) => {
     upload.mockRejectedValueOnce(failure);
     const { result } = renderHook(() => useEvidenceUpload());

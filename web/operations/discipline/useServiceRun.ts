@@ -1,5 +1,5 @@
-import { useState } from 'react';
-import type { Outcome } from '../serviceAnswer';
+import { useRef, useState } from 'react';
+import { failureReason, type Outcome } from '../serviceAnswer';
 
 /**
  * One request to the service at a time for a dialog: `busy` while it runs, and
@@ -9,15 +9,21 @@ import type { Outcome } from '../serviceAnswer';
 export function useServiceRun() {
   const [busy, setBusy] = useState(false);
   const [refusal, setRefusal] = useState<string | null>(null);
+  // The state renders late; the ref closes the window between two clicks.
+  const running = useRef(false);
   const run = async (request: () => Outcome, afterwards?: () => void) => {
-    if (busy) return;
+    if (running.current) return;
+    running.current = true;
     setBusy(true);
     setRefusal(null);
     try {
       const refused = await request();
       if (refused) setRefusal(refused);
       else afterwards?.();
+    } catch (failure) {
+      setRefusal(failureReason(failure));
     } finally {
+      running.current = false;
       setBusy(false);
     }
   };

@@ -1,6 +1,7 @@
-import { useMutation, useQuery } from '@apollo/client';
+import { useMutation, useQuery, type FetchResult } from '@apollo/client';
 import { useCallback, useState } from 'react';
 import { useDebounce } from '../../../app/hooks/useDebounce';
+import { outcomeOf, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
 import {
   GET_GENERATED_DOCUMENTS,
   MARK_DOCUMENT_AS_SENT,
@@ -13,9 +14,10 @@ import {
 import { ALL } from '../lib/documentKinds';
 import { documentsInput, SEARCH_DEBOUNCE_MS } from '../lib/documentLibrary';
 
-/** The first GraphQL error's message of an answer, if it carries any. */
+/** The service's first message among an answer's errors, if it carries any. */
 export function firstErrorMessage(errors: ReadonlyArray<{ message: string }> | undefined): string | null {
-  return errors && errors.length > 0 ? errors[0].message : null;
+  if (!errors || errors.length === 0) return null;
+  return outcomeOf({ errors: errors as FetchResult['errors'] }).message ?? SERVICE_UNREACHABLE;
 }
 
 /**

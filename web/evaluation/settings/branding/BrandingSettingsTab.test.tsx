@@ -286,7 +286,7 @@ describe('BrandingSettingsTab saving', () => {
 
   it.each([
     ['refused by the service', { errors: 'Adresse e-mail invalide' }, 'Erreur: Adresse e-mail invalide'],
-    ['without an answer', { fails: 'Réseau coupé' }, 'Erreur: Réseau coupé'],
+    ['without an answer', { fails: 'Réseau coupé' }, 'Service injoignable — vérifiez la connexion'],
   ])(
     'through the page slot, %s: reports start then error and shows the reason',
     async (_n, outcome, text) => {

@@ -1,4 +1,4 @@
-import { useMutation, useQuery } from '@apollo/client';
+import { useMutation, useQuery, type FetchResult } from '@apollo/client';
 import { AlertCircle, Check, Image as ImageIcon, Loader2, MapPin, Save, Trash2, Upload } from 'lucide-react';
 import {
   lazy,
@@ -11,6 +11,7 @@ import {
   useState,
   type ChangeEvent,
 } from 'react';
+import { outcomeOf, outcomeOfFailure, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
 import { AUTHENTICATION_REQUIRED } from '../../../app/files/authenticatedFetch';
 import { useAuth } from '../../../app/session/AuthContext';
 import {
@@ -80,8 +81,11 @@ export interface BrandingSettingsTabProps extends SettingsTabProps<BrandingSetti
   hasUnsavedChanges: boolean;
 }
 
-const firstErrorMessage = (errors: readonly { message: string }[] | undefined) =>
-  errors && errors.length > 0 ? errors[0].message : null;
+// The service's refusal of an answer: its errors, or a refusal inside its data.
+const firstErrorMessage = (result: Pick<FetchResult<unknown>, 'data' | 'errors'>) => {
+  const outcome = outcomeOf(result);
+  return outcome.ok ? null : (outcome.message ?? '');
+};
 
 const FIELD_CLASS =
   'w-full rounded-lg border border-gray-300 bg-white px-3 py-2 text-sm text-gray-900 focus:border-blue-500 focus:outline-none focus:ring-1 focus:ring-blue-500 dark:border-gray-600 dark:bg-gray-800 dark:text-white';
@@ -173,7 +177,7 @@ export function BrandingSettingsTab({
     onSaveStart();
     try {
       const result = await sendUpdate(brandingSaveInput(latest.current.settings));
-      const refused = firstErrorMessage(result.errors);
+      const refused = firstErrorMessage(result);
       if (refused !== null) {
         showMessage('error', `Erreur: ${refused}`);
         onSaveError();
@@ -184,7 +188,7 @@ export function BrandingSettingsTab({
       onSaveComplete();
     } catch (error) {
       onSaveError();
-      showMessage('error', `Erreur: ${messageOf(error)}`);
+      showMessage('error', outcomeOfFailure(error).reason ?? SERVICE_UNREACHABLE);
     }
   };
 
@@ -227,7 +231,7 @@ export function BrandingSettingsTab({
       const url = await uploadSchoolImage(dataUrl, kind);
       if (!url) throw new Error('URL de retour vide');
       const result = await sendUpdate({ [kind]: url });
-      const refused = firstErrorMessage(result.errors);
+      const refused = firstErrorMessage(result);
       if (refused !== null) {
         showMessage('error', `Erreur: ${refused}`);
         return;
@@ -248,7 +252,7 @@ export function BrandingSettingsTab({
     setKindUploading(kind, true);
     try {
       const result = await sendUpdate({ [kind]: null });
-      const refused = firstErrorMessage(result.errors);
+      const refused = firstErrorMessage(result);
       if (refused !== null) {
         showMessage('error', `Erreur: ${refused}`);
         return;

@@ -6,6 +6,7 @@ import {
 } from '@apollo/client';
 import { useCallback, useEffect, useRef } from 'react';
 import toast from 'react-hot-toast';
+import { outcomeOf, outcomeOfFailure } from '../../../app/requests/outcome';
 import { CALENDAR_MUTATIONS } from '../api/calendarOperations';
 
 export type CalendarMutationName = keyof typeof CALENDAR_MUTATIONS;
@@ -15,10 +16,12 @@ type Mutate = (options?: MutationFunctionOptions) => Promise<FetchResult>;
 /** A refused change: the service's first error, shown by toast and kept by the dialog. */
 export class CalendarRefusal extends Error {}
 
-/** The first GraphQL error message of an answer, or null. */
-export function firstErrorMessage(result: Pick<FetchResult, 'errors'>): string | null {
-  const first = result.errors?.[0];
-  return first ? first.message || 'Une erreur est survenue' : null;
+const NO_REASON = 'Une erreur est survenue';
+
+/** The service's first refusal of an answer (its errors, or a refusal inside its data), or null. */
+export function firstErrorMessage(result: Pick<FetchResult, 'errors' | 'data'>): string | null {
+  const outcome = outcomeOf(result);
+  return outcome.ok ? null : (outcome.message ?? NO_REASON);
 }
 
 export interface CalendarMutationRun {
@@ -34,10 +37,10 @@ function useNamedMutation(document: DocumentNode): Mutate {
 }
 
 /**
- * The 17 calendar mutations. `run` sends one: a network failure rejects as
- * it came; an answer with GraphQL errors shows the first by toast and
- * rejects with a `CalendarRefusal`; a success shows its toast and starts the
- * refreshes.
+ * The 17 calendar mutations. `run` sends one: a request that never reached
+ * the service rejects with a plain error; a refusal (GraphQL errors, or one
+ * inside the data) shows its reason by toast and rejects with a
+ * `CalendarRefusal`; a success shows its toast and starts the refreshes.
  */
 export function useCalendarMutations() {
   const m = {
@@ -67,8 +70,14 @@ export function useCalendarMutations() {
 
   const run = useCallback(
     async (name: CalendarMutationName, { variables, success, after }: CalendarMutationRun) => {
-      const result = await latest.current[name]({ variables });
-      const refused = firstErrorMessage(result);
+      let refused: string | null;
+      try {
+        refused = firstErrorMessage(await latest.current[name]({ variables }));
+      } catch (failure) {
+        // GraphQL errors carried by the rejection are a refusal; anything else never reached the service.
+        refused = outcomeOfFailure(failure).message;
+        if (refused === null) throw failure;
+      }
       if (refused) {
         toast.error(refused);
         throw new CalendarRefusal(refused);

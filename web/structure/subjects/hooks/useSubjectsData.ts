@@ -1,6 +1,7 @@
-import { useApolloClient, useMutation, useQuery } from '@apollo/client';
+import { useApolloClient, useMutation, useQuery, type FetchResult } from '@apollo/client';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useDebounce } from '../../../app/hooks/useDebounce';
+import { outcomeOf } from '../../../app/requests/outcome';
 import { useNotification } from '../../../app/notifications/useNotification';
 import { useAuth } from '../../../app/session/AuthContext';
 import { useClassStore } from '../../stores/useClassStore';
@@ -33,9 +34,10 @@ interface Answer<T> {
   errors?: readonly { message: string }[];
 }
 
-/** An answer that carries errors counts as a failure: its first error is the message. */
+/** An answer that carries errors, or a refusal inside its data, counts as a failure: its first reason is the message. */
 function firstError<T>(answer: Answer<T>): string | null {
-  return answer.errors?.length ? answer.errors[0].message : null;
+  const outcome = outcomeOf(answer as Pick<FetchResult<T>, 'data' | 'errors'>);
+  return outcome.ok ? null : outcome.message;
 }
 
 function createdRecord(a: SubjectAnswer): Subject {

@@ -1,3 +1,5 @@
+import type { FetchResult } from '@apollo/client';
+import { outcomeOf, outcomeOfFailure, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
 import type { Subject } from '../../types/classes';
 import type { SubjectAnswer } from '../api/subjectOperations';
 import type { SubjectFormValues } from '../components/SubjectFormModal';
@@ -136,13 +138,12 @@ export function subjectUpdateInput(v: SubjectFormValues) {
 /** The message shown for a failed request or an answer with errors. */
 export function failureMessage(error: unknown, fallback: string): string {
   if (error && typeof error === 'object') {
-    const e = error as {
-      graphQLErrors?: { message?: string }[];
-      errors?: { message?: string }[];
-      message?: string;
-    };
-    const first = e.errors?.[0]?.message ?? e.graphQLErrors?.[0]?.message;
-    if (first) return first;
+    const e = error as { errors?: unknown; message?: string };
+    const fromService =
+      outcomeOfFailure(error).message ?? outcomeOf({ errors: e.errors as FetchResult['errors'] }).message;
+    if (fromService) return fromService;
+    // Never reached the service: the engine's own words ("Failed to fetch") are not for users.
+    if ('networkError' in e || e instanceof TypeError) return SERVICE_UNREACHABLE;
     if (e.message) return e.message;
   }
   return fallback;
