@@ -282,7 +282,8 @@ describe('AuthProvider', () => {
     localStorage.setItem('school', JSON.stringify(SCHOOL));
     const { auth } = setup(() => ({ data: null, errors: [{ message } as never] }), '/dashboard');
     await waitFor(() => expect(auth.current?.loading).toBe(false));
-    expect(auth.current?.isAuthenticated).toBe(!ends);
+    // The session ends in an effect after the answer: on a busy machine a render later.
+    await waitFor(() => expect(auth.current?.isAuthenticated).toBe(!ends));
     expect(localStorage.getItem('school') !== null).toBe(!ends);
   });
 
