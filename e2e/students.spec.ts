@@ -215,7 +215,7 @@ test.describe('students page', () => {
     const dialog = page.getByRole('dialog', { name: 'Importer des élèves' });
     const download = page.waitForEvent('download');
     await dialog.getByRole('button', { name: 'Télécharger' }).click();
-    expect((await download).suggestedFilename()).toBe('modele_import_eleves.csv');
+    expect((await download).suggestedFilename()).toBe('modele_import_eleves.xlsx');
 
     const csv = [
       'Nom,Post-nom,Prénom,Sexe,Date naissance,Lieu naissance,Classe,Motif,Province,École précédente,Adresse',

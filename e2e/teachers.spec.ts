@@ -149,7 +149,7 @@ test.describe('teachers page', () => {
     const dialog = page.getByRole('dialog', { name: 'Importer des enseignants' });
     const download = page.waitForEvent('download');
     await dialog.getByRole('button', { name: 'Télécharger' }).click();
-    expect((await download).suggestedFilename()).toBe('modele_import_enseignants.csv');
+    expect((await download).suggestedFilename()).toBe('modele_import_enseignants.xlsx');
 
     const csv = [
       'Nom;Post-nom;Prénom;Sexe;Date naissance;Lieu naissance;Email;Téléphone;Catégorie;Type contrat',

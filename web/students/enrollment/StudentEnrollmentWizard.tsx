@@ -12,6 +12,7 @@ import { useNetworkStatus } from '../../app/network/useNetworkStatus';
 import { useNotification } from '../../app/notifications/useNotification';
 import { useAuth } from '../../app/session/AuthContext';
 import { GET_PARENTS } from '../parents/api/parentOperations';
+import { outcomeOfFailure } from '../../app/requests/outcome';
 import {
   CHECK_STUDENT_DUPLICATES,
   ENROLL_STUDENT,
@@ -142,7 +143,10 @@ export function StudentEnrollmentWizard({
     variables: { schoolId },
     skip,
     fetchPolicy: 'cache-first',
+    notifyOnNetworkStatusChange: true,
   });
+  // A failed read is not an empty list: it shows its reason, or the user would create a duplicate.
+  const parentsLoadError = parentsQuery.error ? outcomeOfFailure(parentsQuery.error).reason : null;
   const yearQuery = useQuery<GetCurrentAcademicYearData, GetCurrentAcademicYearVariables>(
     GET_CURRENT_ACADEMIC_YEAR,
     {
@@ -420,6 +424,9 @@ export function StudentEnrollmentWizard({
               parents={parentChoices}
               selectedParent={selectedParent}
               loading={parentsQuery.loading}
+              loadError={parentsLoadError}
+              onRetry={() => void parentsQuery.refetch().catch(() => undefined)}
+              allParents={parentRows}
               search={parentSearch}
               onSearchChange={setParentSearch}
               relationshipOptions={ENROLLMENT_RELATIONSHIP_OPTIONS}

@@ -39,3 +39,19 @@ export function searchEnrollmentParents<T extends EnrollmentParentRow>(
 export function parentInitials(row: { firstName?: string | null; lastName?: string | null }): string {
   return `${(row.firstName ?? '').charAt(0)}${(row.lastName ?? '').charAt(0)}`.toUpperCase();
 }
+
+const phoneDigits = (phone: string | null | undefined) => {
+  const digits = (phone ?? '').replace(/\D/g, '');
+  // +243 81… and 081… are the same number.
+  return digits.startsWith('243') ? digits.slice(3) : digits.replace(/^0/, '');
+};
+
+/** A parent of the school with the same phone number, offered before a new one is created. */
+export function parentWithPhone(
+  rows: readonly EnrollmentParentRow[],
+  phone: string | null | undefined,
+): EnrollmentParentRow | undefined {
+  const wanted = phoneDigits(phone);
+  if (wanted.length < 6) return undefined;
+  return rows.find((row) => phoneDigits(row.phone) === wanted);
+}

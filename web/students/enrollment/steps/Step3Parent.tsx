@@ -10,7 +10,7 @@ import {
   type StepErrors,
 } from '../enrollmentTypes';
 import { NATIONAL_ID_TYPES, type EnrollmentFormData, type EnrollmentOption } from '../formModel';
-import { parentInitials, type EnrollmentParentRow } from '../parentSearch';
+import { parentInitials, parentWithPhone, type EnrollmentParentRow } from '../parentSearch';
 
 export interface Step3ParentProps {
   form: EnrollmentFormData;
@@ -20,6 +20,11 @@ export interface Step3ParentProps {
   parents: readonly EnrollmentParentRow[];
   selectedParent: EnrollmentParentRow | undefined;
   loading: boolean;
+  /** Why the school's parents could not be read; the list is then unknown, not empty. */
+  loadError?: string | null;
+  onRetry?: () => void;
+  /** Every parent of the school, for the phone check of a new parent. */
+  allParents?: readonly EnrollmentParentRow[];
   search: string;
   onSearchChange: (value: string) => void;
   relationshipOptions: readonly EnrollmentOption[];
@@ -85,11 +90,15 @@ export const Step3Parent = memo(function Step3Parent({
   parents,
   selectedParent,
   loading,
+  loadError,
+  onRetry,
+  allParents = [],
   search,
   onSearchChange,
   relationshipOptions,
 }: Step3ParentProps) {
   const parent = form.newParent;
+  const samePhone = parentWithPhone(allParents, parent.phone);
   const on = useMemo(
     () => ({
       existing: () => {
@@ -175,7 +184,18 @@ export const Step3Parent = memo(function Step3Parent({
               />
             </div>
             <div className="max-h-60 overflow-y-auto rounded-lg border border-slate-200 dark:border-slate-700">
-              {loading ? (
+              {loadError && !loading ? (
+                <div role="alert" className="space-y-2 p-4 text-center text-sm text-red-700 dark:text-red-300">
+                  <p>{loadError}</p>
+                  <button
+                    type="button"
+                    onClick={onRetry}
+                    className="rounded-lg border border-red-300 px-3 py-1 font-medium hover:bg-red-50"
+                  >
+                    Réessayer
+                  </button>
+                </div>
+              ) : loading ? (
                 <div className="flex justify-center p-4" role="status" aria-label="Chargement des parents">
                   <Loader2 size={20} className="animate-spin text-slate-400" />
                 </div>
@@ -202,6 +222,31 @@ export const Step3Parent = memo(function Step3Parent({
           </div>
         ))}
 
+      {form.createNewParent && samePhone && (
+        <div
+          role="alert"
+          data-testid="same-phone-parent"
+          className="flex flex-wrap items-center justify-between gap-2 rounded-xl border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900"
+        >
+          <span>
+            Un parent de l'école a déjà ce numéro :{' '}
+            <strong>
+              {[samePhone.lastName, samePhone.postName, samePhone.firstName].filter(Boolean).join(' ')}
+            </strong>{' '}
+            ({samePhone.phone})
+          </span>
+          <button
+            type="button"
+            onClick={() => {
+              setField('createNewParent', false);
+              setField('parentId', samePhone.id);
+            }}
+            className="rounded-lg bg-amber-600 px-3 py-1 font-medium text-white hover:bg-amber-700"
+          >
+            Choisir ce parent
+          </button>
+        </div>
+      )}
       {form.createNewParent && (
         <div className="space-y-3 rounded-xl border border-blue-200 bg-blue-50/60 p-4 dark:border-blue-800 dark:bg-blue-950/20">
           <div className="grid gap-3 sm:grid-cols-3">

@@ -9,7 +9,7 @@ import {
   enrollmentFormReducer,
   type EnrollmentFormData,
 } from '../formModel';
-import { searchEnrollmentParents, type EnrollmentParentRow } from '../parentSearch';
+import { parentWithPhone, searchEnrollmentParents, type EnrollmentParentRow } from '../parentSearch';
 import type { EnrollmentClass } from '../schoolingOptions';
 import { Step1Identity } from './Step1Identity';
 import { Step2Scolarite } from './Step2Scolarite';
@@ -202,6 +202,63 @@ describe('Step3Parent', () => {
       />,
     );
     expect(screen.getByText(text)).toBeInTheDocument();
+  });
+
+  it('a failed read of the parents shows its reason and "Réessayer", never "Aucun parent trouvé"', () => {
+    const onRetry = vi.fn();
+    render(
+      <Step3Parent
+        form={INITIAL_ENROLLMENT_FORM}
+        setField={() => {}}
+        setNewParentField={() => {}}
+        errors={{}}
+        parents={[]}
+        selectedParent={undefined}
+        loading={false}
+        loadError="Service injoignable — vérifiez la connexion"
+        onRetry={onRetry}
+        search="kab"
+        onSearchChange={() => {}}
+        relationshipOptions={ENROLLMENT_RELATIONSHIP_OPTIONS}
+      />,
+    );
+    expect(screen.getByRole('alert')).toHaveTextContent('Service injoignable — vérifiez la connexion');
+    expect(screen.queryByText('Aucun parent trouvé')).not.toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: 'Réessayer' }));
+    expect(onRetry).toHaveBeenCalledTimes(1);
+  });
+
+  it('offers the parent of the school with the same phone before a new one is created', () => {
+    mount(
+      { createNewParent: true, newParent: { ...INITIAL_ENROLLMENT_FORM.newParent, phone: '+243 810 000 001' } },
+      (form, setField, setParent) => (
+        <Step3Parent
+          form={form}
+          setField={setField}
+          setNewParentField={setParent}
+          errors={{}}
+          parents={rows}
+          allParents={rows}
+          selectedParent={rows.find((r) => r.id === form.parentId)}
+          loading={false}
+          search=""
+          onSearchChange={() => {}}
+          relationshipOptions={ENROLLMENT_RELATIONSHIP_OPTIONS}
+        />
+      ),
+    );
+    expect(screen.getByTestId('same-phone-parent')).toHaveTextContent('KABILA Joseph');
+    fireEvent.click(screen.getByRole('button', { name: 'Choisir ce parent' }));
+    expect(latest).toMatchObject({ createNewParent: false, parentId: 'p1' });
+  });
+
+  it.each([
+    ['0810000001', 'p1'],
+    ['+243 81 000 0001', 'p1'],
+    ['0810000002', undefined],
+    ['123', undefined],
+  ])('phone %s matches parent %s', (phone, id) => {
+    expect(parentWithPhone(rows, phone)?.id).toBe(id);
   });
 
   it('empties the id number with its type and keeps the number disabled until a type is chosen', () => {

@@ -1,0 +1,61 @@
+import type { APIRequestContext } from '@playwright/test';
+import { ACCOUNTS, adminToken, expect, openStoredSession, test } from '../support/fixtures';
+import { E2E_API_ORIGIN } from '../support/ports';
+import { inject } from './inject';
+
+async function gql<T>(request: APIRequestContext, query: string, variables: Record<string, unknown> = {}) {
+  const res = await request.post(`${E2E_API_ORIGIN}/graphql`, {
+    headers: { authorization: `Bearer ${await adminToken(request)}` },
+    data: { query, variables },
+  });
+  const answer = await res.json();
+  expect(answer.errors).toBeUndefined();
+  return answer.data as T;
+}
+
+const classSubjectOf = async (request: APIRequestContext, classId: string, subjectId: string) => {
+  const { classes } = await gql<{
+    classes: { id: string; classSubjects: { id: string; subjectId: string; teacherId: string | null; hoursPerWeek: number; coefficient: number }[] }[];
+  }>(
+    request,
+    `query { classes(schoolId: "sch-lumiere") { id classSubjects { id subjectId teacherId hoursPerWeek coefficient } } }`,
+  );
+  return classes.find((c) => c.id === classId)?.classSubjects.find((cs) => cs.subjectId === subjectId);
+};
+
+test.describe('classes and subjects against a slow service', () => {
+  test("a teacher given from Matières keeps the class subject's hours and coefficient", async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    // 6ème Primaire A follows Français 6 h a week; its teacher leaves.
+    await gql(request, `mutation { updateClassSubject(id: "cs-4", input: { teacherId: null }) { id } }`);
+    const before = await classSubjectOf(request, 'cls-p6a', 'sub-fr');
+    expect(before).toMatchObject({ teacherId: null, hoursPerWeek: 6 });
+
+    await inject(request, { operationName: 'UpdateClassSubject', delayMs: 1_500 });
+    await openStoredSession(page, request, ACCOUNTS.admin);
+    await page.goto('/matieres');
+    const card = page
+      .getByTestId('subject-card')
+      .filter({ has: page.getByRole('heading', { name: 'Français', exact: true }) });
+    await card.getByRole('button', { name: 'Actions' }).click();
+    await card.getByRole('button', { name: 'Attribuer enseignants', exact: true }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByRole('button', { name: 'Ajouter une assignation' }).click();
+    await dialog.getByLabel('Classe', { exact: true }).fill('6');
+    await dialog.getByRole('listitem').getByRole('button', { name: /6ème Primaire A/ }).first().click();
+    await expect(dialog.getByLabel('Heures/semaine')).toHaveValue('6');
+    await dialog.getByLabel('Enseignant', { exact: true }).fill('');
+    await dialog.getByRole('listitem').getByRole('button').last().click();
+    await dialog.getByRole('button', { name: 'Ajouter', exact: true }).click();
+    await dialog.getByRole('button', { name: 'Enregistrer' }).click();
+    await expect(page.getByText('assignation(s) enregistrée(s)')).toBeVisible({ timeout: 15_000 });
+
+    const after = await classSubjectOf(request, 'cls-p6a', 'sub-fr');
+    expect(after?.teacherId).not.toBeNull();
+    expect(after).toMatchObject({ hoursPerWeek: 6, coefficient: before?.coefficient });
+  });
+});

@@ -1,0 +1,41 @@
+import { ACCOUNTS, expect, openStoredSession, test } from '../support/fixtures';
+import { clearInjections, inject, refusal } from './inject';
+
+test.describe('enrolment against a refusing service', () => {
+  test('a failed parents load shows its reason with "Réessayer", and a new parent with a known phone is offered the existing one', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    await inject(request, { operationName: 'GetParents', times: 0, errors: refusal('Base des parents indisponible') });
+    await openStoredSession(page, request, ACCOUNTS.admin);
+    await page.goto('/students');
+    await page.getByRole('button', { name: 'Inscrire un élève' }).click();
+    const wizard = page.getByRole('dialog', { name: 'Inscription élève' });
+    await wizard.getByPlaceholder('KABONGO').fill('MWAMBA');
+    await wizard.getByPlaceholder('Jean-Pierre').fill('Noé');
+    await wizard.getByLabel('Date naissance').fill('2016-02-01');
+    await wizard.getByLabel('Date naissance').blur();
+    await wizard.getByRole('button', { name: 'Suivant' }).click();
+    await wizard.getByLabel('Cycle').selectOption('PRIMAIRE');
+    await wizard.getByLabel('Niveau').selectOption('6EME_PRIMAIRE');
+    await wizard.getByRole('combobox', { name: /^Classe/ }).selectOption('A');
+    await wizard.getByRole('button', { name: 'Suivant' }).click();
+
+    await wizard.getByPlaceholder('Rechercher par nom ou téléphone...').fill('Kabongo');
+    await expect(wizard.getByRole('alert')).toContainText('Erreur: Base des parents indisponible');
+    await expect(wizard.getByText('Aucun parent trouvé')).toHaveCount(0);
+
+    await clearInjections(request);
+    await wizard.getByRole('button', { name: 'Réessayer' }).click();
+    await expect(wizard.getByText('Albert')).toBeVisible();
+
+    await wizard.getByRole('button', { name: /Nouveau parent/ }).click();
+    await wizard.getByLabel('Téléphone').fill('+243 820 111 222');
+    await wizard.getByLabel('Téléphone').blur();
+    await expect(wizard.getByTestId('same-phone-parent')).toContainText('Kabongo');
+    await wizard.getByRole('button', { name: 'Choisir ce parent' }).click();
+    await expect(wizard.getByTestId('selected-parent')).toBeVisible();
+  });
+});
