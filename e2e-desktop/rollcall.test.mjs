@@ -85,7 +85,11 @@ test('a roll call finished while the day marks load slowly keeps the absence alr
       20000,
       'the sheet did not come',
     );
-    await waitUntil(() => pressed(driver, 'Daniel Tshimanga Kabongo', 'Absent'), 10000, 'the recorded absence');
+    await waitUntil(
+      () => pressed(driver, 'Daniel Tshimanga Kabongo', 'Absent'),
+      10000,
+      'the recorded absence',
+    );
     await clickOn(driver, By.xpath(`//button[normalize-space(.)="Terminer l'appel"]`));
     await waitUntil(
       async () => {
