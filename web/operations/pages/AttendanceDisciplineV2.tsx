@@ -140,12 +140,6 @@ export function AttendanceDisciplineV2() {
                   className="relative flex h-10 w-10 items-center justify-center rounded-full bg-white/20 hover:bg-white/30"
                 >
                   <Bell className="h-5 w-5" aria-hidden="true" />
-                  <span
-                    data-testid="alert-count"
-                    className="absolute -top-1 -right-1 rounded-full bg-red-600 px-1.5 text-xs font-semibold"
-                  >
-                    {SAMPLE_ALERTS.length}
-                  </span>
                 </button>
                 <button
                   type="button"

@@ -91,6 +91,7 @@ export function AttendanceDashboard({
 
       {alerts.length > 0 && (
         <section className="rounded-2xl border border-gray-200 bg-white p-4 dark:border-gray-700 dark:bg-gray-800">
+          <DemoNotice />
           <header className="mb-3 flex items-center justify-between">
             <h3 className="flex items-center gap-2 font-semibold text-gray-900 dark:text-white">
               <Bell className="h-4 w-4 text-orange-500" aria-hidden="true" />
@@ -157,10 +158,7 @@ export function AttendanceDashboard({
             </ul>
           </Card>
 
-          <Card
-            title="Évolution du taux de présence"
-            action={<span className="text-sm text-gray-500">7 derniers jours</span>}
-          >
+          <Card title="Évolution du taux de présence" action={<DemoNotice />}>
             <div className="flex h-40 items-end gap-3" data-testid="week-chart">
               {weekRates.map((rate, i) => (
                 <div key={i} className="flex h-full flex-1 flex-col items-center justify-end gap-1">
@@ -364,5 +362,17 @@ function QuickAction({
         </span>
       )}
     </button>
+  );
+}
+
+/** The alerts and the earlier days of the chart are samples, not the school's own figures. */
+function DemoNotice() {
+  return (
+    <p
+      role="note"
+      className="mb-3 rounded-lg border border-amber-300 bg-amber-50 px-3 py-1.5 text-xs font-medium text-amber-900 dark:border-amber-700 dark:bg-amber-900/30 dark:text-amber-100"
+    >
+      Données de démonstration — rien n'est enregistré
+    </p>
   );
 }

@@ -110,6 +110,11 @@ describe('AttendanceDashboard', () => {
       />,
     );
     expect(screen.getByText('Alertes (4)')).toBeInTheDocument();
+    // The alerts and the chart's earlier days are samples, and say so.
+    expect(screen.getAllByRole('note').map((note) => note.textContent)).toEqual([
+      "Données de démonstration — rien n'est enregistré",
+      "Données de démonstration — rien n'est enregistré",
+    ]);
     expect(screen.queryByText('Alerte 3')).toBeNull();
     expect(screen.getByText('Alerte 0').closest('li')).toHaveClass('bg-red-50');
     // The first "Voir tout" is the alerts box's; the classes card has its own.
