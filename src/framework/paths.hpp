@@ -31,7 +31,7 @@ void remove_temp_dir();
 // run no longer holds their lock, or, without a lock, left unchanged for
 // `unlocked_age`. Answers how many went.
 std::size_t remove_stale_temp_dirs(const std::filesystem::path& parent,
-                                   std::chrono::seconds unlocked_age = std::chrono::seconds(600));
+                                   std::chrono::seconds unlocked_age = std::chrono::hours(24));
 // The user's download folder (XDG user dirs, else $HOME/Downloads); none without a home.
 std::optional<std::filesystem::path> download_dir();
 
