@@ -8,6 +8,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
   By,
+  Key,
   byButton,
   clickOn,
   goTo,
@@ -21,6 +22,7 @@ import {
   xpathLiteral,
 } from './support/desktop.mjs';
 import { BLOCKING, audit, formatFindings, tally } from './support/axe.mjs';
+import { error } from 'selenium-webdriver';
 
 const OUTPUT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '.output');
 
@@ -111,7 +113,14 @@ async function choose(label, text) {
 }
 
 async function press(name) {
-  await (await byButton(driver, name, 15000)).click();
+  const button = await byButton(driver, name, 15000);
+  try {
+    await button.click();
+  } catch (e) {
+    // A notice of the step before can lie over the button for a moment: the keyboard reaches it anyway.
+    if (!(e instanceof error.ElementClickInterceptedError)) throw e;
+    await button.sendKeys(Key.ENTER);
+  }
 }
 
 /** The page as a user opens it: whatever a step before left open there is gone. */
