@@ -5,13 +5,13 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
   By,
   Key,
   PAGE_ORIGIN,
+  SERVICE_PORT,
   clickOn,
   countElements,
   goTo,
@@ -332,41 +332,30 @@ describe('the real window', () => {
   });
 
   test('after a reload, the answer to a call of the earlier page settles nothing', async () => {
-    const server = createServer((req, res) => {
-      const ms = Number(new URL(req.url, 'http://x').searchParams.get('ms') ?? 0);
-      setTimeout(() => {
-        res.writeHead(200);
-        res.end();
-      }, ms);
-    });
-    await new Promise((r) => server.listen(0, '127.0.0.1', r));
-    const { port } = server.address();
-    try {
-      await openRoute('/dashboard', 'Bienvenue');
-      await driver.executeScript((url) => {
-        window.__BELVAREN__.invoke('net_check_connectivity', { apiUrl: url });
-      }, `http://127.0.0.1:${port}/slow?ms=1500`);
-      await driver.navigate().refresh();
-      await driver.wait(until.elementLocated(By.css('#root > *')), 15000);
-      await driver.executeScript((url) => {
-        window.__late = { settled: false };
-        window.__BELVAREN__.invoke('net_check_connectivity', { apiUrl: url }).then(
-          (v) => (window.__late = { settled: true, value: v }),
-          (e) => (window.__late = { settled: true, error: String(e) }),
-        );
-      }, `http://127.0.0.1:${port}/slow?ms=3500`);
-      await sleep(2500);
-      assert.deepEqual(await driver.executeScript(() => window.__late), { settled: false });
-      const late = await waitUntil(
-        () => driver.executeScript(() => (window.__late.settled ? window.__late : null)),
-        8000,
-        'the second call',
+    // Probes may only reach the service's own origin, which answers as slowly as asked.
+    const slow = (ms) => `http://localhost:${SERVICE_PORT}/__test/slow?ms=${ms}`;
+    await openRoute('/dashboard', 'Bienvenue');
+    await driver.executeScript((url) => {
+      window.__BELVAREN__.invoke('net_check_connectivity', { apiUrl: url });
+    }, slow(1500));
+    await driver.navigate().refresh();
+    await driver.wait(until.elementLocated(By.css('#root > *')), 15000);
+    await driver.executeScript((url) => {
+      window.__late = { settled: false };
+      window.__BELVAREN__.invoke('net_check_connectivity', { apiUrl: url }).then(
+        (v) => (window.__late = { settled: true, value: v }),
+        (e) => (window.__late = { settled: true, error: String(e) }),
       );
-      assert.equal(late.value?.online, true, JSON.stringify(late));
-      assert.ok(late.value.latencyMs >= 3000, `answered by the earlier call (${late.value.latencyMs} ms)`);
-    } finally {
-      server.close();
-    }
+    }, slow(3500));
+    await sleep(2500);
+    assert.deepEqual(await driver.executeScript(() => window.__late), { settled: false });
+    const late = await waitUntil(
+      () => driver.executeScript(() => (window.__late.settled ? window.__late : null)),
+      8000,
+      'the second call',
+    );
+    assert.equal(late.value?.online, true, JSON.stringify(late));
+    assert.ok(late.value.latencyMs >= 3000, `answered by the earlier call (${late.value.latencyMs} ms)`);
   });
 
   test("a save the service refuses shows its reason and keeps the user's input, and nothing is stored", async () => {

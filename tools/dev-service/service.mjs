@@ -377,6 +377,14 @@ export function createDevService(options = {}) {
         service.state.requests = [];
         send(res, 200, { ok: true });
         return;
+      // A slow answer on the service's own origin, for probes that must take a while.
+      case 'HEAD /__test/slow':
+      case 'GET /__test/slow': {
+        const ms = Number(url.searchParams.get('ms') ?? 0);
+        await sleep(Number.isFinite(ms) ? Math.min(Math.max(0, ms), 60_000) : 0);
+        send(res, 200, { ok: true });
+        return;
+      }
       default:
         send(res, 404, { error: 'Unknown control route' });
     }
