@@ -78,6 +78,16 @@ describe('outcomeOfFailure', () => {
       'Erreur: Service en maintenance',
     ],
     ['an HTTP 503 without a body', { graphQLErrors: [], networkError: { statusCode: 503 } }, SERVICE_UNREACHABLE],
+    [
+      'an HTTP 503 whose body holds errors',
+      { graphQLErrors: [], networkError: { statusCode: 503, result: { errors: [{ message: 'HTTP 503' }] } } },
+      SERVICE_UNREACHABLE,
+    ],
+    [
+      'an HTTP 400 whose body names the reason',
+      { graphQLErrors: [], networkError: { statusCode: 400, result: { errors: [{ message: 'Requête invalide' }] } } },
+      'Erreur: Requête invalide',
+    ],
     ['nothing at all', undefined, SERVICE_UNREACHABLE],
   ])('%s', (_name, failure, reason) => {
     const outcome = outcomeOfFailure(failure);

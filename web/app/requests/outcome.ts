@@ -89,9 +89,12 @@ export function outcomeOf<T>(result: Pick<FetchResult<T>, 'data' | 'errors'>): O
 export function outcomeOfFailure<T = never>(failure: unknown): Outcome<T> {
   const f = failure as {
     graphQLErrors?: readonly ErrorLike[];
-    networkError?: { result?: { errors?: readonly ErrorLike[] } } | null;
+    networkError?: { statusCode?: number; result?: { errors?: readonly ErrorLike[] } } | null;
   } | null;
-  const fromService = firstOfList(f?.graphQLErrors) ?? firstOfList(f?.networkError?.result?.errors);
+  // A 5xx body names the gateway's trouble, not a decision of the service.
+  const status = f?.networkError?.statusCode;
+  const bodyErrors = status !== undefined && status >= 500 ? null : f?.networkError?.result?.errors;
+  const fromService = firstOfList(f?.graphQLErrors) ?? firstOfList(bodyErrors);
   return refused<T>(fromService);
 }
 

@@ -72,6 +72,12 @@ async function refusalOf(run: () => Promise<FetchResult<unknown>>): Promise<stri
   return outcome.ok ? null : (outcome.reason ?? SERVICE_UNREACHABLE);
 }
 
+// The discipline dialogs show the service's own words, without the "Erreur: " prefix.
+async function bareRefusalOf(run: () => Promise<FetchResult<unknown>>): Promise<string | null> {
+  const outcome = await runRequest(run);
+  return outcome.ok ? null : (outcome.message ?? SERVICE_UNREACHABLE);
+}
+
 /** One request at a time per key: a second press while the first runs sends nothing. */
 function useInFlight() {
   const running = useRef(new Set<string>());
@@ -211,7 +217,7 @@ export function usePageActions({
   // Each answers null once the service took it, else the reason to show; a
   // second press while the request runs sends nothing and answers undefined.
   const send = (key: string, run: () => Promise<FetchResult<unknown>>) =>
-    once<string | null | undefined>(key, () => refusalOf(run), undefined);
+    once<string | null | undefined>(key, () => bareRefusalOf(run), undefined);
 
   return {
     saveRollCall,
