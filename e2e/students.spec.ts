@@ -196,7 +196,7 @@ test.describe('students page', () => {
       'NGOMA Hélène',
       'KASONGO Noël',
     ]);
-    const logins = await sheet.locator('.credential-block .field-value:not(.password)').allTextContents();
+    const logins = await sheet.locator('.credential-block .field-value:not(.password):not(.code)').allTextContents();
     expect(logins).toHaveLength(3);
     for (const login of logins) expect(login).toMatch(/^\d{10}$/);
     expect(new Set(logins).size).toBe(3);

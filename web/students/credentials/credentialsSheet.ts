@@ -101,7 +101,7 @@ function credentialBlock(credential: PrintableCredential): string {
     `<h3>Identifiants — ${escapeHtml(credential.label)}</h3>`,
     `<p class="name">${escapeHtml(credential.fullName)}</p>`,
     credential.code
-      ? `<div class="field"><span class="field-label">Code élève</span><span class="field-value">${escapeHtml(credential.code)}</span></div>`
+      ? `<div class="field"><span class="field-label">Code élève</span><span class="field-value code">${escapeHtml(credential.code)}</span></div>`
       : '',
     `<div class="field"><span class="field-label">ID de connexion</span><span class="field-value">${escapeHtml(credential.loginId10)}</span></div>`,
     `<div class="field"><span class="field-label">Mot de passe provisoire</span><span class="field-value password">${escapeHtml(credential.provisionalPassword)}</span></div>`,
