@@ -44,6 +44,8 @@ import {
   type StudentAttendanceEntryInput,
 } from '../api/attendanceOperations';
 import { runRequest, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
+// The discipline dialogs show the service's own words, without the "Erreur: " prefix.
+import { refusalOf as bareRefusalOf } from '../../serviceAnswer';
 import type { RollCallChange } from '../components/rollCallModel';
 import type { ReviewDecision } from '../types/attendance';
 
@@ -70,12 +72,6 @@ async function rollCallStep<T>(run: () => Promise<FetchResult<T>>): Promise<{ da
 async function refusalOf(run: () => Promise<FetchResult<unknown>>): Promise<string | null> {
   const outcome = await runRequest(run);
   return outcome.ok ? null : (outcome.reason ?? SERVICE_UNREACHABLE);
-}
-
-// The discipline dialogs show the service's own words, without the "Erreur: " prefix.
-async function bareRefusalOf(run: () => Promise<FetchResult<unknown>>): Promise<string | null> {
-  const outcome = await runRequest(run);
-  return outcome.ok ? null : (outcome.message ?? SERVICE_UNREACHABLE);
 }
 
 /** One request at a time per key: a second press while the first runs sends nothing. */
