@@ -46,6 +46,7 @@ export const GET_STUDENT = gql`
         name
         niveau
         section
+        division
       }
       parentLinks {
         id
@@ -84,7 +85,13 @@ type Maybe<T> = T | null | undefined;
 export interface GetStudentNode {
   id: string;
   [field: string]: unknown;
-  class?: Maybe<{ id: string; name: string; niveau?: Maybe<string>; section?: Maybe<string> }>;
+  class?: Maybe<{
+    id: string;
+    name: string;
+    niveau?: Maybe<string>;
+    section?: Maybe<string>;
+    division?: Maybe<string>;
+  }>;
   parentLinks?: Maybe<
     Array<{
       id: string;

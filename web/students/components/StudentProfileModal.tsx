@@ -1,4 +1,7 @@
 import { useCallback, useState } from 'react';
+import { Modal } from '../../app/components/Modal';
+import { LoadFailure } from '../../app/requests/LoadFailure';
+import { reasonOfFailure } from '../../app/requests/outcome';
 import { TabAccess } from '../credentials/components/TabAccess';
 import type { DetailedStudent, NotifyFn, ProfileStudent, StudentClassRecord } from '../types/students';
 import { StudentEditModal } from './edit/StudentEditModal';
@@ -18,7 +21,6 @@ import {
   type ProfileTabId,
 } from './profile/profileParts';
 import { useStudentDetail } from './profile/useStudentDetail';
-import { usePageScrollLock } from './usePageScrollLock';
 
 export interface StudentProfileModalProps<S extends ProfileStudent = ProfileStudent> {
   student: S;
@@ -47,8 +49,7 @@ export function StudentProfileModal<S extends ProfileStudent>({
 }: StudentProfileModalProps<S>) {
   const [tab, setTab] = useState<ProfileTabId>('general');
   const [editOpen, setEditOpen] = useState(false);
-  const { detailedStudent, loading } = useStudentDetail(student.id, !isOpen);
-  usePageScrollLock(isOpen);
+  const { detailedStudent, loading, error, refetch } = useStudentDetail(student.id, !isOpen);
 
   const openEdit = useCallback(() => setEditOpen(true), []);
   const closeEdit = useCallback(() => setEditOpen(false), []);
@@ -57,23 +58,18 @@ export function StudentProfileModal<S extends ProfileStudent>({
     onValidate?.(student);
   }, [onClose, onValidate, student]);
 
-  if (!isOpen) return null;
   const detailLoading = loading && detailedStudent === undefined;
+  const detailFailed = Boolean(error) && detailedStudent === undefined && !loading;
 
   return (
-    <div className="fixed inset-0 z-40 flex items-center justify-center">
-      <div
-        data-testid="profile-backdrop"
-        aria-hidden="true"
-        onClick={onClose}
-        className="absolute inset-0 bg-black/60 backdrop-blur-sm"
-      />
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={`Profil de ${student.firstName} ${student.lastName}`}
-        className="relative flex h-[90vh] w-[95vw] max-w-[1152px] flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900"
-      >
+    <Modal
+      isOpen={isOpen}
+      onClose={onClose}
+      ariaLabel={`Profil de ${student.firstName} ${student.lastName}`}
+      showCloseButton={false}
+      noPadding
+      panelClassName="flex h-[90vh] w-[95vw] max-w-[1152px] flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900"
+    >
         <StudentProfileHeader
           student={student}
           detailed={detailedStudent}
@@ -81,10 +77,14 @@ export function StudentProfileModal<S extends ProfileStudent>({
           canValidate={Boolean(onValidate) && student.status === 'NOUVEAU'}
           onValidate={validate}
           onEdit={openEdit}
+          editDisabled={detailedStudent === undefined}
           onClose={onClose}
         />
         <StudentProfileTabs active={tab} onChange={setTab} />
         <div className="premium-scrollbar min-h-0 flex-1 overflow-y-auto p-6">
+          {detailFailed && (
+            <LoadFailure reason={reasonOfFailure(error)} onRetry={refetch} />
+          )}
           {tab === 'general' &&
             (detailLoading ? (
               <ProfileSkeleton />
@@ -111,7 +111,6 @@ export function StudentProfileModal<S extends ProfileStudent>({
           createdAt={student.createdAt ?? detailedStudent?.createdAt}
           onGenerateDocument={onGenerateDocument}
         />
-      </div>
       <StudentEditModal
         student={student}
         detailedStudent={detailedStudent}
@@ -121,6 +120,6 @@ export function StudentProfileModal<S extends ProfileStudent>({
         classes={classes}
         onNotify={onNotify}
       />
-    </div>
+    </Modal>
   );
 }

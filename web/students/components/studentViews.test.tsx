@@ -168,7 +168,7 @@ function detailMock(fields: Record<string, unknown> = {}): MockedResponse {
           address: '3 rue du Lac',
           gender: 'F',
           birthDate: '2012-03-15',
-          class: { __typename: 'Class', id: 'c1', name: '5A', niveau: '5EME_PRIMAIRE', section: null },
+          class: { __typename: 'Class', id: 'c1', name: '5A', niveau: '5EME_PRIMAIRE', section: null, division: 'B' },
           parentLinks: [
             {
               __typename: 'ParentLink',
@@ -222,7 +222,9 @@ describe('StudentProfileModal', () => {
     expect(screen.getAllByText('--')).toHaveLength(3);
     expect(screen.queryByRole('button', { name: 'Valider' })).not.toBeInTheDocument();
     expect(await screen.findByText('Fille')).toBeInTheDocument();
-    expect(screen.getByRole('banner')).toHaveTextContent('5ème Primaire');
+    // The class reads with its division, in the header and in Infos générales.
+    expect(screen.getByRole('banner')).toHaveTextContent('5ème Primaire B');
+    expect(screen.getAllByText('5ème Primaire B').length).toBeGreaterThan(1);
     expect(screen.getByText("Même adresse que l'élève")).toBeInTheDocument();
     fireEvent.click(screen.getByRole('tab', { name: /Parcours/ }));
     const row = screen.getAllByRole('row')[1];
@@ -255,6 +257,10 @@ describe('StudentProfileModal', () => {
     );
     expect(await screen.findByText('Identité')).toBeInTheDocument();
     expect(screen.getAllByText('MBUYI Élodie').length).toBeGreaterThan(0);
+    // The failure says why, offers another try, and the edit form stays shut.
+    expect(screen.getByRole('alert')).toHaveTextContent('Service injoignable');
+    expect(screen.getByRole('button', { name: 'Réessayer' })).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Modifier' })).toBeDisabled();
     fireEvent.click(screen.getByRole('tab', { name: /Parcours/ }));
     expect(screen.getByText('Aucun historique')).toBeInTheDocument();
   });

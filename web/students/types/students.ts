@@ -16,7 +16,6 @@ export interface StudentClassInfo {
   name: string;
   niveau: string;
   section?: string;
-  /** Taken from the page's class records: the student answer does not carry it. */
   division?: string;
 }
 

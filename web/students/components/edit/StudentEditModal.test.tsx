@@ -192,27 +192,38 @@ describe('StudentEditModal', () => {
     expect(screen.queryByText('Le prénom doit contenir au moins 2 caractères')).not.toBeInTheDocument();
   });
 
-  it('asks before dropping changes on Escape; Abandonner restores the values and closes', async () => {
-    const outer = vi.fn();
-    const onDocumentKey = (e: KeyboardEvent) => e.key === 'Escape' && outer();
-    document.addEventListener('keydown', onDocumentKey);
+  it('asks before dropping changes on Escape; a refusal keeps the values, a yes restores them and closes', async () => {
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
     const { onClose } = renderEdit([]);
     await userEvent.type(screen.getByLabelText('Ville'), 'X');
     fireEvent.keyDown(screen.getByLabelText('Ville'), { key: 'Escape' });
-    expect(outer).not.toHaveBeenCalled();
-    expect(screen.getByText('Modifications non enregistrées')).toBeInTheDocument();
-    fireEvent.click(screen.getByRole('button', { name: "Continuer l'édition" }));
+    expect(confirm).toHaveBeenCalledWith('Les informations saisies seront perdues. Fermer quand même ?');
+    expect(onClose).not.toHaveBeenCalled();
     expect(screen.getByLabelText('Ville')).toHaveValue('KinshasaX');
+    confirm.mockReturnValue(true);
     fireEvent.click(screen.getByRole('button', { name: 'Annuler' }));
-    fireEvent.click(screen.getByRole('button', { name: 'Abandonner' }));
     expect(onClose).toHaveBeenCalledTimes(1);
     expect(screen.getByLabelText('Ville')).toHaveValue('Kinshasa');
-    document.removeEventListener('keydown', onDocumentKey);
+    confirm.mockRestore();
+  });
+
+  it('cannot be closed while its save runs', async () => {
+    const slow: MockedResponse = { ...updateMock({ city: 'Goma' }), delay: 200 };
+    const { onClose } = renderEdit([slow]);
+    const city = screen.getByLabelText('Ville');
+    await userEvent.clear(city);
+    await userEvent.type(city, 'Goma');
+    fireEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Annuler' })).toBeDisabled());
+    fireEvent.keyDown(city, { key: 'Escape' });
+    fireEvent.click(screen.getByTestId('modal-backdrop'));
+    expect(onClose).not.toHaveBeenCalled();
+    expect(await screen.findByText('Modifications enregistrées')).toBeInTheDocument();
   });
 
   it('closes at once when nothing changed', () => {
     const { onClose } = renderEdit([]);
-    fireEvent.keyDown(window, { key: 'Escape' });
+    fireEvent.keyDown(document, { key: 'Escape' });
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 

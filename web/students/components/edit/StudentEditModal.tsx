@@ -1,12 +1,10 @@
 import { motion } from 'framer-motion';
 import { CheckCircle2, X } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { createPortal } from 'react-dom';
 import { Button } from '../../../app/components/Button';
-import { ConfirmationModal } from '../../../app/components/ConfirmationModal';
+import { closeDialog, Modal } from '../../../app/components/Modal';
 import { formatStudentFullName } from '../../../app/domain/student.types';
 import type { DetailedStudent, NotifyFn, ProfileStudent, StudentClassRecord } from '../../types/students';
-import { usePageScrollLock } from '../usePageScrollLock';
 import {
   SectionAddress,
   SectionIdentity,
@@ -39,26 +37,22 @@ export function StudentEditModal({
   onNotify,
 }: StudentEditModalProps) {
   const [saved, setSaved] = useState(false);
-  const [confirming, setConfirming] = useState(false);
   const [wasOpen, setWasOpen] = useState(isOpen);
   if (wasOpen !== isOpen) {
     setWasOpen(isOpen);
     if (isOpen) {
       setSaved(false);
-      setConfirming(false);
     }
   }
 
   const onSuccess = useCallback(() => setSaved(true), []);
-  const onError = useCallback((message: string) => onNotify('error', `Erreur: ${message}`), [onNotify]);
+  const onError = useCallback((reason: string) => onNotify('error', reason), [onNotify]);
   const { formData, errors, dirty, submitting, updateField, handleSubmit, resetForm } = useStudentEdit({
     student,
     detailedStudent,
     onSuccess,
     onError,
   });
-
-  usePageScrollLock(isOpen);
 
   const latest = useRef({ onNotify, onSaved });
   useEffect(() => {
@@ -73,48 +67,25 @@ export function StudentEditModal({
     return () => clearTimeout(timer);
   }, [saved]);
 
-  const requestClose = useCallback(() => {
-    if (saved) return;
-    if (dirty) setConfirming(true);
-    else onClose();
-  }, [dirty, onClose, saved]);
-
-  useEffect(() => {
-    if (!isOpen) return;
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return;
-      // Caught before anything else so the profile underneath never sees it.
-      event.stopPropagation();
-      event.preventDefault();
-      if (confirming) setConfirming(false);
-      else requestClose();
-    };
-    window.addEventListener('keydown', onKeyDown, true);
-    return () => window.removeEventListener('keydown', onKeyDown, true);
-  }, [confirming, isOpen, requestClose]);
-
-  const abandon = () => {
-    setConfirming(false);
+  // The saved mark closes the dialog itself; nothing else may close it meanwhile.
+  const busy = submitting || saved;
+  const close = useCallback(() => {
     resetForm();
     onClose();
-  };
+  }, [onClose, resetForm]);
+  const cancel = () => closeDialog(close, { busy, dirty });
 
-  if (!isOpen) return null;
-
-  return createPortal(
-    <div className="fixed inset-0 z-50 flex items-center justify-center">
-      <div
-        data-testid="edit-backdrop"
-        aria-hidden="true"
-        onClick={requestClose}
-        className="absolute inset-0 bg-black/50 backdrop-blur-sm"
-      />
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="student-edit-title"
-        className="relative flex max-h-[85vh] w-[90vw] max-w-[896px] flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900"
-      >
+  return (
+    <Modal
+      isOpen={isOpen}
+      onClose={close}
+      busy={busy}
+      dirty={dirty}
+      labelledBy="student-edit-title"
+      showCloseButton={false}
+      noPadding
+      panelClassName="flex max-h-[85vh] w-[90vw] max-w-[896px] flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900"
+    >
         <div className="flex items-start justify-between border-b border-gray-200 px-6 py-4 dark:border-gray-700">
           <div>
             <h2 id="student-edit-title" className="text-lg font-semibold text-gray-900 dark:text-white">
@@ -126,9 +97,10 @@ export function StudentEditModal({
           </div>
           <button
             type="button"
-            onClick={requestClose}
+            onClick={cancel}
+            disabled={busy}
             aria-label="Fermer"
-            className="rounded-lg p-1.5 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-800"
+            className="rounded-lg p-1.5 text-gray-500 hover:bg-gray-100 disabled:opacity-40 dark:hover:bg-gray-800"
           >
             <X className="h-5 w-5" aria-hidden="true" />
           </button>
@@ -149,7 +121,7 @@ export function StudentEditModal({
           <SectionNotes formData={formData} errors={errors} updateField={updateField} />
         </form>
         <div className="flex justify-end gap-3 border-t border-gray-200 bg-gray-50 px-6 py-4 dark:border-gray-700 dark:bg-gray-800/50">
-          <Button variant="outline" onClick={requestClose} disabled={saved}>
+          <Button variant="outline" onClick={cancel} disabled={busy}>
             Annuler
           </Button>
           <Button type="submit" form="student-edit-form" disabled={!dirty || saved} loading={submitting}>
@@ -174,18 +146,6 @@ export function StudentEditModal({
             <p className="text-sm text-gray-500 dark:text-gray-400">Fermeture automatique...</p>
           </div>
         )}
-      </div>
-      <ConfirmationModal
-        isOpen={confirming}
-        onClose={() => setConfirming(false)}
-        onConfirm={abandon}
-        title="Modifications non enregistrées"
-        message="Voulez-vous abandonner les modifications en cours ?"
-        confirmText="Abandonner"
-        cancelText="Continuer l'édition"
-        variant="danger"
-      />
-    </div>,
-    document.body,
+    </Modal>
   );
 }

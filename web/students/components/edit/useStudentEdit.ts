@@ -1,5 +1,7 @@
 import { useMutation } from '@apollo/client';
 import { useCallback, useMemo, useState } from 'react';
+import { SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
+import { useOutcomeRunner } from '../../../app/requests/useOutcomeRunner';
 import { firstMessagesByField, studentEditSchema } from '../../enrollment/formModel';
 import {
   UPDATE_STUDENT,
@@ -22,7 +24,8 @@ export interface UseStudentEditOptions {
   student: ProfileStudent;
   detailedStudent: DetailedStudent | undefined;
   onSuccess: () => void;
-  onError: (message: string) => void;
+  /** The reason to show, ready ("Erreur: …" or the unreachable text). */
+  onError: (reason: string) => void;
 }
 
 interface FormState {
@@ -40,10 +43,8 @@ export function useStudentEdit({ student, detailedStudent, onSuccess, onError }:
   if (state.base !== initial) setState(fresh(initial));
   const current = state.base === initial ? state : fresh(initial);
 
-  const [updateStudent, { loading: submitting }] = useMutation<UpdateStudentData, UpdateStudentVariables>(
-    UPDATE_STUDENT,
-    { errorPolicy: 'all' },
-  );
+  const [updateStudent] = useMutation<UpdateStudentData, UpdateStudentVariables>(UPDATE_STUDENT);
+  const { busy: submitting, run } = useOutcomeRunner();
 
   const updateField = useCallback((field: StudentEditField, value: string) => {
     setState((s) => {
@@ -67,22 +68,18 @@ export function useStudentEdit({ student, detailedStudent, onSuccess, onError }:
       onSuccess();
       return;
     }
-    try {
-      const input = buildUpdateInput(values, base);
-      const answer = await updateStudent({ variables: { id: student.id, input } });
-      const first = answer.errors?.[0];
-      if (first) {
-        onError(first.message);
-        return;
-      }
-      const unsaved = unsavedFields(input, answer.data?.updateStudent as Record<string, unknown> | null);
-      if (unsaved.length > 0) onError(`Le service n'a pas enregistré : ${unsaved.join(', ')}`);
-      else onSuccess();
-    } catch (error) {
-      // No answer at all: the dialog stays open with what was typed.
-      onError(error instanceof Error ? error.message : String(error));
+    const input = buildUpdateInput(values, base);
+    const outcome = await run(() => updateStudent({ variables: { id: student.id, input } }));
+    if (!outcome) return;
+    // A refusal, or no answer at all: the dialog stays open with what was typed.
+    if (!outcome.ok) {
+      onError(outcome.reason ?? SERVICE_UNREACHABLE);
+      return;
     }
-  }, [current, onError, onSuccess, student.id, updateStudent]);
+    const unsaved = unsavedFields(input, outcome.data?.updateStudent as Record<string, unknown> | null);
+    if (unsaved.length > 0) onError(`Erreur: Le service n'a pas enregistré : ${unsaved.join(', ')}`);
+    else onSuccess();
+  }, [current, onError, onSuccess, run, student.id, updateStudent]);
 
   return {
     formData: current.values,

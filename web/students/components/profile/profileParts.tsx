@@ -95,6 +95,8 @@ export interface StudentProfileHeaderProps {
   canValidate: boolean;
   onValidate: () => void;
   onEdit: () => void;
+  /** The stored record has not loaded: the edit form would start from partial values. */
+  editDisabled?: boolean;
   onClose: () => void;
 }
 
@@ -114,11 +116,13 @@ export const StudentProfileHeader = memo(function StudentProfileHeader({
   canValidate,
   onValidate,
   onEdit,
+  editDisabled = false,
   onClose,
 }: StudentProfileHeaderProps) {
   const birthDate = student.birthDate ?? detailed?.birthDate;
   const gender = student.gender || detailed?.gender;
-  const klass = student.class ?? detailed?.class;
+  // The stored record's class carries the division; a list row's may not.
+  const klass = detailed?.class ?? student.class;
   const photoUrl = detailed?.photoUrl ?? student.photoUrl;
   const parentCount = student.parentLinks
     ? student.parentLinks.length
@@ -166,7 +170,8 @@ export const StudentProfileHeader = memo(function StudentProfileHeader({
           <button
             type="button"
             onClick={onEdit}
-            className="flex items-center gap-1.5 rounded-lg bg-white/20 px-3 py-2 text-sm font-medium hover:bg-white/30"
+            disabled={editDisabled}
+            className="flex items-center gap-1.5 rounded-lg bg-white/20 px-3 py-2 text-sm font-medium hover:bg-white/30 disabled:cursor-not-allowed disabled:opacity-50"
           >
             <Pencil className="h-4 w-4" aria-hidden="true" />
             Modifier
