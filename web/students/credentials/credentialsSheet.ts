@@ -52,6 +52,22 @@ export function formatRegenerationCountdown(
   return hours > 0 ? `${hours}h ${minutes}min` : `${minutes}min`;
 }
 
+/**
+ * Whether a new password may be issued now: as the service says, or once the moment it
+ * named for the next one has passed (an answer read before that moment still says no).
+ */
+export function regenerationOpen(
+  canRegenerate: boolean | null | undefined,
+  nextRegenerationAt: string | Date | null | undefined,
+  now: number = Date.now(),
+): boolean {
+  if (canRegenerate === true) return true;
+  if (!nextRegenerationAt) return false;
+  const at =
+    nextRegenerationAt instanceof Date ? nextRegenerationAt.getTime() : Date.parse(nextRegenerationAt);
+  return Number.isFinite(at) && at <= now;
+}
+
 const SHEET_STYLE = `
 * { margin: 0; padding: 0; box-sizing: border-box; }
 body { font-family: 'Segoe UI', Tahoma, Geneva, Verdana, sans-serif; padding: 40px; color: #1f2937; max-width: 700px; margin: 0 auto; }

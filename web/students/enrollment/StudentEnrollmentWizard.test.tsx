@@ -322,7 +322,7 @@ describe('StudentEnrollmentWizard: draft', () => {
     const { onClose } = renderWizard();
     fireEvent.click(screen.getByText('Inscription élève'));
     expect(onClose).not.toHaveBeenCalled();
-    fireEvent.click(screen.getByTestId('enrollment-backdrop'));
+    fireEvent.click(screen.getByTestId('modal-backdrop'));
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 
@@ -503,7 +503,9 @@ describe('StudentEnrollmentWizard: enrolment', () => {
       },
     ]);
     fireEvent.click(screen.getByRole('button', { name: 'Inscrire' }));
-    await waitFor(() => expect(notifications()).toContain("error:Erreur lors de l'inscription"));
+    await waitFor(() =>
+      expect(notifications()).toContain('error:Service injoignable — vérifiez la connexion'),
+    );
     expect(screen.getByRole('button', { name: 'Inscrire' })).toBeEnabled();
   });
 });

@@ -1,7 +1,6 @@
 import { useApolloClient, useMutation, useQuery } from '@apollo/client';
 import { AlertTriangle, ChevronLeft, ChevronRight, Loader2, RotateCcw, WifiOff, X } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useReducer, useRef, useState, type MouseEvent } from 'react';
-import { createPortal } from 'react-dom';
+import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'react';
 import {
   GET_CURRENT_ACADEMIC_YEAR,
   type GetCurrentAcademicYearData,
@@ -12,7 +11,9 @@ import { useNetworkStatus } from '../../app/network/useNetworkStatus';
 import { useNotification } from '../../app/notifications/useNotification';
 import { useAuth } from '../../app/session/AuthContext';
 import { GET_PARENTS } from '../parents/api/parentOperations';
+import { closeDialog, Modal } from '../../app/components/Modal';
 import { outcomeOfFailure } from '../../app/requests/outcome';
+import { useOutcomeRunner } from '../../app/requests/useOutcomeRunner';
 import {
   CHECK_STUDENT_DUPLICATES,
   ENROLL_STUDENT,
@@ -136,7 +137,7 @@ export function StudentEnrollmentWizard({
   const [outcome, setOutcome] = useState<EnrollmentOutcome | null>(null);
   const draftLookedFor = useRef(false);
   const checkingDuplicates = useRef(false);
-  const submitting = useRef(false);
+  const [checking, setChecking] = useState(false);
 
   const skip = !isOpen || !schoolId;
   const parentsQuery = useQuery<GetParentsRows>(GET_PARENTS, {
@@ -159,17 +160,17 @@ export function StudentEnrollmentWizard({
 
   const mutationOptions = useMemo(
     () => ({
-      errorPolicy: 'all' as const,
       refetchQueries: [{ query: GET_SCHOOL_STATS, variables: { schoolId } }],
     }),
     [schoolId],
   );
-  const [enrollStudent, enrollState] = useMutation<EnrollStudentData>(ENROLL_STUDENT, mutationOptions);
-  const [enrollWithParent, enrollWithParentState] = useMutation<EnrollStudentWithParentData>(
+  const [enrollStudent] = useMutation<EnrollStudentData>(ENROLL_STUDENT, mutationOptions);
+  const [enrollWithParent] = useMutation<EnrollStudentWithParentData>(
     ENROLL_STUDENT_WITH_PARENT,
     mutationOptions,
   );
-  const enrolling = enrollState.loading || enrollWithParentState.loading;
+  const enrolment = useOutcomeRunner();
+  const enrolling = enrolment.busy;
 
   const setField: SetEnrollmentField = useCallback((field, value) => {
     dispatch({ type: 'SET_FIELD', field, value });
@@ -221,6 +222,7 @@ export function StudentEnrollmentWizard({
 
   const checkDuplicates = async (): Promise<boolean> => {
     checkingDuplicates.current = true;
+    setChecking(true);
     try {
       const variables: CheckStudentDuplicatesVariables = {
         schoolId,
@@ -250,6 +252,7 @@ export function StudentEnrollmentWizard({
       return warning === null;
     } finally {
       checkingDuplicates.current = false;
+      setChecking(false);
     }
   };
 
@@ -272,45 +275,37 @@ export function StudentEnrollmentWizard({
   const goBack = () => setStep((current) => Math.max(1, current - 1));
 
   const submitEnrollment = async () => {
-    if (submitting.current) return;
-    submitting.current = true;
-    try {
-      const withNewParent = form.createNewParent;
-      let answer: EnrollmentAnswer | null | undefined;
-      let graphQLErrors: readonly { message: string }[] | undefined;
-      if (withNewParent) {
-        const result = await enrollWithParent({
-          variables: { input: buildEnrollStudentWithParentInput(form, schoolId) },
-        });
-        answer = result.data?.enrollStudentWithParent;
-        graphQLErrors = result.errors;
-      } else {
-        const result = await enrollStudent({ variables: { input: buildEnrollStudentInput(form, schoolId) } });
-        answer = result.data?.enrollStudent;
-        graphQLErrors = result.errors;
-      }
-      if (graphQLErrors && graphQLErrors.length > 0) {
-        addNotification({ type: 'error', message: graphQLErrors[0].message });
-        return;
-      }
-      if (answer?.success) {
-        setOutcome(buildEnrollmentOutcome(answer, form, withNewParent, school?.name));
-        removeEnrollmentDraft();
-        // The parents list is read cache-first: the next enrolment (a sibling) must find the
-        // parent just created instead of creating it again.
-        if (withNewParent)
-          void client
-            .query({ query: GET_PARENTS, variables: { schoolId }, fetchPolicy: 'network-only' })
-            .catch(() => undefined);
-        return;
-      }
-      addNotification({ type: 'error', message: answer?.message || "Erreur lors de l'inscription" });
-    } catch {
-      // No answer at all: the form and the draft stay, so "Inscrire" can be pressed again.
-      addNotification({ type: 'error', message: "Erreur lors de l'inscription" });
-    } finally {
-      submitting.current = false;
+    const withNewParent = form.createNewParent;
+    const outcome = withNewParent
+      ? await enrolment.run(() =>
+          enrollWithParent({ variables: { input: buildEnrollStudentWithParentInput(form, schoolId) } }),
+        )
+      : await enrolment.run(() =>
+          enrollStudent({ variables: { input: buildEnrollStudentInput(form, schoolId) } }),
+        );
+    // Ignored: a submission is already running.
+    if (!outcome) return;
+    const data = outcome.data as EnrollStudentData & EnrollStudentWithParentData;
+    const answer: EnrollmentAnswer | null | undefined = withNewParent
+      ? data?.enrollStudentWithParent
+      : data?.enrollStudent;
+    if (outcome.ok && answer?.success) {
+      setOutcome(buildEnrollmentOutcome(answer, form, withNewParent, school?.name));
+      removeEnrollmentDraft();
+      // The parents list is read cache-first: the next enrolment (a sibling) must find the
+      // parent just created instead of creating it again.
+      if (withNewParent)
+        void client
+          .query({ query: GET_PARENTS, variables: { schoolId }, fetchPolicy: 'network-only' })
+          .catch(() => undefined);
+      return;
     }
+    // The form and the draft stay, so "Inscrire" can be pressed again.
+    const message =
+      answer && answer.success === false
+        ? answer.message || "Erreur lors de l'inscription"
+        : (outcome.message ?? outcome.reason ?? "Erreur lors de l'inscription");
+    addNotification({ type: 'error', message });
   };
 
   const resetEnrollmentWizard = useCallback(() => {
@@ -341,158 +336,156 @@ export function StudentEnrollmentWizard({
   if (!isOpen) return null;
   if (outcome) return <EnrollmentResult outcome={outcome} onClose={closeEnrollmentResult} />;
 
-  const onBackdropClick = (event: MouseEvent<HTMLDivElement>) => {
-    if (event.target === event.currentTarget) closeEnrollmentWizard();
-  };
   const hasName = form.firstName !== '' || form.lastName !== '';
+  // Typed input is kept as a draft, so closing loses nothing and asks nothing; it waits for a running request.
+  const busy = enrolling || checking;
+  const cancel = () => closeDialog(closeEnrollmentWizard, { busy });
 
-  return createPortal(
-    <div
-      data-testid="enrollment-backdrop"
-      className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 p-4"
-      onClick={onBackdropClick}
+  return (
+    <Modal
+      isOpen
+      onClose={closeEnrollmentWizard}
+      busy={busy}
+      labelledBy="enrollment-wizard-title"
+      showCloseButton={false}
+      noPadding
+      panelClassName="flex max-h-[95vh] w-[calc(100%-2rem)] max-w-3xl flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-slate-900"
     >
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="enrollment-wizard-title"
-        className="flex max-h-[95vh] w-full max-w-3xl flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-slate-900"
-      >
-        <header className="flex items-start justify-between border-b border-slate-200 px-6 py-4 dark:border-slate-700">
-          <div>
-            <h2 id="enrollment-wizard-title" className="text-lg font-bold text-slate-800 dark:text-slate-100">
-              Inscription élève
-            </h2>
-            <p className="text-sm text-slate-500 dark:text-slate-400">
-              {form.academicYear || 'Année scolaire'}
-            </p>
-          </div>
-          <button
-            type="button"
-            aria-label="Fermer"
-            onClick={closeEnrollmentWizard}
-            className="rounded-full p-1.5 text-slate-500 hover:bg-slate-100 dark:hover:bg-slate-800"
-          >
-            <X size={20} />
-          </button>
-        </header>
-
-        <EnrollmentStepper currentStep={step} />
-
-        <div className="premium-scrollbar flex-1 overflow-y-auto px-6 py-4">
-          {step === 1 && (
-            <div className="space-y-3">
-              {duplicateText && (
-                <div className="rounded-lg border border-amber-300 bg-amber-50 p-3 text-sm text-amber-800 dark:border-amber-700 dark:bg-amber-950/30 dark:text-amber-200">
-                  <p className="flex items-start gap-2 font-medium">
-                    <AlertTriangle size={16} className="mt-0.5 shrink-0" aria-hidden="true" />
-                    {duplicateText}
-                  </p>
-                  <p className="mt-1 text-xs">
-                    Cliquez &quot;Suivant&quot; à nouveau pour continuer malgré tout.
-                  </p>
-                </div>
-              )}
-              {!isOnline && (
-                <p className="flex items-center gap-2 text-sm text-slate-500">
-                  <WifiOff size={14} aria-hidden="true" /> Vérification des doublons impossible hors-ligne
-                </p>
-              )}
-              <Step1Identity form={form} setField={setField} errors={errors} />
-            </div>
-          )}
-          {step === 2 && (
-            <div className="space-y-3">
-              {ageWarning && (
-                <p
-                  role="alert"
-                  className="flex items-start gap-2 rounded-lg border border-amber-300 bg-amber-50 p-3 text-sm text-amber-800 dark:border-amber-700 dark:bg-amber-950/30 dark:text-amber-200"
-                >
-                  <AlertTriangle size={16} className="mt-0.5 shrink-0" aria-hidden="true" />
-                  {ageWarning}
-                </p>
-              )}
-              <Step2Scolarite form={form} setField={setField} errors={errors} classes={classes} />
-            </div>
-          )}
-          {step === 3 && (
-            <Step3Parent
-              form={form}
-              setField={setField}
-              setNewParentField={setNewParentField}
-              errors={errors}
-              parents={parentChoices}
-              selectedParent={selectedParent}
-              loading={parentsQuery.loading}
-              loadError={parentsLoadError}
-              onRetry={() => void parentsQuery.refetch().catch(() => undefined)}
-              allParents={parentRows}
-              search={parentSearch}
-              onSearchChange={setParentSearch}
-              relationshipOptions={ENROLLMENT_RELATIONSHIP_OPTIONS}
-            />
-          )}
-          {step === 4 && <Step4Payment form={form} setField={setField} errors={errors} />}
-          {step === 5 && (
-            <Step5Recap form={form} selectedParent={selectedParent} selectedClass={selectedClass} />
-          )}
+      <header className="flex items-start justify-between border-b border-slate-200 px-6 py-4 dark:border-slate-700">
+        <div>
+          <h2 id="enrollment-wizard-title" className="text-lg font-bold text-slate-800 dark:text-slate-100">
+            Inscription élève
+          </h2>
+          <p className="text-sm text-slate-500 dark:text-slate-400">
+            {form.academicYear || 'Année scolaire'}
+          </p>
         </div>
+        <button
+          type="button"
+          aria-label="Fermer"
+          onClick={cancel}
+          disabled={busy}
+          className="rounded-full disabled:opacity-40 p-1.5 text-slate-500 hover:bg-slate-100 dark:hover:bg-slate-800"
+        >
+          <X size={20} />
+        </button>
+      </header>
 
-        <footer className="flex items-center justify-between gap-2 border-t border-slate-200 px-6 py-3 dark:border-slate-700">
-          <div className="flex items-center gap-2">
-            {step === 1 ? (
-              <button
-                type="button"
-                onClick={closeEnrollmentWizard}
-                className="rounded-lg border border-slate-300 px-4 py-2 text-sm text-slate-700 hover:bg-slate-50 dark:text-slate-200 dark:border-slate-600 dark:hover:bg-slate-800"
-              >
-                Annuler
-              </button>
-            ) : (
-              <button
-                type="button"
-                onClick={goBack}
-                className="inline-flex items-center gap-1 rounded-lg border border-slate-300 px-4 py-2 text-sm text-slate-700 hover:bg-slate-50 dark:text-slate-200 dark:border-slate-600 dark:hover:bg-slate-800"
-              >
-                <ChevronLeft size={16} aria-hidden="true" /> Retour
-              </button>
+      <EnrollmentStepper currentStep={step} />
+
+      <div className="premium-scrollbar flex-1 overflow-y-auto px-6 py-4">
+        {step === 1 && (
+          <div className="space-y-3">
+            {duplicateText && (
+              <div className="rounded-lg border border-amber-300 bg-amber-50 p-3 text-sm text-amber-800 dark:border-amber-700 dark:bg-amber-950/30 dark:text-amber-200">
+                <p className="flex items-start gap-2 font-medium">
+                  <AlertTriangle size={16} className="mt-0.5 shrink-0" aria-hidden="true" />
+                  {duplicateText}
+                </p>
+                <p className="mt-1 text-xs">
+                  Cliquez &quot;Suivant&quot; à nouveau pour continuer malgré tout.
+                </p>
+              </div>
             )}
-            {hasName && (
-              <button
-                type="button"
-                title="Réinitialiser le formulaire"
-                onClick={resetEnrollmentWizard}
-                className="inline-flex items-center gap-1 rounded-lg px-3 py-2 text-sm text-slate-500 hover:bg-slate-100 dark:hover:bg-slate-800"
-              >
-                <RotateCcw size={14} aria-hidden="true" /> Réinitialiser
-              </button>
+            {!isOnline && (
+              <p className="flex items-center gap-2 text-sm text-slate-500">
+                <WifiOff size={14} aria-hidden="true" /> Vérification des doublons impossible hors-ligne
+              </p>
             )}
+            <Step1Identity form={form} setField={setField} errors={errors} />
           </div>
-          <span className="text-sm text-slate-500" data-testid="enrollment-step-counter">
-            {step}/5
-          </span>
-          {step < LAST_STEP ? (
+        )}
+        {step === 2 && (
+          <div className="space-y-3">
+            {ageWarning && (
+              <p
+                role="alert"
+                className="flex items-start gap-2 rounded-lg border border-amber-300 bg-amber-50 p-3 text-sm text-amber-800 dark:border-amber-700 dark:bg-amber-950/30 dark:text-amber-200"
+              >
+                <AlertTriangle size={16} className="mt-0.5 shrink-0" aria-hidden="true" />
+                {ageWarning}
+              </p>
+            )}
+            <Step2Scolarite form={form} setField={setField} errors={errors} classes={classes} />
+          </div>
+        )}
+        {step === 3 && (
+          <Step3Parent
+            form={form}
+            setField={setField}
+            setNewParentField={setNewParentField}
+            errors={errors}
+            parents={parentChoices}
+            selectedParent={selectedParent}
+            loading={parentsQuery.loading}
+            loadError={parentsLoadError}
+            onRetry={() => void parentsQuery.refetch().catch(() => undefined)}
+            allParents={parentRows}
+            search={parentSearch}
+            onSearchChange={setParentSearch}
+            relationshipOptions={ENROLLMENT_RELATIONSHIP_OPTIONS}
+          />
+        )}
+        {step === 4 && <Step4Payment form={form} setField={setField} errors={errors} />}
+        {step === 5 && (
+          <Step5Recap form={form} selectedParent={selectedParent} selectedClass={selectedClass} />
+        )}
+      </div>
+
+      <footer className="flex items-center justify-between gap-2 border-t border-slate-200 px-6 py-3 dark:border-slate-700">
+        <div className="flex items-center gap-2">
+          {step === 1 ? (
             <button
               type="button"
-              onClick={() => void goToNextStep()}
-              className="inline-flex items-center gap-1 rounded-lg bg-blue-600 px-4 py-2 text-sm font-medium text-white hover:bg-blue-700"
+              onClick={cancel}
+              disabled={busy}
+              className="rounded-lg disabled:opacity-40 border border-slate-300 px-4 py-2 text-sm text-slate-700 hover:bg-slate-50 dark:text-slate-200 dark:border-slate-600 dark:hover:bg-slate-800"
             >
-              Suivant <ChevronRight size={16} aria-hidden="true" />
+              Annuler
             </button>
           ) : (
             <button
               type="button"
-              disabled={enrolling}
-              onClick={() => void submitEnrollment()}
-              className="inline-flex items-center gap-2 rounded-lg bg-green-600 px-4 py-2 text-sm font-medium text-white hover:bg-green-700 disabled:opacity-60"
+              onClick={goBack}
+              className="inline-flex items-center gap-1 rounded-lg border border-slate-300 px-4 py-2 text-sm text-slate-700 hover:bg-slate-50 dark:text-slate-200 dark:border-slate-600 dark:hover:bg-slate-800"
             >
-              {enrolling && <Loader2 size={16} className="animate-spin" aria-hidden="true" />}
-              Inscrire
+              <ChevronLeft size={16} aria-hidden="true" /> Retour
             </button>
           )}
-        </footer>
-      </div>
-    </div>,
-    document.body,
+          {hasName && (
+            <button
+              type="button"
+              title="Réinitialiser le formulaire"
+              onClick={resetEnrollmentWizard}
+              className="inline-flex items-center gap-1 rounded-lg px-3 py-2 text-sm text-slate-500 hover:bg-slate-100 dark:hover:bg-slate-800"
+            >
+              <RotateCcw size={14} aria-hidden="true" /> Réinitialiser
+            </button>
+          )}
+        </div>
+        <span className="text-sm text-slate-500" data-testid="enrollment-step-counter">
+          {step}/5
+        </span>
+        {step < LAST_STEP ? (
+          <button
+            type="button"
+            onClick={() => void goToNextStep()}
+            className="inline-flex items-center gap-1 rounded-lg bg-blue-600 px-4 py-2 text-sm font-medium text-white hover:bg-blue-700"
+          >
+            Suivant <ChevronRight size={16} aria-hidden="true" />
+          </button>
+        ) : (
+          <button
+            type="button"
+            disabled={enrolling}
+            onClick={() => void submitEnrollment()}
+            className="inline-flex items-center gap-2 rounded-lg bg-green-600 px-4 py-2 text-sm font-medium text-white hover:bg-green-700 disabled:opacity-60"
+          >
+            {enrolling && <Loader2 size={16} className="animate-spin" aria-hidden="true" />}
+            Inscrire
+          </button>
+        )}
+      </footer>
+    </Modal>
   );
 }

@@ -1,4 +1,6 @@
 import { useMutation } from '@apollo/client';
+import { SERVICE_UNREACHABLE } from '../../app/requests/outcome';
+import { useOutcomeRunner } from '../../app/requests/useOutcomeRunner';
 import {
   AlertTriangle,
   CheckCircle,
@@ -100,7 +102,8 @@ export function ParentsV2() {
   const [profileOpen, setProfileOpen] = useState(false);
   const [formOpen, setFormOpen] = useState(false);
   const [child, setChild] = useState<ChildProfile | null>(null);
-  const [saveParent, { loading: saving }] = useMutation(UPDATE_PARENT);
+  const [saveParent] = useMutation(UPDATE_PARENT);
+  const { busy: saving, run } = useOutcomeRunner();
 
   // An earlier list stays on screen while a new answer is awaited.
   useEffect(() => {
@@ -161,14 +164,11 @@ export function ParentsV2() {
     async (values: ParentFormValues) => {
       if (!chosen) return;
       const input: UpdateParentInput = values;
-      try {
-        const result = await saveParent({ variables: { id: chosen.id, input } });
-        if (result.errors && result.errors.length > 0) {
-          notify('error', `Erreur: ${result.errors[0].message}`);
-          return;
-        }
-      } catch (failure) {
-        notify('error', `Erreur: ${failure instanceof Error ? failure.message : String(failure)}`);
+      const outcome = await run(() => saveParent({ variables: { id: chosen.id, input } }));
+      if (!outcome) return;
+      // A refusal keeps the form open with what was typed.
+      if (!outcome.ok) {
+        notify('error', outcome.reason ?? SERVICE_UNREACHABLE);
         return;
       }
       updateParent(chosen.id, values);
@@ -176,7 +176,7 @@ export function ParentsV2() {
       setFormOpen(false);
       void refetch().catch(() => {});
     },
-    [chosen, saveParent, notify, updateParent, refetch],
+    [chosen, run, saveParent, notify, updateParent, refetch],
   );
 
   const toggleAllShown = useCallback(() => {

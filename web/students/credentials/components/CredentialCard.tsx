@@ -1,6 +1,6 @@
 import { Clock, Loader2, RefreshCw } from 'lucide-react';
 import type { ComponentType } from 'react';
-import { formatRegenerationCountdown } from '../credentialsSheet';
+import { formatRegenerationCountdown, regenerationOpen } from '../credentialsSheet';
 import { useCopyToClipboard } from '../hooks/useCopyToClipboard';
 import type { AccessColorScheme, CredentialEntityType, GeneratedCredential } from '../types/credentials';
 import { CopyButton } from './CopyButton';
@@ -39,7 +39,11 @@ export function CredentialCard({
 }: CredentialCardProps) {
   const { copiedField, copyToClipboard } = useCopyToClipboard();
   const loginField = `${entityType}-${entityId}-login`;
-  const enabled = canRegenerate && hasCredentials && !regenerating;
+  const allowed = regenerationOpen(canRegenerate, nextRegenerationAt);
+  const enabled = allowed && hasCredentials && !regenerating;
+  // Only a moment still ahead is a countdown; a past or unreadable one reads as nothing to wait for.
+  const waiting =
+    !allowed && Boolean(nextRegenerationAt) && Number.isFinite(Date.parse(String(nextRegenerationAt)));
 
   return (
     <div
@@ -113,7 +117,7 @@ export function CredentialCard({
                 </>
               )}
             </button>
-            {!canRegenerate && nextRegenerationAt && (
+            {waiting && nextRegenerationAt && (
               <span className="flex items-center gap-1 text-xs text-gray-500 dark:text-gray-400">
                 <Clock className="h-3.5 w-3.5" />
                 Disponible dans {formatRegenerationCountdown(nextRegenerationAt)}

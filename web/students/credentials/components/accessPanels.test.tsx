@@ -1,9 +1,9 @@
 import type { MockedResponse } from '@apollo/client/testing';
 import { MockedProvider } from '@apollo/client/testing';
-import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { GraphQLError } from 'graphql';
 import { Shield } from 'lucide-react';
-import type { ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   GET_PARENT_ACCESS_INFO,
@@ -255,10 +255,14 @@ describe('regeneration', () => {
       { result: { errors: [new GraphQLError('Régénération trop fréquente'), new GraphQLError('autre')] } },
       'Régénération trop fréquente',
     ],
-    ['a failed request shows its message', { error: new Error('Network down') }, 'Network down'],
     [
-      'an answer without a message shows the fallback',
-      { error: new Error('') },
+      'a request that got no answer says the service is unreachable',
+      { error: new Error('Network down') },
+      'Service injoignable — vérifiez la connexion',
+    ],
+    [
+      'an answer without credentials shows the fallback',
+      { result: { data: { regenerateCredentials: null } } },
       'Erreur lors de la régénération des identifiants',
     ],
   ])('%s in the banner and keeps the card as it was', async (_name, outcome, message) => {
@@ -351,6 +355,36 @@ describe('regeneration', () => {
   });
 });
 
+describe('access information reads', () => {
+  function Toggle({ children }: { children: ReactNode }) {
+    const [shown, setShown] = useState(true);
+    return (
+      <>
+        <button type="button" onClick={() => setShown((v) => !v)}>
+          basculer
+        </button>
+        {shown && children}
+      </>
+    );
+  }
+
+  it('asks the service again at each opening instead of showing the cached answer', async () => {
+    let asked = 0;
+    const counted = (): MockedResponse => ({
+      ...studentQuery(studentInfo),
+      newData: () => {
+        asked += 1;
+        return { data: { studentAccessInfo: studentInfo } };
+      },
+    });
+    wrap([counted(), counted()], <Toggle>{studentTab}</Toggle>);
+    await screen.findByTestId('credential-card-PARENT-p1');
+    fireEvent.click(screen.getByRole('button', { name: 'basculer' }));
+    fireEvent.click(screen.getByRole('button', { name: 'basculer' }));
+    await waitFor(() => expect(asked).toBe(2));
+  });
+});
+
 describe('credential card actions', () => {
   const base: CredentialCardProps = {
     entityId: 's1',
@@ -377,6 +411,20 @@ describe('credential card actions', () => {
       { canRegenerate: false, nextRegenerationAt: inTwoHours },
       false,
       'Disponible dans 2h 5min',
+      false,
+    ],
+    [
+      'not allowed by an answer read before a moment now past',
+      { canRegenerate: false, nextRegenerationAt: new Date(Date.now() - 60_000).toISOString() },
+      true,
+      null,
+      false,
+    ],
+    [
+      'not allowed, unreadable time',
+      { canRegenerate: false, nextRegenerationAt: 'bientôt' },
+      false,
+      null,
       false,
     ],
     ['while regenerating', { regenerating: true }, false, null, false],

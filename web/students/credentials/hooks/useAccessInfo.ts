@@ -1,6 +1,7 @@
 import { useMutation, useQuery } from '@apollo/client';
 import type { DocumentNode } from 'graphql';
 import { useCallback, useMemo, useState } from 'react';
+import { useOutcomeRunner } from '../../../app/requests/useOutcomeRunner';
 import {
   GET_PARENT_ACCESS_INFO,
   GET_STUDENT_ACCESS_INFO,
@@ -26,26 +27,13 @@ interface RegenerateAnswer {
   } | null;
 }
 
-interface ErrorLike {
-  message?: unknown;
-  networkError?: { message?: unknown } | null;
-  graphQLErrors?: readonly { message?: unknown }[];
-}
-
-// The client wraps a failure in an error of its own; its cause carries the real message.
-function errorMessage(error: unknown): string {
-  const failure = (error ?? {}) as ErrorLike;
-  const cause = failure.networkError ?? failure.graphQLErrors?.[0] ?? failure;
-  const message = cause.message;
-  return typeof message === 'string' && message !== '' ? message : REGENERATE_ERROR_FALLBACK;
-}
-
 /** Provisional passwords live in this hook's state only and die with the panel. */
 function useAccessInfo<Info>(document: DocumentNode, rootField: string, variable: string, id: string) {
   const { data, loading, error, refetch } = useQuery<Record<string, Info | null>>(document, {
     variables: { [variable]: id },
     skip: !id,
-    fetchPolicy: 'cache-first',
+    // Whether a regeneration is allowed changes with time and elsewhere: read anew at each opening.
+    fetchPolicy: 'network-only',
   });
 
   // A later failed fetch must not blank an answer already shown for this id.
@@ -60,37 +48,39 @@ function useAccessInfo<Info>(document: DocumentNode, rootField: string, variable
   const [regenerating, setRegenerating] = useState<string | null>(null);
   const [regenerateError, setRegenerateError] = useState<string | null>(null);
   const [regenerate] = useMutation<RegenerateAnswer>(REGENERATE_CREDENTIALS);
+  const { run } = useOutcomeRunner();
 
   const handleRegenerate = useCallback(
     async (entityId: string, entityType: CredentialEntityType) => {
       setRegenerating(entityId);
       setRegenerateError(null);
       try {
-        const result = await regenerate({ variables: { input: { entityId, entityType } } });
-        if (result.errors && result.errors.length > 0) {
-          setRegenerateError(errorMessage(result.errors[0]));
+        const outcome = await run(() => regenerate({ variables: { input: { entityId, entityType } } }));
+        if (!outcome) return;
+        const issued = outcome.data?.regenerateCredentials;
+        if (!outcome.ok || !issued) {
+          // The service's own words; without an answer, the unreachable text.
+          setRegenerateError(
+            outcome.message ??
+              (outcome.ok ? REGENERATE_ERROR_FALLBACK : (outcome.reason ?? REGENERATE_ERROR_FALLBACK)),
+          );
           return;
         }
-        const issued = result.data?.regenerateCredentials;
-        if (issued) {
-          const credential: GeneratedCredential = {
-            loginId10: issued.loginId10,
-            provisionalPassword: issued.provisionalPassword,
-            passwordExpiresAt: issued.passwordExpiresAt,
-            fullName: issued.fullName,
-          };
-          setGeneratedCredentials((previous) => new Map(previous).set(entityId, credential));
-          void refetch().catch(() => {
-            // The panel keeps its last answer; the error shows through the query.
-          });
-        }
-      } catch (failure) {
-        setRegenerateError(errorMessage(failure));
+        const credential: GeneratedCredential = {
+          loginId10: issued.loginId10,
+          provisionalPassword: issued.provisionalPassword,
+          passwordExpiresAt: issued.passwordExpiresAt,
+          fullName: issued.fullName,
+        };
+        setGeneratedCredentials((previous) => new Map(previous).set(entityId, credential));
+        void refetch().catch(() => {
+          // The panel keeps its last answer; the error shows through the query.
+        });
       } finally {
         setRegenerating(null);
       }
     },
-    [regenerate, refetch],
+    [regenerate, refetch, run],
   );
 
   const allCredentialsForPrint = useMemo<PrintableCredential[]>(

@@ -1,3 +1,4 @@
+import { Modal } from '../../../app/components/Modal';
 import {
   CreditCard,
   History,
@@ -108,125 +109,119 @@ export function ParentProfileModal({
   const count = parent.childrenCount;
 
   return (
-    <div className="fixed inset-0 z-30 flex items-center justify-center p-4">
-      <div
-        data-testid="parent-profile-backdrop"
-        aria-hidden="true"
-        onClick={onClose}
-        className="absolute inset-0 bg-black/50"
-      />
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={`Profil de ${formatParentName(parent)}`}
-        className="relative flex max-h-[90vh] w-full max-w-3xl flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900"
-      >
-        <header className="shrink-0 bg-gradient-to-r from-blue-600 to-indigo-600 p-6 text-white">
-          <div className="flex items-start gap-4">
-            <div className="flex h-16 w-16 shrink-0 items-center justify-center rounded-2xl bg-white/20 text-2xl font-bold">
-              {initialsOf(parent)}
-            </div>
-            <div className="min-w-0 flex-1">
-              <h2 className="truncate text-2xl font-bold">{formatParentName(parent)}</h2>
-              <p className="mt-1 flex flex-wrap items-center gap-x-4 gap-y-1 text-sm text-blue-100">
-                <span className="flex items-center gap-1">
-                  <Phone className="h-4 w-4" />
-                  {formatPhone(parent.phone)}
-                </span>
-                {parent.email && (
-                  <span className="flex items-center gap-1">
-                    <Mail className="h-4 w-4" />
-                    {parent.email}
-                  </span>
-                )}
-                <span className="flex items-center gap-1">
-                  <Users className="h-4 w-4" />
-                  {count} enfant{count > 1 ? 's' : ''}
-                </span>
-              </p>
-            </div>
-            <div className="flex items-center gap-2">
-              <button
-                type="button"
-                onClick={() => onEdit(parent)}
-                className="inline-flex items-center gap-1.5 rounded-lg bg-white/20 px-3 py-2 text-sm font-medium hover:bg-white/30"
-              >
-                <Pencil className="h-4 w-4" />
-                Modifier
-              </button>
-              <button
-                type="button"
-                aria-label="Fermer le profil"
-                onClick={onClose}
-                className="rounded-lg p-2 hover:bg-white/20"
-              >
-                <X className="h-5 w-5" />
-              </button>
-            </div>
+    <Modal
+      isOpen={isOpen}
+      onClose={onClose}
+      ariaLabel={`Profil de ${formatParentName(parent)}`}
+      showCloseButton={false}
+      noPadding
+      panelClassName="flex max-h-[90vh] w-[calc(100%-2rem)] max-w-3xl flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900"
+    >
+      <header className="shrink-0 bg-gradient-to-r from-blue-600 to-indigo-600 p-6 text-white">
+        <div className="flex items-start gap-4">
+          <div className="flex h-16 w-16 shrink-0 items-center justify-center rounded-2xl bg-white/20 text-2xl font-bold">
+            {initialsOf(parent)}
           </div>
-        </header>
-
-        <nav
-          role="tablist"
-          className="flex shrink-0 gap-1 overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-700"
-        >
-          {TABS.map(({ id, label, icon: Icon }) => (
+          <div className="min-w-0 flex-1">
+            <h2 className="truncate text-2xl font-bold">{formatParentName(parent)}</h2>
+            <p className="mt-1 flex flex-wrap items-center gap-x-4 gap-y-1 text-sm text-blue-100">
+              <span className="flex items-center gap-1">
+                <Phone className="h-4 w-4" />
+                {formatPhone(parent.phone)}
+              </span>
+              {parent.email && (
+                <span className="flex items-center gap-1">
+                  <Mail className="h-4 w-4" />
+                  {parent.email}
+                </span>
+              )}
+              <span className="flex items-center gap-1">
+                <Users className="h-4 w-4" />
+                {count} enfant{count > 1 ? 's' : ''}
+              </span>
+            </p>
+          </div>
+          <div className="flex items-center gap-2">
             <button
-              key={id}
               type="button"
-              role="tab"
-              aria-selected={tab === id}
-              onClick={() => setTab(id)}
-              className={`flex items-center gap-1.5 border-b-2 px-3 py-3 text-sm font-medium ${
-                tab === id
-                  ? 'border-blue-600 text-blue-600 dark:text-blue-400'
-                  : 'border-transparent text-gray-500 hover:text-gray-700 dark:text-gray-400 dark:hover:text-gray-200'
-              }`}
+              onClick={() => onEdit(parent)}
+              className="inline-flex items-center gap-1.5 rounded-lg bg-white/20 px-3 py-2 text-sm font-medium hover:bg-white/30"
             >
-              <Icon className="h-4 w-4" />
-              {label}
+              <Pencil className="h-4 w-4" />
+              Modifier
             </button>
-          ))}
-        </nav>
-
-        <div className="premium-scrollbar min-h-0 flex-1 overflow-y-auto p-6" role="tabpanel">
-          {tab === 'overview' && <Overview parent={parent} />}
-          {tab === 'children' &&
-            (parent.children.length === 0 ? (
-              <div className="flex flex-col items-center gap-2 py-10 text-gray-500 dark:text-gray-400">
-                <Users className="h-10 w-10" />
-                <p>Aucun enfant lié</p>
-              </div>
-            ) : (
-              <div className="space-y-2">
-                {parent.children.map((child) => (
-                  <ParentChildRow key={child.id} child={child} onView={() => onViewChild(child.studentId)} />
-                ))}
-              </div>
-            ))}
-          {tab === 'access' && <ParentAccessPanel key={parent.id} parent={parent} />}
-          {tab === 'payments' && <div className="min-h-[8rem]" data-testid="parent-payments" />}
-          {tab === 'history' && (
-            <div className="flex flex-col items-center gap-2 py-10 text-gray-500 dark:text-gray-400">
-              <History className="h-10 w-10" />
-              <p>Aucun historique disponible</p>
-            </div>
-          )}
+            <button
+              type="button"
+              aria-label="Fermer le profil"
+              onClick={onClose}
+              className="rounded-lg p-2 hover:bg-white/20"
+            >
+              <X className="h-5 w-5" />
+            </button>
+          </div>
         </div>
+      </header>
 
-        <footer className="flex shrink-0 items-center justify-between border-t border-gray-200 px-6 py-4 text-sm dark:border-gray-700">
-          <span className="text-gray-500 dark:text-gray-400">
-            Créé le {frenchShortDate(parent.createdAt, true) || '—'}
-          </span>
+      <nav
+        role="tablist"
+        className="flex shrink-0 gap-1 overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-700"
+      >
+        {TABS.map(({ id, label, icon: Icon }) => (
           <button
+            key={id}
             type="button"
-            onClick={onClose}
-            className="rounded-lg border border-gray-300 px-4 py-2 font-medium text-gray-700 hover:bg-gray-50 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-800"
+            role="tab"
+            aria-selected={tab === id}
+            onClick={() => setTab(id)}
+            className={`flex items-center gap-1.5 border-b-2 px-3 py-3 text-sm font-medium ${
+              tab === id
+                ? 'border-blue-600 text-blue-600 dark:text-blue-400'
+                : 'border-transparent text-gray-500 hover:text-gray-700 dark:text-gray-400 dark:hover:text-gray-200'
+            }`}
           >
-            Fermer
+            <Icon className="h-4 w-4" />
+            {label}
           </button>
-        </footer>
+        ))}
+      </nav>
+
+      <div className="premium-scrollbar min-h-0 flex-1 overflow-y-auto p-6" role="tabpanel">
+        {tab === 'overview' && <Overview parent={parent} />}
+        {tab === 'children' &&
+          (parent.children.length === 0 ? (
+            <div className="flex flex-col items-center gap-2 py-10 text-gray-500 dark:text-gray-400">
+              <Users className="h-10 w-10" />
+              <p>Aucun enfant lié</p>
+            </div>
+          ) : (
+            <div className="space-y-2">
+              {parent.children.map((child) => (
+                <ParentChildRow key={child.id} child={child} onView={() => onViewChild(child.studentId)} />
+              ))}
+            </div>
+          ))}
+        {tab === 'access' && <ParentAccessPanel key={parent.id} parent={parent} />}
+        {tab === 'payments' && <div className="min-h-[8rem]" data-testid="parent-payments" />}
+        {tab === 'history' && (
+          <div className="flex flex-col items-center gap-2 py-10 text-gray-500 dark:text-gray-400">
+            <History className="h-10 w-10" />
+            <p>Aucun historique disponible</p>
+          </div>
+        )}
       </div>
-    </div>
+
+      <footer className="flex shrink-0 items-center justify-between border-t border-gray-200 px-6 py-4 text-sm dark:border-gray-700">
+        <span className="text-gray-500 dark:text-gray-400">
+          Créé le {frenchShortDate(parent.createdAt, true) || '—'}
+        </span>
+        <button
+          type="button"
+          onClick={onClose}
+          className="rounded-lg border border-gray-300 px-4 py-2 font-medium text-gray-700 hover:bg-gray-50 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-800"
+        >
+          Fermer
+        </button>
+      </footer>
+    </Modal>
   );
 }

@@ -129,7 +129,7 @@ describe('parent profile', () => {
     fireEvent.click(screen.getByRole('button', { name: /Modifier/ }));
     expect(onEdit).toHaveBeenCalledWith(parent);
     fireEvent.click(screen.getByRole('button', { name: 'Fermer' }));
-    fireEvent.click(screen.getByTestId('parent-profile-backdrop'));
+    fireEvent.click(screen.getByTestId('modal-backdrop'));
     expect(onClose).toHaveBeenCalledTimes(2);
   });
 
@@ -237,23 +237,34 @@ describe('parent edit dialog', () => {
     expect(screen.getByText("Les enfants sont liés lors de l'inscription de l'élève")).toBeInTheDocument();
   });
 
-  it('drops typed values when closed and reopened', async () => {
+  it('asks before dropping typed values, and drops them once closed and reopened', async () => {
     const parent = make();
     const onClose = vi.fn();
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
     const { rerender } = render(
       <ParentFormModal isOpen parent={parent} onSubmit={() => {}} onClose={onClose} />,
     );
     await userEvent.type(screen.getByLabelText(/^Nom/), 'XYZ');
     fireEvent.click(screen.getByRole('button', { name: 'Annuler' }));
+    expect(confirm).toHaveBeenCalledWith('Les informations saisies seront perdues. Fermer quand même ?');
+    expect(onClose).not.toHaveBeenCalled();
+    confirm.mockReturnValue(true);
+    fireEvent.click(screen.getByRole('button', { name: 'Annuler' }));
     expect(onClose).toHaveBeenCalled();
+    confirm.mockRestore();
     rerender(<ParentFormModal isOpen={false} parent={parent} onSubmit={() => {}} onClose={onClose} />);
     expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
     rerender(<ParentFormModal isOpen parent={parent} onSubmit={() => {}} onClose={onClose} />);
     expect(screen.getByLabelText(/^Nom/)).toHaveValue('KABILA');
   });
 
-  it('disables saving while the request runs', () => {
-    render(<ParentFormModal isOpen parent={make()} onSubmit={() => {}} onClose={() => {}} isLoading />);
+  it('disables saving and closing while the request runs', () => {
+    const onClose = vi.fn();
+    render(<ParentFormModal isOpen parent={make()} onSubmit={() => {}} onClose={onClose} isLoading />);
     expect(screen.getByRole('button', { name: /Enregistrement.../ })).toBeDisabled();
+    expect(screen.getByRole('button', { name: 'Annuler' })).toBeDisabled();
+    fireEvent.keyDown(document, { key: 'Escape' });
+    fireEvent.click(screen.getByTestId('modal-backdrop'));
+    expect(onClose).not.toHaveBeenCalled();
   });
 });
