@@ -86,66 +86,66 @@ export function StudentEditModal({
       noPadding
       panelClassName="flex max-h-[85vh] w-[90vw] max-w-[896px] flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900"
     >
-        <div className="flex items-start justify-between border-b border-gray-200 px-6 py-4 dark:border-gray-700">
-          <div>
-            <h2 id="student-edit-title" className="text-lg font-semibold text-gray-900 dark:text-white">
-              Modifier l'élève
-            </h2>
-            <p className="text-sm text-gray-500 dark:text-gray-400">
-              {formatStudentFullName(student)} — {student.studentCode}
-            </p>
-          </div>
-          <button
-            type="button"
-            onClick={cancel}
-            disabled={busy}
-            aria-label="Fermer"
-            className="rounded-lg p-1.5 text-gray-500 hover:bg-gray-100 disabled:opacity-40 dark:hover:bg-gray-800"
-          >
-            <X className="h-5 w-5" aria-hidden="true" />
-          </button>
+      <div className="flex items-start justify-between border-b border-gray-200 px-6 py-4 dark:border-gray-700">
+        <div>
+          <h2 id="student-edit-title" className="text-lg font-semibold text-gray-900 dark:text-white">
+            Modifier l'élève
+          </h2>
+          <p className="text-sm text-gray-500 dark:text-gray-400">
+            {formatStudentFullName(student)} — {student.studentCode}
+          </p>
         </div>
-        <form
-          id="student-edit-form"
-          noValidate
-          onSubmit={(e) => {
-            e.preventDefault();
-            void handleSubmit();
-          }}
-          className="premium-scrollbar min-h-0 flex-1 space-y-5 overflow-y-auto px-6 py-5"
+        <button
+          type="button"
+          onClick={cancel}
+          disabled={busy}
+          aria-label="Fermer"
+          className="rounded-lg p-1.5 text-gray-500 hover:bg-gray-100 disabled:opacity-40 dark:hover:bg-gray-800"
         >
-          <SectionIdentity formData={formData} errors={errors} updateField={updateField} />
-          <SectionAddress formData={formData} errors={errors} updateField={updateField} />
-          <SectionSchooling formData={formData} errors={errors} updateField={updateField} classes={classes} />
-          <SectionMedical formData={formData} errors={errors} updateField={updateField} />
-          <SectionNotes formData={formData} errors={errors} updateField={updateField} />
-        </form>
-        <div className="flex justify-end gap-3 border-t border-gray-200 bg-gray-50 px-6 py-4 dark:border-gray-700 dark:bg-gray-800/50">
-          <Button variant="outline" onClick={cancel} disabled={busy}>
-            Annuler
-          </Button>
-          <Button type="submit" form="student-edit-form" disabled={!dirty || saved} loading={submitting}>
-            Enregistrer
-          </Button>
-        </div>
-        {saved && (
-          <div
-            data-testid="edit-saved"
-            className="absolute inset-0 z-10 flex flex-col items-center justify-center bg-white dark:bg-gray-900"
+          <X className="h-5 w-5" aria-hidden="true" />
+        </button>
+      </div>
+      <form
+        id="student-edit-form"
+        noValidate
+        onSubmit={(e) => {
+          e.preventDefault();
+          void handleSubmit();
+        }}
+        className="premium-scrollbar min-h-0 flex-1 space-y-5 overflow-y-auto px-6 py-5"
+      >
+        <SectionIdentity formData={formData} errors={errors} updateField={updateField} />
+        <SectionAddress formData={formData} errors={errors} updateField={updateField} />
+        <SectionSchooling formData={formData} errors={errors} updateField={updateField} classes={classes} />
+        <SectionMedical formData={formData} errors={errors} updateField={updateField} />
+        <SectionNotes formData={formData} errors={errors} updateField={updateField} />
+      </form>
+      <div className="flex justify-end gap-3 border-t border-gray-200 bg-gray-50 px-6 py-4 dark:border-gray-700 dark:bg-gray-800/50">
+        <Button variant="outline" onClick={cancel} disabled={busy}>
+          Annuler
+        </Button>
+        <Button type="submit" form="student-edit-form" disabled={!dirty || saved} loading={submitting}>
+          Enregistrer
+        </Button>
+      </div>
+      {saved && (
+        <div
+          data-testid="edit-saved"
+          className="absolute inset-0 z-10 flex flex-col items-center justify-center bg-white dark:bg-gray-900"
+        >
+          <motion.div
+            initial={{ scale: 0, opacity: 0 }}
+            animate={{ scale: [0, 1.15, 1], opacity: 1 }}
+            transition={{ duration: 0.3 }}
           >
-            <motion.div
-              initial={{ scale: 0, opacity: 0 }}
-              animate={{ scale: [0, 1.15, 1], opacity: 1 }}
-              transition={{ duration: 0.3 }}
-            >
-              <CheckCircle2 className="h-16 w-16 text-green-500" aria-hidden="true" />
-            </motion.div>
-            <p className="mt-4 text-lg font-semibold text-gray-900 dark:text-white">
-              Modifications enregistrées
-            </p>
-            <p className="text-sm text-gray-500 dark:text-gray-400">Fermeture automatique...</p>
-          </div>
-        )}
+            <CheckCircle2 className="h-16 w-16 text-green-500" aria-hidden="true" />
+          </motion.div>
+          <p className="mt-4 text-lg font-semibold text-gray-900 dark:text-white">
+            Modifications enregistrées
+          </p>
+          <p className="text-sm text-gray-500 dark:text-gray-400">Fermeture automatique...</p>
+        </div>
+      )}
     </Modal>
   );
 }
