@@ -392,6 +392,8 @@ describe('StudentEnrollmentWizard: enrolment', () => {
     const order: string[] = [];
     onClose.mockImplementation(() => order.push('close'));
     onSuccess.mockImplementation(() => order.push('success'));
+    // The dialog's keys are listened to once its effects have run.
+    await act(async () => {});
     fireEvent.keyDown(dialog, { key: 'Escape' });
     expect(order).toEqual(['close', 'success']);
     expect(localStorage.getItem(ENROLLMENT_DRAFT_KEY)).toBeNull();
