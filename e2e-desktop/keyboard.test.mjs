@@ -1,0 +1,202 @@
+// Keyboard only, in the real window: after the sign-in, no click and no
+// script acts on the page; Tab, arrows, Enter, Space and typing do it all.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  Key,
+  goTo,
+  makeProfile,
+  openApp,
+  signIn,
+  sleep,
+  startService,
+  waitForHeading,
+  waitForText,
+  waitUntil,
+} from './support/desktop.mjs';
+
+let service;
+let profile;
+let app;
+let driver;
+
+before(async () => {
+  service = await startService();
+  profile = makeProfile();
+  app = await openApp(profile);
+  driver = app.driver;
+  await signIn(driver);
+  await waitForText(driver, 'Actions rapides', 20000);
+});
+
+after(async () => {
+  await app?.quit();
+  await service?.stop();
+  profile?.remove();
+});
+
+/** What the focused element is: its name as a user would read it. */
+const focused = () =>
+  driver.executeScript(() => {
+    const el = document.activeElement;
+    if (!el || el === document.body) return null;
+    const labelled = (el.getAttribute('aria-labelledby') ?? '')
+      .split(/\s+/)
+      .map((id) => document.getElementById(id)?.textContent ?? '')
+      .join(' ');
+    const labels = el.labels ? [...el.labels].map((l) => l.textContent).join(' ') : '';
+    return {
+      tag: el.tagName.toLowerCase(),
+      role: el.getAttribute('role'),
+      name: (el.getAttribute('aria-label') || labelled || labels || el.textContent || '')
+        .replace(/\s+/g, ' ')
+        .trim(),
+      placeholder: el.getAttribute('placeholder'),
+      value: 'value' in el ? String(el.value) : null,
+      testid: el.getAttribute('data-testid'),
+    };
+  });
+
+const send = async (...keys) => {
+  await driver
+    .actions()
+    .sendKeys(...keys)
+    .perform();
+  await sleep(120);
+};
+
+/** Tabs forward until the focused element matches; fails after `max` presses. */
+async function tabTo(matches, what, max = 150) {
+  for (let i = 0; i < max; i += 1) {
+    const now = await focused();
+    if (now && matches(now)) return now;
+    await send(Key.TAB);
+  }
+  throw new Error(`Tab never reached ${what}`);
+}
+
+const named = (text) => (f) => f.name === text;
+const startsWith = (text) => (f) => f.name.startsWith(text);
+
+/** Moves a focused select with the arrow keys until its value is `value`. */
+async function arrowTo(value, max = 400) {
+  for (let i = 0; i < max; i += 1) {
+    if ((await focused())?.value === value) return;
+    await send(Key.ARROW_DOWN);
+  }
+  throw new Error(`the select never took ${value}`);
+}
+
+/** Starts from the top of a freshly opened page. */
+async function startAt(route, heading) {
+  await goTo(driver, route);
+  await waitForHeading(driver, heading, 20000);
+  await sleep(1500);
+  await driver.executeScript(() => {
+    document.activeElement?.blur?.();
+    window.scrollTo(0, 0);
+  });
+}
+
+test('moves a timetable slot without drag and drop', async () => {
+  await startAt('/schedule', 'Emplois du temps');
+  await tabTo((f) => f.tag === 'select' && f.name.startsWith('Classe'), 'the class select');
+  await arrowTo('cls-7a');
+  await waitForHeading(driver, '7ème EB A', 15000);
+  const card = await tabTo((f) => (f.testid ?? '').startsWith('slot-card-'), 'a slot card');
+  await send(Key.ENTER);
+  await waitForText(driver, 'Modifier le créneau', 10000);
+  await tabTo(named('Déplacer vers…'), '"Déplacer vers…"');
+  await send(Key.ENTER);
+  await tabTo((f) => f.tag === 'select' && f.name === 'Jour de destination', 'the day of the move');
+  await arrowTo('SAMEDI');
+  await tabTo((f) => f.tag === 'select' && f.name === 'Créneau de destination', 'the row of the move');
+  await arrowTo('7');
+  await service.clearRequests();
+  await tabTo(named('Déplacer'), '"Déplacer"');
+  await send(Key.ENTER);
+  const moves = await waitUntil(
+    async () => (await service.requests()).filter((r) => r.operationName === 'MoveSlot'),
+    10000,
+    'the move sent',
+  ).then(async () => (await service.requests()).filter((r) => r.operationName === 'MoveSlot'));
+  assert.equal(moves.length, 1);
+  assert.equal(moves[0].variables.id, card.testid.replace('slot-card-', ''));
+  assert.deepEqual(moves[0].variables.input, { newDay: 'SAMEDI', newSlotNumber: 7 });
+  await waitForText(driver, 'Emplois du temps');
+});
+
+test('takes a roll call', async () => {
+  await startAt('/attendance', 'Présences & Discipline');
+  await tabTo((f) => f.role === 'tab', 'the page tabs');
+  // Tabs keep one stop and move with the arrows, or each takes a stop of its own.
+  for (let i = 0; i < 8 && (await focused())?.name !== "Faire l'appel"; i += 1) await send(Key.ARROW_RIGHT);
+  if ((await focused())?.name !== "Faire l'appel") await tabTo(named("Faire l'appel"), 'the roll-call tab');
+  await send(Key.ENTER);
+  await waitForText(driver, 'Sélectionnez une classe', 10000);
+  await tabTo((f) => f.tag === 'select' && f.name === "Classe de l'appel", 'the roll-call class');
+  await send(Key.ARROW_DOWN);
+  await waitForHeading(driver, 'Pointage — ', 15000);
+  await tabTo(named('Absent'), 'a status button');
+  await send(Key.ENTER);
+  await waitForText(driver, 'modification(s) non sauvegardée(s)', 10000);
+  await service.clearRequests();
+  await tabTo(named('Sauvegarder'), '"Sauvegarder"');
+  await send(Key.ENTER);
+  await waitUntil(
+    async () => (await service.requests()).some((r) => /Attendance/i.test(r.operationName ?? '')),
+    10000,
+    'the roll call sent',
+  );
+  await waitUntil(
+    async () => !(await driver.executeScript(() => document.body.textContent.includes('non sauvegardée'))),
+    10000,
+    'the roll call saved',
+  );
+});
+
+test('enrols a pupil', async () => {
+  await startAt('/students', 'Gestion des Élèves');
+  await tabTo(named('Inscrire un élève'), '"Inscrire un élève"');
+  await send(Key.ENTER);
+  await waitForText(driver, 'Inscription élève', 10000);
+  await tabTo((f) => f.placeholder === 'KABONGO', 'the last name');
+  await send('MWAMBA');
+  await tabTo((f) => f.placeholder === 'Jean-Pierre', 'the first name');
+  await send('Noé');
+  await tabTo((f) => f.name.startsWith('Date naissance'), 'the birth date');
+  await send('01022016');
+  await tabTo(named('Suivant'), '"Suivant"');
+  await send(Key.ENTER);
+  await tabTo((f) => f.tag === 'select' && f.name.startsWith('Cycle'), 'the cycle');
+  await arrowTo('PRIMAIRE');
+  await tabTo((f) => f.tag === 'select' && f.name.startsWith('Niveau'), 'the level');
+  await arrowTo('6EME_PRIMAIRE');
+  await tabTo((f) => f.tag === 'select' && f.name.startsWith('Classe'), 'the class');
+  await arrowTo('G');
+  await waitForText(driver, 'Classe trouvée:', 10000);
+  await tabTo(named('Suivant'), '"Suivant"');
+  await send(Key.ENTER);
+  await tabTo(startsWith('Nouveau parent'), '"Nouveau parent"');
+  await send(Key.ENTER);
+  await tabTo((f) => f.placeholder === 'KABONGO', 'the parent name');
+  await send('mwamba');
+  await tabTo((f) => f.name.startsWith('Téléphone'), 'the phone');
+  await send('+243 811 222 333');
+  await tabTo(named('Mère'), '"Mère"');
+  await send(Key.ENTER);
+  await tabTo(named('Suivant'), '"Suivant"');
+  await send(Key.ENTER);
+  await tabTo(startsWith('Paiement différé'), '"Paiement différé"');
+  await send(Key.ENTER);
+  await tabTo(named('Suivant'), '"Suivant"');
+  await send(Key.ENTER);
+  await service.clearRequests();
+  await tabTo(named('Inscrire'), '"Inscrire"');
+  await send(Key.ENTER);
+  await waitUntil(
+    async () => (await service.requests()).some((r) => /Enrol|Enroll|Student/i.test(r.operationName ?? '')),
+    15000,
+    'the enrolment sent',
+  );
+});
