@@ -65,12 +65,14 @@ const send = async (...keys) => {
   await sleep(120);
 };
 
-/** Tabs forward until the focused element matches; fails after `max` presses. */
+/** Tabs forward, then back, until the focused element matches; fails after `max` presses each way. */
 async function tabTo(matches, what, max = 150) {
-  for (let i = 0; i < max; i += 1) {
-    const now = await focused();
-    if (now && matches(now)) return now;
-    await send(Key.TAB);
+  for (const keys of [[Key.TAB], [Key.SHIFT, Key.TAB, Key.SHIFT]]) {
+    for (let i = 0; i < max; i += 1) {
+      const now = await focused();
+      if (now && matches(now)) return now;
+      await send(...keys);
+    }
   }
   throw new Error(`Tab never reached ${what}`);
 }
