@@ -67,14 +67,16 @@ const send = async (...keys) => {
 
 /** Tabs forward, then back, until the focused element matches; fails after `max` presses each way. */
 async function tabTo(matches, what, max = 150) {
+  const passed = new Set();
   for (const keys of [[Key.TAB], [Key.SHIFT, Key.TAB, Key.SHIFT]]) {
     for (let i = 0; i < max; i += 1) {
       const now = await focused();
       if (now && matches(now)) return now;
+      if (now) passed.add(`${now.tag}:${now.name.slice(0, 40)}`);
       await send(...keys);
     }
   }
-  throw new Error(`Tab never reached ${what}`);
+  throw new Error(`Tab never reached ${what}; it met ${[...passed].join(' | ')}`);
 }
 
 const named = (text) => (f) => f.name === text;
@@ -167,7 +169,8 @@ test('enrols a pupil', async () => {
   await tabTo((f) => f.placeholder === 'Jean-Pierre', 'the first name');
   await send('Noé');
   await tabTo((f) => f.name.startsWith('Date naissance'), 'the birth date');
-  await send('01022016');
+  // The engine's date field takes day, month and year apart: the separators move on.
+  await send('01/02/2016');
   await tabTo(named('Suivant'), '"Suivant"');
   await send(Key.ENTER);
   await tabTo((f) => f.tag === 'select' && f.name.startsWith('Cycle'), 'the cycle');
@@ -175,7 +178,7 @@ test('enrols a pupil', async () => {
   await tabTo((f) => f.tag === 'select' && f.name.startsWith('Niveau'), 'the level');
   await arrowTo('6EME_PRIMAIRE');
   await tabTo((f) => f.tag === 'select' && f.name.startsWith('Classe'), 'the class');
-  await arrowTo('G');
+  await arrowTo('B');
   await waitForText(driver, 'Classe trouvée:', 10000);
   await tabTo(named('Suivant'), '"Suivant"');
   await send(Key.ENTER);
