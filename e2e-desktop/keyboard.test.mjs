@@ -119,15 +119,18 @@ test('moves a timetable slot without drag and drop', async () => {
   await service.clearRequests();
   await tabTo(named('Déplacer'), '"Déplacer"');
   await send(Key.ENTER);
-  const moves = await waitUntil(
-    async () => (await service.requests()).filter((r) => r.operationName === 'MoveSlot'),
-    10000,
-    'the move sent',
-  ).then(async () => (await service.requests()).filter((r) => r.operationName === 'MoveSlot'));
+  const movesSent = async () => (await service.requests()).filter((r) => r.operationName === 'MoveSlot');
+  await waitUntil(async () => (await movesSent()).length > 0, 10000, 'the move sent');
+  const moves = await movesSent();
   assert.equal(moves.length, 1);
   assert.equal(moves[0].variables.id, card.testid.replace('slot-card-', ''));
   assert.deepEqual(moves[0].variables.input, { newDay: 'SAMEDI', newSlotNumber: 7 });
-  await waitForText(driver, 'Emplois du temps');
+  await waitUntil(
+    async () =>
+      !(await driver.executeScript(() => document.body.textContent.includes('Modifier le créneau'))),
+    10000,
+    'the slot editor closed once the move was accepted',
+  );
 });
 
 test('takes a roll call', async () => {
@@ -148,9 +151,14 @@ test('takes a roll call', async () => {
   await tabTo(named('Sauvegarder'), '"Sauvegarder"');
   await send(Key.ENTER);
   await waitUntil(
-    async () => (await service.requests()).some((r) => /Attendance/i.test(r.operationName ?? '')),
+    async () => (await service.requests()).some((r) => r.operationName === 'SaveStudentAttendances'),
     10000,
     'the roll call sent',
+  );
+  const [saved] = (await service.requests()).filter((r) => r.operationName === 'SaveStudentAttendances');
+  assert.ok(
+    JSON.stringify(saved.variables).includes('"ABSENT"'),
+    `the pupil marked absent is sent as such: ${JSON.stringify(saved.variables).slice(0, 300)}`,
   );
   await waitUntil(
     async () => !(await driver.executeScript(() => document.body.textContent.includes('non sauvegardée'))),
@@ -199,9 +207,31 @@ test('enrols a pupil', async () => {
   await service.clearRequests();
   await tabTo(named('Inscrire'), '"Inscrire"');
   await send(Key.ENTER);
+  const enrolments = async () =>
+    (await service.requests()).filter((r) => r.operationName === 'EnrollStudentWithParent');
+  await waitUntil(async () => (await enrolments()).length > 0, 15000, 'the enrolment sent');
+  const [sent, ...more] = await enrolments();
+  assert.equal(more.length, 0);
+  const { input } = sent.variables;
+  assert.equal(input.lastName, 'MWAMBA');
+  assert.equal(input.firstName, 'Noé');
+  assert.equal(input.birthDate, '2016-02-01');
+  assert.equal(input.paymentReceived, false);
+  assert.equal(input.relationship, 'MERE');
+  assert.equal(input.newParent.lastName, 'MWAMBA');
+  assert.match(input.newParent.phone, /811\s?222\s?333/);
+  // The result takes the focus; Tab stays inside it and "Fermer" gives the focus back to the page.
+  await waitForText(driver, 'Inscription en attente', 15000);
   await waitUntil(
-    async () => (await service.requests()).some((r) => /Enrol|Enroll|Student/i.test(r.operationName ?? '')),
-    15000,
-    'the enrolment sent',
+    () => driver.executeScript(() => !!document.activeElement?.closest('[role="dialog"]')),
+    5000,
+    'the focus inside the result',
+  );
+  await tabTo(named('Fermer'), '"Fermer"');
+  await send(Key.ENTER);
+  await waitUntil(
+    async () => (await focused())?.name === 'Inscrire un élève',
+    5000,
+    'the focus back on "Inscrire un élève"',
   );
 });
