@@ -1,4 +1,4 @@
-import { render, screen, waitFor } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { specializationsFromSpeciality } from '../model/teacher';
@@ -50,9 +50,9 @@ describe('TeacherFormModal', () => {
     expect(screen.getByText('Le prénom est requis')).toBeInTheDocument();
   });
 
-  it('uploads the documents, builds the record and closes after saving', async () => {
+  it('uploads the documents, builds the record, names the refused upload and closes after saving', async () => {
     const user = userEvent.setup();
-    const onSubmit = vi.fn(async () => {});
+    const onSubmit = vi.fn(async () => null);
     const onClose = vi.fn();
     uploads.uploadFile
       .mockResolvedValueOnce(json(200, { url: 'http://files/cv.pdf' }))
@@ -98,12 +98,32 @@ describe('TeacherFormModal', () => {
           },
         ],
       }),
+      [{ name: 'lettre.docx', reason: 'Disque plein' }],
     );
   });
 
-  it('sends nothing when closed while its documents are uploading', async () => {
+  it('refuses a document over 10 MB before sending anything, naming it, and keeps the others', async () => {
     const user = userEvent.setup();
-    const onSubmit = vi.fn(async () => {});
+    const onSubmit = vi.fn(async () => null);
+    render(
+      <TeacherFormModal isOpen onClose={vi.fn()} onSubmit={onSubmit} subjects={subjects} schoolId="sch-1" />,
+    );
+    await fillStepOne(user);
+    await user.click(screen.getByRole('button', { name: 'Suivant' }));
+    const big = new File(['x'], 'scan.pdf', { type: 'application/pdf' });
+    Object.defineProperty(big, 'size', { value: 10 * 1024 * 1024 + 1 });
+    const limit = new File(['x'], 'juste.pdf', { type: 'application/pdf' });
+    Object.defineProperty(limit, 'size', { value: 10 * 1024 * 1024 });
+    await user.upload(screen.getByTestId('documents-input'), [big, limit]);
+    expect(screen.getByRole('alert')).toHaveTextContent('Fichier trop volumineux (10 Mo au plus) : scan.pdf');
+    expect(screen.getByText('1 document(s) prêt(s) à être uploadé(s)')).toBeInTheDocument();
+    expect(screen.queryByText('scan.pdf')).not.toBeInTheDocument();
+    expect(uploads.uploadFile).not.toHaveBeenCalled();
+  });
+
+  it('cannot be closed while its documents are uploading', async () => {
+    const user = userEvent.setup();
+    const onSubmit = vi.fn(async () => null);
     const onClose = vi.fn();
     let finishUpload: (answer: Response) => void = () => {};
     uploads.uploadFile.mockReturnValueOnce(new Promise<Response>((resolve) => (finishUpload = resolve)));
@@ -117,11 +137,13 @@ describe('TeacherFormModal', () => {
     ]);
     await user.click(screen.getByRole('button', { name: "Créer l'enseignant" }));
     await waitFor(() => expect(uploads.uploadFile).toHaveBeenCalledTimes(1));
-    await user.click(screen.getByRole('button', { name: 'Fermer' }));
-    expect(onClose).toHaveBeenCalledTimes(1);
+    expect(screen.getByRole('button', { name: 'Fermer' })).toBeDisabled();
+    fireEvent.keyDown(document, { key: 'Escape' });
+    fireEvent.click(screen.getByTestId('modal-backdrop'));
+    expect(onClose).not.toHaveBeenCalled();
     finishUpload(json(200, { url: 'http://files/cv.pdf' }));
-    await new Promise((resolve) => setTimeout(resolve, 20));
-    expect(onSubmit).not.toHaveBeenCalled();
+    await waitFor(() => expect(onSubmit).toHaveBeenCalledTimes(1));
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
   });
 
   it('stays open with what was typed when saving fails', async () => {
@@ -138,7 +160,7 @@ describe('TeacherFormModal', () => {
       contractEndDate: '2025-07-31T00:00:00Z',
       specializations: specializationsFromSpeciality('t1', 'Latin'),
     });
-    const onSubmit = vi.fn(async () => Promise.reject(new Error('refusé')));
+    const onSubmit = vi.fn(async () => 'Email déjà utilisé');
     render(
       <TeacherFormModal
         isOpen
@@ -154,9 +176,7 @@ describe('TeacherFormModal', () => {
     await user.selectOptions(screen.getByLabelText('Type de contrat *'), 'CDI');
     expect(screen.getByText('Non applicable pour un CDI')).toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: 'Mettre à jour' }));
-    expect(await screen.findByRole('alert')).toHaveTextContent(
-      'Une erreur est survenue lors de la sauvegarde',
-    );
+    expect(await screen.findByRole('alert')).toHaveTextContent('Email déjà utilisé');
     expect(onClose).not.toHaveBeenCalled();
     const sent = onSubmit.mock.calls[0] as unknown as [Record<string, unknown>];
     expect(sent[0]).toMatchObject({ speciality: 'Latin', contractType: 'CDI' });
@@ -179,10 +199,12 @@ describe('uploadPendingDocuments', () => {
       .mockRejectedValueOnce(new Error('Authentication required'));
     const doc = (name: string) => ({ id: name, file: new File(['1'], name), type: 'DIPLOME' as const, name });
     const progress: string[] = [];
-    const uploaded = await uploadPendingDocuments([doc('a.pdf'), doc('b.pdf'), doc('c.pdf')], (t) =>
-      progress.push(t),
+    const { uploaded, refused } = await uploadPendingDocuments(
+      [doc('a.pdf'), doc('b.pdf'), doc('c.pdf')],
+      (t) => progress.push(t),
     );
     expect(uploaded.map((d) => d.url)).toEqual(['http://files/a.pdf']);
+    expect(refused.map((d) => d.name)).toEqual(['b.pdf', 'c.pdf']);
     expect(progress).toEqual(['Upload 1/3: a.pdf', 'Upload 2/3: b.pdf']);
   });
 });

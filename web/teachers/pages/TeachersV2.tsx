@@ -66,6 +66,8 @@ import {
   type TeacherRecord,
 } from '../model/teacher';
 import type { TeacherFormData } from '../model/teacherForm';
+import type { RefusedDocument } from '../components/TeacherFormModal';
+import { useNotification } from '../../app/notifications/useNotification';
 import type { TeacherImportData } from '../model/teacherImport';
 import { useTeacherStore } from '../stores/teacherStore';
 
@@ -226,6 +228,7 @@ export function TeachersV2() {
 
 function TeachersPage() {
   const { school } = useAuth();
+  const { addNotification } = useNotification();
   const schoolId = school?.id ?? '';
   const isOnline = useIsOnline();
   const { invalidateTag } = useCacheInvalidation();
@@ -283,7 +286,9 @@ function TeachersPage() {
   const teacherSchedule = useTeacherSchedule(dialog === 'schedule' ? scheduleTeacher : null, schoolId);
   const [toDelete, setToDelete] = useState<TeacherRecord | null>(null);
   const [deleting, setDeleting] = useState(false);
-  const [credentials, setCredentials] = useState<IssuedCredentials | null>(null);
+  const [credentials, setCredentials] = useState<
+    (IssuedCredentials & { documentsNotSaved: string | null }) | null
+  >(null);
   const [bulkMenuOpen, setBulkMenuOpen] = useState(false);
   const [bulkConfirmOpen, setBulkConfirmOpen] = useState(false);
   const [bulkDeleting, setBulkDeleting] = useState(false);
@@ -424,21 +429,25 @@ function TeachersPage() {
   const askDelete = useCallback((t: TeacherRecord) => setToDelete(t), [setToDelete]);
   const closeDialog = (which: OpenDialog) => setDialog((d) => (d === which ? null : d));
 
-  const onSubmitForm = async (formData: TeacherFormData) => {
-    const saved = await submitTeacherForm(formData, {
-      editing,
-      schoolId,
-      mutations,
-      alert: (m) => window.alert(m),
-      closeForm: () => closeDialog('form'),
-      refresh,
-      showCredentials: (c) => {
-        setCredentials(c);
-        setDialog('credentials');
+  // The form shows a refusal itself and stays open with what was typed.
+  const onSubmitForm = async (formData: TeacherFormData, notUploaded: RefusedDocument[]) => {
+    const { reason } = await submitTeacherForm(
+      formData,
+      {
+        editing,
+        schoolId,
+        mutations,
+        closeForm: () => closeDialog('form'),
+        refresh,
+        showCredentials: (c, documentsNotSaved) => {
+          setCredentials({ ...c, documentsNotSaved });
+          setDialog('credentials');
+        },
+        warn: (message) => addNotification({ type: 'warning', message }),
       },
-    });
-    // Kept open with what was typed: the alert has told why it was not saved.
-    if (!saved) throw new Error('not saved');
+      notUploaded,
+    );
+    return reason;
   };
 
   const confirmDelete = async () => {
@@ -869,6 +878,7 @@ function TeachersPage() {
             loginId={credentials.loginId}
             provisionalPassword={credentials.provisionalPassword}
             passwordExpiresAt={credentials.passwordExpiresAt}
+            documentsNotSaved={credentials.documentsNotSaved}
             onClose={() => {
               closeDialog('credentials');
               setCredentials(null);

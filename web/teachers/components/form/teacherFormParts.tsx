@@ -205,9 +205,11 @@ export interface DocumentsPickerProps {
   documents: readonly PendingTeacherDocument[];
   onAdd: (files: File[], type: TeacherDocumentType) => void;
   onRemove: (id: string) => void;
+  /** Files refused before sending (too large), named. */
+  error?: string | null;
 }
 
-export function DocumentsPicker({ documents, onAdd, onRemove }: DocumentsPickerProps) {
+export function DocumentsPicker({ documents, onAdd, onRemove, error }: DocumentsPickerProps) {
   const [type, setType] = useState<TeacherDocumentType>('DIPLOME');
   const inputRef = useRef<HTMLInputElement>(null);
   const onChange = (event: ChangeEvent<HTMLInputElement>) => {
@@ -251,6 +253,11 @@ export function DocumentsPicker({ documents, onAdd, onRemove }: DocumentsPickerP
           onChange={onChange}
         />
       </div>
+      {error && (
+        <p role="alert" className="text-sm text-red-600">
+          {error}
+        </p>
+      )}
       {documents.length === 0 ? (
         <div className="rounded-lg border-2 border-dashed border-gray-200 p-4 text-center text-sm text-gray-500 dark:border-gray-600">
           <p>Aucun document ajouté</p>
@@ -290,13 +297,14 @@ export function DocumentsPicker({ documents, onAdd, onRemove }: DocumentsPickerP
   );
 }
 
-export function CloseButton({ onClick }: { onClick: () => void }) {
+export function CloseButton({ onClick, disabled = false }: { onClick: () => void; disabled?: boolean }) {
   return (
     <button
       type="button"
       aria-label="Fermer"
       onClick={onClick}
-      className="rounded-lg p-2 text-gray-500 hover:bg-gray-100"
+      disabled={disabled}
+      className="rounded-lg p-2 text-gray-500 hover:bg-gray-100 disabled:opacity-40"
     >
       <X className="h-5 w-5" aria-hidden="true" />
     </button>

@@ -56,10 +56,10 @@ function context(m: TeacherMutations, editing: ReturnType<typeof teacherRecord> 
     editing,
     schoolId: 'sch-1',
     mutations: m,
-    alert: vi.fn(),
     closeForm: vi.fn(),
     refresh: vi.fn(async () => {}),
     showCredentials: vi.fn(),
+    warn: vi.fn(),
   };
 }
 
@@ -67,7 +67,7 @@ describe('submitTeacherForm', () => {
   it('creates with the session school, attaches documents and shows the credentials', async () => {
     const m = mutations();
     const ctx = context(m);
-    expect(await submitTeacherForm(formData, ctx)).toBe(true);
+    expect(await submitTeacherForm(formData, ctx)).toEqual({ reason: null });
     const input = vi.mocked(m.create).mock.calls[0][0];
     expect(input.schoolId).toBe('sch-1');
     expect(input).not.toHaveProperty('uploadedDocuments');
@@ -80,27 +80,54 @@ describe('submitTeacherForm', () => {
         provisionalPassword: '123456',
         teacher: expect.objectContaining({ id: 'new' }),
       }),
+      null,
     );
     expect(ctx.closeForm).toHaveBeenCalled();
     expect(ctx.refresh).toHaveBeenCalled();
   });
 
-  it('still shows the credentials when the documents cannot be attached', async () => {
-    const m = mutations({ addDocuments: vi.fn(async () => Promise.reject(new Error('down'))) });
-    const ctx = context(m);
+  it.each([
+    [
+      'no answer',
+      vi.fn(async () => Promise.reject(new Error('down'))),
+      [],
+      'Document non enregistré : cv.pdf (Service injoignable — vérifiez la connexion)',
+    ],
+    [
+      'a refusal, and a document the upload refused',
+      vi.fn(async () => ({ data: null, errors: [{ message: 'Type refusé' }] })),
+      [{ name: 'photo.exe', reason: 'Format non accepté' }],
+      'Documents non enregistrés : photo.exe (Format non accepté), cv.pdf (Type refusé)',
+    ],
+  ])(
+    'still shows the credentials, naming the documents not kept, after %s',
+    async (_l, attach, notUploaded, text) => {
+      const m = mutations({ addDocuments: attach as TeacherMutations['addDocuments'] });
+      const ctx = context(m);
+      vi.spyOn(console, 'error').mockImplementation(() => {});
+      expect(await submitTeacherForm(formData, ctx, notUploaded)).toEqual({ reason: null });
+      expect(ctx.showCredentials).toHaveBeenCalledWith(expect.anything(), text);
+    },
+  );
+
+  it('names the refused documents of an update in a warning', async () => {
+    const m = mutations({
+      addDocuments: vi.fn(async () => ({ data: null, errors: [{ message: 'Trop gros' }] })),
+    });
+    const ctx = context(m, teacherRecord({ id: 't1' }));
     vi.spyOn(console, 'error').mockImplementation(() => {});
-    expect(await submitTeacherForm(formData, ctx)).toBe(true);
-    expect(ctx.showCredentials).toHaveBeenCalled();
-    expect(console.error).toHaveBeenCalledWith(
-      'Erreur lors de la sauvegarde des documents:',
-      expect.any(Error),
+    expect(await submitTeacherForm(formData, ctx)).toEqual({ reason: null });
+    expect(ctx.warn).toHaveBeenCalledWith(
+      'Enseignant enregistré. Document non enregistré : cv.pdf (Trop gros)',
     );
   });
 
   it('updates the edited teacher without the school and sends documents for its id', async () => {
     const m = mutations();
     const ctx = context(m, teacherRecord({ id: 't1' }));
-    expect(await submitTeacherForm({ ...formData, uploadedDocuments: undefined }, ctx)).toBe(true);
+    expect(await submitTeacherForm({ ...formData, uploadedDocuments: undefined }, ctx)).toEqual({
+      reason: null,
+    });
     const input = vi.mocked(m.update).mock.calls[0][0];
     expect(input).toMatchObject({ id: 't1', firstName: 'Aline', subjectIds: ['s1'] });
     expect(input).not.toHaveProperty('schoolId');
@@ -119,12 +146,15 @@ describe('submitTeacherForm', () => {
       async () => ({ data: null, errors: [] }),
       "Erreur lors de la sauvegarde de l'enseignant",
     ],
-    ['without an answer', async () => Promise.reject(new Error('Failed to fetch')), 'Failed to fetch'],
-  ])('alerts and keeps the form when %s', async (_label, create, text) => {
+    [
+      'without an answer',
+      async () => Promise.reject(new Error('Failed to fetch')),
+      'Service injoignable — vérifiez la connexion',
+    ],
+  ])('answers the reason and keeps the form when %s', async (_label, create, text) => {
     const m = mutations({ create: vi.fn(create) as TeacherMutations['create'] });
     const ctx = context(m);
-    expect(await submitTeacherForm(formData, ctx)).toBe(false);
-    expect(ctx.alert).toHaveBeenCalledWith(text);
+    expect(await submitTeacherForm(formData, ctx)).toEqual({ reason: text });
     expect(ctx.closeForm).not.toHaveBeenCalled();
     expect(m.addDocuments).not.toHaveBeenCalled();
   });

@@ -81,64 +81,97 @@ export interface SubmitContext {
   editing: TeacherRecord | null;
   schoolId: string;
   mutations: TeacherMutations;
-  alert: (message: string) => void;
   closeForm: () => void;
   refresh: () => Promise<void>;
-  showCredentials: (credentials: IssuedCredentials) => void;
+  /** `documentsNotSaved`: the refused documents named, or null when every one was kept. */
+  showCredentials: (credentials: IssuedCredentials, documentsNotSaved: string | null) => void;
+  /** After an update whose documents were refused in part: the refusal, named. */
+  warn: (message: string) => void;
 }
 
-/** Never throws; false when the teacher was not saved (the failure has been alerted). */
-export async function submitTeacherForm(data: TeacherFormData, ctx: SubmitContext): Promise<boolean> {
+/** What came of a save: `reason` is null once the teacher is saved. */
+export interface SubmitOutcome {
+  reason: string | null;
+}
+
+/** "Documents non enregistrés : cv.pdf (Type refusé), diplome.pdf": null when none. */
+export function documentsNotSavedText(refused: ReadonlyArray<{ name: string; reason?: string | null }>) {
+  if (refused.length === 0) return null;
+  const names = refused.map((d) => (d.reason ? `${d.name} (${d.reason})` : d.name)).join(', ');
+  return `${refused.length > 1 ? 'Documents non enregistrés' : 'Document non enregistré'} : ${names}`;
+}
+
+/** Through the runner; a refusal's reason joins every message the service gave. */
+async function answerRequest<T>(send: () => Promise<MutationAnswer<T>>) {
+  let given: MutationAnswer<T> | null = null;
+  const outcome = await runRequest(async () => {
+    const answer = await send();
+    given = answer;
+    return { data: answer.data ?? undefined, errors: answer.errors?.map((e) => ({ message: e.message })) };
+  });
+  const answered = given as MutationAnswer<T> | null;
+  const reason = outcome.ok
+    ? null
+    : answered && hasErrors(answered)
+      ? errorMessages(answered, SAVE_ERROR)
+      : (outcome.message ?? outcome.reason);
+  return { ...outcome, reason };
+}
+
+/** Attaches the uploaded documents; every one is named when the service refuses them. */
+async function attachDocuments(
+  teacherId: string,
+  documents: readonly UploadedTeacherDocument[],
+  ctx: SubmitContext,
+): Promise<Array<{ name: string; reason?: string | null }>> {
+  if (documents.length === 0) return [];
+  const attached = await answerRequest(() =>
+    ctx.mutations.addDocuments(teacherId, documentInputs(documents)),
+  );
+  if (attached.ok) return [];
+  console.error("Erreur lors de l'ajout des documents:", attached.reason);
+  return documents.map((d) => ({ name: d.name, reason: attached.reason }));
+}
+
+/**
+ * Never throws. A refusal keeps the form open with its reason (no teacher saved); documents
+ * refused by the upload (`notUploaded`) or by the service are named next to the saved teacher.
+ */
+export async function submitTeacherForm(
+  data: TeacherFormData,
+  ctx: SubmitContext,
+  notUploaded: ReadonlyArray<{ name: string; reason?: string | null }> = [],
+): Promise<SubmitOutcome> {
   const documents = data.uploadedDocuments ?? [];
-  try {
-    if (ctx.editing) {
-      const id = ctx.editing.id;
-      const answer = await ctx.mutations.update({ id, ...teacherFields(data) });
-      if (!answer.data) {
-        ctx.alert(errorMessages(answer, SAVE_ERROR));
-        return false;
-      }
-      if (documents.length > 0) {
-        try {
-          const attached = await ctx.mutations.addDocuments(id, documentInputs(documents));
-          if (hasErrors(attached)) console.error("Erreur lors de l'ajout des documents:", attached.errors);
-        } catch (error) {
-          console.error("Erreur lors de l'ajout des documents:", error);
-        }
-      }
-      ctx.closeForm();
-      await ctx.refresh();
-      return true;
-    }
-    const answer = await ctx.mutations.create({ ...teacherFields(data), schoolId: ctx.schoolId });
-    const created = answer.data;
-    if (!created) {
-      ctx.alert(errorMessages(answer, SAVE_ERROR));
-      return false;
-    }
-    if (documents.length > 0) {
-      try {
-        const attached = await ctx.mutations.addDocuments(created.teacher.id, documentInputs(documents));
-        if (hasErrors(attached))
-          console.error('Erreur lors de la sauvegarde des documents:', attached.errors);
-      } catch (error) {
-        console.error('Erreur lors de la sauvegarde des documents:', error);
-      }
-    }
+  if (ctx.editing) {
+    const id = ctx.editing.id;
+    const answer = await answerRequest(() => ctx.mutations.update({ id, ...teacherFields(data) }));
+    if (!answer.ok || !answer.data) return { reason: answer.reason ?? SAVE_ERROR };
+    const refused = [...notUploaded, ...(await attachDocuments(id, documents, ctx))];
     ctx.closeForm();
-    ctx.showCredentials({
+    const text = documentsNotSavedText(refused);
+    if (text) ctx.warn(`Enseignant enregistré. ${text}`);
+    await ctx.refresh();
+    return { reason: null };
+  }
+  const answer = await answerRequest(() =>
+    ctx.mutations.create({ ...teacherFields(data), schoolId: ctx.schoolId }),
+  );
+  const created = answer.data;
+  if (!answer.ok || !created) return { reason: answer.reason ?? SAVE_ERROR };
+  const refused = [...notUploaded, ...(await attachDocuments(created.teacher.id, documents, ctx))];
+  ctx.closeForm();
+  ctx.showCredentials(
+    {
       teacher: toTeacherRecord(created.teacher),
       loginId: created.loginId,
       provisionalPassword: created.provisionalPassword,
       passwordExpiresAt: created.passwordExpiresAt,
-    });
-    await ctx.refresh();
-    return true;
-  } catch (error) {
-    const message = error instanceof Error ? error.message : '';
-    ctx.alert(message || SAVE_ERROR);
-    return false;
-  }
+    },
+    documentsNotSavedText(refused),
+  );
+  await ctx.refresh();
+  return { reason: null };
 }
 
 export interface DeleteContext {
