@@ -391,9 +391,6 @@ describe('triggerLogout', () => {
   it('empties the session keys and the local query cache, then loads /login', async () => {
     storeSession('A1', 'R1');
     localStorage.setItem('belvaren-ui', '{"state":{"theme":"dark"},"version":0}');
-    const events: string[] = [];
-    const onLogout = () => events.push('auth:logout');
-    window.addEventListener('auth:logout', onLogout);
     const clear = deferred();
     vi.mocked(cacheManager.clear).mockReturnValue(clear.promise);
 
@@ -401,14 +398,12 @@ describe('triggerLogout', () => {
 
     expect(stored()).toEqual({ token: null, refreshToken: null, user: null, school: null });
     expect(localStorage.getItem('belvaren-ui')).not.toBeNull();
-    expect(events).toEqual(['auth:logout']);
     expect(cacheManager.clear).toHaveBeenCalledTimes(1);
     // The stored answers must be gone before the next document starts.
     await Promise.resolve();
     expect(load).not.toHaveBeenCalled();
     clear.release();
     await vi.waitFor(() => expect(load).toHaveBeenCalledWith('/login'));
-    window.removeEventListener('auth:logout', onLogout);
   });
 
   it('does not wait for ever on a cache that cannot be emptied', async () => {

@@ -95,7 +95,6 @@ export async function refreshAccessToken(): Promise<string | null> {
 export function triggerLogout(): void {
   console.warn('[Auth] Triggering logout due to authentication failure');
   for (const key of SESSION_KEY_LIST) LocalStorageService.removeItem(key);
-  window.dispatchEvent(new Event('auth:logout'));
   // The stored answers outlive a reload; they must be gone before the next document starts.
   const cleared = cacheManager
     .clear()
