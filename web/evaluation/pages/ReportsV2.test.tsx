@@ -304,9 +304,14 @@ describe('document library', () => {
     expect(within(dialog).getByText('Envoyé')).toBeInTheDocument();
     expect(within(dialog).queryByRole('button', { name: /Envoyer via Nolka/ })).not.toBeInTheDocument();
     await user.keyboard('{Escape}');
-    expect(screen.getByRole('dialog')).toBeInTheDocument();
-    await user.click(within(dialog).getByRole('button', { name: 'Fermer' }));
-    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+    await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
+    await user.click(bare);
+    await user.click(
+      within(screen.getByRole('dialog', { name: 'Détails du document' })).getByRole('button', {
+        name: 'Fermer la boîte de dialogue',
+      }),
+    );
+    await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
 
     await user.click(full);
     const second = screen.getByRole('dialog', { name: 'Détails du document' });
@@ -326,7 +331,7 @@ describe('document library', () => {
       () => {
         throw new Error('offline');
       },
-      null,
+      'Service injoignable — vérifiez la connexion',
       1,
     ],
     [

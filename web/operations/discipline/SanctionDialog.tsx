@@ -10,6 +10,7 @@ import {
 } from './disciplineConfig';
 import { safeHref, StatusBadge } from './disciplineBadges';
 import { formatShortDate, todayUtc } from './disciplineDates';
+import { Modal } from '../../app/components/Modal';
 import { DialogFrame } from './DialogFrame';
 import {
   buildNewSanction,
@@ -448,51 +449,50 @@ function SanctionDialogBody({
         )}
       </footer>
 
-      {confirmOpen && (
-        <div className="fixed inset-0 z-[60] flex items-center justify-center bg-black/50 p-4">
-          <div
-            role="alertdialog"
-            aria-modal="true"
-            aria-labelledby="sanction-cancel-title"
-            className="w-full max-w-md rounded-xl bg-white p-6 text-gray-900 shadow-xl dark:bg-gray-900 dark:text-gray-100"
+      <Modal
+        isOpen={confirmOpen}
+        onClose={() => setConfirmOpen(false)}
+        role="alertdialog"
+        labelledBy="sanction-cancel-title"
+        showCloseButton={false}
+        noPadding
+        panelClassName="w-[calc(100%-2rem)] max-w-md rounded-xl bg-white p-6 text-gray-900 shadow-xl dark:bg-gray-900 dark:text-gray-100"
+      >
+        <h3 id="sanction-cancel-title" className="text-lg font-semibold text-gray-900 dark:text-white">
+          Annuler la sanction
+        </h3>
+        <label
+          htmlFor="sanction-cancel-reason"
+          className="mt-2 block text-sm text-gray-600 dark:text-gray-300"
+        >
+          Veuillez indiquer la raison de l&apos;annulation :
+        </label>
+        <textarea
+          id="sanction-cancel-reason"
+          rows={3}
+          value={reason}
+          onChange={(event) => setReason(event.target.value)}
+          placeholder="Raison de l'annulation..."
+          className={`${FIELD_CLASS} mt-2`}
+        />
+        <div className="mt-4 flex justify-end gap-2">
+          <button
+            type="button"
+            onClick={() => setConfirmOpen(false)}
+            className="rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium hover:bg-gray-50 dark:border-gray-600 dark:hover:bg-gray-800"
           >
-            <h3 id="sanction-cancel-title" className="text-lg font-semibold text-gray-900 dark:text-white">
-              Annuler la sanction
-            </h3>
-            <label
-              htmlFor="sanction-cancel-reason"
-              className="mt-2 block text-sm text-gray-600 dark:text-gray-300"
-            >
-              Veuillez indiquer la raison de l&apos;annulation :
-            </label>
-            <textarea
-              id="sanction-cancel-reason"
-              rows={3}
-              value={reason}
-              onChange={(event) => setReason(event.target.value)}
-              placeholder="Raison de l'annulation..."
-              className={`${FIELD_CLASS} mt-2`}
-            />
-            <div className="mt-4 flex justify-end gap-2">
-              <button
-                type="button"
-                onClick={() => setConfirmOpen(false)}
-                className="rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium hover:bg-gray-50 dark:border-gray-600 dark:hover:bg-gray-800"
-              >
-                Retour
-              </button>
-              <button
-                type="button"
-                disabled={reason === ''}
-                onClick={confirmCancel}
-                className="rounded-lg bg-red-600 px-4 py-2 text-sm font-medium text-white hover:bg-red-700 disabled:cursor-not-allowed disabled:opacity-50"
-              >
-                Confirmer l&apos;annulation
-              </button>
-            </div>
-          </div>
+            Retour
+          </button>
+          <button
+            type="button"
+            disabled={reason === ''}
+            onClick={confirmCancel}
+            className="rounded-lg bg-red-600 px-4 py-2 text-sm font-medium text-white hover:bg-red-700 disabled:cursor-not-allowed disabled:opacity-50"
+          >
+            Confirmer l&apos;annulation
+          </button>
         </div>
-      )}
+      </Modal>
     </DialogFrame>
   );
 }

@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import type { CouncilView, IncidentView, SanctionView } from './api/disciplineOperations';
@@ -177,7 +177,7 @@ describe('SanctionDialog, existing sanction', () => {
     const confirmButton = within(confirm).getByRole('button', { name: "Confirmer l'annulation" });
     expect(confirmButton).toBeDisabled();
     await user.click(within(confirm).getByRole('button', { name: 'Retour' }));
-    expect(screen.queryByRole('alertdialog')).toBeNull();
+    await waitFor(() => expect(screen.queryByRole('alertdialog')).toBeNull());
     await user.click(screen.getByRole('button', { name: /Annuler la sanction/ }));
     await user.type(screen.getByPlaceholderText("Raison de l'annulation..."), 'Erreur de saisie');
     await user.click(screen.getByRole('button', { name: "Confirmer l'annulation" }));

@@ -430,7 +430,7 @@ describe('AttendanceDisciplineV2', () => {
     expect(screen.queryByRole('dialog', { name: "Détails de l'incident" })).toBeNull();
     await userEvent.click(tab(/Discipline/));
     const details = screen.getByRole('dialog', { name: "Détails de l'incident" });
-    await userEvent.click(within(details).getByRole('button', { name: 'Fermer' }));
+    await userEvent.click(within(details).getByRole('button', { name: 'Fermer la boîte de dialogue' }));
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 

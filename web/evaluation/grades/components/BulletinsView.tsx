@@ -14,7 +14,7 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import { useCallback, useMemo, useState } from 'react';
-import { createPortal } from 'react-dom';
+import { Modal } from '../../../app/components/Modal';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import {
   GRADE_GENERATE_BULLETINS,
@@ -371,17 +371,17 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
 }
 
 function BulletinPreviewOverlay({ onClose }: { onClose: () => void }) {
-  return createPortal(
-    <div
-      role="dialog"
-      aria-modal="true"
-      aria-label="Bulletin Officiel RDC — Prévisualisation"
-      className="fixed inset-0 z-50 flex flex-col bg-black/80"
+  return (
+    <Modal
+      isOpen
+      onClose={onClose}
+      ariaLabel="Bulletin Officiel RDC — Prévisualisation"
+      showCloseButton={false}
+      closeOnOverlayClick={false}
+      noPadding
+      panelClassName="flex h-screen w-screen flex-col bg-black/80"
     >
-      <div
-        className="flex items-center justify-between bg-gray-900 px-5 py-3 text-white"
-        onClick={(e) => e.stopPropagation()}
-      >
+      <div className="flex items-center justify-between bg-gray-900 px-5 py-3 text-white">
         <h2 className="font-semibold">Bulletin Officiel RDC — Prévisualisation</h2>
         <div className="flex items-center gap-2">
           <button
@@ -402,7 +402,7 @@ function BulletinPreviewOverlay({ onClose }: { onClose: () => void }) {
           </button>
         </div>
       </div>
-      <div className="flex flex-1 items-center justify-center p-6" onClick={(e) => e.stopPropagation()}>
+      <div className="flex flex-1 items-center justify-center p-6">
         <div className="max-w-lg rounded-2xl bg-white p-8 text-center shadow-xl dark:bg-gray-800 dark:text-gray-100">
           <FileText className="mx-auto mb-4 h-12 w-12 text-indigo-500" aria-hidden="true" />
           <p className="font-medium">
@@ -413,7 +413,6 @@ function BulletinPreviewOverlay({ onClose }: { onClose: () => void }) {
           </p>
         </div>
       </div>
-    </div>,
-    document.body,
+    </Modal>
   );
 }

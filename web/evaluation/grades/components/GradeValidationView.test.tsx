@@ -108,7 +108,7 @@ describe('grade validation view', () => {
     expect(within(dialog).getByTestId('detail-percentage')).toHaveTextContent('75%');
     expect(within(dialog).getByText('Mukendi Jean Kasa')).toBeInTheDocument();
     expect(within(dialog).getByText('Résultats conformes')).toBeInTheDocument();
-    fireEvent.click(screen.getByTestId('validation-detail-backdrop'));
+    fireEvent.click(screen.getByTestId('modal-backdrop'));
     expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
 
     fireEvent.click(within(block('c2')).getByTitle('Anglais — En attente'));

@@ -42,6 +42,7 @@ export function GenerateReportCardsDialog({
       title="Générer des Bulletins"
       subtitle="Sélectionnez la classe, la période et les élèves"
       onClose={generation.close}
+      busy={generating}
       widthClass="max-w-2xl"
       footer={
         <div className="flex flex-wrap items-center justify-between gap-3">
@@ -52,6 +53,7 @@ export function GenerateReportCardsDialog({
             <button
               type="button"
               onClick={generation.close}
+              disabled={generating}
               className="rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium text-gray-700 hover:bg-gray-50 dark:border-gray-700 dark:text-gray-200 dark:hover:bg-gray-800"
             >
               Annuler

@@ -9,8 +9,8 @@ import {
   ZoomIn,
   ZoomOut,
 } from 'lucide-react';
-import { AnimatePresence, motion } from 'framer-motion';
 import { useEffect } from 'react';
+import { Modal } from '../../../app/components/Modal';
 import type { BulletinPdfPreview } from './useBulletinPdfPreview';
 import { stepZoom, ZOOM_MAX, ZOOM_MIN, type PreviewPageState } from './usePreviewFrames';
 import { saveBlob } from '../../../app/files/download';
@@ -135,21 +135,16 @@ export function BulletinFullscreenView({ page, preview, frameSrc, onFrameLoad, f
 
   useEffect(() => {
     if (!isFullscreen) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') setFullscreen(false);
-    };
     const onWheel = (event: WheelEvent) => {
       if (!event.ctrlKey && !event.metaKey) return;
       event.preventDefault();
       setZoomPercent((z) => stepZoom(z, event.deltaY > 0 ? -1 : 1));
     };
-    window.addEventListener('keydown', onKey);
     window.addEventListener('wheel', onWheel, { passive: false });
     return () => {
-      window.removeEventListener('keydown', onKey);
       window.removeEventListener('wheel', onWheel);
     };
-  }, [isFullscreen, setFullscreen, setZoomPercent]);
+  }, [isFullscreen, setZoomPercent]);
 
   const showPage = pdfBase64 !== null || frameSrc !== null || isLoading;
   const scale = zoomPercent / 100;
@@ -157,140 +152,126 @@ export function BulletinFullscreenView({ page, preview, frameSrc, onFrameLoad, f
     'rounded-lg p-2 text-white hover:bg-white/10 disabled:cursor-not-allowed disabled:opacity-40 disabled:hover:bg-transparent';
 
   return (
-    <AnimatePresence>
-      {isFullscreen && (
-        <motion.div
-          key="fullscreen-preview"
-          initial={{ opacity: 0 }}
-          animate={{ opacity: 1 }}
-          exit={{ opacity: 0 }}
-          transition={{ duration: 0.2 }}
-          className="fixed inset-0 z-[60] flex flex-col bg-black/95"
-          role="dialog"
-          aria-modal="true"
-          aria-label="Aperçu plein écran"
-        >
-          <div className="flex items-center justify-between gap-4 border-b border-white/10 px-6 py-3 text-white">
-            <div className="flex min-w-0 items-center gap-2">
-              <Eye className="h-5 w-5 shrink-0" aria-hidden="true" />
-              <h2 className="truncate text-base font-semibold">
-                Aperçu du bulletin - {formName || 'Nouveau modèle'}
-              </h2>
-            </div>
-            <div className="flex items-center gap-2">
-              <div className="flex items-center gap-1 rounded-lg bg-white/10 px-1">
-                <button
-                  type="button"
-                  title="Dézoomer"
-                  aria-label="Dézoomer"
-                  className={iconButton}
-                  disabled={zoomPercent <= ZOOM_MIN}
-                  onClick={() => setZoomPercent((z) => stepZoom(z, -1))}
-                >
-                  <ZoomOut className="h-4 w-4" aria-hidden="true" />
-                </button>
-                <span className="w-14 text-center text-sm tabular-nums" data-testid="zoom-value">
-                  {zoomPercent}%
-                </span>
-                <button
-                  type="button"
-                  title="Zoomer"
-                  aria-label="Zoomer"
-                  className={iconButton}
-                  disabled={zoomPercent >= ZOOM_MAX}
-                  onClick={() => setZoomPercent((z) => stepZoom(z, 1))}
-                >
-                  <ZoomIn className="h-4 w-4" aria-hidden="true" />
-                </button>
-              </div>
-              <button
-                type="button"
-                title="Réinitialiser le zoom"
-                className="flex items-center gap-1 rounded-lg px-3 py-2 text-sm text-white hover:bg-white/10"
-                onClick={() => setZoomPercent(100)}
-              >
-                <RotateCcw className="h-4 w-4" aria-hidden="true" />
-                100%
-              </button>
-              <button
-                type="button"
-                disabled={!pdfBase64}
-                onClick={() => pdfBase64 && downloadPdf(pdfBase64, formName)}
-                className="flex items-center gap-1.5 rounded-lg bg-blue-600 px-3 py-2 text-sm font-medium text-white hover:bg-blue-700 disabled:cursor-not-allowed disabled:opacity-50"
-              >
-                <Download className="h-4 w-4" aria-hidden="true" />
-                Télécharger PDF
-              </button>
-              <button
-                type="button"
-                title="Fermer"
-                aria-label="Fermer"
-                className={iconButton}
-                onClick={() => setFullscreen(false)}
-              >
-                <X className="h-5 w-5" aria-hidden="true" />
-              </button>
-            </div>
+    <Modal
+      isOpen={isFullscreen}
+      onClose={() => setFullscreen(false)}
+      ariaLabel="Aperçu plein écran"
+      showCloseButton={false}
+      noPadding
+      panelClassName="flex h-screen w-screen flex-col bg-black/95"
+    >
+      <div className="flex items-center justify-between gap-4 border-b border-white/10 px-6 py-3 text-white">
+        <div className="flex min-w-0 items-center gap-2">
+          <Eye className="h-5 w-5 shrink-0" aria-hidden="true" />
+          <h2 className="truncate text-base font-semibold">
+            Aperçu du bulletin - {formName || 'Nouveau modèle'}
+          </h2>
+        </div>
+        <div className="flex items-center gap-2">
+          <div className="flex items-center gap-1 rounded-lg bg-white/10 px-1">
+            <button
+              type="button"
+              title="Dézoomer"
+              aria-label="Dézoomer"
+              className={iconButton}
+              disabled={zoomPercent <= ZOOM_MIN}
+              onClick={() => setZoomPercent((z) => stepZoom(z, -1))}
+            >
+              <ZoomOut className="h-4 w-4" aria-hidden="true" />
+            </button>
+            <span className="w-14 text-center text-sm tabular-nums" data-testid="zoom-value">
+              {zoomPercent}%
+            </span>
+            <button
+              type="button"
+              title="Zoomer"
+              aria-label="Zoomer"
+              className={iconButton}
+              disabled={zoomPercent >= ZOOM_MAX}
+              onClick={() => setZoomPercent((z) => stepZoom(z, 1))}
+            >
+              <ZoomIn className="h-4 w-4" aria-hidden="true" />
+            </button>
           </div>
-          <div
-            role="region"
-            aria-label="Aperçu bulletin PDF"
-            tabIndex={0}
-            className="flex-1 overflow-auto py-6"
+          <button
+            type="button"
+            title="Réinitialiser le zoom"
+            className="flex items-center gap-1 rounded-lg px-3 py-2 text-sm text-white hover:bg-white/10"
+            onClick={() => setZoomPercent(100)}
           >
-            <div className="flex justify-center">
-              {showPage ? (
-                <div
-                  className="relative bg-white shadow-2xl"
-                  data-testid="fullscreen-page"
-                  style={{
-                    width: '210mm',
-                    height: '297mm',
-                    ...(zoomPercent === 100
-                      ? {}
-                      : {
-                          transform: `scale(${scale})`,
-                          transformOrigin: 'top center',
-                          transition: 'transform 0.15s ease-out',
-                        }),
-                  }}
-                >
-                  {frameSrc && (
-                    <iframe
-                      title="Aperçu bulletin PDF — plein écran"
-                      src={frameSrc}
-                      onLoad={onFrameLoad}
-                      className="h-full w-full border-0"
-                    />
-                  )}
-                  {isLoading && (
-                    <div className="absolute inset-0 flex flex-col items-center justify-center gap-3 bg-black/50 text-white">
-                      <Loader2 className="h-8 w-8 animate-spin" aria-hidden="true" />
-                      <span className="text-sm font-medium">Compilation du bulletin...</span>
-                    </div>
-                  )}
+            <RotateCcw className="h-4 w-4" aria-hidden="true" />
+            100%
+          </button>
+          <button
+            type="button"
+            disabled={!pdfBase64}
+            onClick={() => pdfBase64 && downloadPdf(pdfBase64, formName)}
+            className="flex items-center gap-1.5 rounded-lg bg-blue-600 px-3 py-2 text-sm font-medium text-white hover:bg-blue-700 disabled:cursor-not-allowed disabled:opacity-50"
+          >
+            <Download className="h-4 w-4" aria-hidden="true" />
+            Télécharger PDF
+          </button>
+          <button
+            type="button"
+            title="Fermer"
+            aria-label="Fermer"
+            className={iconButton}
+            onClick={() => setFullscreen(false)}
+          >
+            <X className="h-5 w-5" aria-hidden="true" />
+          </button>
+        </div>
+      </div>
+      <div role="region" aria-label="Aperçu bulletin PDF" tabIndex={0} className="flex-1 overflow-auto py-6">
+        <div className="flex justify-center">
+          {showPage ? (
+            <div
+              className="relative bg-white shadow-2xl"
+              data-testid="fullscreen-page"
+              style={{
+                width: '210mm',
+                height: '297mm',
+                ...(zoomPercent === 100
+                  ? {}
+                  : {
+                      transform: `scale(${scale})`,
+                      transformOrigin: 'top center',
+                      transition: 'transform 0.15s ease-out',
+                    }),
+              }}
+            >
+              {frameSrc && (
+                <iframe
+                  title="Aperçu bulletin PDF — plein écran"
+                  src={frameSrc}
+                  onLoad={onFrameLoad}
+                  className="h-full w-full border-0"
+                />
+              )}
+              {isLoading && (
+                <div className="absolute inset-0 flex flex-col items-center justify-center gap-3 bg-black/50 text-white">
+                  <Loader2 className="h-8 w-8 animate-spin" aria-hidden="true" />
+                  <span className="text-sm font-medium">Compilation du bulletin...</span>
                 </div>
-              ) : error !== null ? (
-                <div className="max-w-3xl rounded-lg bg-white/5 p-8 text-white" role="alert">
-                  <p className="mb-3 font-semibold text-red-400">Erreur de compilation</p>
-                  <pre className="whitespace-pre-wrap break-words font-mono text-xs text-red-200">
-                    {error}
-                  </pre>
-                </div>
-              ) : (
-                <p className="mt-20 text-sm text-white/70">Aucun aperçu disponible</p>
               )}
             </div>
-          </div>
-          <div className="flex items-center justify-center gap-3 border-t border-white/10 py-2 text-xs text-white/60">
-            <span>Ctrl + Molette pour zoomer</span>
-            <span aria-hidden="true">•</span>
-            <span>Défilez pour voir tout le bulletin</span>
-            <span aria-hidden="true">•</span>
-            <span>Échap pour fermer</span>
-          </div>
-        </motion.div>
-      )}
-    </AnimatePresence>
+          ) : error !== null ? (
+            <div className="max-w-3xl rounded-lg bg-white/5 p-8 text-white" role="alert">
+              <p className="mb-3 font-semibold text-red-400">Erreur de compilation</p>
+              <pre className="whitespace-pre-wrap break-words font-mono text-xs text-red-200">{error}</pre>
+            </div>
+          ) : (
+            <p className="mt-20 text-sm text-white/70">Aucun aperçu disponible</p>
+          )}
+        </div>
+      </div>
+      <div className="flex items-center justify-center gap-3 border-t border-white/10 py-2 text-xs text-white/60">
+        <span>Ctrl + Molette pour zoomer</span>
+        <span aria-hidden="true">•</span>
+        <span>Défilez pour voir tout le bulletin</span>
+        <span aria-hidden="true">•</span>
+        <span>Échap pour fermer</span>
+      </div>
+    </Modal>
   );
 }

@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { MotionGlobalConfig } from 'framer-motion';
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ReportCardTemplateEditor } from './ReportCardTemplateEditor';
@@ -159,6 +160,14 @@ describe('what the editor asks the native side to compile', () => {
 });
 
 describe('full-screen view', () => {
+  // Closing layers wait for no exit animation (an earlier test's fake clock can stall it).
+  beforeEach(() => {
+    MotionGlobalConfig.skipAnimations = true;
+  });
+  afterEach(() => {
+    MotionGlobalConfig.skipAnimations = false;
+  });
+
   async function openWithPdf(initial: Partial<TemplateEditorForm> = {}) {
     const calls = installBridge();
     open(initial);
@@ -196,8 +205,10 @@ describe('full-screen view', () => {
     expect(wheel(100, false)).toBe(false);
     expect(zoom).toHaveTextContent('200%');
 
-    fireEvent.keyDown(window, { key: 'Escape' });
+    // Escape closes the top layer only: the editor stays.
+    fireEvent.keyDown(document, { key: 'Escape' });
     await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Aperçu plein écran' })).toBeNull());
+    expect(screen.getByRole('dialog', { name: 'Nouveau modèle de bulletin' })).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Plein écran' }));
     expect(
       within(screen.getByRole('dialog', { name: 'Aperçu plein écran' })).getByTestId('zoom-value'),

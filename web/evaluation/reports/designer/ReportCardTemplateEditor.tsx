@@ -1,5 +1,6 @@
 import { Check, Info, LayoutTemplate, Loader2, Lock, X } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
+import { closeDialog, Modal } from '../../../app/components/Modal';
 import { useDebounce } from '../../../app/hooks/useDebounce';
 import type { ClassNode } from '../../../app/graphql/operations/classes';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
@@ -141,12 +142,19 @@ export function ReportCardTemplateEditor({
   const scopeTab = scopeLocked ? -1 : undefined;
   const addressLine = [header.commune, header.city].filter(Boolean).join(', ');
 
+  const dirty = JSON.stringify(form) !== JSON.stringify(openedWith);
+  const close = () => closeDialog(onClose, { busy: saving, dirty });
+
   return (
-    <div
-      className="fixed inset-0 z-50 flex flex-col bg-white dark:bg-gray-950"
-      role="dialog"
-      aria-modal="true"
-      aria-labelledby="template-editor-title"
+    <Modal
+      isOpen
+      onClose={onClose}
+      busy={saving}
+      dirty={dirty}
+      labelledBy="template-editor-title"
+      showCloseButton={false}
+      noPadding
+      panelClassName="flex h-screen w-screen flex-col bg-white dark:bg-gray-950"
     >
       <header className="flex items-center justify-between border-b border-gray-200 px-6 py-4 dark:border-gray-800">
         <div className="flex items-center gap-3">
@@ -164,9 +172,10 @@ export function ReportCardTemplateEditor({
         </div>
         <button
           type="button"
-          onClick={onClose}
+          onClick={close}
+          disabled={saving}
           aria-label="Fermer l'éditeur"
-          className="rounded-lg p-2 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-800"
+          className="rounded-lg p-2 text-gray-500 hover:bg-gray-100 disabled:opacity-50 dark:hover:bg-gray-800"
         >
           <X className="h-5 w-5" aria-hidden="true" />
         </button>
@@ -541,7 +550,7 @@ export function ReportCardTemplateEditor({
         <div className="flex gap-2">
           <button
             type="button"
-            onClick={onClose}
+            onClick={close}
             disabled={saving}
             className="rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium text-gray-700 hover:bg-gray-50 disabled:opacity-50 dark:border-gray-700 dark:text-gray-200 dark:hover:bg-gray-800"
           >
@@ -566,6 +575,6 @@ export function ReportCardTemplateEditor({
         onFrameLoad={onFrameLoad}
         formName={form.name}
       />
-    </div>
+    </Modal>
   );
 }

@@ -286,7 +286,7 @@ describe('templates tab', () => {
 
   it.each([
     ['an answer with errors', { errors: [{ message: 'Nom déjà utilisé' }] }, 'Erreur: Nom déjà utilisé'],
-    ['no answer', new Error('Failed to fetch'), 'Erreur lors de la sauvegarde. Veuillez réessayer.'],
+    ['no answer', new Error('Failed to fetch'), 'Service injoignable — vérifiez la connexion'],
   ])('keeps the editor open with its values on %s', async (_case, answer, shown) => {
     const consoleSpy = vi.spyOn(console, 'error').mockImplementation(() => {});
     serve({ ...baseHandlers(() => [OTHER]), UpdateReportCardTemplate: () => answer as FetchResult | Error });
@@ -298,8 +298,7 @@ describe('templates tab', () => {
     fireEvent.click(within(editor()).getByRole('button', { name: 'Enregistrer les modifications' }));
     expect(await within(editor()).findByText(shown)).toBeInTheDocument();
     expect(nameField()).toHaveValue('Bulletin B');
-    if (answer instanceof Error)
-      expect(consoleSpy).toHaveBeenCalledWith('Error saving template:', expect.anything());
+    consoleSpy.mockRestore();
   });
 
   it('cancelling an edit forgets it; reopening shows the stored values', async () => {

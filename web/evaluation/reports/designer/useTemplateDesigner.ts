@@ -1,7 +1,7 @@
 import { useMutation, useQuery } from '@apollo/client';
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { runRequest } from '../../../app/requests/outcome';
 import { GET_CLASSES, type GetClassesData } from '../../../app/graphql/operations/classes';
-import { logger } from '../../../app/lib/logger';
 import {
   CREATE_REPORT_CARD_TEMPLATE,
   DELETE_REPORT_CARD_TEMPLATE,
@@ -30,10 +30,6 @@ import {
   type FormErrors,
   type TemplateEditorForm,
 } from './templateForm';
-
-type GraphErrors = readonly { message: string }[] | undefined;
-
-const firstMessage = (errors: GraphErrors) => (errors && errors.length > 0 ? errors[0].message : null);
 
 /** The template list, the reference records and the editor of the templates tab. */
 export function useTemplateDesigner() {
@@ -109,37 +105,30 @@ export function useTemplateDesigner() {
       return;
     }
     const input = buildTemplateInput(form);
-    try {
-      const answer = editing
-        ? await updateTemplate({ variables: { id: editing.id, input } })
-        : await createTemplate({ variables: { input } });
-      const message = firstMessage(answer.errors);
-      if (message !== null) {
-        setErrors({ name: `Erreur: ${message}` });
-        return;
-      }
-      void refetchTemplates();
-      setOpening(null);
-    } catch (failure) {
-      console.error('Error saving template:', failure);
-      setErrors({ name: 'Erreur lors de la sauvegarde. Veuillez réessayer.' });
+    const outcome = await runRequest<unknown>(() =>
+      editing
+        ? updateTemplate({ variables: { id: editing.id, input } })
+        : createTemplate({ variables: { input } }),
+    );
+    if (!outcome.ok) {
+      setErrors({ name: outcome.reason ?? 'Erreur lors de la sauvegarde. Veuillez réessayer.' });
+      return;
     }
+    void refetchTemplates();
+    setOpening(null);
   }, [form, editing, updateTemplate, createTemplate, refetchTemplates]);
 
   const setDefault = useCallback(
     async (template: ReportCardTemplateType) => {
       if (!window.confirm(`Définir "${template.name}" comme modèle par défaut ?`)) return;
-      try {
-        const answer = await updateTemplate({ variables: { id: template.id, input: { isDefault: true } } });
-        const message = firstMessage(answer.errors);
-        if (message !== null) {
-          window.alert(`Erreur: ${message}`);
-          return;
-        }
-        void refetchTemplates();
-      } catch (failure) {
-        logger.error('Error setting default template:', failure);
+      const outcome = await runRequest(() =>
+        updateTemplate({ variables: { id: template.id, input: { isDefault: true } } }),
+      );
+      if (!outcome.ok) {
+        window.alert(outcome.reason);
+        return;
       }
+      void refetchTemplates();
     },
     [updateTemplate, refetchTemplates],
   );
@@ -147,16 +136,11 @@ export function useTemplateDesigner() {
   const remove = useCallback(
     async (template: ReportCardTemplateType) => {
       if (!window.confirm(`Êtes-vous sûr de vouloir supprimer le modèle "${template.name}" ?`)) return;
-      try {
-        const answer = await deleteTemplate({ variables: { id: template.id } });
-        const message = firstMessage(answer.errors);
-        if (message !== null) {
-          // The template already left the cached list; the service may have kept it.
-          void refetchTemplates();
-          window.alert(`Erreur: ${message}`);
-        }
-      } catch (failure) {
-        logger.error('Error deleting template:', failure);
+      const outcome = await runRequest(() => deleteTemplate({ variables: { id: template.id } }));
+      if (!outcome.ok) {
+        // The template may already have left the cached list; the service kept it.
+        void refetchTemplates();
+        window.alert(outcome.reason);
       }
     },
     [deleteTemplate, refetchTemplates],

@@ -1,7 +1,7 @@
-import { useMutation, useQuery, type FetchResult } from '@apollo/client';
+import { useMutation, useQuery } from '@apollo/client';
 import { useCallback, useState } from 'react';
 import { useDebounce } from '../../../app/hooks/useDebounce';
-import { outcomeOf, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
+import { runRequest } from '../../../app/requests/outcome';
 import {
   GET_GENERATED_DOCUMENTS,
   MARK_DOCUMENT_AS_SENT,
@@ -13,12 +13,6 @@ import {
 } from '../api/reportOperations';
 import { ALL } from '../lib/documentKinds';
 import { documentsInput, SEARCH_DEBOUNCE_MS } from '../lib/documentLibrary';
-
-/** The service's first message among an answer's errors, if it carries any. */
-export function firstErrorMessage(errors: ReadonlyArray<{ message: string }> | undefined): string | null {
-  if (!errors || errors.length === 0) return null;
-  return outcomeOf({ errors: errors as FetchResult['errors'] }).message ?? SERVICE_UNREACHABLE;
-}
 
 /**
  * The library's state and its list query. It lives in the page, so that
@@ -55,16 +49,10 @@ export function useDocumentLibrary() {
   const [markSent] = useMutation<MarkDocumentAsSentData, MarkDocumentAsSentVariables>(MARK_DOCUMENT_AS_SENT);
   const markAsSent = useCallback(
     async (doc: GeneratedDocument) => {
-      let result;
-      try {
-        result = await markSent({ variables: { id: doc.id } });
-      } catch {
-        // No answer at all: the page stays as it was.
-        return;
-      }
-      const message = firstErrorMessage(result.errors);
-      if (message !== null) {
-        window.alert(`Erreur: ${message}`);
+      // A refusal, or no answer at all, says why; the page stays as it was.
+      const outcome = await runRequest(() => markSent({ variables: { id: doc.id } }));
+      if (!outcome.ok) {
+        window.alert(outcome.reason);
         return;
       }
       reload();

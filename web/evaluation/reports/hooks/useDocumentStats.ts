@@ -6,7 +6,7 @@ import {
   type GetDocumentStatsData,
   type RefreshDocumentStatsData,
 } from '../api/reportOperations';
-import { firstErrorMessage } from './useDocumentLibrary';
+import { runRequest } from '../../../app/requests/outcome';
 
 /** The document counters and their refresh; a failed query shows zeros, no message. */
 export function useDocumentStats() {
@@ -21,15 +21,9 @@ export function useDocumentStats() {
 
   const [refreshStats, refreshState] = useMutation<RefreshDocumentStatsData>(REFRESH_DOCUMENT_STATS);
   const refresh = useCallback(async () => {
-    let result;
-    try {
-      result = await refreshStats();
-    } catch {
-      return;
-    }
-    const message = firstErrorMessage(result.errors);
-    if (message !== null) {
-      window.alert(`Erreur: ${message}`);
+    const outcome = await runRequest(() => refreshStats());
+    if (!outcome.ok) {
+      window.alert(outcome.reason);
       return;
     }
     reload();

@@ -1,6 +1,5 @@
-import { X } from 'lucide-react';
 import { useId, useState } from 'react';
-import { createPortal } from 'react-dom';
+import { closeDialog, Modal } from '../../../app/components/Modal';
 import { integerOr } from './lib/numberFields';
 import { EVALUATION_CATEGORIES, type EvaluationTypeConfig } from './types/gradingSettings';
 
@@ -43,7 +42,7 @@ function newType(count: number): EvaluationTypeConfig {
 const INPUT =
   'w-full rounded-lg border px-3 py-2 text-sm bg-white text-gray-900 focus:outline-none focus:ring-2 focus:ring-blue-500/30 dark:bg-gray-800 dark:text-gray-100';
 
-/** Adds or edits one kind of evaluation; only its buttons close it. */
+/** Adds or edits one kind of evaluation; typed changes are asked about before it closes. */
 export function EvaluationTypeModal(props: EvaluationTypeModalProps) {
   if (!props.isOpen) return null;
   // Mounted afresh at each opening, so the form and its errors start over.
@@ -51,11 +50,11 @@ export function EvaluationTypeModal(props: EvaluationTypeModalProps) {
 }
 
 function EvaluationTypeDialog({ onClose, evalType, onSave, existingIds }: EvaluationTypeModalProps) {
-  const [form, setForm] = useState<EvaluationTypeConfig>(() =>
+  const [initial] = useState<EvaluationTypeConfig>(() =>
     evalType ? { ...evalType } : newType(existingIds.length),
   );
+  const [form, setForm] = useState<EvaluationTypeConfig>(initial);
   const [errors, setErrors] = useState<FieldErrors>({});
-  const titleId = useId();
   const ids = { name: useId(), shortName: useId(), category: useId(), weight: useId(), scale: useId() };
   const editing = evalType !== null;
 
@@ -74,148 +73,21 @@ function EvaluationTypeDialog({ onClose, evalType, onSave, existingIds }: Evalua
   const errorText = (field: keyof FieldErrors) =>
     errors[field] ? <p className="mt-1 text-xs text-red-600">{errors[field]}</p> : null;
 
-  return createPortal(
-    <div className="fixed inset-0 z-[900] flex items-center justify-center bg-black/50 p-4">
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-        className="w-full max-w-lg rounded-xl bg-white shadow-xl dark:bg-gray-900"
-      >
-        <div className="flex items-center justify-between border-b border-gray-200 px-6 py-4 dark:border-gray-700">
-          <h2 id={titleId} className="text-lg font-semibold text-gray-900 dark:text-white">
-            {editing ? "Modifier le type d'évaluation" : "Ajouter un type d'évaluation"}
-          </h2>
+  const dirty = JSON.stringify(form) !== JSON.stringify(initial);
+
+  return (
+    <Modal
+      isOpen
+      onClose={onClose}
+      title={editing ? "Modifier le type d'évaluation" : "Ajouter un type d'évaluation"}
+      size="md"
+      noPadding
+      dirty={dirty}
+      footer={
+        <>
           <button
             type="button"
-            aria-label="Fermer"
-            onClick={onClose}
-            className="rounded-lg p-1 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-800"
-          >
-            <X className="h-5 w-5" aria-hidden="true" />
-          </button>
-        </div>
-        <div className="space-y-4 px-6 py-5">
-          <div>
-            <label
-              htmlFor={ids.name}
-              className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
-            >
-              Nom *
-            </label>
-            <input
-              id={ids.name}
-              type="text"
-              value={form.name}
-              placeholder="Ex: Examen Final"
-              onChange={(e) => update({ name: e.target.value })}
-              className={`${INPUT} ${border('name')}`}
-            />
-            {errorText('name')}
-          </div>
-          <div className="grid grid-cols-2 gap-4">
-            <div>
-              <label
-                htmlFor={ids.shortName}
-                className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
-              >
-                Abréviation *
-              </label>
-              <input
-                id={ids.shortName}
-                type="text"
-                value={form.shortName}
-                placeholder="EX"
-                onChange={(e) => update({ shortName: e.target.value.toUpperCase().slice(0, 4) })}
-                className={`${INPUT} ${border('shortName')}`}
-              />
-              {errorText('shortName')}
-            </div>
-            <div>
-              <label
-                htmlFor={ids.category}
-                className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
-              >
-                Catégorie
-              </label>
-              <select
-                id={ids.category}
-                value={form.category}
-                onChange={(e) => update({ category: e.target.value })}
-                className={`${INPUT} border-gray-300 dark:border-gray-600`}
-              >
-                {EVALUATION_CATEGORIES.map((c) => (
-                  <option key={c.value} value={c.value}>
-                    {c.label}
-                  </option>
-                ))}
-              </select>
-            </div>
-          </div>
-          <div className="grid grid-cols-2 gap-4">
-            <div>
-              <label
-                htmlFor={ids.weight}
-                className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
-              >
-                Pondération par défaut (%)
-              </label>
-              <input
-                id={ids.weight}
-                type="number"
-                min={0}
-                max={100}
-                value={form.defaultWeight}
-                onChange={(e) => update({ defaultWeight: integerOr(e.target.value, 0) })}
-                className={`${INPUT} ${border('defaultWeight')}`}
-              />
-              {errorText('defaultWeight')}
-            </div>
-            <div>
-              <label
-                htmlFor={ids.scale}
-                className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
-              >
-                Barème (note max)
-              </label>
-              <input
-                id={ids.scale}
-                type="number"
-                min={1}
-                max={100}
-                value={form.defaultScale}
-                // Nothing, or 0, typed here gives the usual scale of 20.
-                onChange={(e) => update({ defaultScale: integerOr(e.target.value, 20) || 20 })}
-                className={`${INPUT} ${border('defaultScale')}`}
-              />
-              {errorText('defaultScale')}
-            </div>
-          </div>
-          <div className="flex flex-wrap gap-6">
-            <label className="inline-flex items-center gap-2 text-sm text-gray-700 dark:text-gray-300">
-              <input
-                type="checkbox"
-                checked={form.isRequired}
-                onChange={(e) => update({ isRequired: e.target.checked })}
-                className="h-4 w-4 rounded border-gray-300"
-              />
-              Obligatoire
-            </label>
-            <label className="inline-flex items-center gap-2 text-sm text-gray-700 dark:text-gray-300">
-              <input
-                type="checkbox"
-                checked={form.countInAverage}
-                onChange={(e) => update({ countInAverage: e.target.checked })}
-                className="h-4 w-4 rounded border-gray-300"
-              />
-              Compte dans la moyenne
-            </label>
-          </div>
-        </div>
-        <div className="flex justify-end gap-3 border-t border-gray-200 px-6 py-4 dark:border-gray-700">
-          <button
-            type="button"
-            onClick={onClose}
+            onClick={() => closeDialog(onClose, { dirty })}
             className="rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium text-gray-700 hover:bg-gray-50 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-800"
           >
             Annuler
@@ -227,9 +99,126 @@ function EvaluationTypeDialog({ onClose, evalType, onSave, existingIds }: Evalua
           >
             {editing ? 'Enregistrer' : 'Ajouter'}
           </button>
+        </>
+      }
+    >
+      <div className="space-y-4 px-6 py-5">
+        <div>
+          <label
+            htmlFor={ids.name}
+            className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
+          >
+            Nom *
+          </label>
+          <input
+            id={ids.name}
+            type="text"
+            value={form.name}
+            placeholder="Ex: Examen Final"
+            onChange={(e) => update({ name: e.target.value })}
+            className={`${INPUT} ${border('name')}`}
+          />
+          {errorText('name')}
+        </div>
+        <div className="grid grid-cols-2 gap-4">
+          <div>
+            <label
+              htmlFor={ids.shortName}
+              className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
+            >
+              Abréviation *
+            </label>
+            <input
+              id={ids.shortName}
+              type="text"
+              value={form.shortName}
+              placeholder="EX"
+              onChange={(e) => update({ shortName: e.target.value.toUpperCase().slice(0, 4) })}
+              className={`${INPUT} ${border('shortName')}`}
+            />
+            {errorText('shortName')}
+          </div>
+          <div>
+            <label
+              htmlFor={ids.category}
+              className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
+            >
+              Catégorie
+            </label>
+            <select
+              id={ids.category}
+              value={form.category}
+              onChange={(e) => update({ category: e.target.value })}
+              className={`${INPUT} border-gray-300 dark:border-gray-600`}
+            >
+              {EVALUATION_CATEGORIES.map((c) => (
+                <option key={c.value} value={c.value}>
+                  {c.label}
+                </option>
+              ))}
+            </select>
+          </div>
+        </div>
+        <div className="grid grid-cols-2 gap-4">
+          <div>
+            <label
+              htmlFor={ids.weight}
+              className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
+            >
+              Pondération par défaut (%)
+            </label>
+            <input
+              id={ids.weight}
+              type="number"
+              min={0}
+              max={100}
+              value={form.defaultWeight}
+              onChange={(e) => update({ defaultWeight: integerOr(e.target.value, 0) })}
+              className={`${INPUT} ${border('defaultWeight')}`}
+            />
+            {errorText('defaultWeight')}
+          </div>
+          <div>
+            <label
+              htmlFor={ids.scale}
+              className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
+            >
+              Barème (note max)
+            </label>
+            <input
+              id={ids.scale}
+              type="number"
+              min={1}
+              max={100}
+              value={form.defaultScale}
+              // Nothing, or 0, typed here gives the usual scale of 20.
+              onChange={(e) => update({ defaultScale: integerOr(e.target.value, 20) || 20 })}
+              className={`${INPUT} ${border('defaultScale')}`}
+            />
+            {errorText('defaultScale')}
+          </div>
+        </div>
+        <div className="flex flex-wrap gap-6">
+          <label className="inline-flex items-center gap-2 text-sm text-gray-700 dark:text-gray-300">
+            <input
+              type="checkbox"
+              checked={form.isRequired}
+              onChange={(e) => update({ isRequired: e.target.checked })}
+              className="h-4 w-4 rounded border-gray-300"
+            />
+            Obligatoire
+          </label>
+          <label className="inline-flex items-center gap-2 text-sm text-gray-700 dark:text-gray-300">
+            <input
+              type="checkbox"
+              checked={form.countInAverage}
+              onChange={(e) => update({ countInAverage: e.target.checked })}
+              className="h-4 w-4 rounded border-gray-300"
+            />
+            Compte dans la moyenne
+          </label>
         </div>
       </div>
-    </div>,
-    document.body,
+    </Modal>
   );
 }

@@ -93,8 +93,14 @@ describe('GradingSettingsTab evaluation types', () => {
     expect(within(dialog()).getByText('Le nom est requis')).toBeInTheDocument();
     expect(within(dialog()).getByText('Entre 0 et 100')).toBeInTheDocument();
     expect(view.current.settings.evaluationTypesConfig[0].defaultWeight).toBe(40);
-    // Cancelling and opening again starts from the listed type, without errors.
+    // Cancelling asks before dropping the typed changes; opening again starts from the listed type.
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true);
     fireEvent.click(within(dialog()).getByRole('button', { name: 'Annuler' }));
+    expect(within(dialog()).getByLabelText('Nom *')).toHaveValue(' ');
+    fireEvent.click(within(dialog()).getByRole('button', { name: 'Annuler' }));
+    expect(confirm).toHaveBeenCalledTimes(2);
+    confirm.mockRestore();
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     fireEvent.click(screen.getByRole('button', { name: 'Modifier' }));
     expect(within(dialog()).getByLabelText('Nom *')).toHaveValue('Examen');
     expect(within(dialog()).queryByText('Le nom est requis')).toBeNull();

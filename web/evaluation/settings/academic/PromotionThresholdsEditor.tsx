@@ -1,4 +1,6 @@
 import { useMutation } from '@apollo/client';
+import { SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
+import { useOutcomeRunner } from '../../../app/requests/useOutcomeRunner';
 import { AlertCircle, CheckCircle2, Loader2 } from 'lucide-react';
 import { useState } from 'react';
 import type { JSONObject } from '../../../app/graphql/operations/sharedTypes';
@@ -84,10 +86,12 @@ export function PromotionThresholdsEditor({
   const [appliedKey, setAppliedKey] = useState(key);
   const [dirty, setDirty] = useState(false);
   const { message, show } = useTimedMessage();
-  const [save, { loading: saving }] = useMutation<
-    UpdateCyclePromotionThresholdsData,
-    UpdateCyclePromotionThresholdsVariables
-  >(UPDATE_CYCLE_PROMOTION_THRESHOLDS, { errorPolicy: 'all' });
+  const runner = useOutcomeRunner();
+  const saving = runner.busy;
+  const [save] = useMutation<UpdateCyclePromotionThresholdsData, UpdateCyclePromotionThresholdsVariables>(
+    UPDATE_CYCLE_PROMOTION_THRESHOLDS,
+    { errorPolicy: 'all' },
+  );
 
   // A new set of cycles or sections: rows that appear get their stored value or the fallback.
   if (appliedKey !== key) {
@@ -156,20 +160,17 @@ export function PromotionThresholdsEditor({
     setDirty(true);
   };
 
+  // A refusal, or no answer at all, keeps the edits for another try and says why.
   const submit = async () => {
-    try {
-      const result = await save({ variables: { schoolId, thresholds } });
-      if (result.errors?.length) {
-        show('error', result.errors[0].message, 5000);
-        return;
-      }
-      show('success', 'Seuils enregistrés avec succès', 3000);
-      setDirty(false);
-      onSave?.();
-    } catch (error) {
-      // No answer at all: the edits stay for another try.
-      console.error('Enregistrement des seuils impossible', error);
+    const outcome = await runner.run(() => save({ variables: { schoolId, thresholds } }));
+    if (!outcome) return;
+    if (!outcome.ok) {
+      show('error', outcome.reason ?? SERVICE_UNREACHABLE, 5000);
+      return;
     }
+    show('success', 'Seuils enregistrés avec succès', 3000);
+    setDirty(false);
+    onSave?.();
   };
 
   const renderRow = (row: Row) => {

@@ -46,18 +46,18 @@ export const UPDATE_SCHOOL_BRANDING = gql`
   ${SCHOOL_BRANDING_FIELDS}
 `;
 
-/** Every field is optional; `logo` and `seal` take null to clear the stored image. */
+/** Every field is optional; a text, `logo` or `seal` set to null clears the stored value. */
 export interface UpdateSchoolBrandingInput {
-  name?: string;
-  streetNumber?: string;
-  streetName?: string;
-  quartier?: string;
-  commune?: string;
-  city?: string;
-  phone?: string;
-  email?: string;
-  motto?: string;
-  epstCode?: string;
+  name?: string | null;
+  streetNumber?: string | null;
+  streetName?: string | null;
+  quartier?: string | null;
+  commune?: string | null;
+  city?: string | null;
+  phone?: string | null;
+  email?: string | null;
+  motto?: string | null;
+  epstCode?: string | null;
   primaryColor?: string;
   secondaryColor?: string;
   accentColor?: string;

@@ -207,7 +207,7 @@ describe('BrandingSettingsTab loading', () => {
   });
 
   it.each([
-    ['a failed request', { error: new Error('Réseau coupé') }, 'Réseau coupé'],
+    ['a failed request', { error: new Error('Réseau coupé') }, 'Service injoignable — vérifiez la connexion'],
     ['an answer with errors', { result: { errors: [new GraphQLError('Accès refusé')] } }, 'Accès refusé'],
   ])(
     'after %s shows the reason and "Réessayer", no sample value, and saves nothing',
@@ -406,7 +406,7 @@ describe('BrandingSettingsTab images', () => {
 
   it.each([
     ['refused', { errors: 'Interdit' }, 'Erreur: Interdit'],
-    ['failing', { fails: 'Réseau coupé' }, 'Erreur lors de la suppression'],
+    ['failing', { fails: 'Réseau coupé' }, 'Service injoignable — vérifiez la connexion'],
   ])('a %s removal keeps the image', async (_n, outcome, text) => {
     const { recorded } = renderTab([brandingQuery(), updateMock({ seal: null }, outcome)]);
     await loaded();

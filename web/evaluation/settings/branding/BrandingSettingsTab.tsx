@@ -1,4 +1,4 @@
-import { useMutation, useQuery, type FetchResult } from '@apollo/client';
+import { useMutation, useQuery } from '@apollo/client';
 import { AlertCircle, Check, Image as ImageIcon, Loader2, MapPin, Save, Trash2, Upload } from 'lucide-react';
 import {
   lazy,
@@ -11,7 +11,8 @@ import {
   useState,
   type ChangeEvent,
 } from 'react';
-import { outcomeOf, outcomeOfFailure, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
+import { runRequest, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
+import { RecordGuard } from '../../../app/requests/RecordGuard';
 import { AUTHENTICATION_REQUIRED } from '../../../app/files/authenticatedFetch';
 import { useAuth } from '../../../app/session/AuthContext';
 import {
@@ -39,7 +40,6 @@ import {
   type BrandingSettings,
   type SchoolImageKind,
 } from './brandingSettings';
-import { LoadErrorNotice } from '../../shared/LoadErrorNotice';
 import { TabMessage, useTabMessage } from './TabMessage';
 import { uploadSchoolImage } from './uploadSchoolImage';
 
@@ -80,12 +80,6 @@ export interface BrandingSettingsTabProps extends SettingsTabProps<BrandingSetti
   /** The page's unsaved-changes mark: the tab's own button saves only an edit (or saves again). */
   hasUnsavedChanges: boolean;
 }
-
-// The service's refusal of an answer: its errors, or a refusal inside its data.
-const firstErrorMessage = (result: Pick<FetchResult<unknown>, 'data' | 'errors'>) => {
-  const outcome = outcomeOf(result);
-  return outcome.ok ? null : (outcome.message ?? '');
-};
 
 const FIELD_CLASS =
   'w-full rounded-lg border border-gray-300 bg-white px-3 py-2 text-sm text-gray-900 focus:border-blue-500 focus:outline-none focus:ring-1 focus:ring-blue-500 dark:border-gray-600 dark:bg-gray-800 dark:text-white';
@@ -175,21 +169,15 @@ export function BrandingSettingsTab({
     // saving them would write them over the school's own.
     if (!schoolId || !applied.current) return;
     onSaveStart();
-    try {
-      const result = await sendUpdate(brandingSaveInput(latest.current.settings));
-      const refused = firstErrorMessage(result);
-      if (refused !== null) {
-        showMessage('error', `Erreur: ${refused}`);
-        onSaveError();
-        return;
-      }
-      showMessage('success', 'Modifications enregistrées avec succès');
-      reload();
-      onSaveComplete();
-    } catch (error) {
+    const outcome = await runRequest(() => sendUpdate(brandingSaveInput(latest.current.settings)));
+    if (!outcome.ok) {
+      showMessage('error', outcome.reason ?? SERVICE_UNREACHABLE);
       onSaveError();
-      showMessage('error', outcomeOfFailure(error).reason ?? SERVICE_UNREACHABLE);
+      return;
     }
+    showMessage('success', 'Modifications enregistrées avec succès');
+    reload();
+    onSaveComplete();
   };
 
   // The page's save button runs what the tab's own button runs.
@@ -230,10 +218,9 @@ export function BrandingSettingsTab({
     try {
       const url = await uploadSchoolImage(dataUrl, kind);
       if (!url) throw new Error('URL de retour vide');
-      const result = await sendUpdate({ [kind]: url });
-      const refused = firstErrorMessage(result);
-      if (refused !== null) {
-        showMessage('error', `Erreur: ${refused}`);
+      const outcome = await runRequest(() => sendUpdate({ [kind]: url }));
+      if (!outcome.ok) {
+        showMessage('error', outcome.reason ?? SERVICE_UNREACHABLE);
         return;
       }
       edit({ [kind]: url });
@@ -250,23 +237,17 @@ export function BrandingSettingsTab({
   const removeImage = async (kind: SchoolImageKind) => {
     if (!schoolId) return;
     setKindUploading(kind, true);
-    try {
-      const result = await sendUpdate({ [kind]: null });
-      const refused = firstErrorMessage(result);
-      if (refused !== null) {
-        showMessage('error', `Erreur: ${refused}`);
-        return;
-      }
-      const next = { ...latest.current.settings };
-      delete next[kind];
-      latest.current.onChange(next);
-      showMessage('success', IMAGE_TEXTS[kind].removed);
-      reload();
-    } catch {
-      showMessage('error', 'Erreur lors de la suppression');
-    } finally {
-      setKindUploading(kind, false);
+    const outcome = await runRequest(() => sendUpdate({ [kind]: null }));
+    setKindUploading(kind, false);
+    if (!outcome.ok) {
+      showMessage('error', outcome.reason ?? 'Erreur lors de la suppression');
+      return;
     }
+    const next = { ...latest.current.settings };
+    delete next[kind];
+    latest.current.onChange(next);
+    showMessage('success', IMAGE_TEXTS[kind].removed);
+    reload();
   };
 
   if (!schoolId) {
@@ -283,22 +264,19 @@ export function BrandingSettingsTab({
     );
   }
 
-  if (query.loading && !query.data) {
-    return (
-      <div className="flex flex-col items-center justify-center gap-3 py-16 text-gray-500 dark:text-gray-400">
-        <Loader2 aria-hidden="true" className="h-8 w-8 animate-spin" />
-        <p>Chargement des paramètres...</p>
-      </div>
-    );
-  }
-
+  // Nothing of the form exists before the school's record is in it: no sample value can be saved over it.
   if (!record) {
     return (
-      <LoadErrorNotice
-        title="Impossible de charger les paramètres de l'école"
-        message={query.error?.message}
+      <RecordGuard
+        loading={query.loading}
+        error={query.error ?? "Impossible de charger les paramètres de l'école"}
+        loaded={false}
         onRetry={reload}
-      />
+        loadingText="Chargement des paramètres..."
+        errorTitle="Impossible de charger les paramètres de l'école"
+      >
+        {null}
+      </RecordGuard>
     );
   }
 

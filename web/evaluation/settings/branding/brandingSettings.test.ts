@@ -144,7 +144,7 @@ describe('brandingFromRecord', () => {
 });
 
 describe('brandingSaveInput', () => {
-  it('always sends colours and watermark, and only the texts that are not blank, trimmed', () => {
+  it('always sends colours and watermark, every text trimmed, and a blank text as null', () => {
     const input = brandingSaveInput({
       ...DEFAULT_BRANDING_SETTINGS,
       logo: 'http://files/logo.png',
@@ -168,6 +168,8 @@ describe('brandingSaveInput', () => {
       email: 'a@b.cd',
       motto: 'Excellence et Intégrité',
       epstCode: DEFAULT_BRANDING_SETTINGS.epstCode,
+      name: null,
+      quartier: null,
     });
   });
 });

@@ -155,8 +155,9 @@ const OPTIONAL_TEXTS: [keyof UpdateSchoolBrandingInput, keyof BrandingSettings][
 ];
 
 /**
- * What the save sends: the colours and the watermark always, each text only
- * when it is not blank (a cleared field leaves the stored value as it was).
+ * What the save sends: the colours, the watermark and every text, trimmed; a
+ * cleared text is sent as null so that the service clears it too (or refuses
+ * with its reason) instead of keeping the old value under a "saved".
  * The images are stored when they are sent or removed, never here.
  */
 export function brandingSaveInput(settings: BrandingSettings): UpdateSchoolBrandingInput {
@@ -169,7 +170,7 @@ export function brandingSaveInput(settings: BrandingSettings): UpdateSchoolBrand
   };
   for (const [field, key] of OPTIONAL_TEXTS) {
     const text = String(settings[key] ?? '').trim();
-    if (text !== '') input[field] = text;
+    input[field] = text === '' ? null : text;
   }
   return input as UpdateSchoolBrandingInput;
 }

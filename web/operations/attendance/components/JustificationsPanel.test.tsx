@@ -1,4 +1,4 @@
-import { act, render, screen, within } from '@testing-library/react';
+import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
@@ -167,7 +167,7 @@ describe('JustificationsPanel', () => {
     await userEvent.click(within(dialog).getByRole('button', { name: 'Approuver' }));
     // While the review runs, neither a second decision nor closing.
     expect(within(dialog).getByRole('button', { name: 'Rejeter' })).toBeDisabled();
-    expect(within(dialog).getByRole('button', { name: 'Fermer' })).toBeDisabled();
+    expect(within(dialog).getByRole('button', { name: 'Fermer la boîte de dialogue' })).toBeDisabled();
     await act(async () => answer('Erreur: Ce justificatif a déjà été traité'));
     expect(screen.getByRole('dialog', { name: 'Détails du justificatif' })).toBeInTheDocument();
     expect(within(dialog).getByRole('alert')).toHaveTextContent('Erreur: Ce justificatif a déjà été traité');
@@ -192,9 +192,9 @@ describe('JustificationsPanel', () => {
     expect(within(dialog).getByText('Traité par adm le 12/03/2025')).toBeInTheDocument();
     expect(within(dialog).getByText('Certificat vu')).toBeInTheDocument();
     expect(within(dialog).queryByRole('button', { name: 'Approuver' })).toBeNull();
+    // Nothing typed: Escape closes it.
     await userEvent.keyboard('{Escape}');
-    expect(screen.getByRole('dialog')).toBeInTheDocument();
-    await userEvent.click(within(dialog).getByRole('button', { name: 'Fermer' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
 
     await userEvent.click(
       within(screen.getByRole('listitem', { name: 's-unknown' })).getByRole('button', {
