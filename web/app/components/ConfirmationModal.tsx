@@ -7,8 +7,8 @@ import {
   X,
   type LucideIcon,
 } from 'lucide-react';
-import { useId, type KeyboardEvent, type ReactNode } from 'react';
-import { createPortal } from 'react-dom';
+import { useId, type ReactNode } from 'react';
+import { Modal } from './Modal';
 
 export type ConfirmationVariant = 'danger' | 'warning' | 'info' | 'success';
 
@@ -62,78 +62,64 @@ export function ConfirmationModal({
   loadingText = 'Traitement...',
 }: ConfirmationModalProps) {
   const titleId = useId();
-  if (!isOpen) return null;
-
   const look = VARIANTS[variant] ?? VARIANTS.danger;
   const Icon = look.icon;
 
-  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    if (event.key !== 'Escape') return;
-    // Consumed here, so a dialog underneath does not close as well.
-    event.preventDefault();
-    if (!isLoading) onClose();
-  };
-
-  return createPortal(
-    <div className="fixed inset-0 z-[100] flex items-center justify-center p-4">
-      <div
-        data-testid="confirmation-backdrop"
-        className="absolute inset-0 bg-black/50 backdrop-blur-sm"
-        onClick={isLoading ? undefined : onClose}
-        aria-hidden="true"
-      />
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-        onKeyDown={onKeyDown}
-        className="relative w-full max-w-md rounded-xl bg-white p-6 text-center shadow-2xl dark:bg-gray-900"
+  // Drawn above every other dialog; while its action runs, nothing closes it.
+  return (
+    <Modal
+      isOpen={isOpen}
+      onClose={onClose}
+      busy={isLoading}
+      labelledBy={titleId}
+      showCloseButton={false}
+      noPadding
+      layerClassName="z-[100] p-4"
+      panelClassName="w-full max-w-md rounded-xl bg-white p-6 text-center shadow-2xl dark:bg-gray-900"
+    >
+      <button
+        type="button"
+        onClick={onClose}
+        disabled={isLoading}
+        aria-label="Fermer"
+        className="absolute top-3 right-3 rounded-lg p-1.5 text-gray-500 transition-colors hover:bg-gray-100 hover:text-gray-700 disabled:cursor-not-allowed disabled:opacity-50 dark:text-gray-400 dark:hover:bg-gray-800"
       >
+        <X className="h-5 w-5" aria-hidden="true" />
+      </button>
+      <div className={`mx-auto mb-4 flex h-14 w-14 items-center justify-center rounded-full ${look.disc}`}>
+        <Icon className="h-7 w-7" aria-hidden="true" data-testid={`confirmation-icon-${variant}`} />
+      </div>
+      <h2 id={titleId} className="mb-2 text-lg font-semibold text-gray-900 dark:text-white">
+        {title}
+      </h2>
+      <div className="mb-6 text-sm text-gray-600 dark:text-gray-300">{message}</div>
+      <div className="flex gap-3">
         <button
           type="button"
           onClick={onClose}
           disabled={isLoading}
-          aria-label="Fermer"
-          className="absolute top-3 right-3 rounded-lg p-1.5 text-gray-500 transition-colors hover:bg-gray-100 hover:text-gray-700 disabled:cursor-not-allowed disabled:opacity-50 dark:text-gray-400 dark:hover:bg-gray-800"
+          className="flex-1 rounded-lg border border-gray-300 px-4 py-2 font-medium text-gray-700 transition-colors hover:bg-gray-50 disabled:cursor-not-allowed disabled:opacity-50 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-800"
         >
-          <X className="h-5 w-5" aria-hidden="true" />
+          {cancelText}
         </button>
-        <div className={`mx-auto mb-4 flex h-14 w-14 items-center justify-center rounded-full ${look.disc}`}>
-          <Icon className="h-7 w-7" aria-hidden="true" data-testid={`confirmation-icon-${variant}`} />
-        </div>
-        <h2 id={titleId} className="mb-2 text-lg font-semibold text-gray-900 dark:text-white">
-          {title}
-        </h2>
-        <div className="mb-6 text-sm text-gray-600 dark:text-gray-300">{message}</div>
-        <div className="flex gap-3">
-          <button
-            type="button"
-            onClick={onClose}
-            disabled={isLoading}
-            className="flex-1 rounded-lg border border-gray-300 px-4 py-2 font-medium text-gray-700 transition-colors hover:bg-gray-50 disabled:cursor-not-allowed disabled:opacity-50 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-800"
-          >
-            {cancelText}
-          </button>
-          <button
-            type="button"
-            onClick={() => {
-              if (!isLoading) onConfirm();
-            }}
-            disabled={isLoading}
-            className={`flex flex-1 items-center justify-center gap-2 rounded-lg px-4 py-2 font-medium text-white transition-colors focus-visible:ring-2 focus-visible:outline-none disabled:cursor-not-allowed disabled:opacity-70 ${look.button}`}
-          >
-            {isLoading ? (
-              <>
-                <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />
-                {loadingText}
-              </>
-            ) : (
-              confirmText
-            )}
-          </button>
-        </div>
+        <button
+          type="button"
+          onClick={() => {
+            if (!isLoading) onConfirm();
+          }}
+          disabled={isLoading}
+          className={`flex flex-1 items-center justify-center gap-2 rounded-lg px-4 py-2 font-medium text-white transition-colors focus-visible:ring-2 focus-visible:outline-none disabled:cursor-not-allowed disabled:opacity-70 ${look.button}`}
+        >
+          {isLoading ? (
+            <>
+              <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />
+              {loadingText}
+            </>
+          ) : (
+            confirmText
+          )}
+        </button>
       </div>
-    </div>,
-    document.body,
+    </Modal>
   );
 }

@@ -141,33 +141,28 @@ describe('Modal', () => {
 
 describe('ConfirmationModal', () => {
   const base = { title: 'Supprimer la classe', message: 'Cette action est définitive.' };
+  afterEach(() => vi.useRealTimers());
 
   it('draws nothing while closed', () => {
     render(<ConfirmationModal {...base} isOpen={false} onClose={() => {}} onConfirm={() => {}} />);
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 
-  it('confirms without closing, cancels through every control, with the default texts', async () => {
+  it('confirms without closing, cancels through every control and Escape, with the default texts', () => {
     const onClose = vi.fn();
     const onConfirm = vi.fn();
     render(<ConfirmationModal {...base} isOpen onClose={onClose} onConfirm={onConfirm} />);
-    const dialog = screen.getByRole('dialog', { name: 'Supprimer la classe' });
+    expect(screen.getByRole('dialog', { name: 'Supprimer la classe' })).toHaveAttribute('aria-modal', 'true');
     expect(screen.getByTestId('confirmation-icon-danger')).toBeInTheDocument();
     fireEvent.click(screen.getByText('Confirmer'));
     expect(onConfirm).toHaveBeenCalledTimes(1);
     expect(onClose).not.toHaveBeenCalled();
     fireEvent.click(screen.getByText('Annuler'));
     fireEvent.click(screen.getByLabelText('Fermer'));
-    fireEvent.click(screen.getByTestId('confirmation-backdrop'));
-    fireEvent.keyDown(dialog, { key: 'Escape' });
-    expect(onClose).toHaveBeenCalledTimes(4);
-  });
-
-  it('ignores Escape pressed outside it', () => {
-    const onClose = vi.fn();
-    render(<ConfirmationModal {...base} isOpen onClose={onClose} onConfirm={() => {}} />);
+    fireEvent.click(screen.getByTestId('modal-backdrop'));
+    // Escape closes it wherever the focus is, as every dialog.
     fireEvent.keyDown(document.body, { key: 'Escape' });
-    expect(onClose).not.toHaveBeenCalled();
+    expect(onClose).toHaveBeenCalledTimes(4);
   });
 
   it('while loading shows "Traitement...", disables its buttons and refuses every way out', () => {
@@ -188,11 +183,64 @@ describe('ConfirmationModal', () => {
     expect(screen.queryByText('Archiver')).toBeNull();
     for (const button of screen.getAllByRole('button')) expect(button).toBeDisabled();
     fireEvent.click(confirm);
-    fireEvent.click(screen.getByTestId('confirmation-backdrop'));
-    fireEvent.keyDown(screen.getByRole('dialog'), { key: 'Escape' });
+    fireEvent.click(screen.getByTestId('modal-backdrop'));
+    fireEvent.keyDown(document.body, { key: 'Escape' });
     expect(onConfirm).not.toHaveBeenCalled();
     expect(onClose).not.toHaveBeenCalled();
     expect(screen.getByTestId('confirmation-icon-warning')).toBeInTheDocument();
+  });
+
+  // A caller as the pages write it: the confirm starts a request and passes its loading flag.
+  function Archive({ request }: { request: () => Promise<void> }) {
+    const [open, setOpen] = useState(false);
+    const [loading, setLoading] = useState(false);
+    return (
+      <>
+        <button onClick={() => setOpen(true)}>Archiver l&apos;enseignant</button>
+        <ConfirmationModal
+          {...base}
+          isOpen={open}
+          isLoading={loading}
+          onClose={() => setOpen(false)}
+          onConfirm={() => {
+            setLoading(true);
+            void request().finally(() => {
+              setLoading(false);
+              setOpen(false);
+            });
+          }}
+        />
+      </>
+    );
+  }
+
+  it('stays open while the confirmed request runs, then closes and gives the focus back to its opener', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
+    let finish = () => {};
+    render(<Archive request={() => new Promise<void>((resolve) => (finish = resolve))} />);
+    await user.click(screen.getByText("Archiver l'enseignant"));
+    await act(() => vi.advanceTimersByTimeAsync(100));
+    expect(screen.getByRole('dialog')).toContainElement(document.activeElement as HTMLElement);
+    await user.click(screen.getByText('Confirmer'));
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    fireEvent.click(screen.getByTestId('modal-backdrop'));
+    expect(screen.getByRole('dialog', { name: 'Supprimer la classe' })).toBeInTheDocument();
+    await act(async () => finish());
+    // Closed: the focus is back on the opener (the panel may still be leaving).
+    expect(screen.getByText("Archiver l'enseignant")).toHaveFocus();
+  });
+
+  it('keeps Tab inside while its confirm button is disabled', async () => {
+    const user = userEvent.setup();
+    render(<ConfirmationModal {...base} isOpen onClose={() => {}} onConfirm={() => {}} />);
+    const close = screen.getByLabelText('Fermer');
+    const confirm = screen.getByText('Confirmer');
+    confirm.focus();
+    await user.tab();
+    expect(close).toHaveFocus();
+    await user.tab({ shift: true });
+    expect(confirm).toHaveFocus();
   });
 });
 

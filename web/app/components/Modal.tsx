@@ -26,8 +26,16 @@ export interface ModalProps {
   labelledBy?: string;
   /** The dialog's name, when it shows no heading to be labelled by. */
   ariaLabel?: string;
+  /** The id of the text that describes the dialog. */
+  describedBy?: string;
   /** A panel of the dialog's own look (width, height, corners) in place of `size`'s. */
   panelClassName?: string;
+  /** Escape closes the dialog (a warning that only its own buttons answer says false). */
+  closeOnEscape?: boolean;
+  /** Stacking level and inner margin of the whole-window layer, when not the usual `z-50`. */
+  layerClassName?: string;
+  /** The backdrop's own look, when not the usual dimmed blur. */
+  backdropClassName?: string;
 }
 
 const SIZE_CLASSES: Record<ModalSize, string> = {
@@ -106,13 +114,17 @@ export function Modal({
   role = 'dialog',
   labelledBy,
   ariaLabel,
+  describedBy,
   panelClassName,
+  closeOnEscape = true,
+  layerClassName = 'z-50',
+  backdropClassName = 'bg-black/50 backdrop-blur-sm',
 }: ModalProps) {
   const panelRef = useRef<HTMLDivElement>(null);
-  const latest = useRef({ onClose, busy, dirty });
+  const latest = useRef({ onClose, busy, dirty, closeOnEscape });
   useEffect(() => {
-    latest.current = { onClose, busy, dirty };
-  }, [onClose, busy, dirty]);
+    latest.current = { onClose, busy, dirty, closeOnEscape };
+  }, [onClose, busy, dirty, closeOnEscape]);
 
   // Every way out of the dialog but the page's own buttons comes through here.
   const requestClose = useCallback(() => {
@@ -136,7 +148,9 @@ export function Modal({
       if (!isTop(dialog) || event.defaultPrevented) return;
       // A layer drawn above (a confirmation, an open calendar) marks the Escape it consumed.
       if (event.key === 'Escape') {
-        requestClose();
+        // Consumed, so a layer beneath that listens on its own does not close as well.
+        event.preventDefault();
+        if (latest.current.closeOnEscape) requestClose();
         return;
       }
       if (event.key !== 'Tab' || !panelRef.current) return;
@@ -165,11 +179,11 @@ export function Modal({
   return createPortal(
     <AnimatePresence>
       {isOpen && (
-        <div key="modal" className="fixed inset-0 z-50 flex items-center justify-center">
+        <div key="modal" className={`fixed inset-0 flex items-center justify-center ${layerClassName}`}>
           <motion.div
             key="modal-backdrop"
             data-testid="modal-backdrop"
-            className="absolute inset-0 bg-black/50 backdrop-blur-sm"
+            className={`absolute inset-0 ${backdropClassName}`}
             initial={{ opacity: 0 }}
             animate={{ opacity: 1 }}
             exit={{ opacity: 0 }}
@@ -183,6 +197,7 @@ export function Modal({
             aria-modal="true"
             aria-labelledby={title !== undefined ? 'modal-title' : labelledBy}
             aria-label={title === undefined && !labelledBy ? ariaLabel : undefined}
+            aria-describedby={describedBy}
             tabIndex={-1}
             aria-busy={busy || undefined}
             initial={{ opacity: 0, scale: 0.95, y: 20 }}

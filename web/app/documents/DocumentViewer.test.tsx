@@ -349,13 +349,22 @@ describe('DocumentViewer controls', () => {
   });
 
   it.each([
-    ['Escape', () => fireEvent.keyDown(window, { key: 'Escape' })],
+    ['Escape', () => fireEvent.keyDown(document.body, { key: 'Escape' })],
     ['the close button', () => fireEvent.click(screen.getByRole('button', { name: 'Fermer (Échap)' }))],
-    ['the backdrop', () => fireEvent.click(screen.getByTestId('document-viewer-backdrop'))],
+    ['the backdrop', () => fireEvent.click(screen.getByTestId('modal-backdrop'))],
   ])('closes with %s', async (_name, close) => {
     const { onClose } = await openPdf(1);
     close();
     expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('leaves Escape pressed in the page field to the field', async () => {
+    const { onClose } = await openPdf(2);
+    const field = screen.getByLabelText('Page');
+    field.focus();
+    fireEvent.keyDown(field, { key: 'Escape' });
+    expect(onClose).not.toHaveBeenCalled();
+    expect(screen.getByRole('dialog')).toBeInTheDocument();
   });
 });
 

@@ -27,7 +27,7 @@ import {
   type FormEvent,
   type ReactNode,
 } from 'react';
-import { createPortal } from 'react-dom';
+import { Modal } from '../components/Modal';
 import { DocumentBlobCache, documentKind } from './documentBlobCache';
 import { fetchStoredFile, openExternally, saveBlob, type StoredFileFetcher } from './storedFile';
 import type { PageSize } from './viewer/PdfPages';
@@ -260,7 +260,11 @@ function OpenViewer({
 
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
-      if (isTypingTarget(event.target)) return;
+      if (isTypingTarget(event.target)) {
+        // Escape in the page field is the field's, not a request to close the viewer.
+        if (event.key === 'Escape') event.preventDefault();
+        return;
+      }
       const mod = event.ctrlKey || event.metaKey;
       const key = event.key;
       if (mod && (key === '0' || key.toLowerCase() === 'r' || key.toLowerCase() === 'f')) {
@@ -271,11 +275,6 @@ function OpenViewer({
         return;
       }
       switch (key) {
-        case 'Escape':
-          // Marked as handled so a dialog below does not close as well.
-          event.preventDefault();
-          onClose();
-          break;
         case 'ArrowLeft':
           if (kind === 'pdf') goToPage(currentPage - 1);
           break;
@@ -300,7 +299,7 @@ function OpenViewer({
     };
     window.addEventListener('keydown', onKeyDown, true);
     return () => window.removeEventListener('keydown', onKeyDown, true);
-  }, [kind, currentPage, numPages, goToPage, onClose]);
+  }, [kind, currentPage, numPages, goToPage]);
 
   const submitPage = (event: FormEvent) => {
     event.preventDefault();
@@ -438,121 +437,119 @@ function OpenViewer({
   const showPdfFooter = kind === 'pdf' && view === 'single' && numPages > 0 && !error;
   const showImageFooter = kind === 'image' && image && !loading && !error;
 
-  return createPortal(
-    <div className="fixed inset-0 z-[60]">
-      <div
-        className="absolute inset-0 bg-black/80 backdrop-blur-sm"
-        data-testid="document-viewer-backdrop"
-        onClick={onClose}
-        aria-hidden="true"
-      />
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={name}
-        className={`absolute flex flex-col overflow-hidden bg-gray-900 shadow-2xl ${
-          fullscreen ? 'inset-0' : 'inset-4 rounded-xl sm:inset-8 lg:inset-12'
-        }`}
-      >
-        <header className="flex flex-wrap items-center gap-2 border-b border-gray-700 px-4 py-3">
-          <KindIcon className="h-5 w-5 shrink-0 text-blue-400" aria-hidden="true" />
-          <h2 className="min-w-0 flex-1 truncate font-medium text-white">{name}</h2>
-          {cached && (
-            <span className="rounded-full bg-green-900/50 px-2 py-0.5 text-xs font-medium text-green-300">
-              En cache
-            </span>
-          )}
-          {zoomable && zoomControls}
-          {kind === 'pdf' && numPages > 1 && (
-            <HeaderButton
-              label="Vue miniatures"
-              active={view === 'thumbnails'}
-              onClick={() => setView((v) => (v === 'single' ? 'thumbnails' : 'single'))}
-            >
-              <Grid3x3 className="h-5 w-5" aria-hidden="true" />
-            </HeaderButton>
-          )}
-          <HeaderButton label="Télécharger" onClick={() => void download()}>
-            {downloading ? (
-              <Loader2 className="h-5 w-5 animate-spin" aria-hidden="true" />
-            ) : downloaded ? (
-              <Check className="h-5 w-5 text-green-400" aria-hidden="true" data-testid="downloaded-mark" />
-            ) : (
-              <Download className="h-5 w-5" aria-hidden="true" />
-            )}
-          </HeaderButton>
-          <HeaderButton label="Ouvrir dans le navigateur" onClick={openOutside}>
-            <ExternalLink className="h-5 w-5" aria-hidden="true" />
-          </HeaderButton>
+  // Above the dialog that opened it; the viewer's own "Fermer (Échap)" closes it.
+  return (
+    <Modal
+      isOpen
+      onClose={onClose}
+      ariaLabel={name}
+      showCloseButton={false}
+      noPadding
+      layerClassName="z-[60]"
+      backdropClassName="bg-black/80 backdrop-blur-sm"
+      panelClassName={`flex flex-col overflow-hidden bg-gray-900 shadow-2xl ${
+        fullscreen
+          ? 'h-full w-full'
+          : 'h-[calc(100%-2rem)] w-[calc(100%-2rem)] rounded-xl sm:h-[calc(100%-4rem)] sm:w-[calc(100%-4rem)] lg:h-[calc(100%-6rem)] lg:w-[calc(100%-6rem)]'
+      }`}
+    >
+      <header className="flex flex-wrap items-center gap-2 border-b border-gray-700 px-4 py-3">
+        <KindIcon className="h-5 w-5 shrink-0 text-blue-400" aria-hidden="true" />
+        <h2 className="min-w-0 flex-1 truncate font-medium text-white">{name}</h2>
+        {cached && (
+          <span className="rounded-full bg-green-900/50 px-2 py-0.5 text-xs font-medium text-green-300">
+            En cache
+          </span>
+        )}
+        {zoomable && zoomControls}
+        {kind === 'pdf' && numPages > 1 && (
           <HeaderButton
-            label={fullscreen ? 'Réduire' : 'Plein écran (Ctrl+F)'}
-            onClick={() => setFullscreen((on) => !on)}
+            label="Vue miniatures"
+            active={view === 'thumbnails'}
+            onClick={() => setView((v) => (v === 'single' ? 'thumbnails' : 'single'))}
           >
-            {fullscreen ? (
-              <Minimize2 className="h-5 w-5" aria-hidden="true" />
-            ) : (
-              <Maximize2 className="h-5 w-5" aria-hidden="true" />
-            )}
+            <Grid3x3 className="h-5 w-5" aria-hidden="true" />
           </HeaderButton>
-          <HeaderButton label="Fermer (Échap)" onClick={onClose}>
-            <X className="h-5 w-5" aria-hidden="true" />
+        )}
+        <HeaderButton label="Télécharger" onClick={() => void download()}>
+          {downloading ? (
+            <Loader2 className="h-5 w-5 animate-spin" aria-hidden="true" />
+          ) : downloaded ? (
+            <Check className="h-5 w-5 text-green-400" aria-hidden="true" data-testid="downloaded-mark" />
+          ) : (
+            <Download className="h-5 w-5" aria-hidden="true" />
+          )}
+        </HeaderButton>
+        <HeaderButton label="Ouvrir dans le navigateur" onClick={openOutside}>
+          <ExternalLink className="h-5 w-5" aria-hidden="true" />
+        </HeaderButton>
+        <HeaderButton
+          label={fullscreen ? 'Réduire' : 'Plein écran (Ctrl+F)'}
+          onClick={() => setFullscreen((on) => !on)}
+        >
+          {fullscreen ? (
+            <Minimize2 className="h-5 w-5" aria-hidden="true" />
+          ) : (
+            <Maximize2 className="h-5 w-5" aria-hidden="true" />
+          )}
+        </HeaderButton>
+        <HeaderButton label="Fermer (Échap)" onClick={onClose}>
+          <X className="h-5 w-5" aria-hidden="true" />
+        </HeaderButton>
+      </header>
+
+      <div className="premium-scrollbar min-h-0 flex-1 overflow-auto p-4">{body}</div>
+
+      {showPdfFooter && (
+        <footer className="flex flex-wrap items-center justify-center gap-3 border-t border-gray-700 px-4 py-3 text-sm text-gray-300">
+          <HeaderButton
+            label="Page précédente (←)"
+            onClick={() => goToPage(currentPage - 1)}
+            disabled={currentPage <= 1}
+          >
+            <ChevronLeft className="h-5 w-5" aria-hidden="true" />
           </HeaderButton>
-        </header>
-
-        <div className="premium-scrollbar min-h-0 flex-1 overflow-auto p-4">{body}</div>
-
-        {showPdfFooter && (
-          <footer className="flex flex-wrap items-center justify-center gap-3 border-t border-gray-700 px-4 py-3 text-sm text-gray-300">
-            <HeaderButton
-              label="Page précédente (←)"
-              onClick={() => goToPage(currentPage - 1)}
-              disabled={currentPage <= 1}
-            >
-              <ChevronLeft className="h-5 w-5" aria-hidden="true" />
-            </HeaderButton>
-            <form onSubmit={submitPage} className="flex items-center gap-2">
-              <label htmlFor="document-viewer-page">Page</label>
-              <input
-                id="document-viewer-page"
-                type="text"
-                inputMode="numeric"
-                value={pageInput || String(currentPage)}
-                onFocus={() => setPageInput(String(currentPage))}
-                onBlur={() => setPageInput('')}
-                onChange={(event) => setPageInput(event.target.value)}
-                className="w-14 rounded border border-gray-600 bg-gray-800 px-2 py-1 text-center text-white"
-              />
-              <span>{`sur ${numPages}`}</span>
-            </form>
-            <HeaderButton
-              label="Page suivante (→)"
-              onClick={() => goToPage(currentPage + 1)}
-              disabled={currentPage >= numPages}
-            >
-              <ChevronRight className="h-5 w-5" aria-hidden="true" />
-            </HeaderButton>
-            <span className="ml-6 hidden gap-4 text-xs text-gray-500 lg:flex">
-              <span>←→ navigation</span>
-              <span>+/- zoom</span>
-              <span>Échap fermer</span>
-            </span>
-          </footer>
-        )}
-        {showImageFooter && (
-          <footer className="flex items-center justify-center gap-2 border-t border-gray-700 px-4 py-3">
-            {zoomControls}
-            <button
-              type="button"
-              title="Réinitialiser (Ctrl+0)"
-              onClick={() => setZoom(1)}
-              className="rounded-lg px-3 py-2 text-sm text-gray-300 hover:bg-gray-700 hover:text-white"
-            >
-              Réinitialiser
-            </button>
-          </footer>
-        )}
-      </div>
-    </div>,
-    window.document.body,
+          <form onSubmit={submitPage} className="flex items-center gap-2">
+            <label htmlFor="document-viewer-page">Page</label>
+            <input
+              id="document-viewer-page"
+              type="text"
+              inputMode="numeric"
+              value={pageInput || String(currentPage)}
+              onFocus={() => setPageInput(String(currentPage))}
+              onBlur={() => setPageInput('')}
+              onChange={(event) => setPageInput(event.target.value)}
+              className="w-14 rounded border border-gray-600 bg-gray-800 px-2 py-1 text-center text-white"
+            />
+            <span>{`sur ${numPages}`}</span>
+          </form>
+          <HeaderButton
+            label="Page suivante (→)"
+            onClick={() => goToPage(currentPage + 1)}
+            disabled={currentPage >= numPages}
+          >
+            <ChevronRight className="h-5 w-5" aria-hidden="true" />
+          </HeaderButton>
+          <span className="ml-6 hidden gap-4 text-xs text-gray-500 lg:flex">
+            <span>←→ navigation</span>
+            <span>+/- zoom</span>
+            <span>Échap fermer</span>
+          </span>
+        </footer>
+      )}
+      {showImageFooter && (
+        <footer className="flex items-center justify-center gap-2 border-t border-gray-700 px-4 py-3">
+          {zoomControls}
+          <button
+            type="button"
+            title="Réinitialiser (Ctrl+0)"
+            onClick={() => setZoom(1)}
+            className="rounded-lg px-3 py-2 text-sm text-gray-300 hover:bg-gray-700 hover:text-white"
+          >
+            Réinitialiser
+          </button>
+        </footer>
+      )}
+    </Modal>
   );
 }

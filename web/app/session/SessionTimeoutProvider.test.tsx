@@ -169,7 +169,7 @@ describe('SessionTimeoutProvider', () => {
     expect(dialog()).toBeNull();
 
     await advance(17 * MINUTE);
-    fireEvent.click(screen.getByTestId('session-warning-backdrop'));
+    fireEvent.click(screen.getByTestId('modal-backdrop'));
     await advance(0);
     expect(dialog()).toBeNull();
     await advance(17 * MINUTE - 1);
