@@ -155,13 +155,14 @@ describe('InitializePasswordPage', () => {
     expect(sentMutations(operations)).toHaveLength(0);
   });
 
-  it('shows the service message as written and opens no session', async () => {
+  it('shows the service refusal as "Erreur: …", keeps what was typed and opens no session', async () => {
     const { operations, session } = setup(() => ({
       data: null,
       errors: [{ message: 'Provisional password expired' } as never],
     }));
     submit('Valide123');
-    expect((await screen.findByRole('alert')).textContent).toBe('Provisional password expired');
+    expect((await screen.findByRole('alert')).textContent).toBe('Erreur: Provisional password expired');
+    expect(screen.getByLabelText('Nouveau mot de passe')).toHaveValue('Valide123');
     expect(sentMutations(operations)[0].variables).toEqual({
       userId: 'u7',
       provisionalPassword: 'Provisoire1',
@@ -171,11 +172,11 @@ describe('InitializePasswordPage', () => {
     expect(localStorage.getItem('token')).toBeNull();
   });
 
-  it('shows the message of a transport failure', async () => {
+  it('shows a transport failure as the unreachable service, in French', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     setup(() => new TypeError('Failed to fetch'));
     submit('Valide123');
-    expect((await screen.findByRole('alert')).textContent).toBe('Failed to fetch');
+    expect((await screen.findByRole('alert')).textContent).toBe('Service injoignable — vérifiez la connexion');
     expect(localStorage.getItem('token')).toBeNull();
   });
 

@@ -3,6 +3,7 @@ import { AlertCircle, CheckCircle2, Eye, EyeOff, KeyRound, Loader2, Lock, Shield
 import { useEffect, useRef, useState, type CSSProperties, type FormEvent } from 'react';
 import { useNavigate } from 'react-router';
 import { INITIALIZE_PASSWORD, type InitializePasswordData } from '../graphql/operations/session';
+import { runRequest } from '../requests/outcome';
 import { useSessionControl } from '../session/AuthContext';
 import {
   forgetFirstPasswordHandover,
@@ -108,6 +109,8 @@ export function InitializePasswordPage() {
 
   const onSubmit = async (event: FormEvent) => {
     event.preventDefault();
+    // One request at a time: a second Enter while the first runs sends nothing.
+    if (submitting) return;
     setError(null);
     const failure = firstPasswordError({
       userId: state.userId,
@@ -121,17 +124,18 @@ export function InitializePasswordPage() {
     }
     setSubmitting(true);
     try {
-      const result = await client.mutate<InitializePasswordData>({
-        mutation: INITIALIZE_PASSWORD,
-        variables: { userId: state.userId, provisionalPassword: state.provisionalPassword, newPassword },
-        errorPolicy: 'all',
-      });
-      const firstError = result.errors?.[0];
-      if (firstError) {
-        setError(firstError.message);
+      const outcome = await runRequest(() =>
+        client.mutate<InitializePasswordData>({
+          mutation: INITIALIZE_PASSWORD,
+          variables: { userId: state.userId, provisionalPassword: state.provisionalPassword, newPassword },
+          errorPolicy: 'all',
+        }),
+      );
+      if (!outcome.ok) {
+        setError(outcome.reason);
         return;
       }
-      const answer = result.data?.initializePassword;
+      const answer = outcome.data?.initializePassword;
       if (!answer?.user || !answer.accessToken) throw new Error('Réponse vide du serveur');
       openSession(answer.accessToken, answer.refreshToken, answer.user);
       setSuccess(true);

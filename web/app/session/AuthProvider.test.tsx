@@ -208,7 +208,16 @@ describe('AuthProvider', () => {
     [
       'a transport failure',
       () => new TypeError('Failed to fetch'),
-      'Impossible de contacter le serveur. Vérifiez votre connexion.',
+      'Service injoignable — vérifiez la connexion',
+    ],
+    [
+      'a 503 whose body names the gateway',
+      () =>
+        Object.assign(new Error('Response not successful: Received status code 503'), {
+          statusCode: 503,
+          result: { errors: [{ message: 'upstream connect error' }] },
+        }),
+      'Service injoignable — vérifiez la connexion',
     ],
     [
       'an answer without data',

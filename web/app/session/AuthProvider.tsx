@@ -2,6 +2,7 @@ import { ApolloError, useApolloClient } from '@apollo/client';
 import type { GraphQLFormattedError } from 'graphql';
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
+import { runRequest, SERVICE_UNREACHABLE } from '../requests/outcome';
 import { NavigationService } from '../services/NavigationService';
 import {
   GET_CURRENT_SCHOOL,
@@ -164,17 +165,19 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       setError(null);
       setSigningIn(true);
       try {
-        const result = await client.mutate<LoginSchoolData>({
-          mutation: LOGIN_SCHOOL,
-          variables: { adminId, password },
-          errorPolicy: 'all',
-        });
-        const firstError = result.errors?.[0];
-        if (firstError) {
-          setError(mapLoginError(firstError.message));
+        const outcome = await runRequest(() =>
+          client.mutate<LoginSchoolData>({
+            mutation: LOGIN_SCHOOL,
+            variables: { adminId, password },
+            errorPolicy: 'all',
+          }),
+        );
+        if (!outcome.ok) {
+          // The service's words map onto the sign-in texts; no answer at all reads as unreachable.
+          setError(outcome.message ? mapLoginError(outcome.message) : SERVICE_UNREACHABLE);
           return;
         }
-        const answer = result.data?.loginSchool;
+        const answer = outcome.data?.loginSchool;
         if (!answer?.user) throw new Error('Empty sign-in answer');
         if (answer.needsPasswordInitialization) {
           handOverFirstPassword({ userId: answer.user.id, provisionalPassword: password });
