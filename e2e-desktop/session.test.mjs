@@ -1,4 +1,4 @@
-// A restart of the real window after the access token expired keeps the session.
+// The session in the real window: a restart after the access token expired, and a failed token exchange.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -9,6 +9,7 @@ import {
   sleep,
   startService,
   countElements,
+  goTo,
   until,
   waitForText,
   waitUntil,
@@ -81,5 +82,48 @@ test('a restart after the access token expired keeps the user signed in, with on
     }
   } finally {
     await second.quit();
+  }
+});
+
+test('a 503 on the token exchange keeps the user on the page with what was typed, and the search goes through', async () => {
+  const own = makeProfile();
+  const app = await openApp(own);
+  try {
+    await signIn(app.driver);
+    await waitForText(app.driver, 'Actions rapides', 20000);
+    await goTo(app.driver, '/teachers');
+    const search = await app.driver.wait(
+      until.elementLocated(By.css('input[placeholder="Rechercher par nom, email, code..."]')),
+      20000,
+      'the teachers page did not open',
+    );
+    // The short-lived token runs out while the user is away; the next exchange meets a 503 once.
+    await sleep(6500);
+    await service.clearRequests();
+    await service.inject({ operationName: 'RefreshToken', httpStatus: 503, times: 1 });
+    await search.sendKeys('mukendi');
+
+    const searched = (r) =>
+      r.operationName === 'GetTeachersPageData' && r.variables?.filter?.search === 'mukendi';
+    await waitUntil(async () => (await service.requests()).some(searched), 20000, 'the search after the 503');
+    await waitForText(app.driver, 'Mukendi', 10000);
+    assert.equal(await countElements(app.driver, By.id('adminId')), 0, 'the sign-in page is shown');
+    const url = await app.driver.getCurrentUrl();
+    assert.ok(url.endsWith('/teachers'), url);
+    const field = await app.driver.findElement(
+      By.css('input[placeholder="Rechercher par nom, email, code..."]'),
+    );
+    assert.equal(await field.getAttribute('value'), 'mukendi');
+
+    const requests = (await service.requests()).filter((r) => r.path === '/graphql');
+    const names = requests.map((r) => r.operationName);
+    assert.ok(names.filter((n) => n === 'RefreshToken').length >= 2, names.join(', '));
+    for (const r of requests.filter((x) => x.operationName !== 'RefreshToken')) {
+      const exp = tokenExpiry(r.authorization);
+      if (exp !== null) assert.ok(exp > Date.parse(r.at), `${r.operationName} carried an expired token`);
+    }
+  } finally {
+    await app.quit();
+    own.remove();
   }
 });
