@@ -1,6 +1,6 @@
 import type { Locator, Page } from '@playwright/test';
 import { ACCOUNTS, expect, openStoredSession, test } from '../support/fixtures';
-import { inject } from './inject';
+import { inject, refusal } from './inject';
 
 /** Whether the focused element lies inside the dialog. */
 const holdsFocus = (dialog: Locator) => dialog.evaluate((node) => node.contains(document.activeElement));
@@ -79,6 +79,44 @@ test.describe('dialogs against a slow service', () => {
     await expect(page.getByRole('status').filter({ hasText: 'Classe supprimée avec succès' })).toBeVisible({
       timeout: 10_000,
     });
+    await expect(confirm).toBeHidden();
+  });
+
+  test('the shared confirmation keeps the focus inside, stays open while the deletion runs and after a refusal', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    await openStoredSession(page, request, ACCOUNTS.admin);
+    await page.goto('/matieres');
+    const card = page.getByTestId('subject-card').first();
+    await expect(card).toBeVisible({ timeout: 20_000 });
+    await card.getByRole('button', { name: 'Actions' }).click();
+    await card.getByRole('button', { name: 'Supprimer' }).click();
+    const confirm = page.getByRole('dialog', { name: 'Supprimer la matière ?' });
+    await expect(confirm).toBeVisible();
+    await expect.poll(() => holdsFocus(confirm)).toBe(true);
+    await expectTabStaysInside(page, confirm);
+
+    await inject(request, {
+      operationName: 'DeleteSubject',
+      delayMs: 2500,
+      errors: refusal('Matière utilisée par des bulletins publiés'),
+    });
+    await confirm.getByRole('button', { name: 'Supprimer' }).click();
+    await expect(confirm.getByRole('button', { name: 'Suppression...' })).toBeDisabled();
+    await tryToLeave(page);
+    await expect(confirm).toBeVisible();
+    // Every control is disabled meanwhile: Tab still has nowhere to go but the dialog.
+    await page.keyboard.press('Tab');
+    expect(await holdsFocus(confirm)).toBe(true);
+
+    await expect(page.getByText('Matière utilisée par des bulletins publiés')).toBeVisible({
+      timeout: 10_000,
+    });
+    await expect(confirm.getByRole('button', { name: 'Supprimer' })).toBeEnabled();
+    await page.keyboard.press('Escape');
     await expect(confirm).toBeHidden();
   });
 
