@@ -27,7 +27,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-describe('CacheKeys, CacheTags and CacheTTL', () => {
+describe('CacheKeys and CacheTags', () => {
   it.each([
     [CacheKeys.school('s1'), 'school:s1'],
     [CacheKeys.schoolStats('s1'), 'school:s1:stats'],
@@ -65,16 +65,6 @@ describe('CacheKeys, CacheTags and CacheTTL', () => {
     expect(actual).toBe(expected);
   });
 
-  it('has the five lifetime classes', () => {
-    expect(CacheTTL).toEqual({
-      medium: 900_000,
-      long: 1_800_000,
-      veryLong: 3_600_000,
-      reference: 86_400_000,
-      session: 28_800_000,
-    });
-  });
-
   it('scopes every per-school key and tag by the school id', () => {
     const perSchool = [
       ...Object.values(CacheTags).filter((f) => f.length === 1),
@@ -93,15 +83,24 @@ describe('CacheKeys, CacheTags and CacheTTL', () => {
 });
 
 describe('CacheManager', () => {
-  it('a reference answer expires 24 hours ahead in both tiers', async () => {
+  // Each class as the pages rely on it: an answer stays readable, also after a
+  // restart, for exactly its lifetime and is gone one millisecond later.
+  it.each([
+    ['medium', 15 * 60_000],
+    ['long', 30 * 60_000],
+    ['veryLong', HOUR],
+    ['session', 8 * HOUR],
+    ['reference', 24 * HOUR],
+  ] as const)('an answer written as %s lives %i ms in both tiers', async (lifetime, ms) => {
     const manager = run();
-    await manager.set('k', { y: 1 }, { ttl: CacheTTL.reference });
-    vi.setSystemTime(T0 + 24 * HOUR);
+    await manager.set('k', { y: 1 }, { ttl: CacheTTL[lifetime] });
+    vi.setSystemTime(T0 + ms);
     expect(manager.memory.has('k')).toBe(true);
-    expect(await manager.persistent.has('k')).toBe(true);
-    vi.setSystemTime(T0 + 24 * HOUR + 1);
+    expect(await run().get('k')).toEqual({ y: 1 });
+    vi.setSystemTime(T0 + ms + 1);
     expect(manager.memory.has('k')).toBe(false);
     expect(await manager.persistent.has('k')).toBe(false);
+    expect(await run().get('k')).toBeNull();
   });
 
   it('writes with the default lifetimes of each tier when none is given', async () => {
