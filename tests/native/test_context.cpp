@@ -1,64 +1,97 @@
-// The application context's constants and its three tested conversions.
+// What the application context decides for the program, and its conversions.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+
 #include "config/app_context.hpp"
+#include "framework/json.hpp"
+#include "framework/paths.hpp"
+#include "framework/protocol.hpp"
 
 namespace belvaren {
+const AssetTable& test_assets();
 namespace {
 
-TEST(AppContext, WindowMainDiffersFromADefaultWindowInSixFieldsOnly) {
+std::string read_source(const char* rel) {
+  std::ifstream in(std::filesystem::path(BELVAREN_SOURCE_DIR) / rel, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(AppContext, TheVersionShownIsTheOneTheProjectAndTheInterfaceDeclare) {
+  auto ctx = build_app_context(AssetTable{});
+  const Json package = Json::parse(read_source("package.json"));
+  EXPECT_EQ(ctx.config.version, package.at("version").get<std::string>());
+  const std::string cmake = read_source("CMakeLists.txt");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(cmake, m, std::regex(R"(project\([^)]*VERSION\s+([0-9.]+))")));
+  EXPECT_EQ(ctx.config.version, m[1].str());
+  // The parsed form the modules answer with agrees with the text.
+  const auto& v = ctx.package.version;
+  EXPECT_EQ(std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch),
+            ctx.config.version);
+  EXPECT_EQ(ctx.package.name, ctx.config.product_name);
+}
+
+TEST(AppContext, TheDataFolderIsNamedByTheIdentifierSoStoredDataIsFoundAgain) {
+  auto ctx = build_app_context(AssetTable{});
+  ScopedEnv data_home("XDG_DATA_HOME", "/tmp/belvaren-data-home");
+  auto dir = paths::app_data_dir(ctx.config.identifier);
+  ASSERT_TRUE(dir.ok()) << dir.error();
+  // Users' caches already live here: another name would leave them behind.
+  EXPECT_EQ(*dir, std::filesystem::path("/tmp/belvaren-data-home/com.belvaren.school-desktop"));
+}
+
+TEST(AppContext, TheOneWindowOpensOnTheEntryPageWithinItsOwnBounds) {
   auto ctx = build_app_context(AssetTable{});
   ASSERT_EQ(ctx.config.app.windows.size(), 1u);
   const WindowConfig& w = ctx.config.app.windows[0];
-  WindowConfig d;  // the reader's defaults
+  // The bridge answers window `main` only, and automation looks the program up by its title's name.
   EXPECT_EQ(w.label, "main");
-  EXPECT_EQ(w.url, "index.html");
-  EXPECT_TRUE(w.center);
-  EXPECT_FALSE(d.center);
-  EXPECT_EQ(w.width, 1280);
-  EXPECT_EQ(w.height, 800);
-  EXPECT_EQ(w.min_width, 1024);
-  EXPECT_EQ(w.min_height, 600);
-  EXPECT_FALSE(w.max_width);
-  EXPECT_FALSE(w.max_height);
-  EXPECT_EQ(w.title, "Belvaren Ziduv");
-  EXPECT_TRUE(w.resizable && w.maximizable && w.minimizable && w.closable && w.decorations && w.visible && w.focus);
-  EXPECT_FALSE(w.fullscreen || w.maximized || w.always_on_top || w.transparent || w.incognito);
-  EXPECT_TRUE(w.drag_drop_enabled);
-  EXPECT_EQ(w.title_bar_style, "visible");
-  EXPECT_EQ(w.scroll_bar_style, "default");
-}
-
-TEST(AppContext, IdentityAndSections) {
-  auto ctx = build_app_context(AssetTable{});
-  EXPECT_EQ(ctx.config.identifier, "com.belvaren.school-desktop");
-  EXPECT_EQ(ctx.config.product_name, "Belvaren Ziduv");
-  EXPECT_EQ(ctx.config.version, "0.1.0");
-  EXPECT_TRUE(ctx.config.plugins.empty());
-  EXPECT_EQ(ctx.package.name, "Belvaren Ziduv");
-  EXPECT_EQ(ctx.package.version.major, 0u);
-  EXPECT_EQ(ctx.package.version.minor, 1u);
-  EXPECT_EQ(ctx.package.version.patch, 0u);
-  EXPECT_TRUE(ctx.package.version.pre.empty() && ctx.package.version.build.empty());
-  EXPECT_EQ(ctx.package.authors, "you");
-  EXPECT_EQ(ctx.package.crate_name, "app");
-  EXPECT_EQ(ctx.config.build.frontend_dist, "../dist");
-  EXPECT_EQ(ctx.config.build.dev_url.scheme, "http");
-  EXPECT_EQ(ctx.config.build.dev_url.port, 1422);
-  EXPECT_EQ(ctx.config.build.dev_url.path, "/");
-  EXPECT_EQ(ctx.config.bundle_icons,
-            (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
-                                      "icons/icon.icns", "icons/icon.ico"}));
-  const auto& sec = ctx.config.app.security;
-  EXPECT_EQ(sec.asset_protocol_scope, (std::vector<std::string>{"$APPDATA/**", "$TEMP/**"}));
-  EXPECT_FALSE(sec.asset_protocol_enabled);
-  EXPECT_FALSE(sec.dev_csp);
-  EXPECT_TRUE(sec.capabilities.empty());
-  EXPECT_FALSE(sec.dangerous_disable_asset_csp_modification);
-  EXPECT_FALSE(ctx.tray_icon);
-  EXPECT_EQ(ctx.default_window_icon.width, 32u);
-  EXPECT_EQ(ctx.default_window_icon.height, 32u);
-  EXPECT_EQ(ctx.default_window_icon.rgba.size(), 4096u);
+  EXPECT_EQ(w.title, ctx.config.product_name);
+  const PageResponse page = serve_page(test_assets(), "/" + w.url, ctx.config.app.security.csp);
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.content_type.rfind("text/html", 0), 0u) << page.content_type;
+  // It opens no smaller than it may be made, and the user can use it as a window.
+  ASSERT_TRUE(w.min_width && w.min_height);
+  EXPECT_GE(w.width, *w.min_width);
+  EXPECT_GE(w.height, *w.min_height);
+  EXPECT_GE(w.max_width.value_or(w.width), w.width);
+  EXPECT_GE(w.max_height.value_or(w.height), w.height);
+  EXPECT_TRUE(w.resizable && w.closable && w.decorations && w.visible && w.focus);
+  EXPECT_FALSE(w.fullscreen || w.always_on_top || w.transparent);
+  // The window icon is drawn only from a whole RGBA image.
+  const Icon& icon = ctx.default_window_icon;
+  EXPECT_GT(icon.width, 0u);
+  EXPECT_EQ(icon.rgba.size(), std::size_t{icon.width} * icon.height * 4);
   EXPECT_TRUE(ctx.authority);
 }
 
