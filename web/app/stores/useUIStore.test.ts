@@ -63,6 +63,22 @@ describe('persisted stores', () => {
     expect(stored('belvaren-home-store')).toEqual({ state: { selectedMetier: 'pedagogie' }, version: 0 });
   });
 
+  it('reads a stored theme other than light or dark as the default, so the look and the toggle agree', async () => {
+    localStorage.setItem(
+      'belvaren-school-storage',
+      JSON.stringify({ state: { theme: 'sepia', sidebarCollapsed: true }, version: 0 }),
+    );
+    const store = await freshUIStore();
+    expect(store.getState().theme).toBe('dark');
+    expect(store.getState().sidebarCollapsed).toBe(true);
+    // The first press changes what the user sees.
+    store.getState().toggleTheme();
+    expect(store.getState().theme).toBe('light');
+    expect(document.documentElement.classList.contains('dark')).toBe(false);
+    store.getState().toggleTheme();
+    expect(document.documentElement.classList.contains('dark')).toBe(true);
+  });
+
   it('keeps the defaults when the stored text is not JSON', async () => {
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     localStorage.setItem('belvaren-school-storage', '{not json');

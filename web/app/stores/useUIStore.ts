@@ -71,6 +71,13 @@ export const useUIStore = create<UIState>()(
       version: 0,
       storage: createJSONStorage(() => window.localStorage),
       partialize: (state) => ({ theme: state.theme, sidebarCollapsed: state.sidebarCollapsed }),
+      // A stored theme that is neither counts as none: else the look would be light
+      // while the toggle, reading it as not light, would do nothing at its first press.
+      merge: (persisted, current) => {
+        const stored = (persisted ?? {}) as Partial<UIState>;
+        const theme = stored.theme === 'light' || stored.theme === 'dark' ? stored.theme : current.theme;
+        return { ...current, ...stored, theme };
+      },
     },
   ),
 );
