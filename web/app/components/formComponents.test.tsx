@@ -6,6 +6,7 @@ import { Badge } from './Badge';
 import { Button } from './Button';
 import { Card } from './Card';
 import { Input } from './Input';
+import { Modal } from './Modal';
 import { ListPageSkeleton, HomeSkeleton, ModalSkeleton } from './Skeleton';
 
 describe('Input', () => {
@@ -101,26 +102,57 @@ describe('Button', () => {
   });
 });
 
+const classes = (element: Element) => new Set(element.className.split(/\s+/).filter(Boolean));
+
 describe('Card and Badge', () => {
-  it('a card passes block props on and grows under the pointer when hoverable', () => {
+  it('a card passes block props, events and its ref on, and only a hoverable or clickable one answers the pointer', () => {
+    const ref = createRef<HTMLDivElement>();
+    const onClick = vi.fn();
     render(
-      <Card hoverable data-testid="card" onClick={() => {}}>
-        contenu
-      </Card>,
+      <>
+        <Card data-testid="plain">contenu</Card>
+        <Card data-testid="hoverable" hoverable>
+          contenu
+        </Card>
+        <Card data-testid="clickable" clickable role="button" tabIndex={0} ref={ref} onClick={onClick}>
+          contenu
+        </Card>
+        <Card data-testid="own" className="col-span-2">
+          contenu
+        </Card>
+      </>,
     );
-    expect(screen.getByTestId('card').className).toMatch(/hover:scale-\[1\.02\]/);
-    expect(screen.getByTestId('card').className).toMatch(/rounded-xl/);
+    const clickable = screen.getByRole('button', { name: 'contenu' });
+    fireEvent.click(clickable);
+    expect(onClick).toHaveBeenCalledTimes(1);
+    expect(ref.current).toBe(clickable);
+    expect(clickable).toHaveAttribute('tabindex', '0');
+
+    const plain = classes(screen.getByTestId('plain'));
+    const hoverable = classes(screen.getByTestId('hoverable'));
+    expect(hoverable).toEqual(classes(clickable));
+    // The pointer's answer is added to the plain look, which stays whole.
+    expect([...plain].filter((c) => !hoverable.has(c))).toEqual([]);
+    expect(hoverable.size).toBeGreaterThan(plain.size);
+    expect(classes(screen.getByTestId('own'))).toEqual(new Set([...plain, 'col-span-2']));
   });
 
-  it('a danger badge with a dot shows a red dot before its text', () => {
+  it('a badge with a dot shows, before its text, a dot of its own variant\'s colour', () => {
+    const variants = ['default', 'primary', 'success', 'warning', 'danger', 'info'] as const;
     render(
-      <Badge variant="danger" dot>
-        Exclu
-      </Badge>,
+      <>
+        {variants.map((variant) => (
+          <Badge key={variant} variant={variant} dot>
+            {variant}
+          </Badge>
+        ))}
+        <Badge variant="danger">sans point</Badge>
+      </>,
     );
-    const dot = screen.getByTestId('badge-dot');
-    expect(dot.className).toMatch(/bg-red-500/);
-    expect(dot.nextSibling?.textContent).toBe('Exclu');
+    const dots = screen.getAllByTestId('badge-dot');
+    expect(dots.map((dot) => dot.nextSibling?.textContent)).toEqual([...variants]);
+    expect(new Set(dots.map((dot) => dot.className)).size).toBe(variants.length);
+    expect(screen.getByText('sans point').querySelector('[data-testid="badge-dot"]')).toBeNull();
   });
 });
 
@@ -144,8 +176,19 @@ describe('skeletons', () => {
     ]);
   });
 
-  it('ModalSkeleton covers the window with the dialog backdrop', () => {
+  it('ModalSkeleton, shown while a dialog loads, covers the window at the layer the dialog opens in', () => {
+    const { unmount } = render(
+      <Modal isOpen onClose={() => {}} title="Nouvelle classe">
+        contenu
+      </Modal>,
+    );
+    const layer = screen.getByRole('dialog').parentElement as HTMLElement;
+    const placement = [...classes(layer)].filter((c) => /^(fixed|inset-|z-)/.test(c));
+    expect(placement.length).toBeGreaterThanOrEqual(3);
+    unmount();
     render(<ModalSkeleton />);
-    expect(screen.getByTestId('modal-skeleton').className).toMatch(/fixed inset-0 z-50/);
+    const skeleton = screen.getByTestId('modal-skeleton');
+    expect(placement.filter((c) => !classes(skeleton).has(c))).toEqual([]);
+    expect(skeleton).toHaveAttribute('aria-busy', 'true');
   });
 });
