@@ -7,7 +7,7 @@ import {
   GET_REPORT_CARD_TEMPLATES,
   removeDeletedTemplateFromCache,
   REPORT_CARD_TEMPLATE_FIELDS,
-  REPORT_CARD_TEMPLATE_MUTATION_FIELDS,
+  UPDATE_REPORT_CARD_TEMPLATE,
   type GetReportCardTemplatesData,
 } from './templateOperations';
 
@@ -15,17 +15,6 @@ function fieldNames(doc: typeof REPORT_CARD_TEMPLATE_FIELDS): string[] {
   const fragment = doc.definitions[0] as FragmentDefinitionNode;
   return fragment.selectionSet.selections.map((s) => (s.kind === Kind.FIELD ? s.name.value : '?'));
 }
-
-describe('template fragments', () => {
-  it('select the same 49 fields in the same order', () => {
-    const query = fieldNames(REPORT_CARD_TEMPLATE_FIELDS);
-    expect(query).toHaveLength(49);
-    expect(new Set(query).size).toBe(49);
-    expect(fieldNames(REPORT_CARD_TEMPLATE_MUTATION_FIELDS)).toEqual(query);
-    expect(query.slice(0, 3)).toEqual(['id', 'schoolId', 'name']);
-    expect(query.at(-1)).toBe('updatedAt');
-  });
-});
 
 const template = (id: string) => ({
   __typename: 'ReportCardTemplateType',
@@ -63,6 +52,33 @@ const cachedIds = (client: ApolloClient<unknown>) =>
   client
     .readQuery<GetReportCardTemplatesData>({ query: GET_REPORT_CARD_TEMPLATES })
     ?.reportCardTemplates?.templates.map((t) => t.id);
+
+describe('template fragments', () => {
+  it('a query selects the 49 fields of a template once each, from id to updatedAt', () => {
+    const query = fieldNames(REPORT_CARD_TEMPLATE_FIELDS);
+    expect(query).toHaveLength(49);
+    expect(new Set(query).size).toBe(49);
+    expect(query.slice(0, 3)).toEqual(['id', 'schoolId', 'name']);
+    expect(query.at(-1)).toBe('updatedAt');
+  });
+
+  // What a save answers must refresh everything the list shows: a field the
+  // mutations did not select would stay as it was before the save.
+  it('a saved template shows in the cached list with every field as the service answered it', async () => {
+    const saved = {
+      ...Object.fromEntries(fieldNames(REPORT_CARD_TEMPLATE_FIELDS).map((f) => [f, `enregistré-${f}`])),
+      __typename: 'ReportCardTemplateType',
+      id: 'a',
+    };
+    const client = clientAnswering({ data: { updateReportCardTemplate: saved } });
+    await client.query({ query: GET_REPORT_CARD_TEMPLATES });
+    await client.mutate({ mutation: UPDATE_REPORT_CARD_TEMPLATE, variables: { id: 'a', input: {} } });
+    const [shown] =
+      client.readQuery<GetReportCardTemplatesData>({ query: GET_REPORT_CARD_TEMPLATES })?.reportCardTemplates
+        ?.templates ?? [];
+    expect(shown).toEqual(saved);
+  });
+});
 
 describe('deleting a template', () => {
   it.each([
