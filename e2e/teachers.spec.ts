@@ -210,7 +210,7 @@ test.describe('teachers page', () => {
     await expect(page.getByText('Profil enseignant')).toBeHidden();
 
     await card.getByRole('button', { name: "Voir l'emploi du temps" }).click();
-    const overlay = page.getByTestId('schedule-overlay');
+    const overlay = page.getByRole('dialog', { name: /Emploi du temps de/ });
     await expect(overlay.getByText(/Emploi du temps - /)).toBeVisible();
     await overlay.getByRole('button', { name: 'Fermer', exact: true }).last().click();
     await expect(overlay).toBeHidden();

@@ -134,7 +134,7 @@ describe('TeacherProfileModal frame', () => {
   it('closes with the close button and the backdrop', () => {
     const { onClose } = renderProfile([documentsMock([]), accessMock()]);
     fireEvent.click(screen.getByRole('button', { name: 'Fermer' }));
-    fireEvent.click(screen.getByTestId('profile-backdrop'));
+    fireEvent.click(screen.getByTestId('modal-backdrop'));
     expect(onClose).toHaveBeenCalledTimes(2);
   });
 

@@ -1,7 +1,8 @@
+import { closeDialog, Modal } from '../../app/components/Modal';
+import { useOutcomeRunner } from '../../app/requests/useOutcomeRunner';
 import { useMutation, useQuery } from '@apollo/client';
 import { X } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { createPortal } from 'react-dom';
 import { getTeacherFullName, type TeacherRecord, type TeacherRecordDocument } from '../model/teacher';
 import {
   GET_TEACHER_ACCESS_INFO,
@@ -84,31 +85,35 @@ function OpenProfile({ teacher, onClose, onEdit, onMessage }: OpenProfileProps) 
     skip: !teacherId,
     fetchPolicy: 'cache-and-network',
   });
-  const [regenerate, { loading: regenerating }] = useMutation<
-    RegenerateTeacherCredentialsData,
-    TeacherIdVariables
-  >(REGENERATE_TEACHER_CREDENTIALS, { errorPolicy: 'all' });
+  const [regenerate] = useMutation<RegenerateTeacherCredentialsData, TeacherIdVariables>(
+    REGENERATE_TEACHER_CREDENTIALS,
+  );
+  const { busy: regenerating, run } = useOutcomeRunner();
 
   const refetchAccess = accessQuery.refetch;
   const onRegenerate = useCallback(async () => {
     if (!teacherId) return;
     setRegenerationError(null);
-    try {
-      const { data, errors } = await regenerate({ variables: { teacherId } });
-      const answer = data?.regenerateTeacherCredentials;
-      if (errors?.length || !answer?.provisionalPassword) {
-        setRegenerationError(errors?.[0]?.message || REGENERATION_ERROR);
-        return;
-      }
-      setIssued({ password: answer.provisionalPassword, expiresAt: answer.passwordExpiresAt });
-      setRegenerationError(null);
-      void refetchAccess().catch((error: unknown) =>
-        console.error("Erreur lors du rechargement de l'accès:", error),
+    // An answer came back: a refusal without words is still the service's, not a lost connection.
+    let answered = false;
+    const outcome = await run(async () => {
+      const result = await regenerate({ variables: { teacherId }, errorPolicy: 'all' });
+      answered = true;
+      return result;
+    });
+    if (!outcome) return;
+    const answer = outcome.data?.regenerateTeacherCredentials;
+    if (!outcome.ok || !answer?.provisionalPassword) {
+      setRegenerationError(
+        outcome.message ?? (answered ? REGENERATION_ERROR : outcome.reason) ?? REGENERATION_ERROR,
       );
-    } catch (error) {
-      setRegenerationError(error instanceof Error && error.message ? error.message : REGENERATION_ERROR);
+      return;
     }
-  }, [teacherId, regenerate, refetchAccess]);
+    setIssued({ password: answer.provisionalPassword, expiresAt: answer.passwordExpiresAt });
+    void refetchAccess().catch((error: unknown) =>
+      console.error("Erreur lors du rechargement de l'accès:", error),
+    );
+  }, [teacherId, regenerate, refetchAccess, run]);
 
   const onDownload = useCallback(async (document: TeacherRecordDocument, key: string) => {
     if (downloadingRef.current || !document.url) return;
@@ -203,62 +208,59 @@ function OpenProfile({ teacher, onClose, onEdit, onMessage }: OpenProfileProps) 
       content = <PerformanceTab />;
   }
 
-  return createPortal(
+  // A password being issued is shown once: the dialog stays until the answer is in.
+  const cancel = () => closeDialog(onClose, { busy: regenerating });
+  return (
     <>
-      <div className="fixed inset-0 z-50 flex items-center justify-center p-4">
-        <div
-          className="absolute inset-0 bg-black/50 backdrop-blur-sm"
-          data-testid="profile-backdrop"
-          onClick={onClose}
-          aria-hidden="true"
-        />
-        <div
-          role="dialog"
-          aria-modal="true"
-          aria-labelledby="teacher-profile-title"
-          className="relative flex max-h-[90vh] w-full max-w-4xl flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900 text-gray-900 dark:text-gray-100"
-        >
-          <div className="flex items-center justify-between border-b border-gray-200 px-6 py-4 dark:border-gray-700">
-            <h2 id="teacher-profile-title" className="text-lg font-semibold text-gray-900 dark:text-white">
-              Profil enseignant
-            </h2>
-            <button
-              type="button"
-              onClick={onClose}
-              aria-label="Fermer"
-              className="rounded-lg p-1.5 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-800"
-            >
-              <X className="h-5 w-5" aria-hidden="true" />
-            </button>
-          </div>
-          <div
-            role="tablist"
-            className="flex overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-700"
+      <Modal
+        isOpen
+        onClose={onClose}
+        busy={regenerating}
+        labelledBy="teacher-profile-title"
+        showCloseButton={false}
+        noPadding
+        panelClassName="flex max-h-[90vh] w-[calc(100%-2rem)] max-w-4xl flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900 text-gray-900 dark:text-gray-100"
+      >
+        <div className="flex items-center justify-between border-b border-gray-200 px-6 py-4 dark:border-gray-700">
+          <h2 id="teacher-profile-title" className="text-lg font-semibold text-gray-900 dark:text-white">
+            Profil enseignant
+          </h2>
+          <button
+            type="button"
+            onClick={cancel}
+            disabled={regenerating}
+            aria-label="Fermer"
+            className="rounded-lg disabled:opacity-40 p-1.5 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-800"
           >
-            {TEACHER_PROFILE_TABS.map((entry) => (
-              <button
-                key={entry.id}
-                type="button"
-                role="tab"
-                aria-selected={tab === entry.id}
-                onClick={() => setTab(entry.id)}
-                className={`whitespace-nowrap px-4 py-3 text-sm font-medium ${
-                  tab === entry.id
-                    ? 'border-b-2 border-blue-600 text-blue-600'
-                    : 'text-gray-600 hover:text-gray-900 dark:text-gray-300 dark:hover:text-white'
-                }`}
-              >
-                {entry.label}
-              </button>
-            ))}
-          </div>
-          <div role="tabpanel" className="premium-scrollbar min-h-0 flex-1 overflow-y-auto p-6">
-            {content}
-          </div>
+            <X className="h-5 w-5" aria-hidden="true" />
+          </button>
         </div>
-      </div>
+        <div
+          role="tablist"
+          className="flex overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-700"
+        >
+          {TEACHER_PROFILE_TABS.map((entry) => (
+            <button
+              key={entry.id}
+              type="button"
+              role="tab"
+              aria-selected={tab === entry.id}
+              onClick={() => setTab(entry.id)}
+              className={`whitespace-nowrap px-4 py-3 text-sm font-medium ${
+                tab === entry.id
+                  ? 'border-b-2 border-blue-600 text-blue-600'
+                  : 'text-gray-600 hover:text-gray-900 dark:text-gray-300 dark:hover:text-white'
+              }`}
+            >
+              {entry.label}
+            </button>
+          ))}
+        </div>
+        <div role="tabpanel" className="premium-scrollbar min-h-0 flex-1 overflow-y-auto p-6">
+          {content}
+        </div>
+      </Modal>
       <DocumentViewer isOpen={viewed !== null} document={viewed} onClose={() => setViewed(null)} />
-    </>,
-    document.body,
+    </>
   );
 }

@@ -1,3 +1,4 @@
+import { Modal } from '../../app/components/Modal';
 import { AlertTriangle, Calendar, ChevronLeft, ChevronRight, Clock, Download, Printer } from 'lucide-react';
 import { useState } from 'react';
 import { replaceLevelIds } from '../../app/domain/formatClassDisplay';
@@ -70,37 +71,36 @@ function SlotDetails({ slot, onClose }: { slot: TeacherScheduleSlot; onClose: ()
   ]);
   if (slot.salleName) rows.push(['Salle', slot.salleName]);
   return (
-    <div className="fixed inset-0 z-[70] flex items-center justify-center p-4">
-      <div className="absolute inset-0 bg-black/60" onClick={onClose} aria-hidden="true" />
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="slot-details-title"
-        className="relative w-full max-w-sm rounded-xl bg-white p-5 shadow-2xl dark:bg-gray-900 text-gray-900 dark:text-gray-100"
-      >
-        <div className="mb-4 flex items-center justify-between">
-          <h3 id="slot-details-title" className="font-semibold text-gray-900 dark:text-white">
-            Détails du créneau
-          </h3>
-          <button
-            type="button"
-            onClick={onClose}
-            className="rounded p-1 text-xl leading-none text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-800"
-          >
-            <span aria-hidden="true">×</span>
-            <span className="sr-only">Fermer</span>
-          </button>
-        </div>
-        <dl className="space-y-2 text-sm">
-          {rows.map(([label, value]) => (
-            <div key={label} className="flex justify-between gap-4">
-              <dt className="text-gray-500 dark:text-gray-400">{label}</dt>
-              <dd className="text-right font-medium text-gray-900 dark:text-white">{value}</dd>
-            </div>
-          ))}
-        </dl>
+    <Modal
+      isOpen
+      onClose={onClose}
+      labelledBy="slot-details-title"
+      showCloseButton={false}
+      noPadding
+      panelClassName="w-[calc(100%-2rem)] max-w-sm rounded-xl bg-white p-5 shadow-2xl dark:bg-gray-900 text-gray-900 dark:text-gray-100"
+    >
+      <div className="mb-4 flex items-center justify-between">
+        <h3 id="slot-details-title" className="font-semibold text-gray-900 dark:text-white">
+          Détails du créneau
+        </h3>
+        <button
+          type="button"
+          onClick={onClose}
+          className="rounded p-1 text-xl leading-none text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-800"
+        >
+          <span aria-hidden="true">×</span>
+          <span className="sr-only">Fermer</span>
+        </button>
       </div>
-    </div>
+      <dl className="space-y-2 text-sm">
+        {rows.map(([label, value]) => (
+          <div key={label} className="flex justify-between gap-4">
+            <dt className="text-gray-500 dark:text-gray-400">{label}</dt>
+            <dd className="text-right font-medium text-gray-900 dark:text-white">{value}</dd>
+          </div>
+        ))}
+      </dl>
+    </Modal>
   );
 }
 

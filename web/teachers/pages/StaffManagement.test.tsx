@@ -213,25 +213,33 @@ describe('EditPermissionsModal', () => {
     expect(within(dialog).getByText('2 pages sélectionnées')).toBeInTheDocument();
   });
 
-  it('reports a request without answer with its message', async () => {
+  it('reports a request without answer as an unreachable service', async () => {
     const { ui, dialog } = await openPermissions([
       { request: updateMock(['students', 'grades'], {}).request, error: new Error('Failed to fetch') },
     ]);
     await ui.click(within(dialog).getByRole('button', { name: 'Notes & Évaluations' }));
     await ui.click(within(dialog).getByRole('button', { name: 'Enregistrer' }));
-    await waitFor(() => expect(toasts.error).toHaveBeenCalledWith('Failed to fetch'));
+    await waitFor(() =>
+      expect(toasts.error).toHaveBeenCalledWith('Service injoignable — vérifiez la connexion'),
+    );
     expect(screen.getByRole('dialog')).toBeInTheDocument();
   });
 
   it.each([
     ['Annuler', (dialog: HTMLElement) => within(dialog).getByRole('button', { name: 'Annuler' })],
     ['the close button', (dialog: HTMLElement) => within(dialog).getByRole('button', { name: 'Fermer' })],
-    ['the backdrop', () => screen.getByTestId('permissions-backdrop')],
-  ])('closes with %s and forgets the choice', async (_name, target) => {
+    ['the backdrop', () => screen.getByTestId('modal-backdrop')],
+  ])('closes with %s once the user agrees to drop the choice, and forgets it', async (_name, target) => {
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
     const { ui, dialog } = await openPermissions([]);
     await ui.click(within(dialog).getByRole('button', { name: 'Classes' }));
     await ui.click(target(dialog));
-    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+    expect(confirm).toHaveBeenCalledWith('Les informations saisies seront perdues. Fermer quand même ?');
+    expect(screen.getByRole('dialog')).toBeInTheDocument();
+    confirm.mockReturnValue(true);
+    await ui.click(target(dialog));
+    confirm.mockRestore();
+    await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
     await ui.click(screen.getByRole('button', { name: 'Permissions' }));
     expect(await screen.findByText('1 page sélectionnée')).toBeInTheDocument();
   });

@@ -68,6 +68,7 @@ import {
 import type { TeacherFormData } from '../model/teacherForm';
 import type { RefusedDocument } from '../components/TeacherFormModal';
 import { useNotification } from '../../app/notifications/useNotification';
+import { Modal } from '../../app/components/Modal';
 import type { TeacherImportData } from '../model/teacherImport';
 import { useTeacherStore } from '../stores/teacherStore';
 
@@ -455,7 +456,7 @@ function TeachersPage() {
     setDeleting(true);
     const done = await deleteTeacherWithArchive(toDelete.id, {
       mutations,
-      alert: (m) => window.alert(m),
+      alert: (message) => addNotification({ type: 'error', message }),
       refresh,
     });
     setDeleting(false);
@@ -471,7 +472,7 @@ function TeachersPage() {
     setBulkConfirmOpen(false);
     deselectAllTeachers();
     await refresh();
-    if (failures > 0) window.alert(bulkDeleteMessage(successes, failures));
+    if (failures > 0) addNotification({ type: 'error', message: bulkDeleteMessage(successes, failures) });
   };
 
   const onImport = async (lines: TeacherImportData[]) => {
@@ -620,7 +621,8 @@ function TeachersPage() {
               {selectedIds.length === 0 ? (
                 <button
                   type="button"
-                  onClick={selectAllTeachers}
+                  // The page's filtering resolves the subject filter by name; the store alone cannot.
+                  onClick={() => selectAllTeachers(shown)}
                   className="text-sm text-blue-600 hover:underline"
                 >
                   Sélectionner tout
@@ -844,32 +846,31 @@ function TeachersPage() {
           />
         )}
         {dialog === 'schedule' && scheduleTeacher && teacherSchedule && (
-          <div
-            className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 p-4"
-            onClick={(e) => {
-              if (e.target === e.currentTarget) closeDialog('schedule');
-            }}
-            data-testid="schedule-overlay"
+          <Modal
+            isOpen
+            onClose={() => closeDialog('schedule')}
+            ariaLabel={`Emploi du temps de ${getTeacherFullName(scheduleTeacher)}`}
+            showCloseButton={false}
+            noPadding
+            panelClassName="flex max-h-[90vh] w-[calc(100%-2rem)] max-w-6xl flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900"
           >
-            <div className="flex max-h-[90vh] w-full max-w-6xl flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900">
-              <div className="premium-scrollbar overflow-auto p-4">
-                <TeacherScheduleView
-                  teacher={scheduleTeacher}
-                  schedule={teacherSchedule}
-                  onPrint={() => window.print()}
-                />
-              </div>
-              <div className="flex justify-end border-t border-gray-200 p-3 dark:border-gray-700">
-                <button
-                  type="button"
-                  onClick={() => closeDialog('schedule')}
-                  className="rounded-lg border border-gray-300 px-4 py-2 text-sm"
-                >
-                  Fermer
-                </button>
-              </div>
+            <div className="premium-scrollbar overflow-auto p-4">
+              <TeacherScheduleView
+                teacher={scheduleTeacher}
+                schedule={teacherSchedule}
+                onPrint={() => window.print()}
+              />
             </div>
-          </div>
+            <div className="flex justify-end border-t border-gray-200 p-3 dark:border-gray-700">
+              <button
+                type="button"
+                onClick={() => closeDialog('schedule')}
+                className="rounded-lg border border-gray-300 px-4 py-2 text-sm"
+              >
+                Fermer
+              </button>
+            </div>
+          </Modal>
         )}
         {dialog === 'credentials' && credentials && (
           <TeacherCredentialsModal

@@ -2,6 +2,8 @@ import { useMutation } from '@apollo/client';
 import { Check, Shield, X } from 'lucide-react';
 import { useState } from 'react';
 import toast from 'react-hot-toast';
+import { closeDialog, Modal } from '../../app/components/Modal';
+import { useOutcomeRunner } from '../../app/requests/useOutcomeRunner';
 import {
   UPDATE_STAFF_PERMISSIONS,
   type StaffUser,
@@ -27,134 +29,131 @@ const FALLBACK_ERROR = 'Erreur lors de la mise à jour des permissions';
 export function EditPermissionsModal({ staff, onClose, onSuccess }: EditPermissionsModalProps) {
   // Keys outside the offered pages stay chosen until the user resets the choice.
   const [chosen, setChosen] = useState<string[]>(() => [...(staff.allowedPages ?? [])]);
-  const [updatePermissions, { loading }] = useMutation<
-    UpdateStaffPermissionsData,
-    UpdateStaffPermissionsVariables
-  >(UPDATE_STAFF_PERMISSIONS, { errorPolicy: 'all' });
+  const [updatePermissions] = useMutation<UpdateStaffPermissionsData, UpdateStaffPermissionsVariables>(
+    UPDATE_STAFF_PERMISSIONS,
+  );
+  const { busy: loading, run } = useOutcomeRunner();
 
   const changed = permissionsChanged(chosen, staff.allowedPages);
   const canSave = !loading && changed && chosen.length > 0;
 
   const save = async () => {
     if (!canSave) return;
-    try {
-      const { data, errors } = await updatePermissions({
-        variables: { input: { userId: staff.id, allowedPages: chosen } },
-      });
-      if (data?.updateStaffPermissions?.id && !errors?.length) {
-        toast.success('Permissions mises à jour');
-        onSuccess();
-        return;
-      }
-      toast.error(errors?.[0]?.message || FALLBACK_ERROR);
-    } catch (error) {
-      toast.error(error instanceof Error && error.message ? error.message : FALLBACK_ERROR);
+    const outcome = await run(() =>
+      updatePermissions({ variables: { input: { userId: staff.id, allowedPages: chosen } } }),
+    );
+    if (!outcome) return;
+    if (outcome.ok && outcome.data?.updateStaffPermissions?.id) {
+      toast.success('Permissions mises à jour');
+      onSuccess();
+      return;
     }
+    // The service's own words; without an answer, the unreachable text. The choice stays.
+    toast.error(outcome.message ?? (outcome.ok ? FALLBACK_ERROR : outcome.reason) ?? FALLBACK_ERROR);
   };
+  const cancel = () => closeDialog(onClose, { busy: loading, dirty: changed });
 
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center p-4">
-      <div
-        className="absolute inset-0 bg-black/50 backdrop-blur-sm"
-        data-testid="permissions-backdrop"
-        onClick={onClose}
-        aria-hidden="true"
-      />
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="staff-permissions-title"
-        className="relative w-full max-w-2xl overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900 text-gray-900 dark:text-gray-100"
-      >
-        <div className="flex items-start justify-between gap-4 bg-gradient-to-r from-teal-600 to-teal-500 px-6 py-5 text-white">
-          <div className="flex items-center gap-3">
-            <div className="rounded-xl bg-white/20 p-2">
-              <Shield className="h-6 w-6" aria-hidden="true" />
-            </div>
-            <div>
-              <h2 id="staff-permissions-title" className="text-lg font-semibold">
-                Permissions de {staff.firstName} {staff.lastName}
-              </h2>
-              {staff.jobTitle && <p className="text-sm text-teal-50">{staff.jobTitle}</p>}
-            </div>
+    <Modal
+      isOpen
+      onClose={onClose}
+      busy={loading}
+      dirty={changed}
+      labelledBy="staff-permissions-title"
+      showCloseButton={false}
+      noPadding
+      panelClassName="w-[calc(100%-2rem)] max-w-2xl overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900 text-gray-900 dark:text-gray-100"
+    >
+      <div className="flex items-start justify-between gap-4 bg-gradient-to-r from-teal-600 to-teal-500 px-6 py-5 text-white">
+        <div className="flex items-center gap-3">
+          <div className="rounded-xl bg-white/20 p-2">
+            <Shield className="h-6 w-6" aria-hidden="true" />
           </div>
-          <button
-            type="button"
-            onClick={onClose}
-            aria-label="Fermer"
-            className="rounded-lg p-1.5 hover:bg-white/20"
-          >
-            <X className="h-5 w-5" aria-hidden="true" />
-          </button>
-        </div>
-
-        <div className="premium-scrollbar max-h-[60vh] overflow-y-auto px-6 py-5">
-          <div className="mb-4 flex items-center justify-between">
-            <h3 className="font-medium text-gray-900 dark:text-white">Pages autorisées</h3>
-            <div className="flex gap-3 text-sm">
-              <button
-                type="button"
-                className="text-teal-600 hover:underline"
-                onClick={() => setChosen([...ALL_STAFF_PAGE_KEYS])}
-              >
-                Tout sélectionner
-              </button>
-              <button type="button" className="text-gray-500 hover:underline" onClick={() => setChosen([])}>
-                Tout décocher
-              </button>
-            </div>
+          <div>
+            <h2 id="staff-permissions-title" className="text-lg font-semibold">
+              Permissions de {staff.firstName} {staff.lastName}
+            </h2>
+            {staff.jobTitle && <p className="text-sm text-teal-50">{staff.jobTitle}</p>}
           </div>
-          <div className="grid grid-cols-2 gap-2">
-            {STAFF_PAGE_OPTIONS.map((option) => {
-              const selected = chosen.includes(option.key);
-              return (
-                <button
-                  key={option.key}
-                  type="button"
-                  aria-pressed={selected}
-                  onClick={() => setChosen((current) => togglePageKey(current, option.key))}
-                  className={`flex items-center gap-3 rounded-lg border px-3 py-2.5 text-left text-sm transition-colors ${
-                    selected
-                      ? 'border-teal-300 bg-teal-50 text-teal-900 dark:border-teal-700 dark:bg-teal-900/30 dark:text-teal-100'
-                      : 'border-gray-200 bg-white text-gray-700 hover:bg-gray-50 dark:border-gray-700 dark:bg-gray-800 dark:text-gray-200'
-                  }`}
-                >
-                  <span
-                    className={`flex h-5 w-5 shrink-0 items-center justify-center rounded border ${
-                      selected
-                        ? 'border-teal-600 bg-teal-600 text-white'
-                        : 'border-gray-300 bg-gray-100 dark:border-gray-600 dark:bg-gray-700'
-                    }`}
-                    aria-hidden="true"
-                  >
-                    {selected && <Check className="h-3.5 w-3.5" />}
-                  </span>
-                  {option.label}
-                </button>
-              );
-            })}
-          </div>
-          <p className="mt-4 text-sm text-gray-600 dark:text-gray-400">{selectedPagesLine(chosen.length)}</p>
         </div>
-
-        <div className="flex justify-end gap-3 border-t border-gray-200 bg-gray-50 px-6 py-4 dark:border-gray-700 dark:bg-gray-800/50">
-          <button
-            type="button"
-            onClick={onClose}
-            className="rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium text-gray-700 hover:bg-gray-100 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-700"
-          >
-            Annuler
-          </button>
-          <button
-            type="button"
-            onClick={() => void save()}
-            disabled={!canSave}
-            className="rounded-lg bg-teal-600 px-4 py-2 text-sm font-medium text-white hover:bg-teal-700 disabled:cursor-not-allowed disabled:opacity-50"
-          >
-            {loading ? 'Enregistrement...' : 'Enregistrer'}
-          </button>
-        </div>
+        <button
+          type="button"
+          onClick={cancel}
+          disabled={loading}
+          aria-label="Fermer"
+          className="rounded-lg p-1.5 hover:bg-white/20 disabled:opacity-40"
+        >
+          <X className="h-5 w-5" aria-hidden="true" />
+        </button>
       </div>
-    </div>
+
+      <div className="premium-scrollbar max-h-[60vh] overflow-y-auto px-6 py-5">
+        <div className="mb-4 flex items-center justify-between">
+          <h3 className="font-medium text-gray-900 dark:text-white">Pages autorisées</h3>
+          <div className="flex gap-3 text-sm">
+            <button
+              type="button"
+              className="text-teal-600 hover:underline"
+              onClick={() => setChosen([...ALL_STAFF_PAGE_KEYS])}
+            >
+              Tout sélectionner
+            </button>
+            <button type="button" className="text-gray-500 hover:underline" onClick={() => setChosen([])}>
+              Tout décocher
+            </button>
+          </div>
+        </div>
+        <div className="grid grid-cols-2 gap-2">
+          {STAFF_PAGE_OPTIONS.map((option) => {
+            const selected = chosen.includes(option.key);
+            return (
+              <button
+                key={option.key}
+                type="button"
+                aria-pressed={selected}
+                onClick={() => setChosen((current) => togglePageKey(current, option.key))}
+                className={`flex items-center gap-3 rounded-lg border px-3 py-2.5 text-left text-sm transition-colors ${
+                  selected
+                    ? 'border-teal-300 bg-teal-50 text-teal-900 dark:border-teal-700 dark:bg-teal-900/30 dark:text-teal-100'
+                    : 'border-gray-200 bg-white text-gray-700 hover:bg-gray-50 dark:border-gray-700 dark:bg-gray-800 dark:text-gray-200'
+                }`}
+              >
+                <span
+                  className={`flex h-5 w-5 shrink-0 items-center justify-center rounded border ${
+                    selected
+                      ? 'border-teal-600 bg-teal-600 text-white'
+                      : 'border-gray-300 bg-gray-100 dark:border-gray-600 dark:bg-gray-700'
+                  }`}
+                  aria-hidden="true"
+                >
+                  {selected && <Check className="h-3.5 w-3.5" />}
+                </span>
+                {option.label}
+              </button>
+            );
+          })}
+        </div>
+        <p className="mt-4 text-sm text-gray-600 dark:text-gray-400">{selectedPagesLine(chosen.length)}</p>
+      </div>
+
+      <div className="flex justify-end gap-3 border-t border-gray-200 bg-gray-50 px-6 py-4 dark:border-gray-700 dark:bg-gray-800/50">
+        <button
+          type="button"
+          onClick={cancel}
+          disabled={loading}
+          className="rounded-lg disabled:opacity-40 border border-gray-300 px-4 py-2 text-sm font-medium text-gray-700 hover:bg-gray-100 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-700"
+        >
+          Annuler
+        </button>
+        <button
+          type="button"
+          onClick={() => void save()}
+          disabled={!canSave}
+          className="rounded-lg bg-teal-600 px-4 py-2 text-sm font-medium text-white hover:bg-teal-700 disabled:cursor-not-allowed disabled:opacity-50"
+        >
+          {loading ? 'Enregistrement...' : 'Enregistrer'}
+        </button>
+      </div>
+    </Modal>
   );
 }

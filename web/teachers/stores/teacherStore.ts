@@ -24,7 +24,8 @@ export interface TeacherStoreState {
   /** Merges the given fields; a field given as undefined is removed. */
   setFilters: (filters: Partial<TeacherFilters>) => void;
   resetFilters: () => void;
-  selectAllTeachers: () => void;
+  /** Selects the teachers shown (`shown`, as the page filters them), else the store's own filtering. */
+  selectAllTeachers: (shown?: readonly TeacherRecord[]) => void;
   deselectAllTeachers: () => void;
   toggleTeacherSelection: (id: string) => void;
   setViewMode: (mode: TeacherViewMode) => void;
@@ -57,11 +58,9 @@ export const useTeacherStore = create<TeacherStoreState>()((set, get) => ({
       return { filters };
     }),
   resetFilters: () => set({ filters: { ...DEFAULT_TEACHER_FILTERS } }),
-  selectAllTeachers: () =>
+  selectAllTeachers: (shown) =>
     set({
-      selectedTeacherIds: get()
-        .getFilteredTeachers()
-        .map((t) => t.id),
+      selectedTeacherIds: (shown ?? get().getFilteredTeachers()).map((t) => t.id),
     }),
   deselectAllTeachers: () => set({ selectedTeacherIds: [] }),
   toggleTeacherSelection: (id) =>

@@ -165,10 +165,24 @@ describe('deleting teachers', () => {
     ['archive accepted', accepted({}), accepted({}), true, 0, undefined],
     ['archive refused, deletion accepted', refused(), accepted({}), true, 1, undefined],
     ['both refused', refused(), refused('Lié à des notes'), false, 1, 'Lié à des notes'],
+    [
+      'no answer to either',
+      'no answer',
+      'no answer',
+      false,
+      1,
+      'Service injoignable — vérifiez la connexion',
+    ],
   ])('%s', async (_label, archiveAnswer, deleteAnswer, done, deletions, alerted) => {
     const m = mutations({
-      archive: vi.fn(async () => archiveAnswer as MutationAnswer<Teacher>),
-      remove: vi.fn(async () => deleteAnswer as MutationAnswer<{ id: string }>),
+      archive: vi.fn(async () => {
+        if (archiveAnswer === 'no answer') throw new Error('Failed to fetch');
+        return archiveAnswer as MutationAnswer<Teacher>;
+      }),
+      remove: vi.fn(async () => {
+        if (deleteAnswer === 'no answer') throw new Error('Failed to fetch');
+        return deleteAnswer as MutationAnswer<{ id: string }>;
+      }),
     });
     const ctx = { mutations: m, alert: vi.fn(), refresh: vi.fn(async () => {}) };
     expect(await deleteTeacherWithArchive('t1', ctx)).toBe(done);

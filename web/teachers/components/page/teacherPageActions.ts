@@ -102,7 +102,7 @@ export function documentsNotSavedText(refused: ReadonlyArray<{ name: string; rea
 }
 
 /** Through the runner; a refusal's reason joins every message the service gave. */
-async function answerRequest<T>(send: () => Promise<MutationAnswer<T>>) {
+async function answerRequest<T>(send: () => Promise<MutationAnswer<T>>, fallback = SAVE_ERROR) {
   let given: MutationAnswer<T> | null = null;
   const outcome = await runRequest(async () => {
     const answer = await send();
@@ -113,7 +113,7 @@ async function answerRequest<T>(send: () => Promise<MutationAnswer<T>>) {
   const reason = outcome.ok
     ? null
     : answered && hasErrors(answered)
-      ? errorMessages(answered, SAVE_ERROR)
+      ? errorMessages(answered, fallback)
       : (outcome.message ?? outcome.reason);
   return { ...outcome, reason };
 }
@@ -182,24 +182,18 @@ export interface DeleteContext {
 
 /** Archives the teacher, else deletes it; true when one of the two was accepted. */
 export async function deleteTeacherWithArchive(id: string, ctx: DeleteContext): Promise<boolean> {
-  try {
-    const archived = await ctx.mutations.archive(id, true);
-    if (!hasErrors(archived)) {
-      await ctx.refresh();
-      return true;
-    }
-    const deleted = await ctx.mutations.remove(id, true);
-    if (!hasErrors(deleted)) {
-      await ctx.refresh();
-      return true;
-    }
-    ctx.alert(errorMessages(deleted, DELETE_ERROR));
-    return false;
-  } catch (error) {
-    const message = error instanceof Error ? error.message : '';
-    ctx.alert(message || DELETE_ERROR);
-    return false;
+  const archived = await answerRequest(() => ctx.mutations.archive(id, true), DELETE_ERROR);
+  if (archived.ok) {
+    await ctx.refresh();
+    return true;
   }
+  const deleted = await answerRequest(() => ctx.mutations.remove(id, true), DELETE_ERROR);
+  if (deleted.ok) {
+    await ctx.refresh();
+    return true;
+  }
+  ctx.alert(deleted.reason ?? DELETE_ERROR);
+  return false;
 }
 
 /** One request at a time, in selection order; the run goes on after a failure. */
@@ -207,13 +201,9 @@ export async function bulkDeleteTeachers(ids: readonly string[], mutations: Teac
   let successes = 0;
   let failures = 0;
   for (const id of ids) {
-    try {
-      if (!hasErrors(await mutations.archive(id, false))) successes += 1;
-      else if (!hasErrors(await mutations.remove(id, false))) successes += 1;
-      else failures += 1;
-    } catch {
-      failures += 1;
-    }
+    if ((await answerRequest(() => mutations.archive(id, false))).ok) successes += 1;
+    else if ((await answerRequest(() => mutations.remove(id, false))).ok) successes += 1;
+    else failures += 1;
   }
   return { successes, failures };
 }

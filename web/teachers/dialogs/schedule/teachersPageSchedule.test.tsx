@@ -12,6 +12,7 @@ import type { ReactNode } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { AuthContext, type AuthContextValue } from '../../../app/session/AuthContext';
 import { TeachersV2 } from '../../pages/TeachersV2';
+import { useTeacherStore } from '../../stores/teacherStore';
 
 vi.mock('../../../app/layout/MainLayout', () => ({
   MainLayout: ({ children }: { children: ReactNode }) => <>{children}</>,
@@ -191,7 +192,10 @@ async function openSchedule(lastName: string) {
   const card = (await screen.findAllByTestId('teacher-card')).find((c) => c.textContent?.includes(lastName));
   if (!card) throw new Error(`no card for ${lastName}`);
   await userEvent.click(within(card).getByRole('button', { name: "Voir l'emploi du temps" }));
-  return screen.findByTestId('teacher-schedule-view');
+  const view = await screen.findByTestId('teacher-schedule-view');
+  // The dialog fades in: its content is visible once the animation has begun.
+  await waitFor(() => expect(view).toBeVisible(), { timeout: 3000 });
+  return view;
 }
 
 const summary = (view: HTMLElement) => within(view).getByTestId('schedule-summary').textContent;
@@ -299,5 +303,29 @@ describe("the teachers page's timetable view", () => {
     await waitFor(() => expect(console.warn).toHaveBeenCalled());
     expect(within(view).queryByText(/Conflits détectés/)).toBeNull();
     expect(window.alert).not.toHaveBeenCalled();
+  });
+});
+
+describe("the teachers page's selection", () => {
+  it('"Sélectionner tout" under a subject filter selects the teachers shown, found by the subject\'s name', async () => {
+    const rows = PAGE_DATA.teachers.teachers;
+    const saved = { rows: [...rows], subjects: PAGE_DATA.subjects };
+    rows[0] = { ...rows[0], speciality: 'Physique' } as unknown as (typeof rows)[number];
+    (PAGE_DATA as { subjects: unknown[] }).subjects = [
+      { id: 's-phys', name: 'Physique', code: 'PHY', schoolId: 'sch-lumiere' },
+    ];
+    useTeacherStore.getState().setFilters({ subjectId: 's-phys' });
+    try {
+      renderPage(DEMO);
+      expect(await screen.findAllByTestId('teacher-card')).toHaveLength(1);
+      await userEvent.click(screen.getByRole('button', { name: 'Sélectionner tout' }));
+      expect(useTeacherStore.getState().selectedTeacherIds).toEqual(['tch-3']);
+      expect(screen.getByText('1 sélectionné(s)')).toBeInTheDocument();
+    } finally {
+      rows.splice(0, rows.length, ...saved.rows);
+      (PAGE_DATA as { subjects: unknown[] }).subjects = saved.subjects;
+      useTeacherStore.getState().resetFilters();
+      useTeacherStore.getState().deselectAllTeachers();
+    }
   });
 });
