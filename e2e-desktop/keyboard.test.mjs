@@ -176,6 +176,22 @@ test('enrols a pupil', async () => {
   await send('MWAMBA');
   await tabTo((f) => f.placeholder === 'Jean-Pierre', 'the first name');
   await send('Noé');
+  // Going on without the birth date: the field says why, in words a screen reader reads with it.
+  await tabTo(named('Suivant'), '"Suivant"');
+  await send(Key.ENTER);
+  await waitUntil(
+    () =>
+      driver.executeScript(() => {
+        const date = document.querySelector('[role="dialog"] input[type="date"]');
+        const ids = (date?.getAttribute('aria-describedby') ?? '').split(/\s+/).filter(Boolean);
+        return (
+          ids.map((id) => document.getElementById(id)?.textContent).join(' ') ===
+          'La date de naissance est requise'
+        );
+      }),
+    5000,
+    'the birth date described by its error',
+  );
   await tabTo((f) => f.name.startsWith('Date naissance'), 'the birth date');
   // The engine's date field takes day, month and year apart: the separators move on.
   await send('01/02/2016');

@@ -47,6 +47,7 @@ export const FastInput = memo(function FastInput({
   onBlur,
 }: FastInputProps) {
   const id = useId();
+  const errorId = `${id}-error`;
   const [value, setValue] = useState(defaultValue);
   const [shownDefault, setShownDefault] = useState(defaultValue);
   // A value changed from outside (restored draft, reset) replaces what is shown.
@@ -70,6 +71,7 @@ export const FastInput = memo(function FastInput({
         max={max}
         maxLength={maxLength}
         aria-invalid={error ? true : undefined}
+        aria-describedby={error ? errorId : undefined}
         onChange={(event) =>
           setValue(uppercaseWhileTyping ? event.target.value.toUpperCase() : event.target.value)
         }
@@ -85,7 +87,11 @@ export const FastInput = memo(function FastInput({
             : 'border-slate-300 focus:border-blue-500 focus:ring-blue-100 dark:border-slate-600'
         } ${disabled ? 'cursor-not-allowed opacity-50' : ''}`}
       />
-      {error && <p className="text-xs text-red-600">{error}</p>}
+      {error && (
+        <p id={errorId} role="alert" className="text-xs text-red-600">
+          {error}
+        </p>
+      )}
     </div>
   );
 });

@@ -23,6 +23,7 @@ export const FastSelect = memo(function FastSelect({
   onChange,
 }: FastSelectProps) {
   const id = useId();
+  const errorId = `${id}-error`;
   return (
     <div className="flex flex-col gap-1">
       <label htmlFor={id} className="text-xs font-medium text-slate-600 dark:text-slate-300">
@@ -34,6 +35,7 @@ export const FastSelect = memo(function FastSelect({
         value={value}
         disabled={disabled}
         aria-invalid={error ? true : undefined}
+        aria-describedby={error ? errorId : undefined}
         onChange={(event) => onChange(event.target.value)}
         className={`rounded-lg border bg-white px-3 py-2 text-sm outline-none focus:ring-2 dark:bg-slate-800 dark:text-slate-100 ${
           error
@@ -48,7 +50,11 @@ export const FastSelect = memo(function FastSelect({
           </option>
         ))}
       </select>
-      {error && <p className="text-xs text-red-600">{error}</p>}
+      {error && (
+        <p id={errorId} role="alert" className="text-xs text-red-600">
+          {error}
+        </p>
+      )}
     </div>
   );
 });
