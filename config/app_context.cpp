@@ -2,6 +2,7 @@
 
 #include "config/grants.hpp"
 #include "config/permissions.hpp"
+#include "lib/curl_url.hpp"
 
 #include <charconv>
 #include <stdexcept>
@@ -60,44 +61,30 @@ T required(Result<T> r, int line) {
 }  // namespace
 
 Result<Url> parse_absolute_url(std::string_view text) {
-  auto colon = text.find(':');
-  if (colon == std::string_view::npos || colon == 0) return err("relative URL without a base");
+  // A scheme starts with a letter; curl would take "1http:" for one.
+  const bool letter_first = !text.empty() && ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'));
+  if (!letter_first || text.find('\0') != std::string_view::npos) return err("relative URL without a base");
+  // The same parser the transfers use, so the address read here is the one they reach.
+  CurlUrl u;
+  switch (u.parse(text, CURLU_NON_SUPPORT_SCHEME)) {
+    case CURLUE_OK: break;
+    case CURLUE_OUT_OF_MEMORY: return err("out of memory");
+    case CURLUE_BAD_PORT_NUMBER: return err("invalid port number");
+    case CURLUE_NO_HOST: return err("empty host");
+    case CURLUE_BAD_HOSTNAME: return err("invalid international domain name");
+    default: return err("relative URL without a base");
+  }
   Url url;
-  url.scheme = std::string(text.substr(0, colon));
-  for (std::size_t i = 0; i < url.scheme.size(); ++i) {
-    char c = url.scheme[i];
-    bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!(alpha || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))))
-      return err("relative URL without a base");
-    if (c >= 'A' && c <= 'Z') url.scheme[i] = static_cast<char>(c - 'A' + 'a');
+  url.scheme = u.text(CURLUPART_SCHEME);
+  url.host = u.text(CURLUPART_HOST);
+  if (url.host.empty()) return err("empty host");
+  url.path = u.part(CURLUPART_PATH).value_or("/");
+  if (auto port = u.part(CURLUPART_PORT)) {
+    unsigned value = 0;
+    auto [p, ec] = std::from_chars(port->data(), port->data() + port->size(), value);
+    if (ec != std::errc() || p != port->data() + port->size() || value > 65535) return err("invalid port number");
+    url.port = static_cast<std::uint16_t>(value);
   }
-  std::string_view rest = text.substr(colon + 1);
-  if (rest.substr(0, 2) != "//") {
-    url.path = std::string(rest);
-    return url;
-  }
-  rest.remove_prefix(2);
-  auto end = rest.find_first_of("/?#");
-  std::string_view authority = rest.substr(0, end);
-  url.path = end == std::string_view::npos ? "/" : std::string(rest.substr(end));
-  if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-  auto port_sep = authority.rfind(':');
-  if (port_sep != std::string_view::npos && authority.find(']') == std::string_view::npos) {
-    auto port_text = authority.substr(port_sep + 1);
-    authority = authority.substr(0, port_sep);
-    if (!port_text.empty()) {
-      unsigned value = 0;
-      auto [p, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), value);
-      if (ec != std::errc() || p != port_text.data() + port_text.size() || value > 65535) return err("invalid port number");
-      url.port = static_cast<std::uint16_t>(value);
-    }
-  }
-  if (authority.empty()) return err("empty host");
-  for (char c : authority) {
-    if (c == ' ' || c == '<' || c == '>' || c == '%' || c == '\\' || c == '^' || c == '|')
-      return err("invalid international domain name");
-  }
-  url.host = std::string(authority);
   return url;
 }
 

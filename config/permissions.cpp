@@ -1,5 +1,7 @@
 #include "config/permissions.hpp"
 
+#include "lib/utf8.hpp"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,14 +30,6 @@ std::string dashed(std::string_view command) {
     if (c == '_') c = '-';
   }
   return s;
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
 }
 
 Json path_value(std::string text) { return Json{{"path", std::move(text)}}; }
@@ -194,7 +188,7 @@ Manifest fs_manifest() {
 
   const auto bases = words(kFsBases);
   for (const auto& d : bases) {
-    const std::string var = "$" + upper(d);
+    const std::string var = "$" + ascii_upper(d);
     insert_permission(m, scope_permission("scope-" + d, {path_value(var), path_value(var + "/*")}));
     insert_permission(m, scope_permission("scope-" + d + "-index", {path_value(var)}));
     insert_permission(m, scope_permission("scope-" + d + "-recursive", {path_value(var), path_value(var + "/**")}));

@@ -66,7 +66,4 @@ Result<std::string> read_template(const std::filesystem::path& dir, const std::s
 Result<PdfBytes> render_bulletin_pdf(AppHandle& app, const std::string& template_name, const std::string& data,
                                      CompiledPdfCache& cache = CompiledPdfCache::global());
 
-// RFC 4648 base64, standard alphabet, padded, no line breaks.
-std::string base64_encode(const PdfBytes& bytes);
-
 }  // namespace belvaren::bulletin

@@ -16,6 +16,7 @@
 #include "db/queries.hpp"
 #include "framework/paths.hpp"
 #include "framework/plugins/scope.hpp"
+#include "lib/curl_url.hpp"
 #include "lib/utf8.hpp"
 
 namespace belvaren::bounds {
@@ -25,18 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kDevServiceOrigin = "http://localhost:3000";
-
-struct UrlParts {
-  CURLU* h = curl_url();
-  ~UrlParts() { curl_url_cleanup(h); }
-  std::string get(CURLUPart part, unsigned flags = 0) const {
-    char* out = nullptr;
-    if (curl_url_get(h, part, &out, flags) != CURLUE_OK || !out) return {};
-    std::string s(out);
-    curl_free(out);
-    return s;
-  }
-};
 
 bool within(const fs::path& path, const fs::path& root) {
   auto [r, p] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
@@ -91,13 +80,13 @@ std::vector<std::string> allowed_origins(AppHandle& app) {
 
 std::optional<std::string> origin_of(std::string_view url) {
   if (url.empty() || url.find('\0') != std::string_view::npos) return std::nullopt;
-  UrlParts u;
-  if (!u.h || curl_url_set(u.h, CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) return std::nullopt;
-  std::string scheme = ascii_lower(u.get(CURLUPART_SCHEME));
+  CurlUrl u;
+  if (u.parse(url) != CURLUE_OK) return std::nullopt;
+  std::string scheme = ascii_lower(u.text(CURLUPART_SCHEME));
   if (scheme != "http" && scheme != "https") return std::nullopt;
-  std::string host = ascii_lower(u.get(CURLUPART_HOST));
+  std::string host = ascii_lower(u.text(CURLUPART_HOST));
   if (host.empty()) return std::nullopt;
-  std::string port = u.get(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  std::string port = u.text(CURLUPART_PORT, CURLU_DEFAULT_PORT);
   return scheme + "://" + host + ":" + port;
 }
 
@@ -162,9 +151,9 @@ bool environment_proxy() {
 }
 
 std::string AddressGuard::target_refusal(const std::string& url) const {
-  UrlParts u;
-  if (curl_url_set(u.h, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return "Address not allowed: the target is unknown";
-  std::string host = u.get(CURLUPART_HOST);
+  CurlUrl u;
+  if (u.parse(url) != CURLUE_OK) return "Address not allowed: the target is unknown";
+  std::string host = u.text(CURLUPART_HOST);
   if (classify_address(host) != AddressKind::Invalid) return address_refusal(host);
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
@@ -198,9 +187,9 @@ std::string AddressGuard::check_url(std::string_view url) const {
   if (allowed_origin(origin)) return {};
   if (mode_ == Mode::ServiceOnly) return service_only_refusal();
   if (!origin) return {};  // the client reports what is wrong with it
-  UrlParts u;
-  if (curl_url_set(u.h, CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) return {};
-  std::string host = u.get(CURLUPART_HOST);
+  CurlUrl u;
+  if (u.parse(url) != CURLUE_OK) return {};
+  std::string host = u.text(CURLUPART_HOST);
   if (classify_address(host) == AddressKind::Invalid) return {};  // a name: judged once it is resolved
   return address_refusal(host);
 }

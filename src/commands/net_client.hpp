@@ -39,7 +39,6 @@ void set_retry_sleeper(Sleeper sleeper);
 
 // "404 Not Found"; a code without a standard phrase gets "<unknown status code>".
 std::string status_text(long code);
-const char* reason_phrase(long code);  // nullptr when the code has none
 
 // Owns one easy handle and the header list set on it.
 class Easy {

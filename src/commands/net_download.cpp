@@ -18,6 +18,7 @@
 
 #include "commands/net_bounds.hpp"
 #include "commands/net_client.hpp"
+#include "lib/os_error.hpp"
 #include "db/cache_ops.hpp"
 #include "framework/downloads.hpp"
 #include "lib/siphash.hpp"
@@ -28,10 +29,6 @@ namespace belvaren::net {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string errno_text(int e) {
-  return std::generic_category().message(e);
-}
 
 // Text of the extension as the rule names it; nullopt when there is none.
 std::optional<std::string_view> url_extension(std::string_view url) {
@@ -92,23 +89,18 @@ std::string target_key(const std::string& target) {
   return ec ? target : abs.lexically_normal().string();
 }
 
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  ~Statement() { sqlite3_finalize(stmt); }
-};
-
 // Runs a statement whose outcome does not matter to the download.
 void run_ignored(sqlite3* db, const char* sql, const std::vector<std::optional<std::string>>& texts) {
-  Statement s;
-  if (sqlite3_prepare_v2(db, sql, -1, &s.stmt, nullptr) != SQLITE_OK) return;
+  auto s = db::prepare(db, sql);
+  if (!s) return;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const auto& t = texts[i];
     if (t)
-      sqlite3_bind_text(s.stmt, static_cast<int>(i + 1), t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(s->get(), static_cast<int>(i + 1), t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
     else
-      sqlite3_bind_null(s.stmt, static_cast<int>(i + 1));
+      sqlite3_bind_null(s->get(), static_cast<int>(i + 1));
   }
-  (void)sqlite3_step(s.stmt);
+  (void)sqlite3_step(s->get());
 }
 
 std::optional<std::string> now_text() {
@@ -130,16 +122,14 @@ Result<std::optional<Json>> look_up(db::DbState& state, const std::string& url) 
   return state.with_connection([&](sqlite3* db) -> Result<std::optional<Json>> {
     std::optional<std::pair<std::string, std::int64_t>> record;
     {
-      Statement s;
-      if (sqlite3_prepare_v2(db, "SELECT local_path, size_bytes FROM media_cache WHERE url = ?1", -1, &s.stmt,
-                             nullptr) != SQLITE_OK)
-        return err(db::last_error(db));
-      sqlite3_bind_text(s.stmt, 1, url.data(), static_cast<int>(url.size()), SQLITE_TRANSIENT);
-      if (sqlite3_step(s.stmt) == SQLITE_ROW && sqlite3_column_type(s.stmt, 0) == SQLITE_TEXT &&
-          sqlite3_column_type(s.stmt, 1) == SQLITE_INTEGER) {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
-        std::string path(text, static_cast<std::size_t>(sqlite3_column_bytes(s.stmt, 0)));
-        record.emplace(std::move(path), sqlite3_column_int64(s.stmt, 1));
+      auto s = db::prepare(db, "SELECT local_path, size_bytes FROM media_cache WHERE url = ?1");
+      if (!s) return err(s.error());
+      sqlite3_bind_text(s->get(), 1, url.data(), static_cast<int>(url.size()), SQLITE_TRANSIENT);
+      if (sqlite3_step(s->get()) == SQLITE_ROW && sqlite3_column_type(s->get(), 0) == SQLITE_TEXT &&
+          sqlite3_column_type(s->get(), 1) == SQLITE_INTEGER) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s->get(), 0));
+        std::string path(text, static_cast<std::size_t>(sqlite3_column_bytes(s->get(), 0)));
+        record.emplace(std::move(path), sqlite3_column_int64(s->get(), 1));
       }
     }
     if (!record) return std::optional<Json>();
@@ -197,7 +187,7 @@ struct Sink {
     // Never through a link planted at the partial file's name.
     fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
-      fatal = "Failed to create temp file: " + errno_text(errno);
+      fatal = "Failed to create temp file: " + errno_message(errno);
       return false;
     }
     curl_off_t length = -1;
@@ -212,7 +202,7 @@ struct Sink {
       ssize_t r = ::write(fd, data + done, len - done);
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) {
-        fatal = "Write error: " + errno_text(errno);
+        fatal = "Write error: " + errno_message(errno);
         return false;
       }
       done += static_cast<std::size_t>(r);
@@ -262,7 +252,7 @@ struct Sink {
     int rc = ::close(fd);
     fd = -1;
     if (rc != 0) {
-      fatal = "Flush error: " + errno_text(errno);
+      fatal = "Flush error: " + errno_message(errno);
       return false;
     }
     return true;
@@ -407,21 +397,19 @@ Result<Json> download_file(AppHandle& app, db::DbState& state, const std::string
   auto now = now_text();
   auto recorded = state.with_connection([&](sqlite3* db) -> Status {
     if (!now) return ok_status();
-    Statement s;
-    if (sqlite3_prepare_v2(db,
-                           "INSERT OR REPLACE INTO media_cache (url, local_path, size_bytes, mime_type, "
-                           "last_accessed_at, created_at)\n                         VALUES (?1, ?2, ?3, ?4, ?5, ?5)",
-                           -1, &s.stmt, nullptr) != SQLITE_OK)
-      return ok_status();
-    sqlite3_bind_text(s.stmt, 1, url.data(), static_cast<int>(url.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(s.stmt, 2, target.data(), static_cast<int>(target.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(s.stmt, 3, static_cast<sqlite3_int64>(size));
+    auto s = db::prepare(db,
+                         "INSERT OR REPLACE INTO media_cache (url, local_path, size_bytes, mime_type, "
+                         "last_accessed_at, created_at)\n                         VALUES (?1, ?2, ?3, ?4, ?5, ?5)");
+    if (!s) return ok_status();
+    sqlite3_bind_text(s->get(), 1, url.data(), static_cast<int>(url.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s->get(), 2, target.data(), static_cast<int>(target.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s->get(), 3, static_cast<sqlite3_int64>(size));
     if (mime_value)
-      sqlite3_bind_text(s.stmt, 4, mime_value->data(), static_cast<int>(mime_value->size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(s->get(), 4, mime_value->data(), static_cast<int>(mime_value->size()), SQLITE_TRANSIENT);
     else
-      sqlite3_bind_null(s.stmt, 4);
-    sqlite3_bind_text(s.stmt, 5, now->data(), static_cast<int>(now->size()), SQLITE_TRANSIENT);
-    (void)sqlite3_step(s.stmt);
+      sqlite3_bind_null(s->get(), 4);
+    sqlite3_bind_text(s->get(), 5, now->data(), static_cast<int>(now->size()), SQLITE_TRANSIENT);
+    (void)sqlite3_step(s->get());
     return ok_status();
   });
   if (!recorded) return std::move(recorded).take_error();

@@ -15,15 +15,13 @@
 
 #include "commands/net_bounds.hpp"
 #include "commands/net_client.hpp"
+#include "lib/os_error.hpp"
+#include "lib/path_text.hpp"
 #include "media/mime.hpp"
 
 namespace belvaren::net {
 
 namespace {
-
-std::string errno_text(int e) {
-  return std::generic_category().message(e);
-}
 
 class FileHandle {
  public:
@@ -82,7 +80,7 @@ struct FileSource {
       ssize_t r = ::pread(fd, piece.data() + got, len - got, static_cast<off_t>(next_offset + got));
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) {
-        error = "failed to read the file: " + errno_text(errno);
+        error = "failed to read the file: " + errno_message(errno);
         return false;
       }
       if (r == 0) {
@@ -162,15 +160,7 @@ std::int64_t unix_millis() {
 }  // namespace
 
 std::string upload_file_name(std::string_view path) {
-  std::string_view last;
-  std::size_t i = 0;
-  while (i <= path.size()) {
-    std::size_t j = path.find_first_of("/\\", i);
-    if (j == std::string_view::npos) j = path.size();
-    std::string_view part = path.substr(i, j - i);
-    if (!part.empty() && part != ".") last = part;
-    i = j + 1;
-  }
+  std::string_view last = last_path_component(path);
   if (last.empty() || last == "..") return "upload";
   return std::string(last);
 }
@@ -203,10 +193,10 @@ Result<Json> upload_file(AppHandle& app, const std::string& local_path, const st
   if (!readable) return read_failure(readable.error());
   // Non-blocking open: a FIFO must not hold the call before it is refused.
   FileHandle file(::open(readable->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (file.get() < 0) return read_failure(errno_text(errno));
+  if (file.get() < 0) return read_failure(errno_message(errno));
   struct stat st {};
-  if (::fstat(file.get(), &st) != 0) return read_failure(errno_text(errno));
-  if (S_ISDIR(st.st_mode)) return read_failure(errno_text(EISDIR));
+  if (::fstat(file.get(), &st) != 0) return read_failure(errno_message(errno));
+  if (S_ISDIR(st.st_mode)) return read_failure(errno_message(EISDIR));
   if (!S_ISREG(st.st_mode)) return read_failure(bounds::kNotRegular);
   const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
   if (size == 0) return err("Cannot upload empty file");

@@ -12,36 +12,6 @@ namespace belvaren::db {
 
 namespace {
 
-class Statement {
- public:
-  Statement() = default;
-  explicit Statement(sqlite3_stmt* s) : stmt_(s) {}
-  Statement(Statement&& o) noexcept : stmt_(std::exchange(o.stmt_, nullptr)) {}
-  Statement& operator=(Statement&& o) noexcept {
-    if (this != &o) {
-      sqlite3_finalize(stmt_);
-      stmt_ = std::exchange(o.stmt_, nullptr);
-    }
-    return *this;
-  }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  ~Statement() { sqlite3_finalize(stmt_); }
-  sqlite3_stmt* get() const { return stmt_; }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
-Result<Statement> prepare(sqlite3* db, std::string_view sql) {
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(raw);
-    return err(last_error(db));
-  }
-  return Statement(raw);
-}
-
 Status check_bind(sqlite3* db, int rc) {
   if (rc != SQLITE_OK) return err(last_error(db));
   return ok_status();

@@ -16,18 +16,15 @@ namespace {
 Status run_batch(sqlite3* db, const char* sql) {
   const char* tail = sql;
   while (tail && *tail) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, tail, -1, &stmt, &tail) != SQLITE_OK) return err(last_error(db));
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, tail, -1, &raw, &tail);
+    Statement stmt(raw);
+    if (prepared != SQLITE_OK) return err(last_error(db));
     if (!stmt) continue;  // whitespace or comment
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) {
-      std::string msg = last_error(db);
-      sqlite3_finalize(stmt);
-      return err(msg);
-    }
-    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return err(last_error(db));
   }
   return ok_status();
 }
@@ -126,15 +123,22 @@ constexpr const char* kSchema[] = {
 
 }  // namespace
 
+Result<Statement> prepare(sqlite3* db, std::string_view sql) {
+  sqlite3_stmt* raw = nullptr;
+  const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+  Statement stmt(raw);
+  if (rc != SQLITE_OK) return err(last_error(db));
+  return stmt;
+}
+
 Status check_foreign_keys(sqlite3* db) {
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA foreign_keys", -1, &stmt, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(stmt);
-    return err(kForeignKeysOff + (": " + last_error(db)));
-  }
+  sqlite3_stmt* raw = nullptr;
+  const int prepared = sqlite3_prepare_v2(db, "PRAGMA foreign_keys", -1, &raw, nullptr);
+  Statement stmt(raw);
+  if (prepared != SQLITE_OK) return err(kForeignKeysOff + (": " + last_error(db)));
   // A library built without foreign-key support answers no row at all.
-  const bool on = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 1;
-  sqlite3_finalize(stmt);
+  const bool on = sqlite3_step(stmt.get()) == SQLITE_ROW && sqlite3_column_int(stmt.get(), 0) == 1;
+  stmt.reset();
   if (!on) return err(kForeignKeysOff);
   return ok_status();
 }

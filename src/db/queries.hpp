@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 
@@ -22,6 +23,15 @@ struct ConnectionCloser {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+// A prepared statement, finalized once whatever path leaves its scope.
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// One statement of `sql`; the error is the connection's last message.
+Result<Statement> prepare(sqlite3* db, std::string_view sql);
 
 // Read-write, created when missing, URI names, no SQLite mutex (DbState is the guard),
 // extended codes, 5 s busy timeout, then the three pragmas; foreign keys on.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lib/decode.hpp"
+#include "lib/utf8.hpp"
 
 namespace belvaren::db {
 
@@ -425,34 +426,10 @@ Error conversion_error(int type, int col, const std::string& message) {
 }
 
 // Offset of the first byte that does not start a well-formed UTF-8 sequence, or npos.
-std::size_t utf8_error_at(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return i;
-    std::uint32_t cp = c & (0x7f >> len);
-    for (std::size_t k = 1; k < len; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc >> 6) != 2) return i;
-      cp = (cp << 6) | (cc & 0x3f);
-    }
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10ffff)) ||
-        (cp >= 0xd800 && cp <= 0xdfff))
-      return i;
-    i += len;
-  }
-  return std::string_view::npos;
-}
-
 Result<std::string> read_text(sqlite3_stmt* stmt, int col) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
   std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)));
-  if (auto at = utf8_error_at(text); at != std::string_view::npos)
+  if (auto at = utf8_invalid_at(text); at != std::string_view::npos)
     return conversion_error(SQLITE_TEXT, col, "invalid UTF-8 at byte " + std::to_string(at));
   return std::string(text);
 }

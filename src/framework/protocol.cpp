@@ -1,5 +1,7 @@
 #include "framework/protocol.hpp"
 
+#include "lib/utf8.hpp"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -9,13 +11,6 @@ namespace belvaren {
 namespace {
 
 constexpr std::string_view kSpaces = " \t\r\n";
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -69,7 +64,7 @@ std::string_view content_type_for(std::string_view key) {
   const std::size_t dot = key.rfind('.');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
     return "application/octet-stream";
-  const std::string ext = lower(key.substr(dot + 1));
+  const std::string ext = ascii_lower(key.substr(dot + 1));
   for (const auto& [e, type] : kTypes)
     if (e == ext) return type;
   return "application/octet-stream";
@@ -110,7 +105,7 @@ std::vector<Directive> parse_policy(std::string_view policy) {
 
 Directive* find_directive(std::vector<Directive>& ds, std::string_view name) {
   for (Directive& d : ds)
-    if (lower(d.name) == name) return &d;
+    if (ascii_lower(d.name) == name) return &d;
   return nullptr;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,7 +8,12 @@ namespace belvaren {
 // Well-formed UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
 bool valid_utf8(std::string_view s);
 
-// A to Z folded to a to z, every other byte kept: the same under every locale.
+// Where the first ill-formed sequence starts; npos when the text is well formed.
+std::size_t utf8_invalid_at(std::string_view s);
+
+// A to Z folded to a to z (ascii_upper: the other way), every other byte kept:
+// the same under every locale.
 std::string ascii_lower(std::string_view s);
+std::string ascii_upper(std::string_view s);
 
 }  // namespace belvaren

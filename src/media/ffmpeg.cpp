@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lib/unique_fd.hpp"
 #include "media/tempfile.hpp"
 
 extern char** environ;
@@ -69,15 +70,6 @@ class LineSink {
  private:
   FfmpegOutcome& out_;
   std::string line_;
-};
-
-struct Fd {
-  int fd = -1;
-  ~Fd() { reset(); }
-  void reset() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
 };
 
 }  // namespace
@@ -142,16 +134,16 @@ Result<FfmpegOutcome> FfmpegCommand::run() {
   for (auto& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  Fd in_null, out_r, out_w, err_r, err_w;
-  in_null.fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  UniqueFd in_null, out_r, out_w, err_r, err_w;
+  in_null.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
   int p[2];
-  if (in_null.fd < 0) return err(os_error_text(errno));
+  if (in_null.get() < 0) return err(os_error_text(errno));
   if (::pipe2(p, O_CLOEXEC) != 0) return err(os_error_text(errno));
-  out_r.fd = p[0];
-  out_w.fd = p[1];
+  out_r.reset(p[0]);
+  out_w.reset(p[1]);
   if (::pipe2(p, O_CLOEXEC) != 0) return err(os_error_text(errno));
-  err_r.fd = p[0];
-  err_w.fd = p[1];
+  err_r.reset(p[0]);
+  err_w.reset(p[1]);
 
   // Spawned by hand rather than with posix_spawn: the child asks the kernel
   // for SIGKILL when the thread that started it ends, so an encode never
@@ -159,15 +151,15 @@ Result<FfmpegOutcome> FfmpegCommand::run() {
   // async-signal-safe calls run between fork and exec.
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return err(os_error_text(errno));
-  Fd report_r, report_w;
-  report_r.fd = report[0];
-  report_w.fd = report[1];
+  UniqueFd report_r, report_w;
+  report_r.reset(report[0]);
+  report_w.reset(report[1]);
   const pid_t parent = ::getpid();
   pid_t pid = ::fork();
   if (pid < 0) return err(os_error_text(errno));
   if (pid == 0) {
     auto fail = [&](int code) {
-      ssize_t ignored = ::write(report_w.fd, &code, sizeof code);
+      ssize_t ignored = ::write(report_w.get(), &code, sizeof code);
       (void)ignored;
       ::_exit(127);
     };
@@ -181,13 +173,13 @@ Result<FfmpegOutcome> FfmpegCommand::run() {
     sigset_t none;
     sigemptyset(&none);
     ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
-    if (::dup2(in_null.fd, 0) < 0 || ::dup2(out_w.fd, 1) < 0 || ::dup2(err_w.fd, 2) < 0) fail(errno);
+    if (::dup2(in_null.get(), 0) < 0 || ::dup2(out_w.get(), 1) < 0 || ::dup2(err_w.get(), 2) < 0) fail(errno);
     // Nothing of ours beyond the three streams and the report pipe reaches
     // the child, whatever other code forgot to mark close-on-exec.
-    const unsigned keep = static_cast<unsigned>(report_w.fd);
+    const unsigned keep = static_cast<unsigned>(report_w.get());
     if ((keep > 3 && ::close_range(3, keep - 1, 0) != 0) || ::close_range(keep + 1, ~0u, 0) != 0)
       for (int fd = 3; fd < 65536; ++fd)
-        if (fd != report_w.fd) ::close(fd);
+        if (fd != report_w.get()) ::close(fd);
     ::execve(argv[0], argv.data(), environ);
     fail(errno);
   }
@@ -195,7 +187,7 @@ Result<FfmpegOutcome> FfmpegCommand::run() {
   int exec_error = 0;
   ssize_t got;
   do {
-    got = ::read(report_r.fd, &exec_error, sizeof exec_error);
+    got = ::read(report_r.get(), &exec_error, sizeof exec_error);
   } while (got < 0 && errno == EINTR);
   if (got == static_cast<ssize_t>(sizeof exec_error)) {
     int status = 0;
@@ -225,11 +217,11 @@ Result<FfmpegOutcome> FfmpegCommand::run() {
     int out_slot = -1, err_slot = -1;
     if (out_open) {
       out_slot = static_cast<int>(n);
-      fds[n++] = {out_r.fd, POLLIN, 0};
+      fds[n++] = {out_r.get(), POLLIN, 0};
     }
     if (err_open) {
       err_slot = static_cast<int>(n);
-      fds[n++] = {err_r.fd, POLLIN, 0};
+      fds[n++] = {err_r.get(), POLLIN, 0};
     }
     int ready = ::poll(fds, n, static_cast<int>(std::min<long long>(left.count(), 60'000)));
     if (ready == 0) continue;
@@ -238,9 +230,9 @@ Result<FfmpegOutcome> FfmpegCommand::run() {
       outcome.launcher_errors.push_back("reading FFmpeg's output failed: " + os_error_text(errno));
       break;
     }
-    auto drain = [&](int slot, Fd& fd, bool& open, bool is_err) {
+    auto drain = [&](int slot, UniqueFd& fd, bool& open, bool is_err) {
       if (slot < 0 || !(fds[slot].revents & (POLLIN | POLLHUP | POLLERR))) return;
-      ssize_t got = ::read(fd.fd, buf, sizeof buf);
+      ssize_t got = ::read(fd.get(), buf, sizeof buf);
       if (got > 0) {
         if (is_err) lines.feed(buf, static_cast<std::size_t>(got));
         return;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "lib/os_error.hpp"
 #include "lib/utf8.hpp"
 #include "media/bmp.hpp"
 
@@ -443,7 +444,7 @@ Result<std::pair<std::uint32_t, std::uint32_t>> read_dimensions_by_extension(con
   if (kind == Kind::None) return err("no image reader for the extension \"" + ext + "\"");
 
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return err(std::string(std::strerror(errno)) + " (os error " + std::to_string(errno) + ")");
+  if (fd < 0) return err(os_error_text(errno));
   if (kind == Kind::Bmp) {
     std::array<std::uint8_t, 256> head{};
     ssize_t n = ::read(fd, head.data(), head.size());

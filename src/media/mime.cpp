@@ -1,24 +1,11 @@
 #include "media/mime.hpp"
 
+#include "lib/path_text.hpp"
+#include "lib/utf8.hpp"
 
 namespace belvaren::media {
 
 namespace {
-
-// Last component of the path, '/' and '\' both separating; "." components
-// are skipped, ".." is kept (and has no extension).
-std::string_view file_name(std::string_view path) {
-  std::string_view last;
-  std::size_t i = 0;
-  while (i <= path.size()) {
-    std::size_t j = path.find_first_of("/\\", i);
-    if (j == std::string_view::npos) j = path.size();
-    std::string_view part = path.substr(i, j - i);
-    if (!part.empty() && part != ".") last = part;
-    i = j + 1;
-  }
-  return last;
-}
 
 // Lower-cased the same under every locale (the locale's rules would turn
 // "GIF" into "gıf" under a Turkish one): ASCII letters fold, and of the
@@ -27,24 +14,15 @@ std::string_view file_name(std::string_view path) {
 // Unicode lower-casing would.
 std::string lower(std::string_view text) {
   static constexpr std::string_view kKelvin = "\xE2\x84\xAA";
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.substr(i, kKelvin.size()) == kKelvin) {
-      out.push_back('k');
-      i += kKelvin.size() - 1;
-      continue;
-    }
-    char c = text[i];
-    out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  }
+  std::string out = ascii_lower(text);
+  for (auto at = out.find(kKelvin); at != std::string::npos; at = out.find(kKelvin, at + 1)) out.replace(at, kKelvin.size(), "k");
   return out;
 }
 
 }  // namespace
 
 std::string mime_type_for_path(std::string_view path) {
-  std::string_view name = file_name(path);
+  std::string_view name = last_path_component(path);
   std::string ext;
   if (!name.empty() && name != "..") {
     std::size_t dot = name.rfind('.');

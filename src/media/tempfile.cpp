@@ -10,10 +10,6 @@
 
 namespace belvaren::media {
 
-std::string os_error_text(int errnum) {
-  return std::string(std::strerror(errnum)) + " (os error " + std::to_string(errnum) + ")";
-}
-
 namespace {
 
 std::string random_part() {

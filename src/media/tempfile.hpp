@@ -8,11 +8,9 @@
 #include <string_view>
 
 #include "framework/result.hpp"
+#include "lib/os_error.hpp"
 
 namespace belvaren::media {
-
-// "No such file or directory (os error 2)".
-std::string os_error_text(int errnum);
 
 class TempFile {
  public:

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "commands/bulletin.hpp"
+#include "lib/base64.hpp"
 #include "framework/typesetter.hpp"
 #include "support/test_app.hpp"
 
@@ -141,8 +142,8 @@ TEST_F(BulletinCommands, EncodesEveryLengthAsPaddedBase64AndByteArrays) {
     ASSERT_TRUE(array.ok) << array.error();
     EXPECT_EQ(bytes_of(array.value), pdf) << n;
   }
-  EXPECT_EQ(bulletin::base64_encode(Bytes{0xfb, 0xff}), "+/8=");
-  EXPECT_EQ(bulletin::base64_encode(Bytes{'M', 'a', 'n'}), "TWFu");
+  EXPECT_EQ(base64_encode(Bytes{0xfb, 0xff}), "+/8=");
+  EXPECT_EQ(base64_encode(Bytes{'M', 'a', 'n'}), "TWFu");
 }
 
 TEST_F(BulletinCommands, FailuresAreAnsweredUnchangedAndNeverCached) {

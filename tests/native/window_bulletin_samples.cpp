@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "commands/bulletin.hpp"
+#include "lib/base64.hpp"
 #include "framework/gtk/typesetter.hpp"
 #include "support/bulletin_support.hpp"
 #include "support/test_app.hpp"
@@ -190,7 +191,7 @@ TEST_F(BulletinSamples, PreviewAndGenerateAnswerTheSamePdf) {
   Bytes bytes = bytes_of(generate.value);
   const std::string b64 = preview.value.get<std::string>();
   EXPECT_EQ(b64.size(), 4 * ((bytes.size() + 2) / 3));
-  EXPECT_EQ(b64, bulletin::base64_encode(bytes));
+  EXPECT_EQ(b64, base64_encode(bytes));
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
 }
 

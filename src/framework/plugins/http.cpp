@@ -27,6 +27,9 @@
 #include "framework/plugin.hpp"
 #include "framework/plugins/args.hpp"
 #include "framework/plugins/scope.hpp"
+#include "lib/base64.hpp"
+#include "lib/curl_url.hpp"
+#include "lib/http_status.hpp"
 #include "lib/utf8.hpp"
 
 namespace belvaren {
@@ -48,71 +51,6 @@ constexpr auto kReadStall = std::chrono::milliseconds(120'000);
 // a thread, so the application's own blocking work always finds threads.
 constexpr std::size_t kMaxActiveTransfers = 32;
 constexpr std::size_t kMaxQueuedTransfers = 1024;
-
-std::string base64(std::string_view bytes) {
-  static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                 static_cast<unsigned char>(bytes[i + 2]);
-    out += table[(v >> 18) & 63];
-    out += table[(v >> 12) & 63];
-    out += table[(v >> 6) & 63];
-    out += table[v & 63];
-  }
-  if (i < bytes.size()) {
-    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += table[(v >> 18) & 63];
-    out += table[(v >> 12) & 63];
-    out += i + 1 < bytes.size() ? table[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
-const char* canonical_reason(long status) {
-  switch (status) {
-    case 100: return "Continue";
-    case 101: return "Switching Protocols";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 203: return "Non Authoritative Information";
-    case 204: return "No Content";
-    case 205: return "Reset Content";
-    case 206: return "Partial Content";
-    case 300: return "Multiple Choices";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 406: return "Not Acceptable";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 410: return "Gone";
-    case 413: return "Payload Too Large";
-    case 415: return "Unsupported Media Type";
-    case 416: return "Range Not Satisfiable";
-    case 422: return "Unprocessable Entity";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "";
-  }
-}
 
 bool is_token(std::string_view s) {
   if (s.empty()) return false;
@@ -138,18 +76,6 @@ std::string trim(std::string_view s) {
   return std::string(s);
 }
 
-struct CurlUrl {
-  CURLU* h = curl_url();
-  ~CurlUrl() { curl_url_cleanup(h); }
-  std::optional<std::string> part(CURLUPart what, unsigned flags = 0) const {
-    char* out = nullptr;
-    if (curl_url_get(h, what, &out, flags) != CURLUE_OK || !out) return std::nullopt;
-    std::string s(out);
-    curl_free(out);
-    return s;
-  }
-};
-
 // The address as the transfer will use it (no fragment), and the form the
 // scope patterns are matched against (no user information), both from the
 // same parse the transfer uses.
@@ -160,10 +86,10 @@ struct ParsedUrl {
 
 Result<ParsedUrl> parse_url(const std::string& text) {
   CurlUrl u;
-  if (!u.h) return err("out of memory");
-  if (auto rc = curl_url_set(u.h, CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME); rc != CURLUE_OK)
+  if (!u) return err("out of memory");
+  if (auto rc = u.parse(text, CURLU_NON_SUPPORT_SCHEME); rc != CURLUE_OK)
     return err(std::string("invalid url ") + text + ": " + curl_url_strerror(rc));
-  curl_url_set(u.h, CURLUPART_FRAGMENT, nullptr, 0);
+  u.clear(CURLUPART_FRAGMENT);
   auto scheme = u.part(CURLUPART_SCHEME);
   auto host = u.part(CURLUPART_HOST);
   if (!scheme || !host) return err("invalid url " + text + ": no host");
@@ -199,10 +125,7 @@ Result<Request> read_request(const ResolvedScope& scope, Args& args) {
   r.url = url->get<std::string>();
   if (auto m = config->find("method"); m != config->end() && !m->is_null()) {
     if (!m->is_string() || !is_token(m->get<std::string>())) return err("invalid HTTP method");
-    r.method = m->get<std::string>();
-    for (char& c : r.method) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    r.method = ascii_upper(m->get<std::string>());
   }
   if (auto h = config->find("headers"); h != config->end() && !h->is_null()) {
     auto add = [&](const Json& name, const Json& value) -> Status {
@@ -342,7 +265,7 @@ struct Settle {
 Json take_chunk(Transfer& t) {
   std::size_t n = std::min(kChunk, t.buffer.size());
   Json out = Json::object();
-  out["data"] = base64(std::string_view(t.buffer).substr(0, n));
+  out["data"] = base64_encode(std::string_view(t.buffer).substr(0, n));
   t.buffer.erase(0, n);
   out["done"] = t.finished && !t.error && t.buffer.empty();
   t.room.notify_all();
@@ -357,7 +280,9 @@ void publish(Transfer& t, long status) {
   for (const auto& [n, v] : t.headers) headers.push_back(Json::array({n, v}));
   t.response = Json::object();
   t.response["status"] = status;
-  t.response["statusText"] = t.reason.empty() ? std::string(canonical_reason(status)) : t.reason;
+  // HTTP/2 answers carry no reason phrase: the standard one stands in.
+  const char* standard = http_reason_phrase(status);
+  t.response["statusText"] = !t.reason.empty() ? t.reason : std::string(standard ? standard : "");
   t.response["url"] = effective ? std::string(effective) : std::string();
   t.response["headers"] = std::move(headers);
   t.response["rid"] = t.response_rid;
@@ -451,8 +376,8 @@ void fail(Transfer& t, std::string message) {
 
 bool same_origin(const std::string& a, const std::string& b) {
   CurlUrl x, y;
-  if (curl_url_set(x.h, CURLUPART_URL, a.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return false;
-  if (curl_url_set(y.h, CURLUPART_URL, b.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return false;
+  if (x.parse(a, CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return false;
+  if (y.parse(b, CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return false;
   return x.part(CURLUPART_SCHEME) == y.part(CURLUPART_SCHEME) && x.part(CURLUPART_HOST) == y.part(CURLUPART_HOST) &&
          x.part(CURLUPART_PORT, CURLU_DEFAULT_PORT) == y.part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
 }

@@ -1,5 +1,7 @@
 #include "framework/plugins/launcher.hpp"
 
+#include "lib/utf8.hpp"
+
 #include <gio/gio.h>
 
 namespace belvaren::plugins {
@@ -81,13 +83,13 @@ std::optional<std::string> external_url(std::string_view url) {
   }
   auto colon = url.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  std::string normal(url);
   for (std::size_t i = 0; i < colon; ++i) {
-    char c = normal[i];
+    char c = url[i];
     bool ok = is_alpha(c) || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
     if (!ok) return std::nullopt;
-    if (c >= 'A' && c <= 'Z') normal[i] = static_cast<char>(c - 'A' + 'a');
   }
+  // Only the scheme is case-blind.
+  const std::string normal = ascii_lower(url.substr(0, colon)) + std::string(url.substr(colon));
   std::string_view scheme(normal.data(), colon);
   std::string_view rest = std::string_view(normal).substr(colon + 1);
   if (scheme == "http" || scheme == "https") {
