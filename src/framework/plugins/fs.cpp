@@ -22,6 +22,8 @@
 #include "framework/plugin.hpp"
 #include "framework/plugins/args.hpp"
 #include "framework/plugins/scope.hpp"
+#include "lib/os_error.hpp"
+#include "lib/unique_fd.hpp"
 #include "lib/utf8.hpp"
 
 namespace belvaren {
@@ -33,10 +35,8 @@ using plugins::Args;
 
 constexpr std::size_t kMaxLineReaders = 64;
 
-std::string os_error(int code) { return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"; }
-
 Error failed(const char* what, const fs::path& p, int code) {
-  return err(std::string("failed to ") + what + " at path: " + p.string() + " with error: " + os_error(code));
+  return err(std::string("failed to ") + what + " at path: " + p.string() + " with error: " + os_error_text(code));
 }
 
 Error failed(const char* what, const fs::path& p, const std::error_code& ec) { return failed(what, p, ec.value()); }
@@ -122,20 +122,10 @@ Json file_info(const struct stat& st) {
 constexpr std::uint64_t kMaxReadFileBytes = 16ull << 20;
 constexpr std::uint64_t kMaxReadTextBytes = 64ull << 20;
 
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int release() {
-    int f = fd;
-    fd = -1;
-    return f;
-  }
-};
+Error too_large(const fs::path& p, std::uint64_t limit) {
+  return err("failed to read file at path: " + p.string() + " with error: the file is larger than the " +
+             std::to_string(limit) + " bytes one read may return");
+}
 
 Error not_regular(const fs::path& p) {
   return err("failed to open file at path: " + p.string() + " with error: not a regular file");
@@ -144,32 +134,30 @@ Error not_regular(const fs::path& p) {
 // Opens a regular file for reading. Non-blocking, so a FIFO or a device is
 // refused at once instead of holding a thread until a writer appears.
 Result<int> open_regular(const fs::path& p) {
-  Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.fd < 0) return failed("open file", p, errno);
+  UniqueFd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) return failed("open file", p, errno);
   struct stat st {};
-  if (::fstat(fd.fd, &st) != 0) return failed("open file", p, errno);
+  if (::fstat(fd.get(), &st) != 0) return failed("open file", p, errno);
   if (S_ISDIR(st.st_mode)) return failed("open file", p, EISDIR);
   if (!S_ISREG(st.st_mode)) return not_regular(p);
-  ::fcntl(fd.fd, F_SETFL, ::fcntl(fd.fd, F_GETFL) & ~O_NONBLOCK);
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   return fd.release();
 }
 
 Result<std::string> read_all(const fs::path& p, std::uint64_t limit) {
   auto opened = open_regular(p);
   if (!opened) return err(opened.error());
-  Fd fd(*opened);
+  UniqueFd fd(*opened);
   std::string data;
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd.fd, buf, sizeof buf);
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       return failed("read file", p, errno);
     }
     if (n == 0) break;
-    if (data.size() + static_cast<std::size_t>(n) > limit)
-      return err("failed to read file at path: " + p.string() + " with error: the file is larger than the " +
-                 std::to_string(limit) + " bytes one read may return");
+    if (data.size() + static_cast<std::size_t>(n) > limit) return too_large(p, limit);
     data.append(buf, static_cast<std::size_t>(n));
   }
   return data;
@@ -192,12 +180,12 @@ Result<int> open_for_write(const fs::path& p, const Json* options) {
   else if (*create) flags |= O_CREAT;
   // Permission bits only: a page never makes a set-user-id, set-group-id or sticky file.
   mode_t m = *mode ? static_cast<mode_t>(**mode & 0777) : 0666;
-  Fd fd(::open(p.c_str(), flags, m));
-  if (fd.fd < 0) return failed("open file", p, errno);
+  UniqueFd fd(::open(p.c_str(), flags, m));
+  if (!fd) return failed("open file", p, errno);
   struct stat st {};
-  if (::fstat(fd.fd, &st) != 0) return failed("open file", p, errno);
+  if (::fstat(fd.get(), &st) != 0) return failed("open file", p, errno);
   if (!S_ISREG(st.st_mode)) return not_regular(p);
-  ::fcntl(fd.fd, F_SETFL, ::fcntl(fd.fd, F_GETFL) & ~O_NONBLOCK);
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   return fd.release();
 }
 
@@ -217,8 +205,8 @@ Status write_all(int fd, const fs::path& p, std::string_view data) {
 Status write_bytes(const fs::path& p, std::string_view data, const Json* options) {
   auto opened = open_for_write(p, options);
   if (!opened) return err(opened.error());
-  Fd fd(*opened);
-  if (auto w = write_all(fd.fd, p, data); !w) return w;
+  UniqueFd fd(*opened);
+  if (auto w = write_all(fd.get(), p, data); !w) return w;
   if (::close(fd.release()) != 0) return failed("write file", p, errno);
   return ok_status();
 }
@@ -227,23 +215,23 @@ Status write_bytes(const fs::path& p, std::string_view data, const Json* options
 Status copy_bytes(const fs::path& from, const fs::path& to) {
   auto in = open_regular(from);
   if (!in) return err(in.error());
-  Fd src(*in);
+  UniqueFd src(*in);
   struct stat a {}, b {};
   // Onto itself: truncating the target would empty the source.
-  if (::fstat(src.fd, &a) == 0 && ::stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+  if (::fstat(src.get(), &a) == 0 && ::stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
     return ok_status();
   auto out = open_for_write(to, nullptr);
   if (!out) return err(out.error());
-  Fd dst(*out);
+  UniqueFd dst(*out);
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(src.fd, buf, sizeof buf);
+    ssize_t n = ::read(src.get(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       return failed("read file", from, errno);
     }
     if (n == 0) break;
-    if (auto w = write_all(dst.fd, to, std::string_view(buf, static_cast<std::size_t>(n))); !w) return w;
+    if (auto w = write_all(dst.get(), to, std::string_view(buf, static_cast<std::size_t>(n))); !w) return w;
   }
   if (::close(dst.release()) != 0) return failed("write file", to, errno);
   return ok_status();
@@ -273,38 +261,283 @@ LineEnd next_line(LineReader& r, std::string& line, std::uint64_t limit) {
   }
 }
 
+// The open line readers of read_text_file_lines, by resource id.
+struct LineReaders {
+  std::mutex mutex;
+  std::uint64_t next_rid = 1;
+  std::map<std::uint64_t, std::shared_ptr<LineReader>> open;
+};
+
+struct Call {
+  const Context& ctx;
+  const Args& args;
+  const Json* options;
+  LineReaders& readers;
+};
+
+using Body = Result<Json> (*)(const Call&);
+
+Result<Json> exists(const Call& c) {
+  auto p = checked_path(c.ctx, c.args, "path", "baseDir");
+  if (!p) return err(p.error());
+  struct stat st {};
+  return Json(::stat(p->c_str(), &st) == 0);
+}
+
+Result<Json> stat_entry(const Call& c, Final final) {
+  auto p = checked_path(c.ctx, c.args, "path", "baseDir", final);
+  if (!p) return err(p.error());
+  struct stat st {};
+  int rc = final == Final::Keep ? ::lstat(p->c_str(), &st) : ::stat(p->c_str(), &st);
+  if (rc != 0) return failed("get information", *p, errno);
+  return file_info(st);
+}
+
+Result<Json> stat_followed(const Call& c) { return stat_entry(c, Final::Follow); }
+Result<Json> stat_link(const Call& c) { return stat_entry(c, Final::Keep); }
+
+Result<Json> make_dir(const Call& c) {
+  auto p = checked_path(c.ctx, c.args, "path", "baseDir");
+  if (!p) return err(p.error());
+  auto recursive = plugins::bool_option(c.options, "recursive", false);
+  if (!recursive) return err(recursive.error());
+  auto mode = int_option(c.options, "mode");
+  if (!mode) return err(mode.error());
+  std::error_code ec;
+  if (*recursive) {
+    fs::create_directories(*p, ec);
+    if (ec) return failed("create directory", *p, ec);
+  } else if (::mkdir(p->c_str(), 0777) != 0) {
+    return failed("create directory", *p, errno);
+  }
+  if (*mode && ::chmod(p->c_str(), static_cast<mode_t>(**mode & 0777)) != 0) return failed("set permissions", *p, errno);
+  return Json();
+}
+
+Result<Json> read_dir(const Call& c) {
+  auto p = checked_path(c.ctx, c.args, "path", "baseDir");
+  if (!p) return err(p.error());
+  std::error_code ec;
+  fs::directory_iterator it(*p, ec), end;
+  if (ec) return failed("read directory", *p, ec);
+  Json entries = Json::array();
+  for (; it != end; it.increment(ec)) {
+    if (ec) return failed("read directory", *p, ec);
+    std::error_code tec;
+    auto status = it->symlink_status(tec);
+    Json e = Json::object();
+    e["name"] = it->path().filename().string();
+    e["isDirectory"] = fs::is_directory(status);
+    e["isFile"] = fs::is_regular_file(status);
+    e["isSymlink"] = fs::is_symlink(status);
+    entries.push_back(std::move(e));
+  }
+  if (ec) return failed("read directory", *p, ec);
+  return entries;
+}
+
+Result<Json> read_file(const Call& c) {
+  auto p = checked_path(c.ctx, c.args, "path", "baseDir");
+  if (!p) return err(p.error());
+  auto data = read_all(*p, kMaxReadFileBytes);
+  if (!data) return err(data.error());
+  Json bytes = Json::array();
+  bytes.get_ref<Json::array_t&>().reserve(data->size());
+  for (unsigned char ch : *data) bytes.push_back(ch);
+  return bytes;
+}
+
+Result<Json> read_text_file(const Call& c) {
+  auto p = checked_path(c.ctx, c.args, "path", "baseDir");
+  if (!p) return err(p.error());
+  auto data = read_all(*p, kMaxReadTextBytes);
+  if (!data) return err(data.error());
+  if (!valid_utf8(*data))
+    return err("failed to read file as text at path: " + p->string() + " with error: stream did not contain valid UTF-8");
+  return Json(std::move(data).value());
+}
+
+Result<Json> open_lines(const Call& c) {
+  auto p = checked_path(c.ctx, c.args, "path", "baseDir");
+  if (!p) return err(p.error());
+  // Only regular files: a FIFO would hold the reader's thread.
+  auto regular = open_regular(*p);
+  if (!regular) return err(regular.error());
+  ::close(*regular);
+  auto reader = std::make_shared<LineReader>();
+  reader->path = *p;
+  reader->in.open(*p, std::ios::binary);
+  if (!reader->in) return failed("open file", *p, errno ? errno : ENOENT);
+  std::lock_guard lock(c.readers.mutex);
+  if (c.readers.open.size() >= kMaxLineReaders) return err("too many open line readers");
+  std::uint64_t rid = c.readers.next_rid++;
+  c.readers.open[rid] = std::move(reader);
+  return Json(rid);
+}
+
+Result<Json> next_lines(const Call& c) {
+  auto rid = c.args.u64("rid");
+  if (!rid) return err(rid.error());
+  std::shared_ptr<LineReader> reader;
+  {
+    std::lock_guard lock(c.readers.mutex);
+    auto it = c.readers.open.find(*rid);
+    if (it == c.readers.open.end()) return err("invalid resource id: " + std::to_string(*rid));
+    reader = it->second;
+  }
+  std::string line;
+  LineEnd got;
+  {
+    std::lock_guard turn(reader->m);
+    got = next_line(*reader, line, kMaxReadTextBytes);
+  }
+  if (got != LineEnd::Line) {
+    std::lock_guard lock(c.readers.mutex);
+    c.readers.open.erase(*rid);  // done: the reader goes with its last answer
+    if (got == LineEnd::TooLarge) return too_large(reader->path, kMaxReadTextBytes);
+    return Json();
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!valid_utf8(line)) return err("stream did not contain valid UTF-8");
+  return Json(std::move(line));
+}
+
+Result<Json> remove_entry(const Call& c) {
+  auto p = checked_path(c.ctx, c.args, "path", "baseDir", Final::Keep);
+  if (!p) return err(p.error());
+  auto recursive = plugins::bool_option(c.options, "recursive", false);
+  if (!recursive) return err(recursive.error());
+  struct stat st {};
+  if (::lstat(p->c_str(), &st) != 0) return failed("remove", *p, errno);
+  if (S_ISDIR(st.st_mode)) {
+    if (*recursive) {
+      std::error_code ec;
+      fs::remove_all(*p, ec);  // does not follow links inside
+      if (ec) return failed("remove", *p, ec);
+    } else if (::rmdir(p->c_str()) != 0) {
+      return failed("remove", *p, errno);
+    }
+  } else if (::unlink(p->c_str()) != 0) {
+    return failed("remove", *p, errno);
+  }
+  return Json();
+}
+
+Result<Json> rename_entry(const Call& c) {
+  auto from = checked_path(c.ctx, c.args, "oldPath", "oldPathBaseDir", Final::Keep);
+  if (!from) return err(from.error());
+  auto to = checked_path(c.ctx, c.args, "newPath", "newPathBaseDir", Final::Keep);
+  if (!to) return err(to.error());
+  if (::rename(from->c_str(), to->c_str()) != 0) return failed("rename", *from, errno);
+  return Json();
+}
+
+Result<Json> copy_file(const Call& c) {
+  auto from = checked_path(c.ctx, c.args, "fromPath", "fromPathBaseDir");
+  if (!from) return err(from.error());
+  auto to = checked_path(c.ctx, c.args, "toPath", "toPathBaseDir");
+  if (!to) return err(to.error());
+  if (auto s = copy_bytes(*from, *to); !s) return err(s.error());
+  return Json();
+}
+
+Result<Json> truncate_file(const Call& c) {
+  auto p = checked_path(c.ctx, c.args, "path", "baseDir");
+  if (!p) return err(p.error());
+  std::uint64_t len = 0;
+  if (c.args.find("len")) {
+    auto l = c.args.u64("len");
+    if (!l) return err(l.error());
+    len = *l;
+  }
+  if (::truncate(p->c_str(), static_cast<off_t>(len)) != 0) return failed("truncate", *p, errno);
+  return Json();
+}
+
+Result<Json> write_file(const Call& c) {
+  auto p = checked_path(c.ctx, c.args, "path", "baseDir");
+  if (!p) return err(p.error());
+  const Json* data = c.args.find("data");
+  if (!data || !data->is_array()) return err(c.args.invalid("data", "a list of bytes").text);
+  std::string bytes;
+  bytes.reserve(data->size());
+  for (const auto& b : *data) {
+    if (!b.is_number_integer() || b.get<std::int64_t>() < 0 || b.get<std::int64_t>() > 255)
+      return err(c.args.invalid("data", "a list of bytes").text);
+    bytes += static_cast<char>(b.get<std::int64_t>());
+  }
+  if (auto s = write_bytes(*p, bytes, c.options); !s) return err(s.error());
+  return Json();
+}
+
+Result<Json> write_text_file(const Call& c) {
+  auto p = checked_path(c.ctx, c.args, "path", "baseDir");
+  if (!p) return err(p.error());
+  const Json* data = c.args.find("data");
+  if (!data || !data->is_string()) return err(c.args.invalid("data", "a string").text);
+  if (auto s = write_bytes(*p, data->get<std::string>(), c.options); !s) return err(s.error());
+  return Json();
+}
+
+struct Command {
+  std::string_view name;
+  Body body;  // none: the command exists but this application does not offer it
+};
+
+constexpr Command kCommands[] = {
+    {"copy_file", copy_file},
+    {"exists", exists},
+    {"lstat", stat_link},
+    {"stat", stat_followed},
+    {"mkdir", make_dir},
+    {"read_dir", read_dir},
+    {"read_file", read_file},
+    {"read_text_file", read_text_file},
+    {"read_text_file_lines", open_lines},
+    {"read_text_file_lines_next", next_lines},
+    {"remove", remove_entry},
+    {"rename", rename_entry},
+    {"truncate", truncate_file},
+    {"write_file", write_file},
+    {"write_text_file", write_text_file},
+    // Descriptor-based and watching commands.
+    {"create", nullptr},
+    {"open", nullptr},
+    {"read", nullptr},
+    {"write", nullptr},
+    {"seek", nullptr},
+    {"fstat", nullptr},
+    {"ftruncate", nullptr},
+    {"watch", nullptr},
+    {"unwatch", nullptr},
+};
+
 class FsPlugin final : public Plugin {
  public:
   std::string_view name() const override { return "fs"; }
 
   bool handle(AppHandle& app, const Authority& authority, std::string_view command, Invocation& call) override {
-    static const char* const kUnoffered[] = {"create", "open", "read", "write", "seek", "fstat", "ftruncate",
-                                             "watch", "unwatch"};
-    for (const char* c : kUnoffered) {
-      if (command == c) {
-        call.responder->reject(Json(command_key(name(), command) + " is not supported by this application"));
-        return true;
-      }
+    const Command* row = nullptr;
+    for (const auto& c : kCommands)
+      if (c.name == command) row = &c;
+    if (!row) return false;
+    if (!row->body) {
+      call.responder->reject(Json(command_key(name(), command) + " is not supported by this application"));
+      return true;
     }
-    static const char* const kOffered[] = {"copy_file", "exists", "lstat", "stat", "mkdir", "read_dir",
-                                           "read_file", "read_text_file", "read_text_file_lines",
-                                           "read_text_file_lines_next", "remove", "rename", "truncate",
-                                           "write_file", "write_text_file"};
-    bool known = false;
-    for (const char* c : kOffered) known = known || command == c;
-    if (!known) return false;
 
     CallOrigin origin;
     origin.window_label = call.window_label;
     origin.webview_label = call.window_label;
     auto scope = authority.scopes(name(), command, origin);
     // File work blocks (slow disks, large files): never on the command workers.
-    app.runtime().spawn_blocking([this, &app, scope = std::move(scope), command = std::string(command),
-                         payload = call.payload, responder = call.responder]() {
+    app.runtime().spawn_blocking([this, &app, body = row->body, scope = std::move(scope), command = std::string(command),
+                                  payload = call.payload, responder = call.responder]() {
       Context ctx{app, scope};
       Result<Json> out = err("");
       try {
-        out = run(ctx, command, Args(command, payload));
+        Args args(command, payload);
+        out = body(Call{ctx, args, options_of(args), readers_});
       } catch (const std::exception& e) {
         out = err(e.what());
       }
@@ -315,195 +548,7 @@ class FsPlugin final : public Plugin {
   }
 
  private:
-  Result<Json> run(const Context& ctx, const std::string& command, const Args& args) {
-    const Json* options = options_of(args);
-    if (command == "exists") {
-      auto p = checked_path(ctx, args, "path", "baseDir");
-      if (!p) return err(p.error());
-      struct stat st {};
-      return Json(::stat(p->c_str(), &st) == 0);
-    }
-    if (command == "stat" || command == "lstat") {
-      bool keep = command == "lstat";
-      auto p = checked_path(ctx, args, "path", "baseDir", keep ? Final::Keep : Final::Follow);
-      if (!p) return err(p.error());
-      struct stat st {};
-      int rc = keep ? ::lstat(p->c_str(), &st) : ::stat(p->c_str(), &st);
-      if (rc != 0) return failed("get information", *p, errno);
-      return file_info(st);
-    }
-    if (command == "mkdir") {
-      auto p = checked_path(ctx, args, "path", "baseDir");
-      if (!p) return err(p.error());
-      auto recursive = plugins::bool_option(options, "recursive", false);
-      if (!recursive) return err(recursive.error());
-      auto mode = int_option(options, "mode");
-      if (!mode) return err(mode.error());
-      std::error_code ec;
-      if (*recursive) {
-        fs::create_directories(*p, ec);
-        if (ec) return failed("create directory", *p, ec);
-      } else if (::mkdir(p->c_str(), 0777) != 0) {
-        return failed("create directory", *p, errno);
-      }
-      if (*mode && ::chmod(p->c_str(), static_cast<mode_t>(**mode & 0777)) != 0)
-        return failed("set permissions", *p, errno);
-      return Json();
-    }
-    if (command == "read_dir") {
-      auto p = checked_path(ctx, args, "path", "baseDir");
-      if (!p) return err(p.error());
-      std::error_code ec;
-      fs::directory_iterator it(*p, ec), end;
-      if (ec) return failed("read directory", *p, ec);
-      Json entries = Json::array();
-      for (; it != end; it.increment(ec)) {
-        if (ec) return failed("read directory", *p, ec);
-        std::error_code tec;
-        auto status = it->symlink_status(tec);
-        Json e = Json::object();
-        e["name"] = it->path().filename().string();
-        e["isDirectory"] = fs::is_directory(status);
-        e["isFile"] = fs::is_regular_file(status);
-        e["isSymlink"] = fs::is_symlink(status);
-        entries.push_back(std::move(e));
-      }
-      if (ec) return failed("read directory", *p, ec);
-      return entries;
-    }
-    if (command == "read_file" || command == "read_text_file") {
-      auto p = checked_path(ctx, args, "path", "baseDir");
-      if (!p) return err(p.error());
-      auto data = read_all(*p, command == "read_text_file" ? kMaxReadTextBytes : kMaxReadFileBytes);
-      if (!data) return err(data.error());
-      if (command == "read_text_file") {
-        if (!valid_utf8(*data)) return err("failed to read file as text at path: " + p->string() + " with error: stream did not contain valid UTF-8");
-        return Json(std::move(data).value());
-      }
-      Json bytes = Json::array();
-      bytes.get_ref<Json::array_t&>().reserve(data->size());
-      for (unsigned char c : *data) bytes.push_back(c);
-      return bytes;
-    }
-    if (command == "read_text_file_lines") {
-      auto p = checked_path(ctx, args, "path", "baseDir");
-      if (!p) return err(p.error());
-      // Only regular files: a FIFO would hold the reader's thread.
-      auto regular = open_regular(*p);
-      if (!regular) return err(regular.error());
-      ::close(*regular);
-      auto reader = std::make_shared<LineReader>();
-      reader->path = *p;
-      reader->in.open(*p, std::ios::binary);
-      if (!reader->in) return failed("open file", *p, errno ? errno : ENOENT);
-      std::lock_guard lock(mutex_);
-      if (readers_.size() >= kMaxLineReaders) return err("too many open line readers");
-      std::uint64_t rid = next_rid_++;
-      readers_[rid] = std::move(reader);
-      return Json(rid);
-    }
-    if (command == "read_text_file_lines_next") {
-      auto rid = args.u64("rid");
-      if (!rid) return err(rid.error());
-      std::shared_ptr<LineReader> reader;
-      {
-        std::lock_guard lock(mutex_);
-        auto it = readers_.find(*rid);
-        if (it == readers_.end()) return err("invalid resource id: " + std::to_string(*rid));
-        reader = it->second;
-      }
-      std::string line;
-      LineEnd got;
-      {
-        std::lock_guard turn(reader->m);
-        got = next_line(*reader, line, kMaxReadTextBytes);
-      }
-      if (got != LineEnd::Line) {
-        std::lock_guard lock(mutex_);
-        readers_.erase(*rid);  // done: the reader goes with its last answer
-        if (got == LineEnd::TooLarge)
-          return err("failed to read file at path: " + reader->path.string() + " with error: the file is larger than the " +
-                     std::to_string(kMaxReadTextBytes) + " bytes one read may return");
-        return Json();
-      }
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!valid_utf8(line)) return err("stream did not contain valid UTF-8");
-      return Json(std::move(line));
-    }
-    if (command == "remove") {
-      auto p = checked_path(ctx, args, "path", "baseDir", Final::Keep);
-      if (!p) return err(p.error());
-      auto recursive = plugins::bool_option(options, "recursive", false);
-      if (!recursive) return err(recursive.error());
-      struct stat st {};
-      if (::lstat(p->c_str(), &st) != 0) return failed("remove", *p, errno);
-      if (S_ISDIR(st.st_mode)) {
-        if (*recursive) {
-          std::error_code ec;
-          fs::remove_all(*p, ec);  // does not follow links inside
-          if (ec) return failed("remove", *p, ec);
-        } else if (::rmdir(p->c_str()) != 0) {
-          return failed("remove", *p, errno);
-        }
-      } else if (::unlink(p->c_str()) != 0) {
-        return failed("remove", *p, errno);
-      }
-      return Json();
-    }
-    if (command == "rename") {
-      auto from = checked_path(ctx, args, "oldPath", "oldPathBaseDir", Final::Keep);
-      if (!from) return err(from.error());
-      auto to = checked_path(ctx, args, "newPath", "newPathBaseDir", Final::Keep);
-      if (!to) return err(to.error());
-      if (::rename(from->c_str(), to->c_str()) != 0) return failed("rename", *from, errno);
-      return Json();
-    }
-    if (command == "copy_file") {
-      auto from = checked_path(ctx, args, "fromPath", "fromPathBaseDir");
-      if (!from) return err(from.error());
-      auto to = checked_path(ctx, args, "toPath", "toPathBaseDir");
-      if (!to) return err(to.error());
-      if (auto s = copy_bytes(*from, *to); !s) return err(s.error());
-      return Json();
-    }
-    if (command == "truncate") {
-      auto p = checked_path(ctx, args, "path", "baseDir");
-      if (!p) return err(p.error());
-      std::uint64_t len = 0;
-      if (args.find("len")) {
-        auto l = args.u64("len");
-        if (!l) return err(l.error());
-        len = *l;
-      }
-      if (::truncate(p->c_str(), static_cast<off_t>(len)) != 0) return failed("truncate", *p, errno);
-      return Json();
-    }
-    if (command == "write_file" || command == "write_text_file") {
-      auto p = checked_path(ctx, args, "path", "baseDir");
-      if (!p) return err(p.error());
-      const Json* data = args.find("data");
-      std::string bytes;
-      if (command == "write_text_file") {
-        if (!data || !data->is_string()) return err(args.invalid("data", "a string").text);
-        bytes = data->get<std::string>();
-      } else {
-        if (!data || !data->is_array()) return err(args.invalid("data", "a list of bytes").text);
-        bytes.reserve(data->size());
-        for (const auto& b : *data) {
-          if (!b.is_number_integer() || b.get<std::int64_t>() < 0 || b.get<std::int64_t>() > 255)
-            return err(args.invalid("data", "a list of bytes").text);
-          bytes += static_cast<char>(b.get<std::int64_t>());
-        }
-      }
-      if (auto s = write_bytes(*p, bytes, options); !s) return err(s.error());
-      return Json();
-    }
-    return err("unknown command");
-  }
-
-  std::mutex mutex_;
-  std::uint64_t next_rid_ = 1;
-  std::map<std::uint64_t, std::shared_ptr<LineReader>> readers_;
+  LineReaders readers_;
 };
 
 }  // namespace
