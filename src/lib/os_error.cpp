@@ -1,5 +1,6 @@
 #include "lib/os_error.hpp"
 
+#include <cstdio>
 #include <system_error>
 
 namespace belvaren {
@@ -7,11 +8,11 @@ namespace belvaren {
 std::string errno_message(int code) { return std::generic_category().message(code); }
 
 std::string os_error_text(int code) {
-  // Appended piece by piece: g++ 12 warns (falsely) on the chained form.
+  // Appended as text: g++ 12 warns (falsely) on the std::to_string forms.
+  char number[16];
+  std::snprintf(number, sizeof number, "%d", code);
   std::string text = errno_message(code);
-  text += " (os error ";
-  text += std::to_string(code);
-  text += ')';
+  text.append(" (os error ").append(number).append(")");
   return text;
 }
 
