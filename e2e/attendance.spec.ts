@@ -211,9 +211,13 @@ test.describe('attendance page', () => {
     const details = page.getByRole('dialog', { name: "Détails de l'incident" });
     await expect(details).toBeVisible();
     await expect(details.getByRole('button', { name: 'Appliquer une sanction' })).toBeVisible();
+    // A click beside the dialog closes it and reaches nothing of the page behind.
     await tab(page, "Vue d'ensemble")
       .click({ force: true })
       .catch(() => undefined);
+    await expect(details).toBeHidden();
+    await expect(page.getByRole('heading', { level: 1, name: 'Registre disciplinaire' })).toBeVisible();
+    await card.getByRole('button', { name: 'Voir les détails' }).click();
     await details.getByRole('button', { name: 'Fermer' }).click();
     await expect(details).toBeHidden();
   });

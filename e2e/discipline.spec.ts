@@ -19,6 +19,9 @@ test.describe('discipline register', () => {
   }) => {
     await openRegister(page, request);
     await expect(page.getByTestId('incident-card')).toHaveCount(7);
+    // Reporters by name: a teacher's account, and the signed-in administrator's own.
+    await expect(card(page, 'Salle 3')).toContainText('Signalé par Marie-Claire Tshibanda');
+    await expect(card(page, 'Entrée principale')).not.toContainText('Signalé par usr-admin');
 
     await page.getByLabel('Rechercher').fill('LUKUSA');
     await expect(page.getByTestId('incident-card')).toHaveCount(2);
@@ -168,6 +171,9 @@ test.describe('discipline register', () => {
     await expect(dialog.getByLabel('Description de la mesure réparatrice')).toHaveValue(
       'Poncer et vernir la table',
     );
+    // Nothing would store an edit of an issued sanction's description.
+    await expect(dialog.getByLabel('Motif / Description')).toHaveValue('Réparer la table du laboratoire');
+    await expect(dialog.getByLabel('Motif / Description')).toBeDisabled();
     await dialog.getByRole('button', { name: 'Activer' }).click();
     await expect(dialog.getByTestId('status-badge')).toHaveText('En cours');
     await expect(dialog.getByRole('button', { name: 'Marquer terminée' })).toBeVisible();

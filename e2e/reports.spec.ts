@@ -74,7 +74,8 @@ test.describe('reports page', () => {
     await expect(details).toContainText(pupil);
     await expect(details.getByRole('button', { name: 'Envoyer via Nolka' })).toBeVisible();
     await page.keyboard.press('Escape');
-    await expect(details).toBeVisible();
+    await expect(details).toBeHidden();
+    await card.click();
     await details.getByRole('button', { name: 'Fermer' }).click();
     await expect(details).toBeHidden();
 

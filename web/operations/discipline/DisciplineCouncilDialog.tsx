@@ -120,7 +120,9 @@ function CouncilDialogBody({
   const scheduled = status === 'SCHEDULED';
   const inProgress = status === 'IN_PROGRESS';
   const completed = status === 'COMPLETED';
-  const editable = isNew || scheduled;
+  // Only a new council's arrangements are sent (when it is scheduled); no operation
+  // changes a scheduled one, so its date, place and participants show what is stored.
+  const editable = isNew;
 
   const tally = {
     pour: voteCount(votes.pour),
@@ -141,6 +143,17 @@ function CouncilDialogBody({
 
   const update = (id: string, change: (item: CouncilParticipant) => CouncilParticipant) =>
     setParticipants((current) => current.map((item) => (item.id === id ? change(item) : item)));
+
+  // The record keeps no tally: the votes are stored with the decision's motivation.
+  const decide = () => {
+    if (!council || !canDecide) return;
+    const tallyLine =
+      voteSum > 0
+        ? `Votes — Pour : ${tally.pour} · Contre : ${tally.contre} · Abstention : ${tally.abstention}`
+        : '';
+    const note = [decisionNote.trim(), tallyLine].filter(Boolean).join('\n\n');
+    void run(() => onDecide(council.id, decision, note));
+  };
 
   const schedule = () => {
     if (!canSchedule) return;
@@ -185,7 +198,7 @@ function CouncilDialogBody({
           </div>
         </div>
 
-        {(editable || inProgress) && (
+        {(editable || scheduled || inProgress) && (
           <>
             <div className="grid grid-cols-3 gap-3">
               <div>
@@ -198,7 +211,7 @@ function CouncilDialogBody({
                   type="date"
                   value={date}
                   min={today}
-                  disabled={inProgress}
+                  disabled={!editable}
                   onChange={(event) => setDate(event.target.value)}
                   className={FIELD_CLASS}
                 />
@@ -212,7 +225,7 @@ function CouncilDialogBody({
                   id="council-time"
                   type="time"
                   value={time}
-                  disabled={inProgress}
+                  disabled={!editable}
                   onChange={(event) => setTime(event.target.value)}
                   className={FIELD_CLASS}
                 />
@@ -226,7 +239,7 @@ function CouncilDialogBody({
                   id="council-place"
                   type="text"
                   value={place}
-                  disabled={inProgress}
+                  disabled={!editable}
                   onChange={(event) => setPlace(event.target.value)}
                   placeholder="Salle de réunion..."
                   className={FIELD_CLASS}
@@ -438,11 +451,8 @@ function CouncilDialogBody({
               <p className="mt-1 font-medium">
                 {sanctionTypeConfig(council.decision)?.label ?? council.decision}
               </p>
-              {council.decisionNote && <p className="mt-1 text-sm text-gray-600">{council.decisionNote}</p>}
-              {voteSum > 0 && (
-                <p className="mt-1 text-sm text-gray-600">
-                  Pour: {tally.pour} · Contre: {tally.contre} · Abstention: {tally.abstention}
-                </p>
+              {council.decisionNote && (
+                <p className="mt-1 text-sm whitespace-pre-line text-gray-600">{council.decisionNote}</p>
               )}
             </div>
             <div className="rounded-lg border border-gray-200 p-4 dark:border-gray-700">
@@ -528,7 +538,7 @@ function CouncilDialogBody({
           <button
             type="button"
             disabled={!canDecide || busy}
-            onClick={() => canDecide && void run(() => onDecide(council.id, decision, decisionNote))}
+            onClick={decide}
             className="inline-flex items-center gap-2 rounded-lg bg-purple-600 px-4 py-2 text-sm font-medium text-white hover:bg-purple-700 disabled:cursor-not-allowed disabled:opacity-50"
           >
             <Check className="h-4 w-4" aria-hidden="true" />

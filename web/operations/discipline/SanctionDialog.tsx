@@ -72,8 +72,8 @@ function SanctionDialogBody({
   const offered = offeredSanctionTypes(incident.severity);
   const duration = exclusionDuration(values.startDate, values.endDate);
   const status = existing?.status ?? '';
+  // No operation changes an issued sanction's fields: they show what is stored.
   const locked = existing !== null;
-  const descriptionLocked = existing !== null && status !== 'PENDING';
   const cancellable = existing !== null && status !== 'COMPLETED' && status !== 'CANCELLED';
 
   const set = <K extends keyof SanctionFormValues>(key: K, value: SanctionFormValues[K]) =>
@@ -215,7 +215,7 @@ function SanctionDialogBody({
             id="sanction-description"
             rows={3}
             value={values.description}
-            disabled={descriptionLocked}
+            disabled={locked}
             onChange={(event) => set('description', event.target.value)}
             placeholder="Détails de la sanction..."
             className={FIELD_CLASS}

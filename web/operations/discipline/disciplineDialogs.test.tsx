@@ -143,7 +143,8 @@ describe('SanctionDialog, existing sanction', () => {
       'disabled',
       !cancellable,
     );
-    expect(screen.getByLabelText('Motif / Description')).toHaveProperty('disabled', status !== 'PENDING');
+    // Nothing would store an edit of it, whatever the status.
+    expect(screen.getByLabelText('Motif / Description')).toHaveProperty('disabled', true);
     expect(screen.getByLabelText('Date de début')).toBeDisabled();
   });
 
@@ -158,11 +159,10 @@ describe('SanctionDialog, existing sanction', () => {
     await user.click(screen.getByRole('button', { name: 'Activer' }));
     expect(handlers.onChangeStatus).toHaveBeenCalledWith('x1', { status: 'ACTIVE' });
 
-    // The answer changes the badge and buttons, not the typed values.
-    await user.type(screen.getByLabelText('Motif / Description'), ' prolongée');
+    // The answer changes the badge and buttons; the fields show what is stored.
     rerender(<SanctionDialog incident={incident(3)} sanction={sanction('ACTIVE')} {...handlers} />);
     expect(screen.getByTestId('status-badge')).toHaveTextContent('En cours');
-    expect(screen.getByLabelText('Motif / Description')).toHaveValue('Exclusion prolongée');
+    expect(screen.getByLabelText('Motif / Description')).toHaveValue('Exclusion');
     await user.click(screen.getByRole('button', { name: 'Marquer terminée' }));
     expect(handlers.onComplete).toHaveBeenCalledWith('x1');
     expect(handlers.onClose).not.toHaveBeenCalled();
@@ -282,43 +282,47 @@ describe('DisciplineCouncilDialog', () => {
     });
   });
 
-  it('offers no second person for a seat a participant already holds', () => {
-    render(
-      <DisciplineCouncilDialog
-        incident={incident(3)}
-        council={council('SCHEDULED', {
-          participants: [{ id: 'cand-director', name: 'M. Kabeya', role: 'Directeur', confirmed: true }],
-        })}
-        candidates={candidates}
-        {...councilHandlers()}
-      />,
-    );
-    expect(screen.queryByRole('button', { name: 'M. Kabongo' })).toBeNull();
-    expect(screen.getByRole('button', { name: 'Mme Mbuyi' })).toBeInTheDocument();
-  });
-
-  it('starts a scheduled council once enough participants have confirmed', async () => {
-    const handlers = councilHandlers();
-    const user = userEvent.setup();
-    render(
-      <DisciplineCouncilDialog
-        incident={incident(3)}
-        council={council('SCHEDULED')}
-        candidates={candidates}
-        {...handlers}
-      />,
-    );
-    expect(screen.getByTestId('status-badge')).toHaveTextContent('Programmé');
-    expect(screen.getByLabelText('Date')).toHaveValue('2030-04-01');
-    const start = screen.getByRole('button', { name: /Commencer la délibération/ });
-    expect(start).toBeEnabled();
-    await user.click(within(screen.getByTestId('participant-d')).getByRole('checkbox'));
-    expect(screen.getByTestId('quorum-confirmed')).toHaveTextContent('Quorum: 2/3 confirmés');
-    expect(start).toBeDisabled();
-    await user.click(within(screen.getByTestId('participant-d')).getByRole('checkbox'));
-    await user.click(start);
-    expect(handlers.onStart).toHaveBeenCalledWith('k1');
-  });
+  it.each([
+    ['three of five confirmed', 3, true],
+    ['two of five confirmed', 2, false],
+  ])(
+    'shows a scheduled council as stored, with nothing to change; %s',
+    async (_case, confirmedCount, startable) => {
+      const handlers = councilHandlers();
+      const user = userEvent.setup();
+      render(
+        <DisciplineCouncilDialog
+          incident={incident(3)}
+          council={council('SCHEDULED', {
+            participants: candidates.map((item, index) => ({ ...item, confirmed: index < confirmedCount })),
+          })}
+          candidates={candidates}
+          {...handlers}
+        />,
+      );
+      expect(screen.getByTestId('status-badge')).toHaveTextContent('Programmé');
+      // No operation changes a scheduled council: its arrangements cannot be edited.
+      expect(screen.getByLabelText('Date')).toHaveValue('2030-04-01');
+      expect(screen.getByLabelText('Date')).toBeDisabled();
+      expect(screen.getByLabelText('Heure')).toHaveValue('15:00');
+      expect(screen.getByLabelText('Heure')).toBeDisabled();
+      expect(screen.getByLabelText('Lieu')).toHaveValue('Salle B');
+      expect(screen.getByLabelText('Lieu')).toBeDisabled();
+      expect(screen.queryByText('Ajouter un participant')).toBeNull();
+      expect(screen.queryByRole('checkbox')).toBeNull();
+      expect(screen.queryByRole('button', { name: /^Retirer/ })).toBeNull();
+      expect(screen.getByTestId('quorum-confirmed')).toHaveTextContent(
+        `Quorum: ${confirmedCount}/3 confirmés`,
+      );
+      const start = screen.getByRole('button', { name: /Commencer la délibération/ });
+      if (!startable) {
+        expect(start).toBeDisabled();
+        return;
+      }
+      await user.click(start);
+      expect(handlers.onStart).toHaveBeenCalledWith('k1');
+    },
+  );
 
   it('deliberates: the banner follows presence and the decision needs the quorum', async () => {
     const handlers = councilHandlers();
@@ -373,7 +377,12 @@ describe('DisciplineCouncilDialog', () => {
 
     await user.type(screen.getByPlaceholderText('Exposé des motifs...'), 'Faits graves');
     await user.click(record);
-    expect(handlers.onDecide).toHaveBeenCalledWith('k1', 'EXCLUSION_WEEK', 'Faits graves');
+    // The record has no tally: the votes go with the motivation.
+    expect(handlers.onDecide).toHaveBeenCalledWith(
+      'k1',
+      'EXCLUSION_WEEK',
+      'Faits graves\n\nVotes — Pour : 2 · Contre : 1 · Abstention : 0',
+    );
   });
 
   it('shows the outcome of a completed council and only the essentials otherwise', () => {

@@ -27,6 +27,7 @@ import {
   buildIncidentView,
   buildIncidentViews,
   buildReportableStudents,
+  buildReporterNames,
   buildStudentHistories,
   councilCandidates,
   sanctionRefusal,
@@ -258,6 +259,23 @@ describe('views built from the records', () => {
       studentName: 'ghost',
       className: 'gone',
     });
+  });
+
+  it.each([
+    ['a teacher account', 'usr-tch-1', 'Jean Mukendi'],
+    ['the signed-in account', 'usr-admin', 'admin@lumiere.cd'],
+    ['an account of no teacher', 'usr-gone', 'usr-gone'],
+  ])('names the reporter of %s', (_case, reportedById, shown) => {
+    const reporterNames = buildReporterNames(
+      [
+        { userId: 'usr-tch-1', firstName: 'Jean', lastName: 'Mukendi' },
+        { userId: null, firstName: 'Sans', lastName: 'Compte' },
+      ],
+      { id: 'usr-admin', name: 'admin@lumiere.cd' },
+    );
+    expect(buildIncidentView({ ...incident, reportedById }, { ...maps, reporterNames }).reportedByName).toBe(
+      shown,
+    );
   });
 
   it('leaves out the fields the views do not carry', () => {

@@ -22,6 +22,22 @@ import type {
 export interface NameMaps {
   studentNames: StudentNameMap;
   classLabels: ClassLabelMap;
+  /** Account id → the person's name; an account not in it shows its id. */
+  reporterNames?: ReadonlyMap<string, string>;
+}
+
+/** Names of the accounts that may report an incident: the teachers' and the signed-in user's own. */
+export function buildReporterNames(
+  teachers: ReadonlyArray<{ userId: string | null; firstName: string; lastName: string }>,
+  viewer: { id: string; name: string } | null,
+): Map<string, string> {
+  const names = new Map<string, string>();
+  for (const teacher of teachers) {
+    const name = `${teacher.firstName} ${teacher.lastName}`.trim();
+    if (teacher.userId && name) names.set(teacher.userId, name);
+  }
+  if (viewer?.id && viewer.name && !names.has(viewer.id)) names.set(viewer.id, viewer.name);
+  return names;
 }
 
 export function buildIncidentView(
@@ -40,7 +56,7 @@ export function buildIncidentView(
     time: incident.time ?? '',
     location: incident.location,
     reportedById: incident.reportedById ?? '',
-    reportedByName: incident.reportedById ?? '',
+    reportedByName: maps.reporterNames?.get(incident.reportedById ?? '') ?? incident.reportedById ?? '',
     incidentType: incident.incidentType,
     severity: incident.severity,
     description: incident.description ?? '',

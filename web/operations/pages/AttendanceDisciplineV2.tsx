@@ -14,6 +14,7 @@ import { useMemo, useState } from 'react';
 import { MainLayout } from '../../app/layout/MainLayout';
 import { RecordGuard } from '../../app/requests/RecordGuard';
 import { useAuth } from '../../app/session/AuthContext';
+import { hasPageAccessFor } from '../../app/session/pageAccess';
 import { todayUtc } from '../attendance/attendanceMath';
 import { AttendanceDashboard } from '../attendance/components/AttendanceDashboard';
 import { AttendanceHeatmap } from '../attendance/components/AttendanceHeatmap';
@@ -59,7 +60,18 @@ export function AttendanceDisciplineV2() {
   const [councilOpen, setCouncilOpen] = useState(false);
   const [calendar, setCalendar] = useState<CalendarFilter>(currentMonth);
 
-  const data = usePageQueries({ schoolId, tab, chosenClassId, today, calendar, selectedIncidentId });
+  const reporter = useMemo(() => reporterOf(user), [user]);
+  const viewer = useMemo(() => (user ? { id: user.id, name: reporter.name } : null), [user, reporter.name]);
+  const data = usePageQueries({
+    schoolId,
+    tab,
+    chosenClassId,
+    today,
+    calendar,
+    selectedIncidentId,
+    viewer,
+    readsTeachers: hasPageAccessFor(user, 'teachers'),
+  });
   const actions = usePageActions({
     schoolId,
     chosenClassId,
@@ -69,7 +81,6 @@ export function AttendanceDisciplineV2() {
     refetchToday: data.refetchToday,
     selectedIncidentId,
   });
-  const reporter = useMemo(() => reporterOf(user), [user]);
   const uploadEvidence = useEvidenceUpload();
   // The last register action the service refused, shown above the register.
   const [registerRefusal, setRegisterRefusal] = useState<string | null>(null);

@@ -10,6 +10,8 @@ import {
 import {
   GET_DISCIPLINE_INCIDENT,
   GET_DISCIPLINE_INCIDENTS,
+  GET_INCIDENT_REPORTERS,
+  type GetIncidentReportersData,
   type CouncilView,
   type GetDisciplineIncidentData,
   type GetDisciplineIncidentsData,
@@ -20,6 +22,7 @@ import {
 import {
   buildCouncilView,
   buildIncidentViews,
+  buildReporterNames,
   buildReportableStudents,
   buildSanctionView,
   buildStudentHistories,
@@ -68,6 +71,10 @@ export interface PageQueryArgs {
   today: string;
   calendar: CalendarFilter;
   selectedIncidentId: string | null;
+  /** The signed-in account, named on the incidents it reported. */
+  viewer?: { id: string; name: string } | null;
+  /** The account may read the teachers (their names stand for the reporters' ids). */
+  readsTeachers?: boolean;
 }
 
 const NO_CLASSES: ClassNode[] = [];
@@ -80,6 +87,8 @@ export function usePageQueries({
   today,
   calendar,
   selectedIncidentId,
+  viewer = null,
+  readsTeachers = false,
 }: PageQueryArgs) {
   const noSchool = schoolId === '';
 
@@ -132,6 +141,12 @@ export function usePageQueries({
     variables: { filters: { schoolId } },
     skip: noSchool,
   });
+  // Only to name reporters: a refusal leaves their ids, as the record has them.
+  const reportersQuery = useQuery<GetIncidentReportersData>(GET_INCIDENT_REPORTERS, {
+    variables: { filter: { schoolId, take: 100 } },
+    skip: noSchool || !readsTeachers || tab !== 'discipline',
+    errorPolicy: 'all',
+  });
   const incidentQuery = useQuery<GetDisciplineIncidentData, IdVariables>(GET_DISCIPLINE_INCIDENT, {
     variables: { id: selectedIncidentId ?? '' },
     skip: !selectedIncidentId,
@@ -140,7 +155,17 @@ export function usePageQueries({
   const classes = classesQuery.data?.classes ?? NO_CLASSES;
   const studentNames = useMemo(() => buildStudentNameMap(classes), [classes]);
   const classLabels = useMemo(() => buildClassLabelMap(classes), [classes]);
-  const maps = useMemo(() => ({ studentNames, classLabels }), [studentNames, classLabels]);
+  const reporterTeachers = reportersQuery.data?.teachers?.teachers;
+  const viewerId = viewer?.id ?? '';
+  const viewerName = viewer?.name ?? '';
+  const reporterNames = useMemo(
+    () => buildReporterNames(reporterTeachers ?? [], viewerId ? { id: viewerId, name: viewerName } : null),
+    [reporterTeachers, viewerId, viewerName],
+  );
+  const maps = useMemo(
+    () => ({ studentNames, classLabels, reporterNames }),
+    [studentNames, classLabels, reporterNames],
+  );
 
   const chosenClass = useMemo(
     () => (chosenClassId ? (classes.find((klass) => klass.id === chosenClassId) ?? null) : null),

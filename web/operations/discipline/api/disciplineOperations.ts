@@ -381,6 +381,26 @@ export const DISCIPLINE_COUNCIL_FIELDS = gql`
   }
 `;
 
+/** The teachers' accounts, to name who reported an incident (the record keeps only the account id). */
+export const GET_INCIDENT_REPORTERS = gql`
+  query GetIncidentReporters($filter: TeacherFilterInput!) {
+    teachers(filter: $filter) {
+      teachers {
+        id
+        userId
+        firstName
+        lastName
+      }
+    }
+  }
+`;
+
+export interface GetIncidentReportersData {
+  teachers: {
+    teachers: ReadonlyArray<{ id: string; userId: string | null; firstName: string; lastName: string }>;
+  } | null;
+}
+
 export const GET_DISCIPLINE_INCIDENTS = gql`
   query GetDisciplineIncidents($filters: DisciplineIncidentFiltersInput!) {
     disciplineIncidents(filters: $filters) {
