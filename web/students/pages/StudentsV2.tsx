@@ -1,4 +1,6 @@
 import { useMutation, useQuery } from '@apollo/client';
+import { SERVICE_UNREACHABLE } from '../../app/requests/outcome';
+import { useOutcomeRunner } from '../../app/requests/useOutcomeRunner';
 import { BarChart3, Clock, RefreshCw, Upload, UserCheck, UserPlus, Users, UserX } from 'lucide-react';
 import {
   memo,
@@ -285,14 +287,14 @@ function StudentsPage() {
   const [showStats, setShowStats] = useState(true);
   const [payment, setPayment] = useState<PaymentFormState>(INITIAL_PAYMENT_FORM);
 
-  const [deleteStudent, { loading: deleting }] = useMutation<DeleteStudentData, DeleteStudentVariables>(
-    DELETE_STUDENT,
-    { errorPolicy: 'all' },
+  const [deleteStudent] = useMutation<DeleteStudentData, DeleteStudentVariables>(DELETE_STUDENT);
+  const [validateEnrollment] = useMutation<ValidateEnrollmentData, ValidateEnrollmentVariables>(
+    VALIDATE_ENROLLMENT,
   );
-  const [validateEnrollment, { loading: validating }] = useMutation<
-    ValidateEnrollmentData,
-    ValidateEnrollmentVariables
-  >(VALIDATE_ENROLLMENT, { errorPolicy: 'all' });
+  const deletion = useOutcomeRunner();
+  const validation = useOutcomeRunner();
+  const deleting = deletion.busy;
+  const validating = validation.busy;
   const [updateStudent] = useMutation<UpdateStudentData, UpdateStudentVariables>(UPDATE_STUDENT, {
     errorPolicy: 'all',
   });
@@ -331,15 +333,10 @@ function StudentsPage() {
 
   const confirmDelete = async () => {
     if (!chosen) return;
-    try {
-      const answer = await deleteStudent({ variables: { id: chosen.id } });
-      const first = answer.errors?.[0];
-      if (first) {
-        notify('error', `Erreur: ${first.message}`);
-        return;
-      }
-    } catch (error) {
-      notify('error', `Erreur: ${error instanceof Error ? error.message : String(error)}`);
+    const outcome = await deletion.run(() => deleteStudent({ variables: { id: chosen.id } }));
+    if (!outcome) return;
+    if (!outcome.ok) {
+      notify('error', outcome.reason ?? SERVICE_UNREACHABLE);
       return;
     }
     notify('success', 'Élève supprimé avec succès');
@@ -354,8 +351,8 @@ function StudentsPage() {
       notify('error', 'Aucune inscription en attente trouvée');
       return;
     }
-    try {
-      const answer = await validateEnrollment({
+    const outcome = await validation.run(() =>
+      validateEnrollment({
         variables: {
           input: {
             enrollmentId: pending.id,
@@ -365,23 +362,25 @@ function StudentsPage() {
             ...(payment.paymentReference ? { paymentReference: payment.paymentReference } : {}),
           },
         },
-      });
-      const first = answer.errors?.[0];
-      if (first) {
-        notify('error', first.message);
-        return;
-      }
-      const result = answer.data?.validateEnrollment;
-      if (result?.success) {
-        notify('success', 'Inscription validée avec succès');
-        setValidationOpen(false);
-        setChosen(null);
-        setPayment(INITIAL_PAYMENT_FORM);
-        refreshStudents();
-      } else notify('error', result?.message || 'Erreur');
-    } catch (error) {
-      notify('error', error instanceof Error ? error.message : 'Erreur');
+      }),
+    );
+    if (!outcome) return;
+    const result = outcome.data?.validateEnrollment;
+    if (outcome.ok && result?.success) {
+      notify('success', 'Inscription validée avec succès');
+      setValidationOpen(false);
+      setChosen(null);
+      setPayment(INITIAL_PAYMENT_FORM);
+      refreshStudents();
+      return;
     }
+    // The service's own words; the dialog stays open with the amount typed.
+    notify(
+      'error',
+      result && result.success === false
+        ? result.message || 'Erreur'
+        : (outcome.message ?? outcome.reason ?? 'Erreur'),
+    );
   };
 
   const studentImport = useStudentImport(schoolId, classes);
