@@ -15,7 +15,7 @@ import {
 type Call = [string, ...unknown[]];
 
 const ok = <T>(data: T): OpResult<T> => ({ ok: true, data });
-const fail = (message: string): OpResult<never> => ({ ok: false, message });
+const fail = (message: string): OpResult<never> => ({ ok: false, message, reason: `Erreur: ${message}` });
 
 /** Ops that record their calls; each answer can be overridden per operation. */
 function harness(existing: ExistingClass[] = [], overrides: Partial<ClassOps> = {}) {
@@ -79,15 +79,19 @@ const form = (fields: Partial<ClassFormData> = {}): ClassFormData => ({
 });
 
 describe('settle', () => {
-  it('turns an answer with errors, a thrown error and a clean answer into outcomes', async () => {
+  it('turns an answer with errors, a refusal in the data, a thrown error and a clean answer into outcomes', async () => {
     expect(
       await settle(async () => ({ data: null, errors: [{ message: 'first' }, { message: 'second' }] })),
     ).toEqual(fail('first'));
     expect(
+      await settle(async () => ({ data: { createClass: { success: false, message: 'Classe pleine' } } })),
+    ).toEqual(fail('Classe pleine'));
+    const unreachable = 'Service injoignable — vérifiez la connexion';
+    expect(
       await settle(async () => {
         throw new Error('Failed to fetch');
       }),
-    ).toEqual(fail('Failed to fetch'));
+    ).toEqual({ ok: false, message: unreachable, reason: unreachable });
     expect(await settle(async () => ({ data: { id: 'x' } }))).toEqual(ok({ id: 'x' }));
   });
 });

@@ -1,3 +1,4 @@
+import { runRequest, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
 import type { NotificationType } from '../../app/stores/useUIStore';
 import type {
   BatchCreationRequest,
@@ -34,7 +35,10 @@ import {
 } from './classTexts';
 
 /** A request's outcome: the answer's data, or the message of its failure. */
-export type OpResult<T> = { ok: true; data: T | null | undefined } | { ok: false; message: string };
+export type OpResult<T> =
+  | { ok: true; data: T | null | undefined }
+  /** `message`: the service's own words (or the reason); `reason`: ready to show ("Erreur: …" or unreachable). */
+  | { ok: false; message: string; reason: string };
 
 interface AnswerLike<T> {
   data?: T | null;
@@ -42,17 +46,17 @@ interface AnswerLike<T> {
 }
 
 /**
- * Runs one request. An answer that carries errors is a failure (the client
- * hands such errors back with the answer instead of raising them).
+ * Runs one request through the shared runner: errors in the answer, a refusal
+ * inside its data, or no answer at all are failures.
  */
 export async function settle<T>(request: () => Promise<AnswerLike<T>>): Promise<OpResult<T>> {
-  try {
+  const outcome = await runRequest(async () => {
     const answer = await request();
-    if (answer.errors && answer.errors.length > 0) return { ok: false, message: answer.errors[0].message };
-    return { ok: true, data: answer.data };
-  } catch (error) {
-    return { ok: false, message: error instanceof Error ? error.message : String(error) };
-  }
+    return { data: answer.data ?? undefined, errors: answer.errors ?? undefined };
+  });
+  if (outcome.ok) return { ok: true, data: outcome.data };
+  const reason = outcome.reason ?? SERVICE_UNREACHABLE;
+  return { ok: false, message: outcome.message ?? reason, reason };
 }
 
 export interface CreatedMany {
@@ -102,7 +106,7 @@ export async function createOneClass(deps: ClassFlowDeps, d: ClassFormData): Pro
   }
   const created = await deps.ops.createClass(buildCreateClassInput(deps.schoolId, d));
   if (!created.ok) {
-    deps.notify('error', `Erreur: ${created.message}`);
+    deps.notify('error', created.reason);
     return 'stay';
   }
   const classId = created.data?.id;
@@ -139,7 +143,7 @@ export async function createSeveralDivisions(deps: ClassFlowDeps, m: MultiDivisi
     buildCreateMultipleInput(deps.schoolId, m, fresh, m.divisionTitulaires),
   );
   if (!answer.ok) {
-    deps.notify('error', `Erreur: ${answer.message}`);
+    deps.notify('error', answer.reason);
     return 'stay';
   }
   const created = answer.data?.created ?? 0;
@@ -273,7 +277,7 @@ export async function saveEditedClass(
 ): Promise<FlowEnd> {
   const updated = await deps.ops.updateClass(c.id, buildUpdateClassInput(d, c));
   if (!updated.ok) {
-    deps.notify('error', `Erreur: ${updated.message}`);
+    deps.notify('error', updated.reason);
     return 'stay';
   }
   const links = c.subjects ?? [];
@@ -317,7 +321,7 @@ export async function deleteOneClass(
 ): Promise<FlowEnd> {
   const result = await deps.ops.deleteClass(id);
   if (!result.ok) {
-    deps.notify('error', `Erreur: ${result.message}`);
+    deps.notify('error', result.reason);
     return 'stay';
   }
   deps.notify('success', 'Classe supprimée avec succès');
