@@ -39,12 +39,16 @@ describe('TeacherFormModal', () => {
     );
     await user.click(screen.getByRole('button', { name: 'Suivant' }));
     expect(screen.getByText('Le prénom est requis')).toBeInTheDocument();
+    // Each message is what a screen reader says with its field.
+    expect(screen.getByLabelText('Prénom *')).toHaveAccessibleDescription('Le prénom est requis');
     expect(screen.getByText(/Étape 1 sur 2/)).toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: 'Contrat & Spécialité' }));
     await user.clear(screen.getByLabelText('Heures max/semaine *'));
     await user.type(screen.getByLabelText('Heures max/semaine *'), '41');
     await user.click(screen.getByRole('button', { name: "Créer l'enseignant" }));
-    expect(screen.getByText('La charge horaire maximale est de 40h')).toBeInTheDocument();
+    expect(screen.getByLabelText('Heures max/semaine *')).toHaveAccessibleDescription(
+      'La charge horaire maximale est de 40h',
+    );
     expect(screen.queryByText('Le prénom est requis')).not.toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: 'Retour' }));
     expect(screen.getByText('Le prénom est requis')).toBeInTheDocument();

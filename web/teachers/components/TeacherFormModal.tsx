@@ -51,6 +51,7 @@ import {
   CloseButton,
   DocumentsPicker,
   FieldError,
+  errorIdOf,
   FieldLabel,
   fieldClass,
   PhotoField,
@@ -614,10 +615,12 @@ export function TeacherFormModal({
                     min={1}
                     max={40}
                     className={fieldClass(errors.maxHoursPerWeek)}
+                    aria-invalid={errors.maxHoursPerWeek ? true : undefined}
+                    aria-describedby={errors.maxHoursPerWeek ? errorIdOf('tf-maxHours') : undefined}
                     value={values.maxHoursPerWeek}
                     onChange={(e) => set('maxHoursPerWeek', readWholeNumber(e.target.value, 0))}
                   />
-                  <FieldError message={errors.maxHoursPerWeek} />
+                  <FieldError message={errors.maxHoursPerWeek} id={errorIdOf('tf-maxHours')} />
                 </div>
                 <div>
                   <FieldLabel htmlFor="tf-salary" label="Salaire (USD)" />

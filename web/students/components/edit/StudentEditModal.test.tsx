@@ -188,6 +188,8 @@ describe('StudentEditModal', () => {
     await userEvent.type(firstName, 'J');
     fireEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
     expect(await screen.findByText('Le prénom doit contenir au moins 2 caractères')).toBeInTheDocument();
+    expect(firstName).toHaveAttribute('aria-invalid', 'true');
+    expect(firstName).toHaveAccessibleDescription('Le prénom doit contenir au moins 2 caractères');
     await userEvent.type(firstName, 'e');
     expect(screen.queryByText('Le prénom doit contenir au moins 2 caractères')).not.toBeInTheDocument();
   });

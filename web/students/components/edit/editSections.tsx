@@ -42,7 +42,7 @@ function Field({
       </label>
       {children}
       {error && (
-        <p role="alert" className="mt-1 text-xs text-red-600 dark:text-red-400">
+        <p id={`${id}-error`} role="alert" className="mt-1 text-xs text-red-600 dark:text-red-400">
           {error}
         </p>
       )}
@@ -79,6 +79,7 @@ function TextField({
         onChange={(e) => updateField(field, e.target.value)}
         onBlur={onBlur}
         aria-invalid={errors[field] ? true : undefined}
+        aria-describedby={errors[field] ? `${id}-error` : undefined}
         className={controlClass(errors[field])}
       />
     </Field>
@@ -102,6 +103,8 @@ function SelectField({ field, label, options, formData, errors, updateField }: S
         id={id}
         value={value}
         onChange={(e) => updateField(field, e.target.value)}
+        aria-invalid={errors[field] ? true : undefined}
+        aria-describedby={errors[field] ? `${id}-error` : undefined}
         className={controlClass(errors[field])}
       >
         {shown.map((o) => (
@@ -147,10 +150,16 @@ function AreaField({
         placeholder={placeholder}
         value={formData[field]}
         onChange={(e) => updateField(field, e.target.value)}
+        aria-invalid={errors[field] ? true : undefined}
+        aria-describedby={errors[field] ? `${id}-error` : undefined}
         className={controlClass(errors[field])}
       />
       <div className="mt-1 flex justify-between text-xs">
-        <span role={errors[field] ? 'alert' : undefined} className="text-red-600 dark:text-red-400">
+        <span
+          id={`${id}-error`}
+          role={errors[field] ? 'alert' : undefined}
+          className="text-red-600 dark:text-red-400"
+        >
           {errors[field] ?? ''}
         </span>
         {counter && (

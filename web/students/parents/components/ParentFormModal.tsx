@@ -70,7 +70,11 @@ function Field({
         {required && <span className="text-red-500">*</span>}
       </label>
       {children}
-      {error && <p className="mt-1 text-xs text-red-600">{error}</p>}
+      {error && (
+        <p id={`${id}-error`} role="alert" className="mt-1 text-xs text-red-600">
+          {error}
+        </p>
+      )}
     </div>
   );
 }
@@ -108,6 +112,7 @@ function ParentForm({ onClose, onSubmit, parent, isLoading = false }: Omit<Paren
     onChange: (e: { target: { value: string } }) => set(field)(e.target.value),
     className: inputClass(errors[field]),
     'aria-invalid': errors[field] ? true : undefined,
+    'aria-describedby': errors[field] ? `parent-${field}-error` : undefined,
   });
 
   const submit = () => {

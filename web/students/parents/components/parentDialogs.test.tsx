@@ -209,7 +209,7 @@ describe('parent edit dialog', () => {
     const { onSubmit } = openForm(make({ email: 'joseph@example' }));
     fireEvent.click(screen.getByRole('button', { name: /Modifier/ }));
     expect(screen.getByRole('tab', { name: /Contact/ })).toHaveAttribute('aria-selected', 'true');
-    expect(screen.getByText('Email invalide')).toBeInTheDocument();
+    expect(screen.getByLabelText(/Email/)).toHaveAccessibleDescription('Email invalide');
     await userEvent.clear(screen.getByLabelText(/Email/));
     await userEvent.clear(screen.getByLabelText(/Téléphone/));
     await userEvent.type(screen.getByLabelText(/Téléphone/), '08123456789');
@@ -218,9 +218,9 @@ describe('parent edit dialog', () => {
     fireEvent.click(screen.getByRole('tab', { name: /Contact/ }));
     fireEvent.click(screen.getByRole('button', { name: /Modifier/ }));
     expect(screen.getByRole('tab', { name: /Informations/ })).toHaveAttribute('aria-selected', 'true');
-    expect(screen.getByText('Le prénom est requis')).toBeInTheDocument();
+    expect(screen.getByLabelText(/^Prénom/)).toHaveAccessibleDescription('Le prénom est requis');
     fireEvent.click(screen.getByRole('tab', { name: /Contact/ }));
-    expect(screen.getByText('Numéro de téléphone invalide')).toBeInTheDocument();
+    expect(screen.getByLabelText(/Téléphone/)).toHaveAccessibleDescription('Numéro de téléphone invalide');
     expect(screen.queryByText('Email invalide')).not.toBeInTheDocument();
     expect(onSubmit).not.toHaveBeenCalled();
   });

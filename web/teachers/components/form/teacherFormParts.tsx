@@ -30,9 +30,16 @@ export function FieldLabel({
   );
 }
 
-export function FieldError({ message }: { message?: string }) {
-  return message ? <p className="mt-1 text-xs text-red-600">{message}</p> : null;
+/** The error of one field; give the field `aria-describedby={errorIdOf(id)}` while it shows. */
+export function FieldError({ message, id }: { message?: string; id?: string }) {
+  return message ? (
+    <p id={id} role="alert" className="mt-1 text-xs text-red-600">
+      {message}
+    </p>
+  ) : null;
 }
+
+export const errorIdOf = (fieldId: string) => `${fieldId}-error`;
 
 export interface TextFieldProps {
   id: string;
@@ -67,9 +74,10 @@ export function TextField({
         placeholder={placeholder}
         onChange={(e) => onChange(e.target.value)}
         aria-invalid={error ? true : undefined}
+        aria-describedby={error ? errorIdOf(id) : undefined}
         className={fieldClass(error)}
       />
-      <FieldError message={error} />
+      <FieldError message={error} id={errorIdOf(id)} />
     </div>
   );
 }
