@@ -67,8 +67,15 @@ describe('IncidentReportForm', () => {
   it('with only the defaults, shows the student and description messages and sends nothing', async () => {
     const { onSubmit, user } = renderForm();
     await user.click(submitButton());
-    expect(screen.getByText('Veuillez sélectionner un élève')).toBeInTheDocument();
-    expect(screen.getByText('La description doit contenir au moins 20 caractères')).toBeInTheDocument();
+    // Each message is said with its field.
+    expect(screen.getByLabelText('Élève concerné *')).toHaveAccessibleDescription(
+      'Veuillez sélectionner un élève',
+    );
+    expect(description()).toHaveAccessibleDescription('La description doit contenir au moins 20 caractères');
+    expect(screen.getAllByRole('alert').map((a) => a.textContent)).toEqual([
+      'Veuillez sélectionner un élève',
+      'La description doit contenir au moins 20 caractères',
+    ]);
     expect(screen.queryByText('La date est requise')).toBeNull();
     expect(screen.queryByText("L'heure est requise")).toBeNull();
     expect(onSubmit).not.toHaveBeenCalled();
@@ -76,6 +83,7 @@ describe('IncidentReportForm', () => {
     // Changing a value clears that value's message only.
     await user.type(description(), 'a');
     expect(screen.queryByText('La description doit contenir au moins 20 caractères')).toBeNull();
+    expect(description()).not.toHaveAttribute('aria-describedby');
     expect(screen.getByText('Veuillez sélectionner un élève')).toBeInTheDocument();
   });
 

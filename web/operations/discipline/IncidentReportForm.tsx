@@ -221,6 +221,7 @@ export function IncidentReportForm({
               id="incident-student"
               value={studentId}
               aria-invalid={Boolean(errors.student)}
+              aria-describedby={errors.student ? 'incident-student-error' : undefined}
               onChange={(event) => {
                 setStudentId(event.target.value);
                 clearError('student');
@@ -235,7 +236,11 @@ export function IncidentReportForm({
               ))}
             </select>
           </div>
-          {errors.student && <p className="mt-1 text-sm text-red-600">{errors.student}</p>}
+          {errors.student && (
+            <p id="incident-student-error" role="alert" className="mt-1 text-sm text-red-600">
+              {errors.student}
+            </p>
+          )}
           {student && student.previousIncidents > 0 && (
             <p className="mt-2 flex items-center gap-1 text-sm text-orange-600">
               <CircleAlert className="h-4 w-4" aria-hidden="true" />
@@ -256,13 +261,18 @@ export function IncidentReportForm({
               value={date}
               max={today}
               aria-invalid={Boolean(errors.date)}
+              aria-describedby={errors.date ? 'incident-date-error' : undefined}
               onChange={(event) => {
                 setDate(event.target.value);
                 clearError('date');
               }}
               className={`${FIELD_CLASS} ${errors.date ? ERROR_RING : ''}`}
             />
-            {errors.date && <p className="mt-1 text-sm text-red-600">{errors.date}</p>}
+            {errors.date && (
+              <p id="incident-date-error" role="alert" className="mt-1 text-sm text-red-600">
+                {errors.date}
+              </p>
+            )}
           </div>
           <div>
             <label htmlFor="incident-time" className="mb-1 flex items-center gap-1 text-sm font-medium">
@@ -274,13 +284,18 @@ export function IncidentReportForm({
               type="time"
               value={time}
               aria-invalid={Boolean(errors.time)}
+              aria-describedby={errors.time ? 'incident-time-error' : undefined}
               onChange={(event) => {
                 setTime(event.target.value);
                 clearError('time');
               }}
               className={`${FIELD_CLASS} ${errors.time ? ERROR_RING : ''}`}
             />
-            {errors.time && <p className="mt-1 text-sm text-red-600">{errors.time}</p>}
+            {errors.time && (
+              <p id="incident-time-error" role="alert" className="mt-1 text-sm text-red-600">
+                {errors.time}
+              </p>
+            )}
           </div>
         </div>
 
@@ -375,6 +390,7 @@ export function IncidentReportForm({
             rows={5}
             value={description}
             aria-invalid={Boolean(errors.description)}
+            aria-describedby={errors.description ? 'incident-description-error' : undefined}
             onChange={(event) => {
               setDescription(event.target.value);
               clearError('description');
@@ -383,7 +399,13 @@ export function IncidentReportForm({
             className={`${FIELD_CLASS} ${errors.description ? ERROR_RING : ''}`}
           />
           <div className="mt-1 flex justify-between text-sm">
-            <span className="text-red-600">{errors.description}</span>
+            <span
+              id="incident-description-error"
+              role={errors.description ? 'alert' : undefined}
+              className="text-red-600"
+            >
+              {errors.description}
+            </span>
             <span className="text-gray-500">{description.length} caractères (min. 20)</span>
           </div>
         </div>
