@@ -11,6 +11,15 @@ vi.mock('../../app/files/fileTransfer', async (importOriginal) => ({
   uploadFile: uploads.uploadFile,
 }));
 
+// The cropper draws on a canvas jsdom lacks: it hands back a fixed picture.
+vi.mock('../../app/components/ImageCropperModal', () => ({
+  ImageCropperModal: ({ onCropComplete }: { onCropComplete: (url: string) => void }) => (
+    <button type="button" onClick={() => onCropComplete('data:image/jpeg;base64,AAAA')}>
+      Rogner
+    </button>
+  ),
+}));
+
 const subjects = [
   { id: 's-math', name: 'Mathématiques', code: 'MATH' },
   { id: 's-phys', name: 'Physique', code: 'PHYS' },
@@ -210,5 +219,30 @@ describe('uploadPendingDocuments', () => {
     expect(uploaded.map((d) => d.url)).toEqual(['http://files/a.pdf']);
     expect(refused.map((d) => d.name)).toEqual(['b.pdf', 'c.pdf']);
     expect(progress).toEqual(['Upload 1/3: a.pdf', 'Upload 2/3: b.pdf']);
+  });
+});
+
+describe('TeacherFormModal photo', () => {
+  it('holds the save while the photo uploads, then sends its stored address', async () => {
+    const user = userEvent.setup();
+    const onSubmit = vi.fn(async () => null);
+    let finishPhoto: (answer: Response) => void = () => {};
+    uploads.uploadFile.mockReturnValueOnce(new Promise<Response>((resolve) => (finishPhoto = resolve)));
+    render(
+      <TeacherFormModal isOpen onClose={vi.fn()} onSubmit={onSubmit} subjects={subjects} schoolId="sch-1" />,
+    );
+    await fillStepOne(user);
+    await user.upload(screen.getByTestId('photo-input'), new File(['x'], 'p.png', { type: 'image/png' }));
+    await user.click(await screen.findByRole('button', { name: 'Rogner' }));
+    await user.click(screen.getByRole('button', { name: 'Suivant' }));
+    const save = screen.getByRole('button', { name: 'Upload de la photo...' });
+    expect(save).toBeDisabled();
+    finishPhoto(json(200, { url: 'http://files/photo.jpg' }));
+    await user.click(await screen.findByRole('button', { name: "Créer l'enseignant" }));
+    await waitFor(() => expect(onSubmit).toHaveBeenCalled());
+    expect(onSubmit).toHaveBeenCalledWith(
+      expect.objectContaining({ photoUrl: 'http://files/photo.jpg' }),
+      [],
+    );
   });
 });

@@ -321,13 +321,16 @@ export function TeacherFormModal({
   };
 
   const stepNumber = step === 'personal' ? 1 : 2;
-  const submitText = documentsUploading
-    ? progress || 'Upload des documents...'
-    : saving
-      ? 'Enregistrement...'
-      : editing
-        ? 'Mettre à jour'
-        : "Créer l'enseignant";
+  // A save waits for the photo: it would otherwise go without the photo's stored address.
+  const submitText = photoUploading
+    ? 'Upload de la photo...'
+    : documentsUploading
+      ? progress || 'Upload des documents...'
+      : saving
+        ? 'Enregistrement...'
+        : editing
+          ? 'Mettre à jour'
+          : "Créer l'enseignant";
 
   // Typed or chosen input: anything that differs from what the dialog opened with.
   const dirty =

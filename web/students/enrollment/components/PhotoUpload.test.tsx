@@ -76,9 +76,31 @@ describe('PhotoUpload', () => {
         video: { facingMode: 'user', width: { ideal: 400 }, height: { ideal: 400 } },
       });
       expect(screen.getByText('Prendre une photo')).toBeInTheDocument();
+      if (button === 'Capturer') showFrame(400);
       fireEvent.click(screen.getByRole('button', { name: button }));
       expect(stop).toHaveBeenCalled();
-      expect(screen.queryByText('Prendre une photo')).not.toBeInTheDocument();
+      await waitFor(() => expect(screen.queryByText('Prendre une photo')).not.toBeInTheDocument());
+    });
+
+    /** The video element says it has drawn a frame of the given width. */
+    function showFrame(width: number) {
+      const video = document.querySelector('video') as HTMLVideoElement;
+      Object.defineProperty(video, 'videoWidth', { value: width, configurable: true });
+      Object.defineProperty(video, 'videoHeight', { value: width, configurable: true });
+      fireEvent.loadedData(video);
+    }
+
+    it('keeps Capturer disabled until the camera has drawn a frame', async () => {
+      render(<PhotoUpload onChange={() => {}} />);
+      await act(async () => fireEvent.click(screen.getByRole('button', { name: /Caméra/ })));
+      const captureButton = screen.getByRole('button', { name: 'Capturer' });
+      expect(captureButton).toBeDisabled();
+      showFrame(0);
+      expect(captureButton).toBeDisabled();
+      fireEvent.click(captureButton);
+      expect(stop).not.toHaveBeenCalled();
+      showFrame(400);
+      expect(captureButton).toBeEnabled();
     });
 
     it('alerts when the camera is refused', async () => {

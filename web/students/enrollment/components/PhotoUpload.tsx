@@ -1,6 +1,6 @@
 import { Camera, Crop, Trash2, Upload, User, X } from 'lucide-react';
 import { memo, useCallback, useEffect, useRef, useState, type ChangeEvent } from 'react';
-import { createPortal } from 'react-dom';
+import { Modal } from '../../../app/components/Modal';
 import { ImageCropperModal } from '../../../app/components/ImageCropperModal';
 
 export type PhotoUploadSize = 'sm' | 'md' | 'lg';
@@ -43,6 +43,8 @@ export const PhotoUpload = memo(function PhotoUpload({
   const videoRef = useRef<HTMLVideoElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const [cameraOpen, setCameraOpen] = useState(false);
+  // The camera has drawn a frame: before that a capture would be an empty picture.
+  const [frameReady, setFrameReady] = useState(false);
   const [stream, setStream] = useState<MediaStream | null>(null);
   const [cropperOpen, setCropperOpen] = useState(false);
   const [pendingImage, setPendingImage] = useState<string | null>(null);
@@ -79,6 +81,7 @@ export const PhotoUpload = memo(function PhotoUpload({
     streamRef.current = null;
     setStream(null);
     setCameraOpen(false);
+    setFrameReady(false);
   }, []);
 
   const openCamera = async () => {
@@ -110,7 +113,8 @@ export const PhotoUpload = memo(function PhotoUpload({
   const capture = () => {
     const video = videoRef.current;
     const canvas = canvasRef.current;
-    if (video && canvas) {
+    if (!video || video.videoWidth === 0 || video.videoHeight === 0) return;
+    if (canvas) {
       canvas.width = video.videoWidth;
       canvas.height = video.videoHeight;
       const context = canvas.getContext('2d');
@@ -213,42 +217,53 @@ export const PhotoUpload = memo(function PhotoUpload({
       />
       <canvas ref={canvasRef} className="hidden" />
 
-      {cameraOpen &&
-        createPortal(
-          <div className="fixed inset-0 z-[70] flex items-center justify-center bg-black/70 p-4">
-            <div className="w-full max-w-sm rounded-xl bg-white p-4 shadow-xl dark:bg-slate-800">
-              <div className="mb-3 flex items-center justify-between">
-                <h3 className="font-semibold text-slate-800 dark:text-slate-100">Prendre une photo</h3>
-                <button type="button" aria-label="Fermer la caméra" onClick={closeCamera}>
-                  <X size={18} />
-                </button>
-              </div>
-              <div className="relative aspect-square overflow-hidden rounded-lg bg-black">
-                <video ref={videoRef} autoPlay muted playsInline className="h-full w-full object-cover" />
-                <div className="pointer-events-none absolute inset-0 flex items-center justify-center">
-                  <div className="h-3/4 w-3/4 rounded-full border-2 border-white/80" />
-                </div>
-              </div>
-              <div className="mt-3 flex justify-end gap-2">
-                <button
-                  type="button"
-                  onClick={closeCamera}
-                  className="rounded-md border border-slate-300 px-3 py-1.5 text-sm text-slate-700 dark:text-slate-200"
-                >
-                  Annuler
-                </button>
-                <button
-                  type="button"
-                  onClick={capture}
-                  className="rounded-md bg-blue-600 px-3 py-1.5 text-sm text-white hover:bg-blue-700"
-                >
-                  Capturer
-                </button>
-              </div>
-            </div>
-          </div>,
-          document.body,
-        )}
+      <Modal
+        isOpen={cameraOpen}
+        onClose={closeCamera}
+        labelledBy="photo-camera-title"
+        showCloseButton={false}
+        noPadding
+        panelClassName="w-[calc(100%-2rem)] max-w-sm rounded-xl bg-white p-4 shadow-xl dark:bg-slate-800"
+      >
+        <div className="mb-3 flex items-center justify-between">
+          <h3 id="photo-camera-title" className="font-semibold text-slate-800 dark:text-slate-100">
+            Prendre une photo
+          </h3>
+          <button type="button" aria-label="Fermer la caméra" onClick={closeCamera}>
+            <X size={18} />
+          </button>
+        </div>
+        <div className="relative aspect-square overflow-hidden rounded-lg bg-black">
+          <video
+            ref={videoRef}
+            autoPlay
+            muted
+            playsInline
+            onLoadedData={(event) => setFrameReady(event.currentTarget.videoWidth > 0)}
+            className="h-full w-full object-cover"
+          />
+          <div className="pointer-events-none absolute inset-0 flex items-center justify-center">
+            <div className="h-3/4 w-3/4 rounded-full border-2 border-white/80" />
+          </div>
+        </div>
+        <div className="mt-3 flex justify-end gap-2">
+          <button
+            type="button"
+            onClick={closeCamera}
+            className="rounded-md border border-slate-300 px-3 py-1.5 text-sm text-slate-700 dark:text-slate-200"
+          >
+            Annuler
+          </button>
+          <button
+            type="button"
+            onClick={capture}
+            disabled={!frameReady}
+            className="rounded-md bg-blue-600 px-3 py-1.5 text-sm text-white hover:bg-blue-700 disabled:cursor-not-allowed disabled:opacity-50"
+          >
+            Capturer
+          </button>
+        </div>
+      </Modal>
 
       {pendingImage && (
         <ImageCropperModal
