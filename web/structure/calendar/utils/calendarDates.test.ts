@@ -17,7 +17,8 @@ const at = (y: number, m: number, d: number, h = 0, min = 0) => new Date(y, m - 
 describe('reading date texts', () => {
   it.each([
     ['2024-09-02', at(2024, 9, 2)],
-    ['2024-09-02T00:00:00.000Z', at(2024, 9, 2, 1)],
+    // The service's stored day (UTC midnight) is that day, not the instant.
+    ['2024-09-02T00:00:00.000Z', at(2024, 9, 2)],
     ['2024-12-20T23:30:00.000Z', at(2024, 12, 21, 0, 30)],
   ])('%s reads as %s', (text, expected) => {
     expect(parseDate(text)?.getTime()).toBe(expected.getTime());

@@ -1,14 +1,19 @@
 import { addDays, differenceInDays, endOfDay, format, isValid, parseISO, startOfDay } from 'date-fns';
 import { fr } from 'date-fns/locale';
 
-// A date alone is local midnight of that day; a text with a time is that
-// instant. The end day of a period belongs to the period, so every
-// comparison of periods is made on whole local days.
+// A date alone is local midnight of that day, and so is the service's way of
+// storing a day (UTC midnight of it): read as an instant it would fall on the
+// day before west of Greenwich. Any other text with a time is that instant.
+// The end day of a period belongs to the period, so every comparison of
+// periods is made on whole local days.
 
-/** parseISO of the text, or null when it is missing or not a date. */
+const STORED_DAY = /^(\d{4}-\d{2}-\d{2})(?:T00:00(?::00(?:\.0+)?)?(?:Z|[+-]00:?00))?$/;
+
+/** The day the text names, as local midnight, or the instant it gives; null when it is missing or not a date. */
 export function parseDate(text: string | null | undefined): Date | null {
   if (!text) return null;
-  const date = parseISO(text);
+  const day = STORED_DAY.exec(text.trim());
+  const date = parseISO(day ? day[1] : text);
   return isValid(date) ? date : null;
 }
 
@@ -22,7 +27,7 @@ export function days(a: Date, b: Date): number {
   return differenceInDays(a, b);
 }
 
-/** yyyy-MM-dd of the local calendar day of the instant the text gives, or null. */
+/** yyyy-MM-dd of the day the text names (see `parseDate`), or null. */
 export function toDateInputValue(text: string | null | undefined): string | null {
   const date = parseDate(text);
   return date ? format(date, 'yyyy-MM-dd') : null;
