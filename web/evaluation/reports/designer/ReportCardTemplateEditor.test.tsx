@@ -3,7 +3,7 @@ import { MotionGlobalConfig } from 'framer-motion';
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ReportCardTemplateEditor } from './ReportCardTemplateEditor';
-import { newTemplateDefaults, type TemplateEditorForm } from './templateForm';
+import { newTemplateDefaults, type FormErrors, type TemplateEditorForm } from './templateForm';
 import { usePreviewPageState } from './usePreviewFrames';
 
 interface Call {
@@ -27,14 +27,14 @@ function installBridge() {
   return calls;
 }
 
-function Harness({ initial }: { initial: Partial<TemplateEditorForm> }) {
+function Harness({ initial, errors = {} }: { initial: Partial<TemplateEditorForm>; errors?: FormErrors }) {
   const [form, setForm] = useState<TemplateEditorForm>({ ...newTemplateDefaults(null), ...initial });
   const page = usePreviewPageState();
   return (
     <ReportCardTemplateEditor
       form={form}
       onChange={(patch) => setForm((f) => ({ ...f, ...patch }))}
-      errors={{}}
+      errors={errors}
       isEditing={false}
       school={null}
       educationSystem={null}
@@ -96,6 +96,26 @@ describe('what the editor asks the native side to compile', () => {
     await wait(1);
     expect(calls).toHaveLength(2);
     expect(calls[1].data).toMatchObject({ primaryColor: '#333333', accentColor: '#444444' });
+  });
+
+  it('ties each form error to its field and announces it', () => {
+    installBridge();
+    render(
+      <Harness
+        initial={{ appliedToAll: false }}
+        errors={{
+          name: 'Le nom du modèle est requis',
+          classIds: 'Veuillez sélectionner au moins une classe',
+        }}
+      />,
+    );
+    const name = screen.getByLabelText('Nom du modèle *');
+    expect(name).toHaveAttribute('aria-invalid', 'true');
+    expect(name).toHaveAccessibleDescription('Le nom du modèle est requis');
+    expect(screen.getAllByRole('alert').map((a) => a.textContent)).toEqual([
+      'Le nom du modèle est requis',
+      'Veuillez sélectionner au moins une classe',
+    ]);
   });
 
   it('never compiles again for the name, description, secondary colour or a display switch', async () => {

@@ -211,8 +211,13 @@ export function ReportCardTemplateEditor({
                 value={form.name}
                 onChange={(e) => onChange({ name: e.target.value })}
                 aria-invalid={errors.name ? true : undefined}
+                aria-describedby={errors.name ? 'template-name-error' : undefined}
               />
-              {errors.name && <p className="mt-1 text-xs text-red-600">{errors.name}</p>}
+              {errors.name && (
+                <p id="template-name-error" role="alert" className="mt-1 text-xs text-red-600">
+                  {errors.name}
+                </p>
+              )}
             </div>
             <div>
               <label
@@ -522,7 +527,11 @@ export function ReportCardTemplateEditor({
                       ))
                     )}
                   </div>
-                  {errors.classIds && <p className="mt-1 text-xs text-red-600">{errors.classIds}</p>}
+                  {errors.classIds && (
+                    <p role="alert" className="mt-1 text-xs text-red-600">
+                      {errors.classIds}
+                    </p>
+                  )}
                 </div>
               )}
             </div>

@@ -132,6 +132,9 @@ describe('student import dialog', () => {
     const send = await screen.findByRole('button', { name: 'Importer 1 élève(s)' });
     await userEvent.click(screen.getByTestId('import-paid'));
     expect(send).toBeDisabled();
+    expect(screen.getByRole('spinbutton', { name: 'Montant payé *' })).toHaveAccessibleDescription(
+      'Indiquez le montant payé',
+    );
     await userEvent.type(screen.getByRole('spinbutton', { name: 'Montant payé *' }), '25000');
     await userEvent.click(send);
     expect(onImport).toHaveBeenCalledWith(

@@ -522,6 +522,7 @@ export function StudentImportModal({
                       value={fee}
                       onChange={(e) => setFee(e.target.value)}
                       aria-invalid={paymentInvalid}
+                      aria-describedby={paymentInvalid ? 'import-fee-error' : undefined}
                       className="rounded border border-gray-300 px-2 py-1 dark:bg-gray-800"
                     />
                   </label>
@@ -550,7 +551,9 @@ export function StudentImportModal({
                 </div>
               )}
               {paymentInvalid && (
-                <p className="mt-1 text-xs text-red-600 dark:text-red-400">Indiquez le montant payé</p>
+                <p id="import-fee-error" role="alert" className="mt-1 text-xs text-red-600 dark:text-red-400">
+                  Indiquez le montant payé
+                </p>
               )}
             </fieldset>
             {importError && (
