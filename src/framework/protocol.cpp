@@ -1,5 +1,6 @@
 #include "framework/protocol.hpp"
 
+#include "lib/path_text.hpp"
 #include "lib/utf8.hpp"
 
 #include <algorithm>
@@ -11,64 +12,6 @@ namespace belvaren {
 namespace {
 
 constexpr std::string_view kSpaces = " \t\r\n";
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Nothing for an invalid escape or a decoded NUL (it would cut keys short downstream).
-std::optional<std::string> percent_decode(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    char c = in[i];
-    if (c == '%') {
-      if (i + 2 >= in.size()) return std::nullopt;
-      const int hi = hex_value(in[i + 1]);
-      const int lo = hex_value(in[i + 2]);
-      if (hi < 0 || lo < 0) return std::nullopt;
-      c = static_cast<char>(hi * 16 + lo);
-      i += 2;
-    }
-    if (c == '\0') return std::nullopt;
-    out.push_back(c);
-  }
-  return out;
-}
-
-std::string_view content_type_for(std::string_view key) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kTypes{{
-      {"html", "text/html"},
-      {"js", "text/javascript"},
-      {"mjs", "text/javascript"},
-      {"css", "text/css"},
-      {"svg", "image/svg+xml"},
-      {"png", "image/png"},
-      {"jpg", "image/jpeg"},
-      {"jpeg", "image/jpeg"},
-      {"webp", "image/webp"},
-      {"ico", "image/x-icon"},
-      {"json", "application/json"},
-      {"woff", "font/woff"},
-      {"woff2", "font/woff2"},
-      {"ttf", "font/ttf"},
-      {"otf", "font/otf"},
-      {"txt", "text/plain"},
-      {"map", "application/json"},
-      {"wasm", "application/wasm"},
-  }};
-  const std::size_t slash = key.rfind('/');
-  const std::size_t dot = key.rfind('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-    return "application/octet-stream";
-  const std::string ext = ascii_lower(key.substr(dot + 1));
-  for (const auto& [e, type] : kTypes)
-    if (e == ext) return type;
-  return "application/octet-stream";
-}
 
 std::string_view trim(std::string_view s) {
   const std::size_t b = s.find_first_not_of(kSpaces);
@@ -169,7 +112,7 @@ PageResponse serve_page(const AssetTable& assets, std::string_view request_path,
     std::optional<std::vector<std::uint8_t>> body = assets.get_asset(candidate);
     if (!body) continue;
     PageResponse r;
-    r.content_type = std::string(content_type_for(candidate));
+    r.content_type = std::string(web_content_type(candidate));
     r.body = std::move(*body);
     if (candidate.ends_with(".html") && !trim(csp).empty())
       r.headers.emplace_back("Content-Security-Policy", page_policy(csp, assets.page_digests(candidate)));

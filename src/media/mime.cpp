@@ -14,8 +14,13 @@ namespace {
 // Unicode lower-casing would.
 std::string lower(std::string_view text) {
   static constexpr std::string_view kKelvin = "\xE2\x84\xAA";
-  std::string out = ascii_lower(text);
-  for (auto at = out.find(kKelvin); at != std::string::npos; at = out.find(kKelvin, at + 1)) out.replace(at, kKelvin.size(), "k");
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at; (at = text.find(kKelvin)) != std::string_view::npos; text.remove_prefix(at + kKelvin.size())) {
+    out += ascii_lower(text.substr(0, at));
+    out += 'k';
+  }
+  out += ascii_lower(text);
   return out;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,44 @@ TEST(PathText, LastComponentOfAnySystemsPath) {
                                          {"", ""}}) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(last_path_component(c.path), c.last);
+  }
+}
+
+TEST(PathText, PercentDecodingRefusesBadEscapesAndNul) {
+  struct Case {
+    std::string in;
+    std::optional<std::string> out;
+  };
+  for (const auto& c : std::vector<Case>{{"img/logo%20%C3%A9cole.png", "img/logo \xC3\xA9" "cole.png"},
+                                         {"%2e%2E/%2F", "..//"},
+                                         {"plain", "plain"},
+                                         {"", ""},
+                                         {"50%", std::nullopt},
+                                         {"a%4", std::nullopt},
+                                         {"%G1", std::nullopt},
+                                         {"a%00b", std::nullopt},
+                                         {std::string("a\0b", 3), std::nullopt}}) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(percent_decode(c.in), c.out);
+  }
+}
+
+TEST(PathText, WebContentTypeByLastSegmentsExtension) {
+  struct Case {
+    const char* name;
+    const char* type;
+  };
+  for (const auto& c : std::vector<Case>{{"/index.html", "text/html"},
+                                         {"/assets/app.JS", "text/javascript"},
+                                         {"fonts/Libertinus.woff2", "font/woff2"},
+                                         {"img/logo.gif", "image/gif"},
+                                         {"/favicon.ico", "image/x-icon"},
+                                         {"/assets/app.js.map", "application/json"},
+                                         {"dir.d/README", "application/octet-stream"},
+                                         {"archive.tar.gz", "application/octet-stream"},
+                                         {"noextension", "application/octet-stream"}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(web_content_type(c.name), c.type);
   }
 }
 

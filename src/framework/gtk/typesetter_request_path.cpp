@@ -1,26 +1,15 @@
 // Request paths of the private scheme made safe before any file is looked up.
-#include <glib.h>
-
 #include <vector>
 
 #include "framework/gtk/typesetter.hpp"
+#include "lib/path_text.hpp"
 
 namespace belvaren::gtk {
 
 std::optional<std::string> normalise_request_path(std::string_view raw_path) {
-  std::string decoded;
-  decoded.reserve(raw_path.size());
-  for (std::size_t i = 0; i < raw_path.size(); ++i) {
-    char c = raw_path[i];
-    if (c == '%') {
-      if (i + 2 >= raw_path.size() || !g_ascii_isxdigit(raw_path[i + 1]) || !g_ascii_isxdigit(raw_path[i + 2]))
-        return std::nullopt;
-      c = static_cast<char>(g_ascii_xdigit_value(raw_path[i + 1]) * 16 + g_ascii_xdigit_value(raw_path[i + 2]));
-      i += 2;
-    }
-    if (c == '\0') return std::nullopt;
-    decoded.push_back(c);
-  }
+  auto decoded_text = percent_decode(raw_path);
+  if (!decoded_text) return std::nullopt;
+  const std::string& decoded = *decoded_text;
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (start <= decoded.size()) {

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "framework/gtk/typesetter_parts.hpp"
-#include "lib/utf8.hpp"
+#include "lib/path_text.hpp"
 
 namespace belvaren::gtk::typesetting {
 
@@ -18,23 +18,6 @@ constexpr const char* kContentSecurityPolicy =
     "default-src 'self'; script-src 'self' 'unsafe-inline' 'unsafe-eval'; style-src 'self' 'unsafe-inline'; "
     "img-src 'self' data: blob:; font-src 'self'; connect-src 'self'; media-src 'self'; object-src 'none'; "
     "frame-src 'self'; worker-src 'self'; form-action 'none'; base-uri 'self'";
-
-std::string mime_for(const std::string& rel) {
-  auto dot = rel.rfind('.');
-  std::string ext = dot == std::string::npos ? "" : rel.substr(dot + 1);
-  ext = ascii_lower(ext);
-  static const std::pair<const char*, const char*> kTypes[] = {
-      {"html", "text/html"},        {"htm", "text/html"},         {"css", "text/css"},
-      {"js", "text/javascript"},    {"mjs", "text/javascript"},   {"json", "application/json"},
-      {"svg", "image/svg+xml"},     {"png", "image/png"},         {"jpg", "image/jpeg"},
-      {"jpeg", "image/jpeg"},       {"gif", "image/gif"},         {"webp", "image/webp"},
-      {"woff2", "font/woff2"},      {"woff", "font/woff"},        {"otf", "font/otf"},
-      {"ttf", "font/ttf"},          {"txt", "text/plain"},        {"xml", "application/xml"},
-  };
-  for (const auto& [e, m] : kTypes)
-    if (ext == e) return m;
-  return "application/octet-stream";
-}
 
 void respond(WebKitURISchemeRequest* request, GBytes* bytes, const std::string& mime, bool immutable = false) {
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
@@ -137,7 +120,7 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
   respond(request,
           g_bytes_new_with_free_func(owned->data(), owned->size(),
                                      [](gpointer p) { delete static_cast<std::string*>(p); }, owned),
-          mime_for(*rel));
+          std::string(web_content_type(*rel)));
 }
 
 }  // namespace belvaren::gtk::typesetting
