@@ -21,6 +21,20 @@ double ratio(std::uint64_t compressed, std::uint64_t original) {
   return original == 0 ? 1.0 : static_cast<double>(compressed) / static_cast<double>(original);
 }
 
+// The fields both compressions answer, in the order the page reads them.
+template <class R>
+Json compression_result(const R& r, const std::string& format) {
+  Json j = Json::object();
+  j["outputPath"] = r.output_path;
+  j["width"] = r.width;
+  j["height"] = r.height;
+  j["originalSize"] = r.original_size;
+  j["compressedSize"] = r.compressed_size;
+  j["format"] = format;
+  j["compressionRatio"] = ratio(r.compressed_size, r.original_size);
+  return j;
+}
+
 bool is_video_type(const std::string& mime) {
   return mime.size() >= 6 && mime.rfind("video/", 0) == 0;
 }
@@ -54,15 +68,7 @@ Result<Json> compress_image(AppHandle& app, std::string input_path, std::optiona
   auto r = media::compress_image(*checked, limit.value_or(1920), quality.value_or(80), format.value_or("jpeg"),
                                  app.temp_dir());
   if (!r) return std::move(r).take_error();
-  Json j = Json::object();
-  j["outputPath"] = r->output_path;
-  j["width"] = r->width;
-  j["height"] = r->height;
-  j["originalSize"] = r->original_size;
-  j["compressedSize"] = r->compressed_size;
-  j["format"] = r->format;
-  j["compressionRatio"] = ratio(r->compressed_size, r->original_size);
-  return j;
+  return compression_result(*r, r->format);
 }
 
 Result<Json> compress_video(AppHandle& app, std::string input_path, std::optional<std::string> quality,
@@ -85,14 +91,7 @@ Result<Json> compress_video(AppHandle& app, std::string input_path, std::optiona
 
   auto r = media::compress_video(media_paths(app), job);
   if (!r) return std::move(r).take_error();
-  Json j = Json::object();
-  j["outputPath"] = r->output_path;
-  j["width"] = r->width;
-  j["height"] = r->height;
-  j["originalSize"] = r->original_size;
-  j["compressedSize"] = r->compressed_size;
-  j["format"] = "mp4";
-  j["compressionRatio"] = ratio(r->compressed_size, r->original_size);
+  Json j = compression_result(*r, "mp4");
   j["duration"] = r->duration;
   j["thumbnailPath"] = r->thumbnail ? Json(r->thumbnail->path) : Json(nullptr);
   j["thumbnailWidth"] = r->thumbnail ? Json(r->thumbnail->width) : Json(nullptr);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "lib/unique_fd.hpp"
 #include "media/image_codec.hpp"
 #include "media/media.hpp"
 #include "media/mime.hpp"
@@ -27,6 +28,7 @@ struct Input {
   std::vector<std::uint8_t> bytes;
   std::uint64_t size = 0;
   bool too_large = false;
+  std::uint32_t orientation = 1;  // EXIF, read by read_image_input
 };
 
 // Reads a regular file whole, unless it is larger than any image we would
@@ -34,43 +36,41 @@ struct Input {
 // growing under us cannot run memory out.
 Result<Input> read_input(const std::string& path) {
   // Non-blocking open: a FIFO must not hold the call before it is refused.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return err(os_error_text(errno));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) return err(os_error_text(errno));
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    int e = errno;
-    ::close(fd);
-    return err(os_error_text(e));
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return err(S_ISDIR(st.st_mode) ? os_error_text(EISDIR) : std::string("not a regular file"));
-  }
+  if (::fstat(fd.get(), &st) != 0) return err(os_error_text(errno));
+  if (!S_ISREG(st.st_mode)) return err(S_ISDIR(st.st_mode) ? os_error_text(EISDIR) : std::string("not a regular file"));
   Input in;
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size > kMaxInputBytes) {
     in.size = size;
     in.too_large = true;
-    ::close(fd);
     return in;
   }
   in.bytes.resize(static_cast<std::size_t>(size));
   std::size_t got = 0;
   while (got < in.bytes.size()) {
-    ssize_t n = ::read(fd, in.bytes.data() + got, in.bytes.size() - got);
+    ssize_t n = ::read(fd.get(), in.bytes.data() + got, in.bytes.size() - got);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      int e = errno;
-      ::close(fd);
-      return err(os_error_text(e));
+      return err(os_error_text(errno));
     }
     if (n == 0) break;  // the file shrank: what there was
     got += static_cast<std::size_t>(n);
   }
-  ::close(fd);
   in.bytes.resize(got);
   in.size = got;
   return in;
+}
+
+// The image file and its EXIF orientation, with the texts both commands fail with.
+Result<Input> read_image_input(const std::string& path) {
+  auto input = read_input(path);
+  if (!input) return err("Failed to read input file: " + input.error());
+  if (input->too_large) return err("Failed to decode image: the file is too large to be an image we can decode");
+  input->orientation = read_exif_orientation(input->bytes).value_or(1);
+  return input;
 }
 
 // At most a few decodes at once: each may hold the whole file and a raster of
@@ -156,10 +156,9 @@ std::uint32_t thumbnail_height(std::uint32_t width, std::uint32_t height, std::u
 Result<ImageCompression> compress_image(const std::string& input_path, std::uint32_t limit, std::uint8_t quality,
                                         const std::string& format, const std::filesystem::path& temp_dir) {
   DecodeSlots::Held slot(decode_slots());
-  auto input = read_input(input_path);
-  if (!input) return err("Failed to read input file: " + input.error());
-  if (input->too_large) return err("Failed to decode image: the file is too large to be an image we can decode");
-  std::uint32_t orientation = read_exif_orientation(input->bytes).value_or(1);
+  auto input = read_image_input(input_path);
+  if (!input) return std::move(input).take_error();
+  const std::uint32_t orientation = input->orientation;
 
   std::pair<std::uint32_t, std::uint32_t> full{0, 0};
   auto target = [limit](std::uint32_t w, std::uint32_t h) { return fit_within(w, h, limit); };
@@ -202,10 +201,9 @@ Result<ImageCompression> compress_image(const std::string& input_path, std::uint
 Result<Thumbnail> extract_image_thumbnail(const std::string& input_path, std::uint32_t max_width,
                                           const std::filesystem::path& temp_dir) {
   DecodeSlots::Held slot(decode_slots());
-  auto input = read_input(input_path);
-  if (!input) return err("Failed to read input file: " + input.error());
-  if (input->too_large) return err("Failed to decode image: the file is too large to be an image we can decode");
-  std::uint32_t orientation = read_exif_orientation(input->bytes).value_or(1);
+  auto input = read_image_input(input_path);
+  if (!input) return std::move(input).take_error();
+  const std::uint32_t orientation = input->orientation;
 
   std::pair<std::uint32_t, std::uint32_t> full{0, 0};
   auto target = [max_width](std::uint32_t w, std::uint32_t h) {

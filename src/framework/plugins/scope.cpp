@@ -40,6 +40,18 @@ std::optional<fs::path> app_data(const AppHandle& app) {
 
 constexpr int kMaxLinks = 40;
 
+// Allowed when some allow entry matches and no deny entry does.
+template <class Matches>
+bool allowed_by(const ResolvedScope& scope, Matches matches) {
+  bool allowed = false;
+  for (const auto& v : scope.allow) allowed = allowed || matches(v);
+  if (!allowed) return false;
+  for (const auto& v : scope.deny) {
+    if (matches(v)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool in_app_folders(AppHandle& app, const fs::path& resolved) {
@@ -147,13 +159,7 @@ bool path_in_scope(const AppHandle& app, const ResolvedScope& scope, const fs::p
     auto glob = GlobPattern::compile(full);
     return glob && glob->matches(text, true);
   };
-  bool allowed = false;
-  for (const auto& v : scope.allow) allowed = allowed || matches(v);
-  if (!allowed) return false;
-  for (const auto& v : scope.deny) {
-    if (matches(v)) return false;
-  }
-  return true;
+  return allowed_by(scope, matches);
 }
 
 bool url_in_scope(const ResolvedScope& scope, std::string_view url) {
@@ -164,13 +170,7 @@ bool url_in_scope(const ResolvedScope& scope, std::string_view url) {
     auto glob = GlobPattern::compile(it->get<std::string>());
     return glob && glob->matches(url, false);
   };
-  bool allowed = false;
-  for (const auto& v : scope.allow) allowed = allowed || matches(v);
-  if (!allowed) return false;
-  for (const auto& v : scope.deny) {
-    if (matches(v)) return false;
-  }
-  return true;
+  return allowed_by(scope, matches);
 }
 
 Result<fs::path> base_directory(const AppHandle& app, std::int64_t base_dir) {
