@@ -153,7 +153,11 @@ export const Step3Parent = memo(function Step3Parent({
           onClick={on.fresh}
         />
       </div>
-      {errors.parentId && <p className="text-sm text-red-600">{errors.parentId}</p>}
+      {errors.parentId && (
+        <p role="alert" className="text-sm text-red-600">
+          {errors.parentId}
+        </p>
+      )}
 
       {!form.createNewParent &&
         (selectedParent ? (

@@ -79,9 +79,15 @@ export const Step4Payment = memo(function Step4Payment({ form, setField, errors 
                 placeholder="0"
                 value={form.paymentAmount}
                 onValueChange={(amount) => setField('paymentAmount', amount)}
+                aria-invalid={errors.enrollmentFee ? true : undefined}
+                aria-describedby={errors.enrollmentFee ? `${amountId}-error` : undefined}
                 className={fieldClass(errors.enrollmentFee)}
               />
-              {errors.enrollmentFee && <p className="text-xs text-red-600">{errors.enrollmentFee}</p>}
+              {errors.enrollmentFee && (
+                <p id={`${amountId}-error`} role="alert" className="text-xs text-red-600">
+                  {errors.enrollmentFee}
+                </p>
+              )}
             </div>
             <FastSelect
               label="Mode de paiement"
@@ -102,9 +108,15 @@ export const Step4Payment = memo(function Step4Payment({ form, setField, errors 
               placeholder={paymentReferencePlaceholder(form.paymentMode)}
               value={form.paymentReference}
               onChange={(event) => setField('paymentReference', event.target.value)}
+              aria-invalid={errors.paymentReference ? true : undefined}
+              aria-describedby={errors.paymentReference ? `${referenceId}-error` : undefined}
               className={fieldClass(errors.paymentReference)}
             />
-            {errors.paymentReference && <p className="text-xs text-red-600">{errors.paymentReference}</p>}
+            {errors.paymentReference && (
+              <p id={`${referenceId}-error`} role="alert" className="text-xs text-red-600">
+                {errors.paymentReference}
+              </p>
+            )}
           </div>
         </fieldset>
       ) : (

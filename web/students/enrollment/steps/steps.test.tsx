@@ -308,6 +308,24 @@ describe('Step4Payment', () => {
     expect(latest.paymentReference).toBe('MP-1');
   });
 
+  it('ties the amount and reference errors to their fields and announces them', () => {
+    mount({ paymentReceived: true }, (form, setField) => (
+      <Step4Payment
+        form={form}
+        setField={setField}
+        errors={{
+          enrollmentFee: 'Le montant est requis',
+          paymentReference: 'La référence de paiement est requise',
+        }}
+      />
+    ));
+    expect(screen.getByLabelText(/Montant/)).toHaveAccessibleDescription('Le montant est requis');
+    expect(screen.getByLabelText(/Référence/)).toHaveAccessibleDescription(
+      'La référence de paiement est requise',
+    );
+    expect(screen.getAllByRole('alert')).toHaveLength(2);
+  });
+
   it('hides the details for a deferred payment but keeps them in the form', () => {
     mount({ paymentAmount: 25, paymentReference: 'R' }, draw);
     fireEvent.click(screen.getByRole('button', { name: /Paiement différé/ }));
