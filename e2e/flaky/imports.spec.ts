@@ -99,4 +99,26 @@ test.describe('imports against a slow service', () => {
     await expect(dialog.getByText('Ligne 2: Classe complète')).toBeVisible();
     await expect(dialog.getByTestId('import-credential-list').getByRole('listitem')).toHaveCount(2);
   });
+
+  test('the same file chosen again, on a slow service, enrols nobody twice', async ({ page, request, devService }) => {
+    void devService;
+    await inject(request, { operationName: 'EnrollStudent', delayMs: 400, times: 0 });
+    let dialog = await openImport(page, request);
+    await dialog.getByTestId('import-file-input').setInputFiles(csvFile);
+    await dialog.getByRole('button', { name: 'Importer 3 élève(s)' }).click();
+    await expect(dialog.getByText('Import terminé')).toBeVisible({ timeout: 15_000 });
+    expect(await enrolRequests(request)).toBe(3);
+    await dialog.getByRole('button', { name: 'Fermer', exact: true }).click();
+    await dialog.getByRole('button', { name: 'Fermer sans les conserver' }).click();
+    await expect(dialog).toBeHidden();
+
+    // The same file again: its pupils are recognised as already enrolled and nothing is offered.
+    await page.getByRole('button', { name: 'Importer', exact: true }).click();
+    dialog = page.getByRole('dialog', { name: 'Importer des élèves' });
+    await dialog.getByTestId('import-file-input').setInputFiles(csvFile);
+    await expect(dialog.getByTestId('import-row')).toHaveCount(3);
+    await expect(dialog.getByRole('button', { name: 'Importer 0 élève(s)' })).toBeDisabled();
+    await page.waitForTimeout(1_000);
+    expect(await enrolRequests(request)).toBe(3);
+  });
 });
