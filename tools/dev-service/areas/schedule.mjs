@@ -652,6 +652,24 @@ export function generate(data, schedule, options, userId) {
   ).length;
   const lessons = [];
   const noTeacher = [];
+  // Competences are read once per run; the least loaded competent, active teacher is chosen.
+  let competences = null;
+  const fallbackLoad = new Map();
+  let substituted = 0;
+  const competentTeacher = (subjectId, hours) => {
+    competences ??= data.teachers
+      .filter((t) => t.schoolId === schoolId && (t.status ?? 'ACTIF') === 'ACTIF')
+      .map((t) => ({ teacher: t, subjects: new Set(teacherCompetences(data, t)) }));
+    let best = null;
+    for (const { teacher, subjects } of competences) {
+      if (!subjects.has(subjectId)) continue;
+      const load = fallbackLoad.get(teacher.id) ?? 0;
+      if (!best || load < best.load) best = { teacher, load };
+    }
+    if (!best) return null;
+    fallbackLoad.set(best.teacher.id, best.load + hours);
+    return best.teacher;
+  };
   let demand = 0;
   let classesWithoutHours = 0;
   let anyHours = false;
@@ -669,7 +687,11 @@ export function generate(data, schedule, options, userId) {
       const needed = Math.max(0, hours - already);
       demand += needed;
       if (needed === 0) continue;
-      const teacher = data.teachers.find((t) => t.id === cs.teacherId && t.schoolId === schoolId);
+      // Without an assigned teacher, one whose competences cover the subject takes it.
+      const teacher =
+        data.teachers.find((t) => t.id === cs.teacherId && t.schoolId === schoolId) ??
+        competentTeacher(subject.id, needed);
+      if (teacher && teacher.id !== cs.teacherId) substituted += 1;
       if (!teacher) {
         noTeacher.push({ klass, subject, count: needed });
         continue;
@@ -912,11 +934,17 @@ export function generate(data, schedule, options, userId) {
       message: `${plural(classesWithoutHours, 'classe', 'classes')} sans matière à planifier`,
     });
   }
+  if (substituted > 0) {
+    messages.push({
+      type: 'info',
+      message: `${plural(substituted, 'matière confiée', 'matières confiées')} à un enseignant compétent, faute d'enseignant assigné`,
+    });
+  }
   if (noTeacher.length > 0) {
     const names = noTeacher.slice(0, 3).map((x) => `${x.subject.name} (${x.klass.name})`);
     messages.push({
       type: 'warning',
-      message: `${plural(noTeacher.length, 'matière', 'matières')} sans enseignant assigné (${skippedNoTeacher} h non placées) : ${names.join(', ')}${noTeacher.length > 3 ? '…' : ''}`,
+      message: `${plural(noTeacher.length, 'matière', 'matières')} sans enseignant assigné ni compétent (${skippedNoTeacher} h non placées) : ${names.join(', ')}${noTeacher.length > 3 ? '…' : ''}`,
     });
     improvements.push(
       "Assignez un enseignant aux matières des classes qui n'en ont pas pour placer leurs heures",

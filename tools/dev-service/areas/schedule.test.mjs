@@ -529,9 +529,25 @@ describe('generation', () => {
     expect(coursesOf(after, 'cls-p6a', 'sub-fr')).toHaveLength(6);
   });
 
+  it('gives a subject without an assigned teacher to a competent one, and says so', async () => {
+    const own = state().classSubjects.filter((cs) => cs.classId === 'cls-g-187');
+    expect(own.length).toBeGreaterThan(0);
+    for (const cs of own) cs.teacherId = null;
+    // Mme Tshibanda teaches French elsewhere: she is competent for it here too.
+    own[0].subjectId = 'sub-fr';
+    const result = await generate({ classIds: ['cls-g-187'] });
+    const french = coursesOf(await slots(), 'cls-g-187', 'sub-fr');
+    expect(french.length).toBeGreaterThan(0);
+    expect(new Set(french.map((s) => s.teacherId))).toEqual(new Set(['tch-2']));
+    expect(result.messages.map((m) => m.message).join(' | ')).toMatch(/confiées? à un enseignant compétent/);
+  });
+
   it('reports what it could not place: subjects without teacher, a teacher without free hours', async () => {
     // Two rows a day on five days: ten cells for Mme Tshibanda's eleven French hours.
     timetable().timeConfig.slotsPerDay = 2;
+    // Subjects of cls-g-187 that no teacher of the school is competent for.
+    state().subjects.push({ ...state().subjects[0], id: 'sub-latin', name: 'Latin', code: 'LAT' });
+    for (const cs of state().classSubjects) if (cs.classId === 'cls-g-187') cs.subjectId = 'sub-latin';
     const result = await generate({ classIds: ['cls-7a', 'cls-p6a', 'cls-g-187'] });
     const noTeacher = state()
       .classSubjects.filter((cs) => cs.classId === 'cls-g-187')
@@ -544,7 +560,7 @@ describe('generation', () => {
     expect(result.slotsSkipped).toBe(noTeacher + 1);
     expect(doubleBookings(after)).toEqual([]);
     const warnings = result.messages.filter((m) => m.type === 'warning').map((m) => m.message);
-    expect(warnings.some((m) => m.includes('sans enseignant assigné'))).toBe(true);
+    expect(warnings.some((m) => m.includes('sans enseignant assigné ni compétent'))).toBe(true);
     expect(warnings.some((m) => m.includes('Français') && m.includes('sans place libre'))).toBe(true);
     expect(result.improvements.length).toBeGreaterThan(0);
   });

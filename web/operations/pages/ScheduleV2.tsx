@@ -206,6 +206,21 @@ export function ScheduleV2() {
                   </button>
                 </div>
               </div>
+              {page.dropRefusal && (
+                <div
+                  role="alert"
+                  className="no-print mb-3 flex items-start justify-between gap-3 rounded-lg bg-red-50 px-4 py-2 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-300"
+                >
+                  <span>Déplacement refusé — {page.dropRefusal}</span>
+                  <button
+                    type="button"
+                    onClick={page.clearDropRefusal}
+                    className="shrink-0 font-medium underline"
+                  >
+                    Fermer
+                  </button>
+                </div>
+              )}
               {body}
               <div className="print-footer hidden">
                 {schoolLabel} — Emploi du temps généré le {now.toLocaleDateString('fr-FR')} — Page 1

@@ -35,11 +35,18 @@ function setup(conflict: ScheduleConflict, overrides: Partial<ConflictResolution
     slots: SLOTS,
     teachers: TEACHERS,
     rooms: ROOMS,
-    onMoveSlot: vi.fn(async (...args: unknown[]) => calls.push(`move ${args.join(' ')}`)),
-    onUpdateSlot: vi.fn(async (id: string, input: object) =>
-      calls.push(`update ${id} ${JSON.stringify(input)}`),
-    ),
-    onResolve: vi.fn(async (id: string, note: string) => calls.push(`resolve ${id} ${note}`)),
+    onMoveSlot: vi.fn(async (...args: unknown[]) => {
+      calls.push(`move ${args.join(' ')}`);
+      return null;
+    }),
+    onUpdateSlot: vi.fn(async (id: string, input: object) => {
+      calls.push(`update ${id} ${JSON.stringify(input)}`);
+      return null;
+    }),
+    onResolve: vi.fn(async (id: string, note: string) => {
+      calls.push(`resolve ${id} ${note}`);
+      return null;
+    }),
     onRefetchConflicts: vi.fn(() => calls.push('refetch')),
     ...overrides,
   };
@@ -131,35 +138,18 @@ describe('ConflictResolutionModal', () => {
     await waitFor(() => expect(calls).toEqual(['resolve k2 Déplacer', 'refetch', 'close']));
   });
 
-  it('stays open when a request is rejected and logs it', async () => {
-    const log = vi.spyOn(console, 'error').mockImplementation(() => {});
-    const conflict = makeConflict({
-      id: 'k3',
-      suggestions: [suggestion({ type: 'CHANGE_ROOM', newRoomId: 'r9', description: 'Autre salle' })],
-    });
-    const { user, calls } = setup(conflict, {
-      onUpdateSlot: vi.fn(async () => Promise.reject(new Error('down'))),
-    });
-    await user.click(screen.getByRole('button', { name: /Autre salle/ }));
-    await user.click(screen.getByRole('button', { name: 'Appliquer cette solution' }));
-    await waitFor(() => expect(log).toHaveBeenCalledWith('Erreur résolution conflit:', expect.any(Error)));
-    expect(calls).toEqual([]);
-    expect(screen.getByRole('button', { name: 'Appliquer cette solution' })).toBeEnabled();
-  });
-
-  it('stays open and resolves nothing when the service refuses the change', async () => {
-    const log = vi.spyOn(console, 'error').mockImplementation(() => {});
+  it.each([
+    ['refuses the change', 'Erreur: Ce créneau est verrouillé'],
+    ['cannot be reached', 'Service injoignable — vérifiez la connexion'],
+  ])('stays open with the reason and resolves nothing when the service %s', async (_case, reason) => {
     const conflict = makeConflict({
       id: 'k4',
       suggestions: [suggestion({ type: 'CHANGE_ROOM', newRoomId: 'r9', description: 'Autre salle' })],
     });
-    const { user, calls } = setup(conflict, {
-      onUpdateSlot: vi.fn(async () => ({ data: null, errors: [{ message: 'Ce créneau est verrouillé' }] })),
-    });
+    const { user, calls } = setup(conflict, { onUpdateSlot: vi.fn(async () => reason) });
     await user.click(screen.getByRole('button', { name: /Autre salle/ }));
     await user.click(screen.getByRole('button', { name: 'Appliquer cette solution' }));
-    await waitFor(() => expect(log).toHaveBeenCalledWith('Erreur résolution conflit:', expect.any(Error)));
-    expect(log.mock.calls.at(-1)?.[1]).toHaveProperty('message', 'Ce créneau est verrouillé');
+    expect(await screen.findByRole('alert')).toHaveTextContent(reason);
     expect(calls).toEqual([]);
     expect(screen.getByRole('button', { name: 'Appliquer cette solution' })).toBeEnabled();
   });
@@ -173,16 +163,15 @@ describe('ConflictResolutionModal', () => {
     await waitFor(() => expect(calls).toEqual(['resolve k4 Ignoré', 'refetch', 'close']));
   });
 
-  it('closes after a failed ignore too, and "Fermer" sends nothing', async () => {
-    const log = vi.spyOn(console, 'error').mockImplementation(() => {});
+  it('stays open with the reason of a refused ignore, and "Fermer" sends nothing', async () => {
     const { user, calls } = setup(makeConflict({ id: 'k5' }), {
-      onResolve: vi.fn(async () => Promise.reject(new Error('x'))),
+      onResolve: vi.fn(async () => 'Erreur: Conflit introuvable'),
     });
     // The footer's button; the header's cross carries the same name.
     await user.click(screen.getAllByRole('button', { name: 'Fermer' }).at(-1)!);
     expect(calls).toEqual(['close']);
     await user.click(screen.getByRole('button', { name: 'Ignorer ce conflit' }));
-    await waitFor(() => expect(calls).toEqual(['close', 'close']));
-    expect(log).toHaveBeenCalledWith('Erreur ignorement conflit:', expect.any(Error));
+    expect(await screen.findByRole('alert')).toHaveTextContent('Erreur: Conflit introuvable');
+    expect(calls).toEqual(['close']);
   });
 });

@@ -20,9 +20,10 @@ export interface ConflictResolutionModalProps {
   slots: readonly ScheduleSlot[];
   teachers: readonly ScheduleTeacherOption[];
   rooms: readonly ScheduleRoomOption[];
-  onMoveSlot: (id: string, newDay: string, newSlotNumber: number) => Promise<unknown>;
-  onUpdateSlot: (id: string, input: UpdateSlotInput) => Promise<unknown>;
-  onResolve: (id: string, resolutionNote: string) => Promise<unknown>;
+  /** Each resolves with the reason the service refused, or null once it took the change. */
+  onMoveSlot: (id: string, newDay: string, newSlotNumber: number) => Promise<string | null>;
+  onUpdateSlot: (id: string, input: UpdateSlotInput) => Promise<string | null>;
+  onResolve: (id: string, resolutionNote: string) => Promise<string | null>;
   onRefetchConflicts: () => void;
 }
 
@@ -58,12 +59,6 @@ export function ConflictSlotCard({ slot }: { slot: ScheduleSlot }) {
   );
 }
 
-/** The first error an answered request carries (the client resolves refused mutations). */
-function firstError(answer: unknown): Error | undefined {
-  const errors = (answer as { errors?: readonly { message?: string }[] } | undefined)?.errors;
-  return errors && errors.length > 0 ? new Error(errors[0].message ?? 'Erreur') : undefined;
-}
-
 export function ConflictResolutionModal({
   isOpen,
   onClose,
@@ -81,6 +76,7 @@ export function ConflictResolutionModal({
   const [chosenTeacher, setChosenTeacher] = useState('');
   const [chosenRoom, setChosenRoom] = useState('');
   const [applying, setApplying] = useState(false);
+  const [refusal, setRefusal] = useState<string | null>(null);
   // Choices made for one conflict must not carry over to another one.
   const [choicesFor, setChoicesFor] = useState<string | null>(conflict?.id ?? null);
   if ((conflict?.id ?? null) !== choicesFor) {
@@ -89,6 +85,7 @@ export function ConflictResolutionModal({
     setExpanded(null);
     setChosenTeacher('');
     setChosenRoom('');
+    setRefusal(null);
   }
 
   if (!isOpen || !conflict) return null;
@@ -100,33 +97,42 @@ export function ConflictResolutionModal({
     .filter((slot): slot is ScheduleSlot => Boolean(slot));
 
   const apply = async (suggestion: ConflictSuggestion) => {
+    if (applying) return;
     setApplying(true);
+    setRefusal(null);
     try {
       const change = suggestionChange(suggestion, { teacherId: chosenTeacher, roomId: chosenRoom });
-      let answer: unknown;
-      if (change?.kind === 'move') answer = await onMoveSlot(change.id, change.newDay, change.newSlotNumber);
-      if (change?.kind === 'update') answer = await onUpdateSlot(change.id, change.input);
+      let refused: string | null = null;
+      if (change?.kind === 'move') refused = await onMoveSlot(change.id, change.newDay, change.newSlotNumber);
+      if (change?.kind === 'update') refused = await onUpdateSlot(change.id, change.input);
       // A change the service refused leaves the clash in place: it must not be marked resolved.
-      const refusal = firstError(answer);
-      if (refusal) throw refusal;
-      await onResolve(conflict.id, suggestion.description ?? '');
+      refused ??= await onResolve(conflict.id, suggestion.description ?? '');
+      if (refused) {
+        setRefusal(refused);
+        return;
+      }
       onRefetchConflicts();
       onClose();
-    } catch (error) {
-      console.error('Erreur résolution conflit:', error);
     } finally {
       setApplying(false);
     }
   };
 
   const ignore = async () => {
+    if (applying) return;
+    setApplying(true);
+    setRefusal(null);
     try {
-      await onResolve(conflict.id, 'Ignoré');
+      const refused = await onResolve(conflict.id, 'Ignoré');
+      if (refused) {
+        setRefusal(refused);
+        return;
+      }
       onRefetchConflicts();
-    } catch (error) {
-      console.error('Erreur ignorement conflit:', error);
+      onClose();
+    } finally {
+      setApplying(false);
     }
-    onClose();
   };
 
   const title = conflictTypeLabel(conflict.type);
@@ -149,6 +155,14 @@ export function ConflictResolutionModal({
       </div>
 
       <div className="premium-scrollbar flex-1 space-y-5 overflow-y-auto px-6 py-4">
+        {refusal && (
+          <p
+            role="alert"
+            className="rounded-lg bg-red-50 px-4 py-2 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-300"
+          >
+            {refusal}
+          </p>
+        )}
         <section className="space-y-2">
           <h3 className="text-sm font-semibold text-gray-700 dark:text-gray-200">Créneaux en conflit</h3>
           <div className="flex items-center gap-3">

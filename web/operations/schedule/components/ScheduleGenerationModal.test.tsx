@@ -9,7 +9,11 @@ import {
   selectedClassesText,
 } from '../generationModel';
 import type { GenerationResultData } from '../types/schedule';
-import { ScheduleGenerationModal, type ScheduleGenerationModalProps } from './ScheduleGenerationModal';
+import {
+  partialBanner,
+  ScheduleGenerationModal,
+  type ScheduleGenerationModalProps,
+} from './ScheduleGenerationModal';
 
 const CLASSES = [
   { id: 'c1', name: '7EB A', niveau: '7EB', division: 'A', section: null },
@@ -141,19 +145,44 @@ describe('ScheduleGenerationModal', () => {
     expect(props.onClose).toHaveBeenCalledTimes(1);
   });
 
-  it('shows the error panel without a result and starts afresh on the next opening', async () => {
-    const { user, props, rerender } = setup({ onGenerate: vi.fn(async () => null) });
-    await user.click(screen.getByRole('button', { name: 'Tout désélectionner' }));
-    await user.click(screen.getByRole('checkbox', { name: '7EB A' }));
-    await user.click(screen.getByRole('button', { name: 'Lancer la génération' }));
-    expect(await screen.findByText('Erreur de génération')).toBeInTheDocument();
-    expect(screen.getByTestId('generation-footer-time')).toHaveTextContent('');
-    await user.click(screen.getByRole('button', { name: 'Fermer' }));
-    expect(props.onDone).not.toHaveBeenCalled();
-    rerender(<ScheduleGenerationModal {...props} isOpen={false} />);
-    rerender(<ScheduleGenerationModal {...props} isOpen />);
-    expect(screen.getByText('Configurez les options puis lancez')).toBeInTheDocument();
-    expect(screen.getByTestId('selected-classes')).toHaveTextContent('2/2 classes sélectionnées');
+  it.each([
+    [
+      'the service refused the run',
+      'Erreur: Aucune matière avec un volume horaire pour les classes choisies',
+      'Erreur: Aucune matière avec un volume horaire pour les classes choisies',
+    ],
+    [
+      'there is neither result nor reason',
+      null,
+      'La génération a échoué. Vérifiez que les matières sont bien assignées aux classes et que des enseignants sont disponibles.',
+    ],
+  ])(
+    'shows the error panel when %s, reads the grid on ×, and starts afresh',
+    async (_case, answer, shown) => {
+      const { user, props, rerender } = setup({ onGenerate: vi.fn(async () => answer) });
+      await user.click(screen.getByRole('button', { name: 'Tout désélectionner' }));
+      await user.click(screen.getByRole('checkbox', { name: '7EB A' }));
+      await user.click(screen.getByRole('button', { name: 'Lancer la génération' }));
+      expect(await screen.findByText('Erreur de génération')).toBeInTheDocument();
+      expect(screen.getByRole('alert')).toHaveTextContent(shown);
+      expect(screen.getByTestId('generation-footer-time')).toHaveTextContent('');
+      // Whatever a run came to, closing it reads the grid again.
+      await user.click(screen.getByRole('button', { name: 'Fermer' }));
+      expect(props.onDone).toHaveBeenCalledTimes(1);
+      rerender(<ScheduleGenerationModal {...props} isOpen={false} />);
+      rerender(<ScheduleGenerationModal {...props} isOpen />);
+      expect(screen.getByText('Configurez les options puis lancez')).toBeInTheDocument();
+      expect(screen.getByTestId('selected-classes')).toHaveTextContent('2/2 classes sélectionnées');
+    },
+  );
+
+  it.each([
+    [1, 0, 'Génération partielle — des conflits subsistent'],
+    [0, 264, 'Génération partielle — 264 non placés'],
+    [0, 1, 'Génération partielle — 1 non placé'],
+    [0, 0, 'Génération partielle'],
+  ])('a partial result with %i conflict(s) and %i left out says so', (conflicts, skipped, banner) => {
+    expect(partialBanner(conflicts, skipped)).toBe(banner);
   });
 
   it('cannot be closed while running', async () => {

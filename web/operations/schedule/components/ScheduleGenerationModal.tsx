@@ -35,7 +35,8 @@ export interface ScheduleGenerationModalProps {
   classes: readonly ScheduleClassOption[];
   lockedSlotIds: readonly string[];
   lockedCount: number;
-  onGenerate: (options: GenerationOptionsInput) => Promise<GenerationResultData | null>;
+  /** The service's result, the reason it refused (a text), or null when there is neither. */
+  onGenerate: (options: GenerationOptionsInput) => Promise<GenerationResultData | string | null>;
   onDone: () => void;
 }
 
@@ -251,7 +252,7 @@ function GenerationResult({ result }: { result: GenerationResultData }) {
       ) : (
         <div className="flex items-center gap-2 rounded-lg bg-red-50 p-3 text-sm font-semibold text-red-800 dark:bg-red-900/30 dark:text-red-200">
           <AlertTriangle className="h-5 w-5" aria-hidden="true" />
-          Génération partielle — des conflits subsistent
+          {partialBanner(conflicts, result.slotsSkipped)}
         </div>
       )}
       <div className="grid grid-cols-2 gap-3">
@@ -316,14 +317,21 @@ function GenerationResult({ result }: { result: GenerationResultData }) {
   );
 }
 
-function GenerationError() {
+/** The partial banner says what the result holds: remaining conflicts, slots left out, or neither. */
+export function partialBanner(conflicts: number, skipped: number): string {
+  if (conflicts > 0) return 'Génération partielle — des conflits subsistent';
+  if (skipped > 0) return `Génération partielle — ${skippedText(skipped)}`;
+  return 'Génération partielle';
+}
+
+function GenerationError({ reason }: { reason: string | null }) {
   return (
     <div className="flex flex-col items-center gap-2 py-8 text-center">
       <XCircle className="h-10 w-10 text-red-500" aria-hidden="true" />
       <p className="text-lg font-semibold text-gray-900 dark:text-white">Erreur de génération</p>
-      <p className="text-sm text-gray-600 dark:text-gray-300">
-        La génération a échoué. Vérifiez que les matières sont bien assignées aux classes et que des
-        enseignants sont disponibles.
+      <p role="alert" className="text-sm text-gray-600 dark:text-gray-300">
+        {reason ??
+          'La génération a échoué. Vérifiez que les matières sont bien assignées aux classes et que des enseignants sont disponibles.'}
       </p>
     </div>
   );
@@ -340,6 +348,7 @@ export function ScheduleGenerationModal({
 }: ScheduleGenerationModalProps) {
   const [step, setStep] = useState<Step>('config');
   const [result, setResult] = useState<GenerationResultData | null>(null);
+  const [refusal, setRefusal] = useState<string | null>(null);
   const [settings, setSettings] = useState<GenerationSettings>(() =>
     initialGenerationSettings(classes.map((c) => c.id)),
   );
@@ -351,6 +360,7 @@ export function ScheduleGenerationModal({
     if (isOpen) {
       setStep('config');
       setResult(null);
+      setRefusal(null);
       setSettings(initialGenerationSettings(classes.map((c) => c.id)));
       setAdvanced(false);
     }
@@ -358,14 +368,18 @@ export function ScheduleGenerationModal({
 
   if (!isOpen) return null;
 
+  // Once a generation ran, whatever closes the dialog reads the grid again: a partial run placed slots too.
   const close = () => {
-    if (step !== 'running') onClose();
+    if (step === 'running') return;
+    if (step === 'results') onDone();
+    onClose();
   };
 
   const run = async () => {
     setStep('running');
     const answer = await onGenerate(buildGenerationOptions(settings, lockedSlotIds));
-    setResult(answer);
+    setResult(typeof answer === 'string' ? null : answer);
+    setRefusal(typeof answer === 'string' ? answer : null);
     setStep('results');
   };
 
@@ -392,7 +406,7 @@ export function ScheduleGenerationModal({
           <button
             type="button"
             aria-label="Fermer"
-            onClick={onClose}
+            onClick={close}
             className="rounded-lg p-1.5 text-gray-400 hover:bg-gray-100 dark:hover:bg-gray-800"
           >
             <X className="h-5 w-5" />
@@ -411,7 +425,8 @@ export function ScheduleGenerationModal({
           />
         )}
         {step === 'running' && <GenerationRunning />}
-        {step === 'results' && (result ? <GenerationResult result={result} /> : <GenerationError />)}
+        {step === 'results' &&
+          (result ? <GenerationResult result={result} /> : <GenerationError reason={refusal} />)}
       </div>
       <div className="flex items-center justify-between gap-3 border-t border-gray-100 px-6 py-4 dark:border-gray-800">
         {step === 'config' && (
@@ -446,10 +461,7 @@ export function ScheduleGenerationModal({
             </span>
             <button
               type="button"
-              onClick={() => {
-                onDone();
-                onClose();
-              }}
+              onClick={close}
               className="rounded-lg bg-indigo-600 px-4 py-2 text-sm font-semibold text-white hover:bg-indigo-700"
             >
               Voir l'emploi du temps

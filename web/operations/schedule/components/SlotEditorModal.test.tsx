@@ -205,9 +205,7 @@ describe('SlotEditorModal moving a slot without drag and drop', () => {
   const otherClass = makeSlot({ id: 'sl3', day: 'MARDI', slotNumber: 3, classId: 'c2' });
 
   it('moves to a free cell of its class and closes once the service has taken it', async () => {
-    const onMove = vi.fn<NonNullable<SlotEditorModalProps['onMove']>>(async () => ({
-      data: { moveSlot: { slot: { id: 'sl1' }, newConflicts: [] } },
-    }));
+    const onMove = vi.fn<NonNullable<SlotEditorModalProps['onMove']>>(async () => null);
     const { user, props } = setup({ slot, onMove, slots: [slot, neighbour, otherClass] });
     await user.click(screen.getByRole('button', { name: 'Déplacer vers…' }));
     // Nothing to send while the target is where the slot already is.
@@ -223,15 +221,9 @@ describe('SlotEditorModal moving a slot without drag and drop', () => {
     await waitFor(() => expect(props.onClose).toHaveBeenCalled());
   });
 
-  it.each([
-    ['a GraphQL error', { errors: [{ message: 'Salle déjà occupée' }] }, 'Erreur: Salle déjà occupée'],
-    [
-      'a refusal inside the data',
-      { data: { moveSlot: { success: false, error: 'Créneau bloqué' } } },
-      'Erreur: Créneau bloqué',
-    ],
-  ])('keeps the editor open with the reason on %s', async (_case, answer, reason) => {
-    const onMove = vi.fn<NonNullable<SlotEditorModalProps['onMove']>>(async () => answer);
+  it('keeps the editor open with the reason of a refused move', async () => {
+    const reason = 'Erreur: Salle déjà occupée';
+    const onMove = vi.fn<NonNullable<SlotEditorModalProps['onMove']>>(async () => reason);
     const { user, props } = setup({ slot, onMove, slots: [slot] });
     await user.click(screen.getByRole('button', { name: 'Déplacer vers…' }));
     await user.selectOptions(screen.getByLabelText('Créneau de destination'), '4');

@@ -1,7 +1,5 @@
-import type { FetchResult } from '@apollo/client';
 import { Lock, Move, Trash2, Unlock, X } from 'lucide-react';
 import { cloneElement, useMemo, useState, type ReactElement } from 'react';
-import { useOutcomeRunner } from '../../../app/requests/useOutcomeRunner';
 import { formatClassDisplay } from '../../../app/domain/formatClassDisplay';
 import { dayLabel, SLOT_TYPE_LABELS, SLOT_TYPES, WEEK_DAYS, DAY_LABELS } from '../scheduleModel';
 import {
@@ -43,13 +41,10 @@ export interface SlotEditorModalProps {
   onSave: (form: SlotFormValues, slot: ScheduleSlot | null) => Promise<string | null | void>;
   /** Resolves with the reason when the service refused the delete (the editor stays open). */
   onDelete: (slotId: string) => Promise<string | null | void>;
-  onLock: (slotId: string, isLocked: boolean) => Promise<void>;
-  /** Moves the slot without drag and drop; the editor closes once the service has taken it. */
-  onMove?: (
-    slotId: string,
-    newDay: string,
-    newSlotNumber: number,
-  ) => Promise<Pick<FetchResult<unknown>, 'data' | 'errors'>>;
+  /** Resolves with the reason when the service refused the lock change (the switch goes back). */
+  onLock: (slotId: string, isLocked: boolean) => Promise<string | null | void>;
+  /** Moves the slot without drag and drop; resolves with the reason of a refusal, else the editor closes. */
+  onMove?: (slotId: string, newDay: string, newSlotNumber: number) => Promise<string | null>;
   /** The timetable's slots, to offer only the free cells of the slot's class. */
   slots?: readonly ScheduleSlot[];
 }
@@ -149,7 +144,9 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
   const [confirmingDelete, setConfirmingDelete] = useState(false);
   const [deleting, setDeleting] = useState(false);
   const [moveTarget, setMoveTarget] = useState<{ day: string; slotNumber: number } | null>(null);
-  const mover = useOutcomeRunner();
+  const [moveBusy, setMoveBusy] = useState(false);
+  const [moveReason, setMoveReason] = useState<string | null>(null);
+  const mover = { busy: moveBusy, reason: moveReason, clear: () => setMoveReason(null) };
 
   // Opening, another slot or other presets start the form afresh.
   if (!sameInputs(seen, inputs)) {
@@ -180,8 +177,16 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
   );
   const moveTo = async () => {
     if (!slot || !onMove || !moveTarget) return;
-    const outcome = await mover.run(() => onMove(slot.id, moveTarget.day, moveTarget.slotNumber));
-    if (outcome?.ok) onClose();
+    if (moveBusy) return;
+    setMoveBusy(true);
+    setMoveReason(null);
+    try {
+      const refused = await onMove(slot.id, moveTarget.day, moveTarget.slotNumber);
+      if (refused) setMoveReason(refused);
+      else onClose();
+    } finally {
+      setMoveBusy(false);
+    }
   };
   const unmoved =
     !moveTarget || !slot || (moveTarget.day === slot.day && moveTarget.slotNumber === slot.slotNumber);
@@ -209,7 +214,12 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
     if (!slot) return;
     const next = !form.isLocked;
     setForm((current) => ({ ...current, isLocked: next }));
-    await onLock(slot.id, next);
+    setRefusal(null);
+    const refused = await onLock(slot.id, next);
+    if (refused) {
+      setForm((current) => ({ ...current, isLocked: !next }));
+      setRefusal(refused);
+    }
   };
 
   const confirmDelete = async () => {

@@ -1,6 +1,6 @@
 import { failureReason, firstServiceError } from '../../serviceAnswer';
 import { runRequest, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
-import { useMutation, useQuery } from '@apollo/client';
+import { useMutation, useQuery, type FetchResult } from '@apollo/client';
 import { useCallback, useMemo, useState } from 'react';
 import {
   GET_CURRENT_ACADEMIC_YEAR,
@@ -223,26 +223,45 @@ export function useSchedulePage() {
     return id;
   }, [scheduleId, currentYear, createSchedule, refetchSchedules]);
 
+  const refetchSlotsNow = slotsQuery.refetch;
+  // A refused change reads the slots again, so the grid shows what is stored (a dragged slot goes back).
+  const refusalOf = useCallback(
+    async (request: () => Promise<FetchResult<unknown>>): Promise<string | null> => {
+      const outcome = await runRequest(request);
+      if (outcome.ok) return null;
+      void refetchSlotsNow().catch(() => undefined);
+      return outcome.reason ?? SERVICE_UNREACHABLE;
+    },
+    [refetchSlotsNow],
+  );
+
+  /** Null once the service moved the slot, else the reason it was refused. */
   const move = useCallback(
     (id: string, newDay: string, newSlotNumber: number) =>
-      moveSlot({
-        variables: { id, input: { newDay, newSlotNumber } },
-        refetchQueries: scheduleId ? refetchSet(scheduleId) : [],
-      }),
-    [moveSlot, scheduleId, refetchSet],
+      refusalOf(() =>
+        moveSlot({
+          variables: { id, input: { newDay, newSlotNumber } },
+          refetchQueries: scheduleId ? refetchSet(scheduleId) : [],
+        }),
+      ),
+    [moveSlot, scheduleId, refetchSet, refusalOf],
   );
 
+  /** Null once the service took the change, else the reason it was refused. */
   const update = useCallback(
     (id: string, input: UpdateSlotInput) =>
-      updateSlot({ variables: { id, input }, refetchQueries: scheduleId ? refetchSet(scheduleId) : [] }),
-    [updateSlot, scheduleId, refetchSet],
+      refusalOf(() =>
+        updateSlot({ variables: { id, input }, refetchQueries: scheduleId ? refetchSet(scheduleId) : [] }),
+      ),
+    [updateSlot, scheduleId, refetchSet, refusalOf],
   );
 
+  // The reason the last drag was refused, shown above the grid until the next one.
+  const [dropRefusal, setDropRefusal] = useState<string | null>(null);
   const dropSlot = useCallback(
     (id: string, newDay: string, newSlotNumber: number) => {
-      move(id, newDay, newSlotNumber).catch((error: unknown) =>
-        console.error('Erreur déplacement slot:', error),
-      );
+      setDropRefusal(null);
+      void move(id, newDay, newSlotNumber).then(setDropRefusal);
     },
     [move],
   );
@@ -253,7 +272,7 @@ export function useSchedulePage() {
       try {
         let answer: { errors?: readonly { message: string }[] };
         if (slot) {
-          answer = await update(slot.id, toUpdateSlotInput(form));
+          return await update(slot.id, toUpdateSlotInput(form));
         } else {
           const id = await ensureSchedule();
           if (!id) return "L'emploi du temps n'a pas pu être créé.";
@@ -290,27 +309,28 @@ export function useSchedulePage() {
     [deleteSlot, scheduleId, refetchSet],
   );
 
+  /** Null once the service took the lock change, else the reason it was refused. */
   const setSlotLock = useCallback(
-    async (id: string, isLocked: boolean) => {
-      try {
-        await lockSlot({
+    (id: string, isLocked: boolean) =>
+      refusalOf(() =>
+        lockSlot({
           variables: { id, isLocked },
           refetchQueries: scheduleId ? refetchSet(scheduleId) : [],
-        });
-      } catch (error) {
-        console.error('Erreur verrouillage slot:', error);
-      }
-    },
-    [lockSlot, scheduleId, refetchSet],
+        }),
+      ),
+    [lockSlot, scheduleId, refetchSet, refusalOf],
   );
 
+  /** Null once the service marked the conflict resolved, else the reason it was refused. */
   const resolve = useCallback(
     (id: string, resolutionNote: string) =>
-      resolveConflict({
-        variables: { id, resolutionNote },
-        refetchQueries: scheduleId ? refetchSet(scheduleId) : [],
-      }),
-    [resolveConflict, scheduleId, refetchSet],
+      refusalOf(() =>
+        resolveConflict({
+          variables: { id, resolutionNote },
+          refetchQueries: scheduleId ? refetchSet(scheduleId) : [],
+        }),
+      ),
+    [resolveConflict, scheduleId, refetchSet, refusalOf],
   );
 
   const refetchConflicts = conflictsQuery.refetch;
@@ -327,16 +347,17 @@ export function useSchedulePage() {
   }, [scheduleId, detectAllConflicts, refetchConflicts]);
 
   const generate = useCallback(
-    async (options: GenerationOptionsInput): Promise<GenerationResultData | null> => {
+    async (options: GenerationOptionsInput): Promise<GenerationResultData | string | null> => {
       setGenerating(true);
       try {
         const id = await ensureSchedule();
         if (!id) return null;
-        const { data } = await generateSchedule({ variables: { scheduleId: id, options } });
-        return data?.generateSchedule ?? null;
-      } catch (error) {
-        console.error('Erreur génération:', error);
-        return null;
+        // The service's own reason for refusing the run is what the dialog shows.
+        const outcome = await runRequest(() => generateSchedule({ variables: { scheduleId: id, options } }));
+        const result = outcome.data?.generateSchedule ?? null;
+        if (result) return result;
+        if (!outcome.ok) console.error('Erreur génération:', outcome.reason);
+        return outcome.reason;
       } finally {
         setGenerating(false);
       }
@@ -375,6 +396,8 @@ export function useSchedulePage() {
     generating,
     ensureSchedule,
     dropSlot,
+    dropRefusal,
+    clearDropRefusal: () => setDropRefusal(null),
     moveSlot: move,
     updateSlot: update,
     saveSlot,
