@@ -70,8 +70,21 @@ function EvaluationTypeDialog({ onClose, evalType, onSave, existingIds }: Evalua
 
   const border = (field: keyof FieldErrors) =>
     errors[field] ? 'border-red-500' : 'border-gray-300 dark:border-gray-600';
+  const errorIds: Record<keyof FieldErrors, string> = {
+    name: `${ids.name}-error`,
+    shortName: `${ids.shortName}-error`,
+    defaultWeight: `${ids.weight}-error`,
+    defaultScale: `${ids.scale}-error`,
+  };
+  // A field in error is described by its message, which is announced.
+  const invalid = (field: keyof FieldErrors) =>
+    errors[field] ? { 'aria-invalid': true, 'aria-describedby': errorIds[field] } : {};
   const errorText = (field: keyof FieldErrors) =>
-    errors[field] ? <p className="mt-1 text-xs text-red-600">{errors[field]}</p> : null;
+    errors[field] ? (
+      <p id={errorIds[field]} role="alert" className="mt-1 text-xs text-red-600">
+        {errors[field]}
+      </p>
+    ) : null;
 
   const dirty = JSON.stringify(form) !== JSON.stringify(initial);
 
@@ -116,6 +129,7 @@ function EvaluationTypeDialog({ onClose, evalType, onSave, existingIds }: Evalua
             value={form.name}
             placeholder="Ex: Examen Final"
             onChange={(e) => update({ name: e.target.value })}
+            {...invalid('name')}
             className={`${INPUT} ${border('name')}`}
           />
           {errorText('name')}
@@ -134,6 +148,7 @@ function EvaluationTypeDialog({ onClose, evalType, onSave, existingIds }: Evalua
               value={form.shortName}
               placeholder="EX"
               onChange={(e) => update({ shortName: e.target.value.toUpperCase().slice(0, 4) })}
+              {...invalid('shortName')}
               className={`${INPUT} ${border('shortName')}`}
             />
             {errorText('shortName')}
@@ -174,6 +189,7 @@ function EvaluationTypeDialog({ onClose, evalType, onSave, existingIds }: Evalua
               max={100}
               value={form.defaultWeight}
               onChange={(e) => update({ defaultWeight: integerOr(e.target.value, 0) })}
+              {...invalid('defaultWeight')}
               className={`${INPUT} ${border('defaultWeight')}`}
             />
             {errorText('defaultWeight')}
@@ -193,6 +209,7 @@ function EvaluationTypeDialog({ onClose, evalType, onSave, existingIds }: Evalua
               value={form.defaultScale}
               // Nothing, or 0, typed here gives the usual scale of 20.
               onChange={(e) => update({ defaultScale: integerOr(e.target.value, 20) || 20 })}
+              {...invalid('defaultScale')}
               className={`${INPUT} ${border('defaultScale')}`}
             />
             {errorText('defaultScale')}

@@ -90,8 +90,10 @@ describe('GradingSettingsTab evaluation types', () => {
     fireEvent.change(within(dialog()).getByLabelText('Barème (note max)'), { target: { value: '0' } });
     expect(within(dialog()).getByLabelText('Barème (note max)')).toHaveValue(20);
     fireEvent.click(within(dialog()).getByRole('button', { name: 'Enregistrer' }));
-    expect(within(dialog()).getByText('Le nom est requis')).toBeInTheDocument();
-    expect(within(dialog()).getByText('Entre 0 et 100')).toBeInTheDocument();
+    expect(within(dialog()).getByLabelText('Nom *')).toHaveAccessibleDescription('Le nom est requis');
+    expect(within(dialog()).getByLabelText('Pondération par défaut (%)')).toHaveAccessibleDescription(
+      'Entre 0 et 100',
+    );
     expect(view.current.settings.evaluationTypesConfig[0].defaultWeight).toBe(40);
     // Cancelling asks before dropping the typed changes; opening again starts from the listed type.
     const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true);

@@ -290,22 +290,34 @@ export function SubjectFormModal({
               Nom de la matière *
               <input
                 className={fieldClass(errors.name)}
+                aria-invalid={errors.name ? true : undefined}
+                aria-describedby={errors.name ? 'subject-name-error' : undefined}
                 placeholder="Ex: Mathématiques"
                 value={values.name}
                 onChange={(e) => changeName(e.target.value)}
               />
-              {errors.name && <span className="text-xs text-red-600">{errors.name}</span>}
+              {errors.name && (
+                <span id="subject-name-error" role="alert" className="text-xs text-red-600">
+                  {errors.name}
+                </span>
+              )}
             </label>
             <label className="block text-sm font-medium text-gray-700 dark:text-gray-300">
               Code *
               <input
                 className={fieldClass(errors.code)}
+                aria-invalid={errors.code ? true : undefined}
+                aria-describedby={errors.code ? 'subject-code-error' : undefined}
                 placeholder="Ex: MATH"
                 maxLength={10}
                 value={values.code}
                 onChange={(e) => set({ code: e.target.value.toUpperCase() })}
               />
-              {errors.code && <span className="text-xs text-red-600">{errors.code}</span>}
+              {errors.code && (
+                <span id="subject-code-error" role="alert" className="text-xs text-red-600">
+                  {errors.code}
+                </span>
+              )}
             </label>
           </div>
         )}
@@ -349,7 +361,11 @@ export function SubjectFormModal({
               </Toggle>
             ))}
           </div>
-          {errors.cycles && <p className="mt-1 text-xs text-red-600">{errors.cycles}</p>}
+          {errors.cycles && (
+            <p role="alert" className="mt-1 text-xs text-red-600">
+              {errors.cycles}
+            </p>
+          )}
         </div>
         {values.cycles.length > 0 && (
           <div>

@@ -50,9 +50,13 @@ describe('SubjectFormModal', () => {
     render(<SubjectFormModal isOpen onClose={vi.fn()} onSubmit={onSubmit} />);
     await focusSettled();
     await userEvent.click(screen.getByRole('button', { name: 'Créer la matière' }));
-    expect(screen.getByText('Le nom est requis')).toBeInTheDocument();
-    expect(screen.getByText('Le code est requis')).toBeInTheDocument();
-    expect(screen.getByText('Sélectionnez au moins un cycle')).toBeInTheDocument();
+    expect(screen.getByPlaceholderText('Ex: Mathématiques')).toHaveAccessibleDescription('Le nom est requis');
+    expect(screen.getByPlaceholderText('Ex: MATH')).toHaveAccessibleDescription('Le code est requis');
+    expect(screen.getAllByRole('alert').map((a) => a.textContent)).toEqual([
+      'Le nom est requis',
+      'Le code est requis',
+      'Sélectionnez au moins un cycle',
+    ]);
     expect(onSubmit).not.toHaveBeenCalled();
   });
 
