@@ -1,7 +1,7 @@
 import type { APIRequestContext } from '@playwright/test';
 import { ACCOUNTS, adminToken, expect, openStoredSession, test } from '../support/fixtures';
 import { E2E_API_ORIGIN } from '../support/ports';
-import { inject } from './inject';
+import { inject, refusal } from './inject';
 
 async function gql<T>(request: APIRequestContext, query: string, variables: Record<string, unknown> = {}) {
   const res = await request.post(`${E2E_API_ORIGIN}/graphql`, {
@@ -57,5 +57,29 @@ test.describe('classes and subjects against a slow service', () => {
     const after = await classSubjectOf(request, 'cls-p6a', 'sub-fr');
     expect(after?.teacherId).not.toBeNull();
     expect(after).toMatchObject({ hoursPerWeek: 6, coefficient: before?.coefficient });
+  });
+
+  test('the edit form waits for the stored class; a refused read says why and offers Réessayer', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    await openStoredSession(page, request, ACCOUNTS.admin);
+    await page.goto('/classes');
+    await page.getByLabel('Rechercher une classe').fill('7EB');
+    const card = page.getByTestId('class-card').filter({ hasText: '7ème année (ex 1ère sec.) B' });
+    await expect(card).toHaveCount(1, { timeout: 20_000 });
+
+    await inject(request, { operationName: 'GetClass', delayMs: 800, errors: refusal('Classe verrouillée') });
+    await card.getByRole('button', { name: 'Modifier' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Modifier la classe' });
+    await expect(dialog.getByText('Chargement de la classe...')).toBeVisible();
+    await expect(dialog.getByRole('alert')).toContainText('Erreur: Classe verrouillée');
+    await expect(dialog.getByRole('button', { name: 'Enregistrer' })).toHaveCount(0);
+
+    await dialog.getByRole('button', { name: 'Réessayer' }).click();
+    await expect(dialog.getByLabel('Enseignant de Mathématiques')).toHaveValue('tch-1');
+    await expect(dialog.getByRole('button', { name: 'Enregistrer' })).toBeVisible();
   });
 });

@@ -1,3 +1,4 @@
+import { runRequest, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
 import { useApolloClient, useMutation, useQuery, type ApolloCache } from '@apollo/client';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { CacheTags } from '../../app/cache/CacheTags';
@@ -327,6 +328,24 @@ export function useClassesData() {
     [client],
   );
 
+  /** The stored class for the edit form: the record, or why it could not be read (nothing else stands in). */
+  const readStoredClass = useCallback(
+    async (known: SchoolClass): Promise<{ record: SchoolClass } | { reason: string }> => {
+      const outcome = await runRequest(() =>
+        client.query<GetClassData>({
+          query: GET_CLASS,
+          variables: { id: known.id },
+          fetchPolicy: 'network-only',
+        }),
+      );
+      if (!outcome.ok) return { reason: outcome.reason ?? SERVICE_UNREACHABLE };
+      const stored = outcome.data?.class;
+      if (!stored) return { reason: 'Erreur: Classe introuvable' };
+      return { record: mergeFullClass(known, stored, false) };
+    },
+    [client],
+  );
+
   return {
     schoolId,
     list,
@@ -343,6 +362,7 @@ export function useClassesData() {
     deps,
     activeClasses,
     loadFullClass,
+    readStoredClass,
     pending: {
       creating: createState.loading || createMultipleState.loading,
       creatingMany: createMultipleState.loading,

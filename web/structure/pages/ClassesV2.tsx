@@ -12,6 +12,8 @@ import {
 } from 'lucide-react';
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { ModalSkeleton } from '../../app/components/Skeleton';
+import { Modal } from '../../app/components/Modal';
+import { RecordGuard } from '../../app/requests/RecordGuard';
 import { ErrorBoundary } from '../../app/components/ErrorBoundary';
 import { CYCLE_LABELS } from '../../app/domain/formatClassDisplay';
 import { useSchoolSections } from '../../app/hooks/useSchoolSections';
@@ -182,10 +184,22 @@ export function ClassesV2() {
     setSelected(full);
     setDetailsOpen(true);
   });
-  const openEdit = useStableCallback(async (c: SchoolClass) => {
-    const full = await loadFullClass(c, false);
-    setSelected(full);
-    setEditOpen(true);
+  // The edit form opens over the stored class only: until it is read, a loading state; a failed
+  // read shows why, with "Réessayer", and the form is never offered over the list's partial row.
+  const readStoredClass = data.readStoredClass;
+  const [editLoad, setEditLoad] = useState<{ known: SchoolClass; reason: string | null } | null>(null);
+  const loadForEdit = useStableCallback(async (c: SchoolClass) => {
+    setEditLoad({ known: c, reason: null });
+    const answer = await readStoredClass(c);
+    if ('record' in answer) {
+      setEditLoad(null);
+      setSelected(answer.record);
+      setEditOpen(true);
+    } else setEditLoad({ known: c, reason: answer.reason });
+  });
+  const openEdit = useStableCallback((c: SchoolClass) => {
+    setSelected(null);
+    void loadForEdit(c);
   });
   const openDelete = useStableCallback((c: SchoolClass) => {
     setSelected(c);
@@ -543,6 +557,19 @@ export function ClassesV2() {
             existingClasses={existingClasses}
           />
         </Suspense>
+      )}
+      {editLoad && (
+        <Modal isOpen onClose={() => setEditLoad(null)} title="Modifier la classe" size="xl">
+          <RecordGuard
+            loading={editLoad.reason === null}
+            error={editLoad.reason ?? undefined}
+            loaded={false}
+            onRetry={() => void loadForEdit(editLoad.known)}
+            loadingText="Chargement de la classe..."
+          >
+            {null}
+          </RecordGuard>
+        </Modal>
       )}
       {editOpen && selected && (
         <Suspense fallback={<ModalSkeleton />}>
