@@ -37,6 +37,7 @@ import {
   IMAGE_TEXTS,
   imageFileProblem,
   messageOf,
+  primaryColourWarning,
   type BrandingSettings,
   type SchoolImageKind,
 } from './brandingSettings';
@@ -280,6 +281,7 @@ export function BrandingSettingsTab({
     );
   }
 
+  const primaryWarning = primaryColourWarning(settings.primaryColor);
   const busy = query.loading || mutation.loading || uploading.logo || uploading.seal;
   const ownSaveBusy = mutation.loading || isSaving;
 
@@ -385,6 +387,16 @@ export function BrandingSettingsTab({
         <SettingsRow label="Couleur principale">
           <ColorPicker value={settings.primaryColor} onChange={(primaryColor) => edit({ primaryColor })} />
         </SettingsRow>
+        {primaryWarning && (
+          <p
+            role="status"
+            data-testid="primary-contrast-warning"
+            className="flex items-start gap-2 rounded-lg bg-amber-50 px-3 py-2 text-sm text-amber-900 dark:bg-amber-900/30 dark:text-amber-100"
+          >
+            <AlertCircle aria-hidden="true" className="mt-0.5 h-4 w-4 shrink-0" />
+            {primaryWarning}
+          </p>
+        )}
         <SettingsRow label="Couleur secondaire">
           <ColorPicker
             value={settings.secondaryColor}

@@ -7,6 +7,7 @@ import {
   imageFileProblem,
   MAX_IMAGE_BYTES,
   splitSchoolAddress,
+  primaryColourWarning,
 } from './brandingSettings';
 
 const RECORD: SchoolBrandingRecord = {
@@ -183,5 +184,26 @@ describe('imageFileProblem', () => {
     ['', 10, 'Veuillez sélectionner une image'],
   ])('%s of %i bytes', (type, size, problem) => {
     expect(imageFileProblem({ type, size })).toBe(problem);
+  });
+});
+
+describe('primaryColourWarning', () => {
+  it.each([
+    ['#1e40af', null],
+    ['#7f1d1d', null],
+    ['#ffffff', '1'],
+    ['#fef3c7', '1,1'],
+    ['#f59e0b', '2,1'],
+    ['#007fff', '3,8'],
+    // Just under the ratio: 4.48 is not rounded up to pass.
+    ['#777777', '4,4'],
+    ['not a colour', null],
+  ])('white headings on %s: %s', (colour, ratio) => {
+    const warning = primaryColourWarning(colour);
+    if (ratio === null) expect(warning).toBeNull();
+    else
+      expect(warning).toBe(
+        `Contraste insuffisant : les titres blancs du bulletin seraient peu lisibles sur cette couleur (rapport ${ratio}:1, au moins 4,5:1 conseillé).`,
+      );
   });
 });

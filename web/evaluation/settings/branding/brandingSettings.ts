@@ -181,3 +181,31 @@ export function messageOf(error: unknown, fallback = 'Erreur inconnue'): string 
   if (typeof error === 'string' && error) return error;
   return fallback;
 }
+
+function channelLuminance(value: number): number {
+  const c = value / 255;
+  return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+}
+
+/** The contrast ratio of white text on a "#rrggbb" ground, or null for any other text. */
+export function whiteTextContrast(hex: string): number | null {
+  const match = /^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(hex.trim());
+  if (!match) return null;
+  const [r, g, b] = match.slice(1).map((part) => channelLuminance(parseInt(part, 16)));
+  const luminance = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  return 1.05 / (luminance + 0.05);
+}
+
+/** The least ratio for the report card's small white headings to stay readable. */
+export const MIN_HEADING_CONTRAST = 4.5;
+
+/**
+ * Why a primary colour would make the report card's white headings hard to read,
+ * or null when it does not.
+ */
+export function primaryColourWarning(hex: string): string | null {
+  const ratio = whiteTextContrast(hex);
+  if (ratio === null || ratio >= MIN_HEADING_CONTRAST) return null;
+  const shown = (Math.floor(ratio * 10) / 10).toLocaleString('fr-FR');
+  return `Contraste insuffisant : les titres blancs du bulletin seraient peu lisibles sur cette couleur (rapport ${shown}:1, au moins 4,5:1 conseillé).`;
+}
