@@ -4,6 +4,7 @@ import {
   adminToken,
   expect,
   openStoredSession,
+  signIn,
   test,
   type ReceivedRequest,
 } from '../support/fixtures';
@@ -66,8 +67,9 @@ test.describe('session against a failing token exchange', () => {
 
     // The token runs out while the user is away; the next exchange meets a 503 once.
     await page.waitForTimeout(TOKEN_SECONDS * 1000 + 500);
-    await inject(request, { operationName: 'RefreshToken', httpStatus: 503, times: 1 });
+    // Cleared first, so the exchange that meets the 503 is among the requests read below.
     await devService.clearRequests();
+    await inject(request, { operationName: 'RefreshToken', httpStatus: 503, times: 1 });
     await page.getByLabel('Rechercher').fill('mukendi');
 
     await expect
@@ -125,6 +127,56 @@ test.describe('session against a failing token exchange', () => {
       .toBe(true);
     await expect(page).toHaveURL(/\/teachers$/);
     expect(sentSpent(await devService.requests())).toEqual([]);
+  });
+});
+
+test.describe('sign-in and first password against a failing service', () => {
+  test('a 503 on the sign-in reads as an unreachable service, keeps the typed identifier and stores nothing', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    await inject(request, { operationName: 'LoginSchool', delayMs: 1500, httpStatus: 503 });
+    await signIn(page, ACCOUNTS.admin);
+    await expect(page.getByRole('button', { name: 'Connexion en cours...' })).toBeDisabled();
+    await expect(page.getByRole('alert')).toHaveText('Service injoignable — vérifiez la connexion', LOADED);
+    await expect(page).toHaveURL(/\/login$/);
+    await expect(page.getByLabel('Admin ID')).toHaveValue(ACCOUNTS.admin.adminId);
+    expect(await page.evaluate(() => localStorage.getItem('token'))).toBeNull();
+
+    // The service answers again: the same fields sign in.
+    await page.getByRole('button', { name: 'Se connecter' }).click();
+    await expect(page).toHaveURL(/\/dashboard$/, LOADED);
+  });
+
+  test('a refused first password shows the service reason and keeps both typed passwords', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    await signIn(page, ACCOUNTS.firstPassword);
+    await expect(page).toHaveURL(/\/initialize-password$/, LOADED);
+    await page.getByLabel('Nouveau mot de passe').fill('Nouveau2025');
+    await page.getByLabel('Confirmer le mot de passe').fill('Nouveau2025');
+    await inject(request, {
+      operationName: 'InitializePassword',
+      delayMs: 1500,
+      errors: refusal('Mot de passe provisoire expiré', 'BAD_USER_INPUT'),
+    });
+    await page.getByRole('button', { name: 'Créer mon mot de passe' }).click();
+    await expect(page.getByRole('alert')).toHaveText('Erreur: Mot de passe provisoire expiré', LOADED);
+    await expect(page.getByLabel('Nouveau mot de passe')).toHaveValue('Nouveau2025');
+    await expect(page.getByLabel('Confirmer le mot de passe')).toHaveValue('Nouveau2025');
+    expect(await page.evaluate(() => localStorage.getItem('token'))).toBeNull();
+
+    await inject(request, { operationName: 'InitializePassword', httpStatus: 502 });
+    await page.getByRole('button', { name: 'Créer mon mot de passe' }).click();
+    await expect(page.getByRole('alert')).toHaveText('Service injoignable — vérifiez la connexion', LOADED);
+
+    await page.getByRole('button', { name: 'Créer mon mot de passe' }).click();
+    await expect(page.getByText('Mot de passe créé avec succès !')).toBeVisible(LOADED);
   });
 });
 
