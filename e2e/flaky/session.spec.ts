@@ -48,6 +48,28 @@ function sentSpent(requests: (ReceivedRequest & { at?: string })[]): string[] {
   );
 }
 
+/**
+ * Waits until the access token the page holds has run out. A fixed wait is not
+ * enough: with tokens this short the page exchanges them while it loads, and the
+ * last one may come later on a busy machine or a large school.
+ */
+async function waitForSpentToken(page: Page): Promise<void> {
+  await expect
+    .poll(
+      () =>
+        page.evaluate(() => {
+          const raw = localStorage.getItem('token') ?? '';
+          const token = raw.startsWith('"') ? (JSON.parse(raw) as string) : raw;
+          const payload = token.split('.')[1];
+          if (!payload) return false;
+          const { exp } = JSON.parse(atob(payload.replace(/-/g, '+').replace(/_/g, '/'))) as { exp: number };
+          return Date.now() > exp * 1000 + 250;
+        }),
+      { timeout: 20_000 },
+    )
+    .toBe(true);
+}
+
 const TOKEN_SECONDS = 6;
 // Pages load their code on first visit; a busy machine takes its time.
 const LOADED = { timeout: 20_000 };
@@ -66,7 +88,7 @@ test.describe('session against a failing token exchange', () => {
     await expect(page.getByTestId('teacher-card').first()).toBeVisible(LOADED);
 
     // The token runs out while the user is away; the next exchange meets a 503 once.
-    await page.waitForTimeout(TOKEN_SECONDS * 1000 + 500);
+    await waitForSpentToken(page);
     // Cleared first, so the exchange that meets the 503 is among the requests read below.
     await devService.clearRequests();
     await inject(request, { operationName: 'RefreshToken', httpStatus: 503, times: 1 });
@@ -99,7 +121,7 @@ test.describe('session against a failing token exchange', () => {
     await page.goto('/teachers');
     await expect(page.getByTestId('teacher-card').first()).toBeVisible(LOADED);
 
-    await page.waitForTimeout(TOKEN_SECONDS * 1000 + 500);
+    await waitForSpentToken(page);
     await inject(request, { operationName: 'RefreshToken', httpStatus: 503, times: 0 });
     await devService.clearRequests();
     await page.getByLabel('Rechercher').fill('kabasele');
