@@ -98,7 +98,20 @@ test('a 503 on the token exchange keeps the user on the page with what was typed
       'the teachers page did not open',
     );
     // The short-lived token runs out while the user is away; the next exchange meets a 503 once.
-    await sleep(6500);
+    // Waited for on the page's own token: an exchange during the load may have renewed it late.
+    await waitUntil(
+      () =>
+        app.driver.executeScript(() => {
+          const raw = localStorage.getItem('token') ?? '';
+          const token = raw.startsWith('"') ? JSON.parse(raw) : raw;
+          const payload = token.split('.')[1];
+          if (!payload) return false;
+          const { exp } = JSON.parse(atob(payload.replace(/-/g, '+').replace(/_/g, '/')));
+          return Date.now() > exp * 1000 + 250;
+        }),
+      20000,
+      'the access token to run out',
+    );
     await service.clearRequests();
     await service.inject({ operationName: 'RefreshToken', httpStatus: 503, times: 1 });
     await search.sendKeys('mukendi');
