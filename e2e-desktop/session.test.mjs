@@ -18,10 +18,11 @@ import {
 
 let service;
 let profile;
+const ACCESS_TTL_MS = 5000;
 
 before(async () => {
   service = await startService({
-    DEV_SERVICE_ACCESS_TTL_SECONDS: '5',
+    DEV_SERVICE_ACCESS_TTL_SECONDS: String(ACCESS_TTL_MS / 1000),
     DEV_SERVICE_JWT_SECRET: 'desktop-suite-secret-of-at-least-32-characters',
   });
   profile = makeProfile();
@@ -69,7 +70,13 @@ test('a restart after the access token expired keeps the user signed in, with on
     await sleep(1500);
     const requests = (await service.requests()).filter((r) => r.path === '/graphql');
     const names = requests.map((r) => r.operationName);
-    assert.equal(names.filter((n) => n === 'RefreshToken').length, 1, names.join(', '));
+    // One exchange serves every request waiting at start-up; a later one is only
+    // for a token that ran out meanwhile (the large school loads for longer than 5 s).
+    const refreshes = requests.filter((r) => r.operationName === 'RefreshToken');
+    assert.ok(refreshes.length >= 1, names.join(', '));
+    const firstAt = Date.parse(refreshes[0].at);
+    const withinFirstToken = refreshes.filter((r) => Date.parse(r.at) < firstAt + ACCESS_TTL_MS - 1000);
+    assert.equal(withinFirstToken.length, 1, names.join(', '));
     const schoolAt = names.indexOf('GetCurrentSchool');
     assert.ok(
       schoolAt > names.indexOf('RefreshToken'),
