@@ -34,13 +34,6 @@ Sleeper& sleeper_slot() {
   return s;
 }
 
-std::string trim(std::string_view s) {
-  auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  auto e = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(b, e - b + 1));
-}
-
 std::string charset_of(std::string_view content_type) {
   std::string lower = ascii_lower(content_type);
   auto pos = lower.find("charset=");
@@ -48,7 +41,7 @@ std::string charset_of(std::string_view content_type) {
   std::string value = lower.substr(pos + 8);
   auto end = value.find(';');
   if (end != std::string::npos) value.resize(end);
-  value = trim(value);
+  value = std::string(trim_space(value));
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
   return value;
 }
@@ -213,7 +206,7 @@ size_t HeadTracker::callback(char* data, size_t size, size_t n, void* self) {
   } else if (!t->head_complete) {
     auto colon = line.find(':');
     if (colon != std::string_view::npos && ascii_lower(line.substr(0, colon)) == "content-type")
-      t->content_type = trim(line.substr(colon + 1));
+      t->content_type = std::string(trim_space(line.substr(colon + 1)));
   }
   return size * n;
 }

@@ -17,25 +17,12 @@
 #include "commands/net_client.hpp"
 #include "lib/os_error.hpp"
 #include "lib/path_text.hpp"
+#include "lib/unique_fd.hpp"
 #include "media/mime.hpp"
 
 namespace belvaren::net {
 
 namespace {
-
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : fd_(fd) {}
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 struct Progress {
   AppHandle& app;
@@ -192,8 +179,8 @@ Result<Json> upload_file(AppHandle& app, const std::string& local_path, const st
   auto readable = bounds::readable_input(app, local_path);
   if (!readable) return read_failure(readable.error());
   // Non-blocking open: a FIFO must not hold the call before it is refused.
-  FileHandle file(::open(readable->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (file.get() < 0) return read_failure(errno_message(errno));
+  UniqueFd file(::open(readable->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!file) return read_failure(errno_message(errno));
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return read_failure(errno_message(errno));
   if (S_ISDIR(st.st_mode)) return read_failure(errno_message(EISDIR));

@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::string_view kSpaces = " \t\r\n";
 
-std::string_view trim(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(kSpaces);
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(kSpaces) - b + 1);
-}
-
 struct Directive {
   std::string name;                  // as written
   std::vector<std::string> sources;  // in order
@@ -28,7 +22,7 @@ std::vector<Directive> parse_policy(std::string_view policy) {
   std::vector<Directive> out;
   while (!policy.empty()) {
     const std::size_t semi = policy.find(';');
-    std::string_view part = trim(policy.substr(0, semi));
+    std::string_view part = trim_space(policy.substr(0, semi));
     policy = semi == std::string_view::npos ? std::string_view{} : policy.substr(semi + 1);
     if (part.empty()) continue;
     Directive d;
@@ -39,7 +33,7 @@ std::vector<Directive> parse_policy(std::string_view policy) {
         d.name = std::string(token);
       else
         d.sources.emplace_back(token);
-      part = end == std::string_view::npos ? std::string_view{} : trim(part.substr(end));
+      part = end == std::string_view::npos ? std::string_view{} : trim_space(part.substr(end));
     }
     out.push_back(std::move(d));
   }
@@ -114,7 +108,7 @@ PageResponse serve_page(const AssetTable& assets, std::string_view request_path,
     PageResponse r;
     r.content_type = std::string(web_content_type(candidate));
     r.body = std::move(*body);
-    if (candidate.ends_with(".html") && !trim(csp).empty())
+    if (candidate.ends_with(".html") && !trim_space(csp).empty())
       r.headers.emplace_back("Content-Security-Policy", page_policy(csp, assets.page_digests(candidate)));
     return r;
   }

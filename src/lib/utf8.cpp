@@ -38,6 +38,13 @@ std::string ascii_lower(std::string_view s) {
 
 namespace belvaren {
 
+std::string_view trim_space(std::string_view s) {
+  constexpr std::string_view kSpaces = " \t\r\n";
+  const std::size_t b = s.find_first_not_of(kSpaces);
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(kSpaces) - b + 1);
+}
+
 std::string ascii_upper(std::string_view s) {
   std::string out(s);
   for (char& c : out)

@@ -16,4 +16,7 @@ std::size_t utf8_invalid_at(std::string_view s);
 std::string ascii_lower(std::string_view s);
 std::string ascii_upper(std::string_view s);
 
+// Without the spaces, tabs, carriage returns and line feeds at either end.
+std::string_view trim_space(std::string_view s);
+
 }  // namespace belvaren

@@ -66,6 +66,13 @@ TEST(AsciiCase, FoldsOnlyAsciiLetters) {
   EXPECT_EQ(ascii_lower("\xC4\xB0I\xE2\x84\xAA"), "\xC4\xB0i\xE2\x84\xAA");
 }
 
+TEST(AsciiSpace, TrimsBothEnds) {
+  EXPECT_EQ(trim_space(" \t text/html; charset=utf-8 \r\n"), "text/html; charset=utf-8");
+  EXPECT_EQ(trim_space("a  b"), "a  b");
+  EXPECT_EQ(trim_space(" \r\n\t"), "");
+  EXPECT_EQ(trim_space("\xC2\xA0x\xC2\xA0"), "\xC2\xA0x\xC2\xA0");  // no-break spaces are text
+}
+
 TEST(PathText, LastComponentOfAnySystemsPath) {
   struct Case {
     const char* path;

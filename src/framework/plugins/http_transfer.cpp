@@ -16,13 +16,6 @@ constexpr std::size_t kChunk = 512 * 1024;             // most bytes one body re
 constexpr long kStallSeconds = 60;
 constexpr long kDefaultConnectTimeoutMs = 30'000;
 
-std::string trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return std::string(s);
-}
-
 void publish(Transfer& t, long status) {
   // Called with t.m held.
   char* effective = nullptr;
@@ -48,7 +41,7 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
     t.reason.clear();
     auto sp1 = line.find(' ');
     auto sp2 = sp1 == std::string_view::npos ? sp1 : line.find(' ', sp1 + 1);
-    if (sp2 != std::string_view::npos) t.reason = trim(line.substr(sp2 + 1));
+    if (sp2 != std::string_view::npos) t.reason = std::string(trim_space(line.substr(sp2 + 1)));
     return size * n;
   }
   if (line == "\r\n" || line == "\n") {
@@ -76,12 +69,12 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
     if (t.published) return size * n;
   }
   if ((line.front() == ' ' || line.front() == '\t') && !t.headers.empty()) {
-    t.headers.back().second += " " + trim(line);
+    t.headers.back().second += " " + std::string(trim_space(line));
     return size * n;
   }
   auto colon = line.find(':');
   if (colon != std::string_view::npos)
-    t.headers.emplace_back(ascii_lower(std::string(line.substr(0, colon))), trim(line.substr(colon + 1)));
+    t.headers.emplace_back(ascii_lower(std::string(line.substr(0, colon))), std::string(trim_space(line.substr(colon + 1))));
   return size * n;
 }
 
