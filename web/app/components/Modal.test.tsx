@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState, type ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { SessionWarningModal } from '../session/SessionWarningModal';
 import { ConfirmationModal } from './ConfirmationModal';
 import { DISCARD_CONFIRMATION, Modal } from './Modal';
 
@@ -253,9 +254,19 @@ describe('Modal focus trap: only enabled, drawn elements count', () => {
 
   // Each tail is drawn after "Annuler", the last control Tab may reach.
   const tails: [string, ReactNode][] = [
-    ['a disabled last button', <button key="t" disabled>Importer</button>],
+    [
+      'a disabled last button',
+      <button key="t" disabled>
+        Importer
+      </button>,
+    ],
     ['a hidden input', <input key="t" type="hidden" name="jeton" />],
-    ['a display:none button', <button key="t" style={{ display: 'none' }}>Caché</button>],
+    [
+      'a display:none button',
+      <button key="t" style={{ display: 'none' }}>
+        Caché
+      </button>,
+    ],
     [
       'a button inside a display:none part',
       <div key="t" style={{ display: 'none' }}>
@@ -268,7 +279,12 @@ describe('Modal focus trap: only enabled, drawn elements count', () => {
         <button>Invisible</button>
       </div>,
     ],
-    ['a button with the hidden attribute', <button key="t" hidden>Caché</button>],
+    [
+      'a button with the hidden attribute',
+      <button key="t" hidden>
+        Caché
+      </button>,
+    ],
     [
       'a button inside an aria-hidden part',
       <div key="t" aria-hidden="true">
@@ -281,7 +297,12 @@ describe('Modal focus trap: only enabled, drawn elements count', () => {
         <button>Valider</button>
       </fieldset>,
     ],
-    ['a button out of the tab order', <button key="t" tabIndex={-1}>Hors tabulation</button>],
+    [
+      'a button out of the tab order',
+      <button key="t" tabIndex={-1}>
+        Hors tabulation
+      </button>,
+    ],
   ];
 
   function renderWithTail(tail: ReactNode) {
@@ -461,5 +482,30 @@ describe('Modal while its request runs or with typed input', () => {
     expect(document.body.style.overflow).toBe('hidden');
     fireEvent.keyDown(document.body, { key: 'Escape' });
     expect(below).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('the inactivity warning over an open dialog', () => {
+  it('takes Escape for itself (it does nothing), so the form beneath stays open; its backdrop keeps the session', () => {
+    const below = vi.fn();
+    const stay = vi.fn();
+    render(
+      <>
+        <Modal isOpen onClose={below} title="Nouvel élève">
+          <input aria-label="Nom" />
+        </Modal>
+        <SessionWarningModal isOpen remainingSeconds={180} onStayConnected={stay} onLogout={() => {}} />
+      </>,
+    );
+    expect(screen.getByRole('alertdialog', { name: 'Session inactive' })).toHaveAccessibleDescription(
+      /aucune activité/,
+    );
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(below).not.toHaveBeenCalled();
+    expect(stay).not.toHaveBeenCalled();
+    const backdrops = screen.getAllByTestId('modal-backdrop');
+    fireEvent.click(backdrops[backdrops.length - 1]);
+    expect(stay).toHaveBeenCalledTimes(1);
+    expect(below).not.toHaveBeenCalled();
   });
 });
