@@ -1,5 +1,7 @@
 #include "framework/downloads.hpp"
 
+#include "lib/os_error.hpp"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -64,14 +66,14 @@ Result<fs::path> move_without_replacing(const fs::path& from, const fs::path& to
     fs::path candidate = numbered(folder, name, n);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) return candidate;
     if (errno == EEXIST) continue;
-    if (errno != EINVAL && errno != ENOSYS) return err(std::strerror(errno));
+    if (errno != EINVAL && errno != ENOSYS) return err(errno_message(errno));
     // A file system without the no-replace move: a hard link fails the same way on a taken name.
     if (::link(from.c_str(), candidate.c_str()) == 0) {
       ::unlink(from.c_str());
       return candidate;
     }
     if (errno == EEXIST) continue;
-    return err(std::strerror(errno));
+    return err(errno_message(errno));
   }
   return err("no free name for the file");
 }

@@ -10,6 +10,7 @@
 
 #include "lib/command_table.hpp"
 #include "lib/setup.hpp"
+#include "lib/os_error.hpp"
 
 namespace belvaren {
 
@@ -57,7 +58,7 @@ int run(AssetTable assets, ContextFactory factory, Runner runner, std::size_t st
   pthread_t thread{};
   if (rc == 0) rc = pthread_create(&thread, &attr, build_context, &job);
   pthread_attr_destroy(&attr);
-  if (rc != 0) fatal(std::string("failed to spawn thread: unable to create thread with 8MiB stack: ") + std::strerror(rc));
+  if (rc != 0) fatal(std::string("failed to spawn thread: unable to create thread with 8MiB stack: ") + errno_message(rc));
   pthread_setname_np(thread, std::string(kContextThreadName).substr(0, 15).c_str());
   pthread_join(thread, nullptr);
   if (!job.context) fatal("the generated application context failed during its creation");

@@ -449,7 +449,7 @@ Result<std::pair<std::uint32_t, std::uint32_t>> read_dimensions_by_extension(con
     std::array<std::uint8_t, 256> head{};
     ssize_t n = ::read(fd, head.data(), head.size());
     ::close(fd);
-    if (n < 0) return err(std::strerror(errno));
+    if (n < 0) return err(errno_message(errno));
     auto h = bmp::read_header(std::span(head.data(), static_cast<std::size_t>(n)));
     if (!h) return std::move(h).take_error();
     return std::pair{h->width, h->height};

@@ -1,5 +1,7 @@
 #include "media/mp4.hpp"
 
+#include "lib/os_error.hpp"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,7 +43,7 @@ class Reader {
       got = ::pread(fd_, buf_, sizeof buf_, static_cast<off_t>(pos));
     } while (got < 0 && errno == EINTR);
     if (got <= 0) {
-      failure_ = got < 0 ? std::strerror(errno) : "unexpected end of file";
+      failure_ = got < 0 ? errno_message(errno) : "unexpected end of file";
       return false;
     }
     start_ = pos;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/paths.hpp"
+#include "lib/os_error.hpp"
 
 namespace belvaren::plugins {
 
@@ -122,7 +123,7 @@ Result<fs::path> physical_path(const fs::path& path) {
       ssize_t n;
       for (;;) {
         n = ::readlink(next.c_str(), buf.data(), buf.size());
-        if (n < 0) return err(std::string("cannot read link: ") + std::strerror(errno));
+        if (n < 0) return err("cannot read link: " + errno_message(errno));
         if (static_cast<std::size_t>(n) < buf.size()) break;
         buf.resize(buf.size() * 2);
       }
