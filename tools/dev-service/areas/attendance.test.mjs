@@ -66,6 +66,7 @@ describe('the attendance and discipline documents of the interface', () => {
       'GetAttendanceStats',
       'GetAttendanceHeatmap',
       'GetDisciplineIncidents',
+      'GetIncidentReporters',
       'GetDisciplineIncident',
       'CreateDisciplineIncident',
       'ValidateIncident',

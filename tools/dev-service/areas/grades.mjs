@@ -1066,7 +1066,9 @@ export function createResolvers(service) {
       },
       gradeMentionDistribution: (_s, { input }, ctx) => {
         const { user, found } = dashboardPeriod(ctx, input);
-        const { grade, mentionOf } = rulesOf(user);
+        const { grade, mentionOf, mentionsOn } = rulesOf(user);
+        // Mentions switched off: none is given, so there is no distribution of them.
+        if (!mentionsOn) return [];
         const codes = ranked(pupilResults(user, found.sub.id)).map(
           (r) => mentionOf(grade(r.percentage), r.klass).code,
         );

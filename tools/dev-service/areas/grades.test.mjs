@@ -284,8 +284,8 @@ describe('the dashboard of a period', () => {
       [
         'mentions switched off',
         { mentionsEnabled: false },
-        (d) => d.gradeTopStudents.map((s) => s.mentionCode),
-        [null, null, null],
+        (d) => [d.gradeTopStudents.map((s) => s.mentionCode), d.gradeMentionDistribution],
+        [[null, null, null], []],
       ],
       [
         'a lower distinction threshold',

@@ -280,6 +280,13 @@ function mentionThresholds(value) {
     if (typeof value[key] !== 'number') throw badInput(`Seuil de mention manquant : ${key}`);
     out[key] = number(value[key], `Seuil de mention ${key}`, 0, 100);
   }
+  // Each mention starts above the next one down, or a mark would fall in two of them.
+  for (let i = 1; i < MENTIONS.length; ++i) {
+    if (out[MENTIONS[i - 1]] <= out[MENTIONS[i]])
+      throw badInput(
+        'Les seuils des mentions doivent décroître : Excellence > Grande Distinction > Distinction > Satisfaction > Échec',
+      );
+  }
   return out;
 }
 

@@ -367,6 +367,19 @@ describe('academic settings', () => {
       },
       'Seuil de mention excellence : entre 0 et 100',
     ],
+    [
+      'mention thresholds out of order',
+      {
+        mentionThresholds: {
+          excellence: 90,
+          grandeDistinction: 70,
+          distinction: 80,
+          satisfaction: 60,
+          echec: 50,
+        },
+      },
+      'Les seuils des mentions doivent décroître : Excellence > Grande Distinction > Distinction > Satisfaction > Échec',
+    ],
     ['a threshold over 100', { globalPromotionThreshold: 150 }, 'Seuil global de réussite : entre 0 et 100'],
     [
       'a negative subject limit',

@@ -146,6 +146,12 @@ describe('grades dashboard view', () => {
     ]);
   });
 
+  it('shows no mention bands when the service gives no distribution (mentions switched off)', () => {
+    render(<GradesDashboardView data={{ ...DATA, gradeMentionDistribution: [] }} />);
+    expect(screen.queryAllByTestId('mention-row')).toHaveLength(0);
+    expect(screen.getByText('Aucune mention attribuée')).toBeInTheDocument();
+  });
+
   it('draws validation bars as shares of the total', () => {
     render(
       <GradesDashboardView

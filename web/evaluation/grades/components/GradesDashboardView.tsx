@@ -81,6 +81,9 @@ export function GradesDashboardView({ data }: { data: GetGradesDashboardData }) 
 
   const subjects = byPassRate(data.gradeSubjectPerformance ?? []);
   const classes = byPassRate(data.gradeClassPerformance ?? []);
+  // The service gives no distribution when the school gives no mentions.
+  const noMentions = data.gradeMentionDistribution?.length === 0;
+  const mentionRows = noMentions ? [] : mentionDistributionRows(data.gradeMentionDistribution ?? []);
   const anomalies = data.gradeAnomalies ?? [];
   const summary = data.gradeSchoolValidationSummary;
   const toggle = <T,>(current: T | null, value: T) => (current === value ? null : value);
@@ -353,20 +356,21 @@ export function GradesDashboardView({ data }: { data: GetGradesDashboardData }) 
         <section className={card}>
           <h2 className={`${heading} mb-4`}>Distribution mentions</h2>
           <div className="space-y-2">
-            {mentionDistributionRows(data.gradeMentionDistribution ?? []).map(
-              ({ band, count, percentage }) => (
-                <div key={band.code} data-testid="mention-row" className="flex items-center gap-2 text-sm">
-                  <span
-                    className="h-3 w-3 rounded-full"
-                    style={{ backgroundColor: band.color }}
-                    aria-hidden="true"
-                  />
-                  <span className="flex-1 text-gray-700 dark:text-gray-200">{band.label}</span>
-                  <span className="font-semibold text-gray-900 dark:text-white">{count}</span>
-                  <span className="w-12 text-right text-gray-500 dark:text-gray-400">{percentage}%</span>
-                </div>
-              ),
+            {noMentions && (
+              <p className="text-sm text-gray-500 dark:text-gray-400">Aucune mention attribuée</p>
             )}
+            {mentionRows.map(({ band, count, percentage }) => (
+              <div key={band.code} data-testid="mention-row" className="flex items-center gap-2 text-sm">
+                <span
+                  className="h-3 w-3 rounded-full"
+                  style={{ backgroundColor: band.color }}
+                  aria-hidden="true"
+                />
+                <span className="flex-1 text-gray-700 dark:text-gray-200">{band.label}</span>
+                <span className="font-semibold text-gray-900 dark:text-white">{count}</span>
+                <span className="w-12 text-right text-gray-500 dark:text-gray-400">{percentage}%</span>
+              </div>
+            ))}
           </div>
         </section>
       </div>
