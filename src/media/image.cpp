@@ -234,12 +234,19 @@ Result<Thumbnail> extract_image_thumbnail(const std::string& input_path, std::ui
   return Thumbnail{path, tw, th};
 }
 
-Result<MediaMetadata> extract_image_metadata(const std::string& path) {
+Result<MediaMetadata> file_metadata(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return err("Failed to read file metadata: " + os_error_text(errno));
   MediaMetadata meta;
   meta.file_size = static_cast<std::uint64_t>(st.st_size);
   meta.mime_type = mime_type_for_path(path);
+  return meta;
+}
+
+Result<MediaMetadata> extract_image_metadata(const std::string& path) {
+  auto described = file_metadata(path);
+  if (!described) return described;
+  MediaMetadata& meta = *described;
   auto dims = read_dimensions_by_extension(path);
   if (!dims) return err("Failed to read image dimensions: " + dims.error());
   meta.width = dims->first;

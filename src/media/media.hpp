@@ -55,6 +55,9 @@ Result<ImageCompression> compress_image(const std::string& input_path, std::uint
                                         const std::string& format, const std::filesystem::path& temp_dir);
 Result<Thumbnail> extract_image_thumbnail(const std::string& input_path, std::uint32_t max_width,
                                           const std::filesystem::path& temp_dir);
+// The size and the type by name, which both readers start from.
+Result<MediaMetadata> file_metadata(const std::string& path);
+
 Result<MediaMetadata> extract_image_metadata(const std::string& path);
 
 // Seconds from a movie header, truncated to the millisecond; none for timescale 0.

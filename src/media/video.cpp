@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "lib/unique_fd.hpp"
 #include "media/ffmpeg.hpp"
 #include "media/image_codec.hpp"
 #include "media/media.hpp"
@@ -32,6 +33,15 @@ std::vector<std::string> collected_errors(const FfmpegOutcome& run) {
   return all;
 }
 
+// A closed file for FFmpeg to write over, named in UTF-8; it removes itself unless kept.
+Result<TempFile> ffmpeg_output(const std::filesystem::path& dir, std::string_view prefix, std::string_view suffix) {
+  auto file = TempFile::create(dir, prefix, suffix);
+  if (!file) return err("Failed to create temp file: " + file.error());
+  if (file->utf8_path().empty()) return err("Invalid temp file path");
+  if (auto c = file->close(); !c) return err("Failed to persist temp file: " + c.error());
+  return file;
+}
+
 std::uint32_t even(std::uint32_t v) {
   return v & ~1u;
 }
@@ -46,15 +56,13 @@ std::optional<double> movie_duration_secs(std::uint64_t duration, std::uint32_t 
 }
 
 Result<MediaMetadata> extract_video_metadata(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return err("Failed to read file metadata: " + os_error_text(errno));
-  MediaMetadata meta;
-  meta.file_size = static_cast<std::uint64_t>(st.st_size);
-  meta.mime_type = mime_type_for_path(path);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return err("Failed to open video file: " + os_error_text(errno));
-  auto movie = mp4::read_header(fd, meta.file_size);
-  ::close(fd);
+  auto described = file_metadata(path);
+  if (!described) return described;
+  MediaMetadata& meta = *described;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return err("Failed to open video file: " + os_error_text(errno));
+  auto movie = mp4::read_header(fd.get(), meta.file_size);
+  fd.reset();
   if (!movie) return meta;  // not a readable ISO media file: every other field stays null
 
   meta.duration_secs = movie_duration_secs(movie->duration, movie->timescale);
@@ -85,11 +93,9 @@ std::string format_seek_time(double secs) {
 
 Result<Thumbnail> extract_video_thumbnail(const MediaPaths& paths, const std::string& input_path, double at_secs,
                                           std::uint32_t max_width) {
-  auto file = TempFile::create(paths.temp_dir, "nolka-thumbnail-video-", ".jpg");
-  if (!file) return err("Failed to create temp file: " + file.error());
-  std::string out_path = file->utf8_path();
-  if (out_path.empty()) return err("Invalid temp file path");
-  if (auto c = file->close(); !c) return err("Failed to persist temp file: " + c.error());
+  auto file = ffmpeg_output(paths.temp_dir, "nolka-thumbnail-video-", ".jpg");
+  if (!file) return std::move(file).take_error();
+  const std::string out_path = file->utf8_path();
   // From here `file` still removes the preview when the call fails: a failed
   // call hands back no path, so nobody could ever clean it up.
 
@@ -163,11 +169,9 @@ Result<VideoCompression> compress_video(const MediaPaths& paths, const VideoJob&
   }
   VideoFit fit = fit_video(src_w, src_h, job.box_width, job.box_height);
 
-  auto file = TempFile::create(paths.temp_dir, "nolka-compressed-video-", ".mp4");
-  if (!file) return err("Failed to create temp file: " + file.error());
-  std::string out_path = file->utf8_path();
-  if (out_path.empty()) return err("Invalid temp file path");
-  if (auto c = file->close(); !c) return err("Failed to persist temp file: " + c.error());
+  auto file = ffmpeg_output(paths.temp_dir, "nolka-compressed-video-", ".mp4");
+  if (!file) return std::move(file).take_error();
+  const std::string out_path = file->utf8_path();
 
   FfmpegCommand cmd(locate_ffmpeg(paths.program_dir));
   cmd.input(job.input_path);
