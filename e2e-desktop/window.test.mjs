@@ -142,7 +142,7 @@ describe('the real window', () => {
     const saved = await waitUntil(
       () =>
         existsSync(profile.downloads) &&
-        readdirSync(profile.downloads).find((f) => f.endsWith('-preview.pdf')),
+        readdirSync(profile.downloads).find((f) => f.endsWith('-SPÉCIMEN.pdf')),
       15000,
       'the PDF download',
     );

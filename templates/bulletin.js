@@ -19,6 +19,14 @@
     return v;
   }
 
+  const MINISTRY = "Ministère de l'Éducation Nationale et Nouvelle Citoyenneté";
+
+  // The ministry the data names (the designer sends the one it shows), in capitals.
+  function ministryLine(data) {
+    const given = data && typeof data.ministry === 'string' && data.ministry.trim();
+    return (given || MINISTRY).toLocaleUpperCase('fr-FR');
+  }
+
   function applyColours(data) {
     const root = document.documentElement.style;
     root.setProperty('--primary', colour(data && data.primaryColor, DEFAULTS.primary));
@@ -116,7 +124,7 @@
       el('img', { class: 'flag', src: 'flag.svg', alt: '' }),
       el('div', { class: 'titles' },
         el('div', { class: 'country' }, 'RÉPUBLIQUE DÉMOCRATIQUE DU CONGO'),
-        el('div', { class: 'ministry' }, "MINISTÈRE DE L'ÉDUCATION NATIONALE ET NOUVELLE CITOYENNETÉ"),
+        el('div', { class: 'ministry' }, ministryLine(data)),
         el('div', { class: 'idline' }, el('span', { class: 'label' }, 'N° ID.'),
           boxes(data && data.student && data.student.nationalId, 16))),
       el('div', { class: 'emblem' }, el('img', { src: 'emblem.svg', alt: '' }),
@@ -420,6 +428,8 @@
       .then(async (data) => {
         if (!data || typeof data !== 'object') throw new Error('data.json does not hold an object');
         applyColours(data);
+        // Sample data: every sheet is marked so the page is never taken for a real one.
+        document.documentElement.classList.toggle('specimen', data.specimen === true);
         const layout = render(data);
         await faces;
         layOut(layout);

@@ -15,6 +15,9 @@ import type { BulletinPdfPreview } from './useBulletinPdfPreview';
 import { stepZoom, ZOOM_MAX, ZOOM_MIN, type PreviewPageState } from './usePreviewFrames';
 import { saveBlob } from '../../../app/files/download';
 
+/** The preview is of sample pupils, never of the school's own. */
+export const SAMPLE_NOTICE = "Aperçu avec des données d'exemple";
+
 export const NO_PREVIEW_HINT = "Sélectionnez un design officiel RDC pour voir l'aperçu PDF";
 
 interface PanelProps {
@@ -47,6 +50,12 @@ export function BulletinPreviewPanel({
           <span className="flex items-center gap-1.5 text-xs text-gray-500">
             <span className="h-2 w-2 animate-pulse rounded-full bg-green-500" aria-hidden="true" />
             Mise à jour automatique
+          </span>
+          <span
+            data-testid="sample-notice"
+            className="rounded-full bg-amber-100 px-2 py-0.5 text-xs font-medium text-amber-900 dark:bg-amber-900/40 dark:text-amber-100"
+          >
+            {SAMPLE_NOTICE}
           </span>
         </div>
         <button
@@ -117,7 +126,12 @@ export function downloadPdf(pdfBase64: string, formName: string): void {
   const binary = atob(pdfBase64);
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-  saveBlob(new Blob([bytes], { type: 'application/pdf' }), `${formName || 'bulletin'}-preview.pdf`);
+  saveBlob(new Blob([bytes], { type: 'application/pdf' }), specimenFileName(formName));
+}
+
+/** A sample report card's file says in its name that it is a specimen. */
+export function specimenFileName(formName: string): string {
+  return `${formName.trim() || 'bulletin'}-SPÉCIMEN.pdf`;
 }
 
 interface FullscreenProps {
@@ -166,6 +180,9 @@ export function BulletinFullscreenView({ page, preview, frameSrc, onFrameLoad, f
           <h2 className="truncate text-base font-semibold">
             Aperçu du bulletin - {formName || 'Nouveau modèle'}
           </h2>
+          <span className="shrink-0 rounded-full bg-amber-400/20 px-2 py-0.5 text-xs text-amber-100">
+            {SAMPLE_NOTICE}
+          </span>
         </div>
         <div className="flex items-center gap-2">
           <div className="flex items-center gap-1 rounded-lg bg-white/10 px-1">

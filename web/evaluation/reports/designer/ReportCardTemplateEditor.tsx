@@ -13,6 +13,7 @@ import {
   DISPLAY_OPTIONS,
   FONT_OPTIONS,
   isOfficialDesign,
+  OFFICIAL_TYPEFACE,
   SCHOOL_THEME_NAME,
   templateHeaderInfo,
   type FormErrors,
@@ -242,7 +243,7 @@ export function ReportCardTemplateEditor({
                     ? 'Officiel RDC — Primaire (3 trimestres)'
                     : 'Officiel RDC — Secondaire (2 semestres)'}
                 </ReadOnlyBox>
-                <ReadOnlyBox label="Police">Times New Roman (imposée)</ReadOnlyBox>
+                <ReadOnlyBox label="Police">{OFFICIAL_TYPEFACE} (imposée)</ReadOnlyBox>
               </div>
             ) : (
               <div className="grid grid-cols-2 gap-2">

@@ -228,7 +228,7 @@ describe('templates tab', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Créer un modèle' }));
     expect(within(editor()).getByText('Nouveau modèle de bulletin')).toBeInTheDocument();
     expect(within(editor()).getByText('Officiel RDC — Secondaire (2 semestres)')).toBeInTheDocument();
-    expect(within(editor()).getByText('Times New Roman (imposée)')).toBeInTheDocument();
+    expect(within(editor()).getByText('Libertinus Serif (imposée)')).toBeInTheDocument();
     // Outside the desktop shell: the hint, and nothing to show full screen.
     expect(
       within(editor()).getByText("Sélectionnez un design officiel RDC pour voir l'aperçu PDF"),

@@ -1,3 +1,5 @@
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   buildPrimaryBulletinData,
@@ -12,6 +14,7 @@ import {
   SIGNATURE_DATE,
   type PrimarySubject,
 } from './sampleBulletins';
+import { OFFICIAL_MINISTRY, OFFICIAL_TYPEFACE } from './templateForm';
 
 afterEach(() => {
   delete window.__BELVAREN__;
@@ -45,6 +48,8 @@ describe('report-card data for the native templates', () => {
       'lieuSignature',
       'dateSignature',
       'chefEtablissement',
+      'ministry',
+      'specimen',
       'primaryColor',
       'accentColor',
     ]);
@@ -85,6 +90,8 @@ describe('report-card data for the native templates', () => {
       'lieuSignature',
       'dateSignature',
       'chefEtablissement',
+      'ministry',
+      'specimen',
       'primaryColor',
       'accentColor',
     ]);
@@ -212,5 +219,23 @@ describe('previewBulletinPdf', () => {
       templateName: 'bulletin-primaire',
       jsonData: '{}',
     });
+  });
+});
+
+describe('the sample report card and the template agree with the editor', () => {
+  const templates = path.resolve(__dirname, '../../../../templates');
+
+  it('marks the sample as a specimen and names the ministry the editor shows', () => {
+    for (const data of [buildPrimaryBulletinData(colours), buildSecondaryBulletinData(colours)]) {
+      expect(JSON.parse(data)).toMatchObject({ specimen: true, ministry: OFFICIAL_MINISTRY });
+    }
+  });
+
+  it('prints, without a ministry in the data, the one the editor shows, in the typeface it names', () => {
+    const script = readFileSync(path.join(templates, 'bulletin.js'), 'utf8');
+    const sheet = readFileSync(path.join(templates, 'bulletin.css'), 'utf8');
+    expect(script).toContain(`const MINISTRY = "${OFFICIAL_MINISTRY}";`);
+    expect(sheet).toMatch(new RegExp(`font-family: "${OFFICIAL_TYPEFACE}"`));
+    expect(sheet).toContain('.specimen .sheet::after');
   });
 });

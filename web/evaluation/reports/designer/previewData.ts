@@ -1,5 +1,6 @@
 import { invoke } from '../../../app/native/invoke';
 import { PRIMARY_SAMPLE_BULLETIN, SECONDARY_SAMPLE_BULLETIN, SIGNATURE_DATE } from './sampleBulletins';
+import { OFFICIAL_MINISTRY } from './templateForm';
 
 export type BulletinTemplateName = 'bulletin-secondaire' | 'bulletin-primaire';
 
@@ -18,7 +19,13 @@ export function templateNameForDesign(design: string | null | undefined): Bullet
 // Same sample, date and colours give the same text byte for byte, so the
 // native PDF cache answers repeated previews without compiling again.
 function buildData(sample: object, { primaryColor, accentColor }: PreviewColours): string {
-  const data: Record<string, unknown> = { ...sample, dateSignature: SIGNATURE_DATE };
+  // Sample pupils: the page carries a "SPÉCIMEN" mark so it is never taken for a school's own.
+  const data: Record<string, unknown> = {
+    ...sample,
+    dateSignature: SIGNATURE_DATE,
+    ministry: OFFICIAL_MINISTRY,
+    specimen: true,
+  };
   if (typeof primaryColor === 'string' && primaryColor !== '') data.primaryColor = primaryColor;
   if (typeof accentColor === 'string' && accentColor !== '') data.accentColor = accentColor;
   return JSON.stringify(data);

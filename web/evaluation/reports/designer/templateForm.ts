@@ -270,6 +270,14 @@ export interface TemplateHeaderInfo {
   logo: string | null;
 }
 
+/**
+ * The official report card's ministry line and typeface: the editor shows these and
+ * the preview sends the ministry to the template, whose stylesheet sets the typeface.
+ */
+export const OFFICIAL_MINISTRY = "Ministère de l'Éducation Nationale et Nouvelle Citoyenneté";
+export const OFFICIAL_MINISTRY_EN = 'Ministry of National Education and New Citizenship';
+export const OFFICIAL_TYPEFACE = 'Libertinus Serif';
+
 export function templateHeaderInfo(
   school: SchoolForTemplate | null | undefined,
   educationSystem: EducationSystemRecord | null | undefined,
@@ -280,8 +288,8 @@ export function templateHeaderInfo(
     countryEn: country === DEFAULT_COUNTRY ? 'Democratic Republic of the Congo' : country,
     motto: 'Justice - Paix - Travail',
     mottoEn: 'Justice - Peace - Work',
-    ministry: "Ministère de l'Enseignement Primaire, Secondaire et Technique",
-    ministryEn: 'Ministry of Primary, Secondary and Technical Education',
+    ministry: OFFICIAL_MINISTRY,
+    ministryEn: OFFICIAL_MINISTRY_EN,
     schoolName: school?.name ?? '',
     schoolMotto: school?.motto ?? '',
     address: school?.address ?? '',
