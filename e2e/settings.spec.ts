@@ -18,6 +18,37 @@ const headerSave = (page: Page) => page.getByTestId('settings-save');
 const unsavedMark = (page: Page) => page.getByText('Modifications non sauvegardées');
 
 test.describe('settings page', () => {
+  test('an emptied field is cleared on the service, an emptied name is refused with its reason, and a pale primary colour is flagged', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    await openSettings(page, request);
+    await page.getByTestId('settings-card-branding').click();
+    await expect(page.getByLabel("Nom de l'école")).toHaveValue('Institut Lumière de Kinshasa');
+
+    await page.getByLabel('Devise / Slogan').fill('');
+    await devService.clearRequests();
+    await headerSave(page).click();
+    await expect(page.getByText('Modifications enregistrées avec succès')).toBeVisible();
+    const sent = (await devService.requests()).find((r) => r.operationName === 'UpdateSchoolBranding');
+    expect((sent?.variables as { input: Record<string, unknown> }).input.motto).toBeNull();
+    await page.getByRole('button', { name: 'Retour' }).click();
+    await page.getByTestId('settings-card-branding').click();
+    await expect(page.getByLabel('Devise / Slogan')).toHaveValue('');
+
+    await page.getByLabel("Nom de l'école").fill('');
+    await headerSave(page).click();
+    await expect(page.getByText("Erreur: Le nom de l'école est requis")).toBeVisible();
+    await expect(unsavedMark(page)).toBeVisible();
+
+    await page.getByRole('button', { name: /#1E3A8A/i }).click();
+    const picker = page.getByRole('dialog', { name: 'Sélecteur de couleur' });
+    await picker.getByLabel('Hex').fill('F59E0B');
+    await page.mouse.click(5, 5);
+    await expect(page.getByTestId('primary-contrast-warning')).toContainText('rapport 2,1:1');
+  });
+
   test('edits and stores the school identity through the page save button', async ({
     page,
     request,
