@@ -18,11 +18,6 @@ export function findShownYear(
   return (selectedId ? years.find((y) => y.id === selectedId) : undefined) ?? current ?? null;
 }
 
-/** While nothing is selected and a current year exists, it becomes the selection. */
-export function nextSelection(selectedId: string | null, current: AcademicYear | null): string | null {
-  return selectedId ?? current?.id ?? null;
-}
-
 export interface SortedYear {
   terms: Term[];
   semesters: Semester[];
