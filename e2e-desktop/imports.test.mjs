@@ -1,0 +1,126 @@
+// The pupils' import in the real window, on the large school: the file is chosen
+// through the page's own file input, every line is sent once, and the figure
+// of the run (lines a second) is printed for the closing note.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import {
+  By,
+  Key,
+  byButton,
+  goTo,
+  makeProfile,
+  openApp,
+  signIn,
+  sleep,
+  startService,
+  until,
+  waitForHeading,
+  waitForText,
+} from './support/desktop.mjs';
+import { error } from 'selenium-webdriver';
+
+let service;
+let profile;
+let app;
+let driver;
+let files;
+
+const HEADER = 'Nom;Post-nom;Prénom;Sexe;Date naissance;Lieu naissance;Classe;Motif';
+
+/** A CSV as a French spreadsheet program saves it: semicolons, a BOM, CRLF. */
+function csv(name, lines) {
+  const file = path.join(files, name);
+  writeFileSync(file, '\uFEFF' + [HEADER, ...lines].join('\r\n'), 'utf8');
+  return file;
+}
+
+before(async () => {
+  service = await startService({ DEV_SERVICE_SEED: 'large' });
+  profile = makeProfile();
+  files = mkdtempSync(path.join(tmpdir(), 'belvaren-import-'));
+  app = await openApp(profile);
+  driver = app.driver;
+  await signIn(driver);
+  await waitForText(driver, 'Actions rapides', 30000);
+});
+
+after(async () => {
+  await app?.quit();
+  await service?.stop();
+  profile?.remove();
+  if (files) rmSync(files, { recursive: true, force: true });
+});
+
+async function press(name, timeoutMs = 15000) {
+  const button = await byButton(driver, name, timeoutMs);
+  try {
+    await button.click();
+  } catch (e) {
+    // A passing notice can lie over the button: the keyboard reaches it anyway.
+    if (!(e instanceof error.ElementClickInterceptedError)) throw e;
+    await button.sendKeys(Key.ENTER);
+  }
+}
+
+const enrolRequests = async () =>
+  (await service.requests()).filter((r) => r.operationName === 'EnrollStudent').length;
+
+/** Opens the pupils' import and hands it the file through the page's file input. */
+async function chooseFile(file) {
+  await goTo(driver, '/students');
+  await waitForHeading(driver, 'Gestion des Élèves', 30000);
+  await sleep(1000);
+  await press('Importer');
+  await waitForText(driver, 'Glissez-déposez votre fichier ici', 20000);
+  const input = await driver.findElement(By.css("[data-testid='import-file-input']"));
+  await input.sendKeys(file);
+}
+
+/** A button of the open dialog (a notice of the page may carry a button of the same name). */
+async function pressInDialog(name) {
+  const xpath = `//*[@role='dialog' or @role='alertdialog']//button[normalize-space(.)=${JSON.stringify(name)}]`;
+  const button = await driver.wait(until.elementLocated(By.xpath(xpath)), 15000, `"${name}" not in the dialog`);
+  await driver.wait(until.elementIsVisible(button), 15000);
+  try {
+    await button.click();
+  } catch (e) {
+    // A passing notice can lie over the button: the keyboard reaches it anyway.
+    if (!(e instanceof error.ElementClickInterceptedError)) throw e;
+    await button.sendKeys(Key.ENTER);
+  }
+}
+
+/** Closes the result; while its logins were neither printed nor copied it asks first. */
+async function closeResult() {
+  await pressInDialog('Fermer');
+  const ask = await driver
+    .findElements(By.xpath("//button[normalize-space(.)='Fermer sans les conserver']"))
+    .catch(() => []);
+  if (ask.length > 0) await pressInDialog('Fermer sans les conserver');
+  await sleep(1500);
+  const stillOpen = await driver.findElements(By.xpath("//*[@role='dialog']"));
+  assert.equal(stillOpen.length, 0, 'the import dialog is still open');
+}
+
+test('a file chosen through the page\'s file input in the window is imported whole, each line sent once', async () => {
+  const file = csv('eleves.csv', [
+    'MBUYI;KAPINGA;Émilie;F;15/03/2014;Lubumbashi;6ème Primaire A;NOUVEAU',
+    'NGOMA;;Hélène;F;02/04/2014;Matadi;6ème Primaire A;NOUVEAU',
+    'KASONGO;;Noël;M;20/12/2014;Kolwezi;6ème Primaire A;TRANSFERT',
+  ]);
+  await service.clearRequests();
+  await chooseFile(file);
+  await waitForText(driver, 'Émilie', 20000);
+  const start = Date.now();
+  await pressInDialog('Importer 3 élève(s)');
+  await waitForText(driver, 'Import terminé', 30000);
+  const seconds = (Date.now() - start) / 1000;
+  assert.equal(await enrolRequests(), 3);
+  console.log(`import figure (window, large school): 3 lines in ${seconds.toFixed(1)} s`);
+  await closeResult();
+  await sleep(2000);
+  assert.equal(await enrolRequests(), 3);
+});
