@@ -240,7 +240,17 @@ describe('the real window', () => {
       await countElements(driver, By.xpath('//*[contains(., "Impossible d\'accéder à la caméra.")]')),
       0,
     );
-    await clickOn(driver, By.xpath("//button[contains(., 'Capturer')]"), 10000);
+    // Capturer waits for the camera's first frame; a press before it does nothing.
+    const capture = By.xpath("//button[contains(., 'Capturer')]");
+    await waitUntil(
+      async () => {
+        const [button] = await driver.findElements(capture);
+        return Boolean(button) && (await button.isEnabled());
+      },
+      10000,
+      'Capturer once the camera has drawn a frame',
+    );
+    await clickOn(driver, capture, 10000);
     await waitForText(driver, 'Recadrer la photo');
   });
 

@@ -103,6 +103,17 @@ describe('PhotoUpload', () => {
       expect(captureButton).toBeEnabled();
     });
 
+    it('enables Capturer once the picture has a size, even when no media event tells of it', async () => {
+      render(<PhotoUpload onChange={() => {}} />);
+      await act(async () => fireEvent.click(screen.getByRole('button', { name: /Caméra/ })));
+      const captureButton = screen.getByRole('button', { name: 'Capturer' });
+      expect(captureButton).toBeDisabled();
+      const video = document.querySelector('video') as HTMLVideoElement;
+      Object.defineProperty(video, 'videoWidth', { value: 320, configurable: true });
+      Object.defineProperty(video, 'videoHeight', { value: 240, configurable: true });
+      await waitFor(() => expect(captureButton).toBeEnabled());
+    });
+
     it('alerts when the camera is refused', async () => {
       getUserMedia.mockRejectedValue(new Error('denied'));
       render(<PhotoUpload onChange={() => {}} />);

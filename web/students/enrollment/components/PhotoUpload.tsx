@@ -107,6 +107,18 @@ export const PhotoUpload = memo(function PhotoUpload({
     return () => window.clearTimeout(timer);
   }, [cameraOpen, stream]);
 
+  // Engines differ in which media event tells of the first frame (the real window's
+  // may send none for a live stream), so the size of the picture is also watched.
+  const noteFrame = useCallback(() => {
+    const video = videoRef.current;
+    if (video && video.videoWidth > 0 && video.videoHeight > 0) setFrameReady(true);
+  }, []);
+  useEffect(() => {
+    if (!cameraOpen || !stream || frameReady) return;
+    const timer = window.setInterval(noteFrame, 150);
+    return () => window.clearInterval(timer);
+  }, [cameraOpen, stream, frameReady, noteFrame]);
+
   // Leaving the form with the camera on must still release it.
   useEffect(() => () => stopStream(streamRef.current), []);
 
@@ -239,7 +251,9 @@ export const PhotoUpload = memo(function PhotoUpload({
             autoPlay
             muted
             playsInline
-            onLoadedData={(event) => setFrameReady(event.currentTarget.videoWidth > 0)}
+            onLoadedData={noteFrame}
+            onPlaying={noteFrame}
+            onResize={noteFrame}
             className="h-full w-full object-cover"
           />
           <div className="pointer-events-none absolute inset-0 flex items-center justify-center">
