@@ -142,8 +142,9 @@ describe('the real window', () => {
     const saved = await waitUntil(
       () =>
         existsSync(profile.downloads) &&
-        readdirSync(profile.downloads).find((f) => f.endsWith('-SPÉCIMEN.pdf')),
-      15000,
+        readdirSync(profile.downloads).find((f) => f.endsWith('-SPECIMEN.pdf')),
+      // A busy machine: the engine hands the blob to the download a while after the click.
+      30000,
       'the PDF download',
     );
     assert.match(

@@ -129,9 +129,9 @@ export function downloadPdf(pdfBase64: string, formName: string): void {
   saveBlob(new Blob([bytes], { type: 'application/pdf' }), specimenFileName(formName));
 }
 
-/** A sample report card's file says in its name that it is a specimen. */
+/** A sample report card's file says in its name that it is a specimen (plain letters: any file system keeps them). */
 export function specimenFileName(formName: string): string {
-  return `${formName.trim() || 'bulletin'}-SPÉCIMEN.pdf`;
+  return `${formName.trim() || 'bulletin'}-SPECIMEN.pdf`;
 }
 
 interface FullscreenProps {

@@ -236,8 +236,8 @@ describe('full-screen view', () => {
   });
 
   it.each([
-    ['Bulletin Excellence', 'Bulletin Excellence-SPÉCIMEN.pdf'],
-    ['', 'bulletin-SPÉCIMEN.pdf'],
+    ['Bulletin Excellence', 'Bulletin Excellence-SPECIMEN.pdf'],
+    ['', 'bulletin-SPECIMEN.pdf'],
   ])('downloads the PDF of form %j as %s and releases the link', async (name, file) => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
     const created: Blob[] = [];
