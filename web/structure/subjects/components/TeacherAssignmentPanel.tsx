@@ -1,6 +1,7 @@
-import { useApolloClient, useQuery } from '@apollo/client';
+import { useApolloClient, useQuery, type FetchResult } from '@apollo/client';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useNotification } from '../../../app/notifications/useNotification';
+import { runRequest } from '../../../app/requests/outcome';
 import { useAuth } from '../../../app/session/AuthContext';
 import {
   ASSIGN_SUBJECT_TO_CLASS,
@@ -86,13 +87,10 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
       classRecords.find((c) => c.id === classId)?.classSubjects.find((cs) => cs.subjectId === subject.id);
     const kept = new Set(entries.map((e) => e.classId));
     const failures: string[] = [];
-    const run = async (fn: () => Promise<{ errors?: readonly { message: string }[] }>) => {
-      try {
-        const answer = await fn();
-        if (answer.errors?.length) failures.push(answer.errors[0].message);
-      } catch (error) {
-        failures.push(failureMessage(error, "Erreur lors de l'enregistrement"));
-      }
+    // A refusal inside the answer's data counts as one too.
+    const run = async (fn: () => Promise<Pick<FetchResult<unknown>, 'data' | 'errors'>>) => {
+      const outcome = await runRequest(fn);
+      if (!outcome.ok) failures.push(outcome.message ?? outcome.reason ?? "Erreur lors de l'enregistrement");
     };
     for (const e of entries) {
       const link = linkOf(e.classId);
