@@ -138,7 +138,15 @@ describe('the real window', () => {
     assert.ok(Number(deviation) > 0.05, `the preview frame looks blank (deviation ${deviation})`);
 
     await clickOn(driver, By.xpath("//button[normalize-space(.)='Plein écran']"));
-    await clickOn(driver, By.xpath("//button[contains(., 'Télécharger PDF')]"), 10000);
+    // Pressed from the keyboard: a click during the dialog's opening animation can
+    // land on the backdrop, which closes it.
+    const download = await driver.wait(
+      until.elementLocated(By.xpath("//*[@role='dialog']//button[contains(., 'Télécharger PDF')]")),
+      10000,
+    );
+    await driver.wait(until.elementIsEnabled(download), 10000);
+    await driver.executeScript((button) => button.focus(), download);
+    await download.sendKeys(Key.ENTER);
     const saved = await waitUntil(
       () =>
         existsSync(profile.downloads) &&
@@ -235,8 +243,15 @@ describe('the real window', () => {
   test('the photo field takes a picture with the camera and hands it to the cropper', async () => {
     await openRoute('/students', 'Gestion des Élèves');
     await clickOn(driver, By.xpath("//button[contains(., 'Inscrire un élève')]"), 15000);
-    await clickOn(driver, By.xpath("//button[contains(., 'Caméra')]"), 15000);
-    await waitForText(driver, 'Prendre une photo');
+    // From the keyboard: a click while the wizard still opens can miss the moving button.
+    const camera = await driver.wait(
+      until.elementLocated(By.xpath("//*[@role='dialog']//button[contains(., 'Caméra')]")),
+      15000,
+    );
+    await driver.executeScript((button) => button.focus(), camera);
+    await camera.sendKeys(Key.ENTER);
+    // The engine's mock camera starts slowly on a busy machine.
+    await waitForText(driver, 'Prendre une photo', 20000);
     assert.equal(
       await countElements(driver, By.xpath('//*[contains(., "Impossible d\'accéder à la caméra.")]')),
       0,
