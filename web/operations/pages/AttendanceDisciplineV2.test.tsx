@@ -352,6 +352,66 @@ describe('AttendanceDisciplineV2', () => {
     );
   });
 
+  it('names every reporter of a school of 150 teachers, the archived ones and those past the first page', async () => {
+    const teacher = (n: number, status = 'ACTIF') => ({
+      __typename: 'Teacher',
+      id: `tch-${n}`,
+      userId: `usr-tch-${n}`,
+      firstName: `Prénom${n}`,
+      lastName: `Nom${String(n).padStart(3, '0')}`,
+      status,
+    });
+    const school = [...Array.from({ length: 150 }, (_, i) => teacher(i + 1)), teacher(151, 'ARCHIVE')];
+    const reported = (id: string, by: string) => ({ ...incident(id, 'REPORTED', 2, 's2'), reportedById: by });
+    const { calls } = renderPage(
+      {
+        incidents: [
+          reported('i1', 'usr-tch-3'),
+          reported('i2', 'usr-tch-140'),
+          reported('i3', 'usr-tch-151'),
+          reported('i4', 'usr-gone'),
+        ],
+      },
+      'sch-1',
+      {
+        // The service's paging: at most 100 at a time, archived teachers only when asked for.
+        GetIncidentReporters: ({ filter }) => {
+          const { skip = 0, take = 20, status } = filter as { skip?: number; take?: number; status?: string };
+          const matching = school.filter((t) => (status ? t.status === status : t.status !== 'ARCHIVE'));
+          const size = Math.min(take, 100);
+          return {
+            teachers: {
+              __typename: 'TeacherPage',
+              teachers: matching.slice(skip, skip + size),
+              hasMore: skip + size < matching.length,
+            },
+          };
+        },
+      },
+    );
+    await userEvent.click(tab(/Discipline/));
+    await screen.findAllByTestId('incident-card');
+    const reporters = () =>
+      screen.getAllByTestId('incident-card').map((card) =>
+        within(card)
+          .getByText(/^Signalé par /)
+          .textContent?.replace('Signalé par ', ''),
+      );
+    await vi.waitFor(() =>
+      expect(reporters().sort()).toEqual(
+        ['Prénom140 Nom140', 'Prénom151 Nom151', 'Prénom3 Nom003', 'usr-gone'].sort(),
+      ),
+    );
+    const reads = calls.filter((c) => c.name === 'GetIncidentReporters');
+    expect(reads.map((c) => (c.variables.filter as Source).skip)).toEqual([0, 100, 0]);
+
+    // Leaving the tab and coming back keeps the names without reading them again.
+    await userEvent.click(tab("Vue d'ensemble"));
+    await userEvent.click(tab(/Discipline/));
+    expect(reporters()).toContain('Prénom140 Nom140');
+    expect(calls.filter((c) => c.name === 'GetIncidentReporters')).toHaveLength(3);
+  });
+
   it('sends one parent notice for a double click while the first runs', async () => {
     let answer: () => void = () => {};
     const { calls } = renderPage({ incidents: [incident('i1', 'VALIDATED', 2, 's2')] }, 'sch-1', {

@@ -10,8 +10,6 @@ import {
 import {
   GET_DISCIPLINE_INCIDENT,
   GET_DISCIPLINE_INCIDENTS,
-  GET_INCIDENT_REPORTERS,
-  type GetIncidentReportersData,
   type CouncilView,
   type GetDisciplineIncidentData,
   type GetDisciplineIncidentsData,
@@ -28,6 +26,7 @@ import {
   buildStudentHistories,
   councilCandidates,
 } from '../../discipline/disciplineViews';
+import { useIncidentReporters } from '../../discipline/useIncidentReporters';
 import {
   GET_ABSENCE_JUSTIFICATIONS,
   GET_ATTENDANCE_HEATMAP,
@@ -142,11 +141,7 @@ export function usePageQueries({
     skip: noSchool,
   });
   // Only to name reporters: a refusal leaves their ids, as the record has them.
-  const reportersQuery = useQuery<GetIncidentReportersData>(GET_INCIDENT_REPORTERS, {
-    variables: { filter: { schoolId, take: 100 } },
-    skip: noSchool || !readsTeachers || tab !== 'discipline',
-    errorPolicy: 'all',
-  });
+  const reporterTeachers = useIncidentReporters(schoolId, !noSchool && readsTeachers && tab === 'discipline');
   const incidentQuery = useQuery<GetDisciplineIncidentData, IdVariables>(GET_DISCIPLINE_INCIDENT, {
     variables: { id: selectedIncidentId ?? '' },
     skip: !selectedIncidentId,
@@ -155,11 +150,10 @@ export function usePageQueries({
   const classes = classesQuery.data?.classes ?? NO_CLASSES;
   const studentNames = useMemo(() => buildStudentNameMap(classes), [classes]);
   const classLabels = useMemo(() => buildClassLabelMap(classes), [classes]);
-  const reporterTeachers = reportersQuery.data?.teachers?.teachers;
   const viewerId = viewer?.id ?? '';
   const viewerName = viewer?.name ?? '';
   const reporterNames = useMemo(
-    () => buildReporterNames(reporterTeachers ?? [], viewerId ? { id: viewerId, name: viewerName } : null),
+    () => buildReporterNames(reporterTeachers, viewerId ? { id: viewerId, name: viewerName } : null),
     [reporterTeachers, viewerId, viewerName],
   );
   const maps = useMemo(

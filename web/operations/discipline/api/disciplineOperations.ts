@@ -381,7 +381,7 @@ export const DISCIPLINE_COUNCIL_FIELDS = gql`
   }
 `;
 
-/** The teachers' accounts, to name who reported an incident (the record keeps only the account id). */
+/** One page of the teachers' accounts, to name who reported an incident (the record keeps only the account id). */
 export const GET_INCIDENT_REPORTERS = gql`
   query GetIncidentReporters($filter: TeacherFilterInput!) {
     teachers(filter: $filter) {
@@ -391,14 +391,24 @@ export const GET_INCIDENT_REPORTERS = gql`
         firstName
         lastName
       }
+      hasMore
     }
   }
 `;
 
+export interface IncidentReporter {
+  id: string;
+  userId: string | null;
+  firstName: string;
+  lastName: string;
+}
+
 export interface GetIncidentReportersData {
-  teachers: {
-    teachers: ReadonlyArray<{ id: string; userId: string | null; firstName: string; lastName: string }>;
-  } | null;
+  teachers: { teachers: ReadonlyArray<IncidentReporter>; hasMore: boolean } | null;
+}
+
+export interface GetIncidentReportersVariables {
+  filter: { schoolId: string; skip: number; take: number; status?: string };
 }
 
 export const GET_DISCIPLINE_INCIDENTS = gql`
