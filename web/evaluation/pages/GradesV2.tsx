@@ -202,7 +202,7 @@ export function GradesV2() {
                 />
               }
             >
-              <BulletinsView period={displayed} classes={classes} />
+              <BulletinsView period={displayed} classes={classes} periods={periods} />
             </Suspense>
           )}
         </div>

@@ -1,15 +1,16 @@
 import { useId, useState } from 'react';
 import { Modal } from '../../../app/components/Modal';
 import { LEVEL_LABELS, replaceLevelIds } from '../../../app/domain/formatClassDisplay';
-import { classStudentCount, type GradesClass } from '../types/validationStatus';
+import type { GenerationPlan } from '../types/generationRule';
+import type { GradesClass } from '../types/validationStatus';
 
 export type BulletinRunScope = 'class' | 'level';
 
 export interface BulletinRunDialogProps {
   scope: BulletinRunScope;
   classes: readonly GradesClass[];
-  /** The classes whose subjects are all validated: the only ones report cards can be made for. */
-  readyIds: ReadonlySet<string>;
+  /** What a generation would do for each class; only the ready ones are sent. */
+  plans: ReadonlyMap<string, GenerationPlan>;
   onConfirm: (targets: GradesClass[]) => void;
   onClose: () => void;
 }
@@ -40,15 +41,28 @@ function choicesOf(scope: BulletinRunScope, classes: readonly GradesClass[]): Ch
 export const bulletinCountText = (count: number) =>
   count === 1 ? '1 bulletin sera généré' : `${count} bulletins seront générés`;
 
+const pupilsText = (n: number) => (n === 1 ? '1 élève' : `${n} élèves`);
+
+/** The pupils of the chosen classes that the service will pass over, and why. */
+function skippedPupilsText(unmarked: number, published: number): string {
+  const parts = [
+    unmarked > 0 ? `${pupilsText(unmarked)} sans note` : '',
+    published > 0 ? `${pupilsText(published)} au bulletin déjà publié` : '',
+  ].filter(Boolean);
+  return parts.length > 0 ? ` ; ignorés : ${parts.join(', ')}` : '';
+}
+
 /** Chooses the class or the level of a generation run, and says how many report cards it will make. */
-export function BulletinRunDialog({ scope, classes, readyIds, onConfirm, onClose }: BulletinRunDialogProps) {
+export function BulletinRunDialog({ scope, classes, plans, onConfirm, onClose }: BulletinRunDialogProps) {
   const fieldId = useId();
   const choices = choicesOf(scope, classes);
   const [value, setValue] = useState<string | null>(null);
   const chosen = choices.find((c) => c.value === value) ?? null;
-  const targets = chosen ? chosen.members.filter((c) => readyIds.has(c.id)) : [];
+  const targets = chosen ? chosen.members.filter((c) => plans.get(c.id)?.ready) : [];
   const skipped = chosen ? chosen.members.length - targets.length : 0;
-  const count = targets.reduce((sum, c) => sum + classStudentCount(c), 0);
+  const sum = (field: 'pupils' | 'unmarked' | 'published') =>
+    targets.reduce((total, c) => total + (plans.get(c.id)?.[field] ?? 0), 0);
+  const count = sum('pupils');
   const label = scope === 'class' ? 'Classe' : 'Niveau';
 
   return (
@@ -98,7 +112,8 @@ export function BulletinRunDialog({ scope, classes, readyIds, onConfirm, onClose
           <p data-testid="bulletin-run-summary" className="text-sm text-gray-700 dark:text-gray-200">
             {targets.length === 0
               ? "Aucune classe choisie n'a toutes ses matières validées : aucun bulletin ne peut être généré."
-              : `${bulletinCountText(count)} (${targets.length} classe${targets.length > 1 ? 's' : ''})`}
+              : `${bulletinCountText(count)} (${targets.length} classe${targets.length > 1 ? 's' : ''})` +
+                skippedPupilsText(sum('unmarked'), sum('published'))}
             {targets.length > 0 && skipped > 0
               ? ` ; ${skipped} classe${skipped > 1 ? 's' : ''} sans toutes ses matières validées ${skipped > 1 ? 'sont ignorées' : 'est ignorée'}.`
               : ''}

@@ -55,13 +55,20 @@ function DashboardProbe() {
 function setup({
   mutation = () => ({ data: {} }),
   props = {},
-}: { mutation?: (op: Operation) => Answer; props?: Partial<BulletinsViewProps> } = {}) {
+  grids = (classId) => GRIDS[classId],
+  bulletins = BULLETINS,
+}: {
+  mutation?: (op: Operation) => Answer;
+  props?: Partial<BulletinsViewProps>;
+  grids?: (classId: string, periodId: string) => ReturnType<typeof gridEntry>[] | undefined;
+  bulletins?: Record<string, ReturnType<typeof bulletin>[]>;
+} = {}) {
   const stub = stubService((op) => {
     const classId = op.variables.classId as string;
     if (op.operationName === 'GetGradesValidationGrid')
-      return { data: { gradeValidationGrid: GRIDS[classId] ?? [] } };
+      return { data: { gradeValidationGrid: grids(classId, op.variables.periodId as string) ?? [] } };
     if (op.operationName === 'GetGradesClassBulletins')
-      return { data: { gradeClassBulletins: BULLETINS[classId] ?? [] } };
+      return { data: { gradeClassBulletins: bulletins[classId] ?? [] } };
     if (op.operationName === 'GetGradesDashboard') return { data: null };
     return mutation(op);
   });
@@ -222,24 +229,43 @@ describe('report cards by class', () => {
     expect(stub.of('GetGradesClassBulletins')).toHaveLength(loads);
   });
 
+  // c1: 4 pupils, 3 marked, one card published; c2 not validated; c3: 2 pupils, both marked.
+  const RUN_CLASSES = [
+    schoolClass('c1', '6EME_PRIMAIRE A', { niveau: '6EME_PRIMAIRE', _count: { students: 4 } }),
+    schoolClass('c2', '7EME B', { niveau: '6EME_PRIMAIRE', _count: { students: 5 } }),
+    schoolClass('c3', '6EME_PRIMAIRE C', { niveau: '6EME_PRIMAIRE', _count: { students: 2 } }),
+    schoolClass('c4', '8EME D', { niveau: '8EME' }),
+  ];
+  const RUN_GRIDS: Record<string, ReturnType<typeof gridEntry>[]> = {
+    c1: [
+      gridEntry('a', 'Math', 'VALIDE', { totalStudents: 4, studentsWithScores: 3 }),
+      gridEntry('b', 'Français', 'VALIDE', { totalStudents: 4, studentsWithScores: 2 }),
+    ],
+    c2: [gridEntry('c', 'Math', 'PRE_VALIDE', { totalStudents: 5, studentsWithScores: 5 })],
+    c3: [gridEntry('e', 'Math', 'VALIDE', { totalStudents: 2, studentsWithScores: 2 })],
+    c4: [gridEntry('f', 'Math', 'VALIDE')],
+  };
   it.each([
-    ['Par classe', 'Classe', 'class:c3', ['c3'], '1 bulletin sera généré (1 classe)'],
-    ['Par niveau', 'Niveau', 'level:6EME_PRIMAIRE', ['c1', 'c3'], '2 bulletins seront générés (2 classes)'],
+    ['Par classe', 'Classe', 'class:c3', ['c3'], '2 bulletins seront générés (1 classe)'],
+    [
+      'Par niveau',
+      'Niveau',
+      'level:6EME_PRIMAIRE',
+      ['c1', 'c3'],
+      '4 bulletins seront générés (2 classes) ; ignorés : 1 élève sans note, 1 élève au bulletin déjà publié ; 1 classe sans toutes ses matières validées est ignorée.',
+    ],
   ])(
-    '"%s" generates for the chosen %s only, after naming how many report cards it makes',
+    '"%s" generates for the chosen %s only, after naming how many pupils get a report card',
     async (button, field, value, sentFor, summary) => {
-      const classes = [
-        schoolClass('c1', '6EME_PRIMAIRE A', { niveau: '6EME_PRIMAIRE', _count: { students: 1 } }),
-        schoolClass('c2', '7EME B', { niveau: '6EME_PRIMAIRE', _count: { students: 5 } }),
-        schoolClass('c3', '6EME_PRIMAIRE C', { niveau: '6EME_PRIMAIRE', _count: { students: 1 } }),
-        schoolClass('c4', '8EME D', { niveau: '8EME' }),
-      ];
-      GRIDS.c4 = [gridEntry('f', 'Math', 'VALIDE')];
       const stub = setup({
-        props: { classes },
+        props: { classes: RUN_CLASSES },
+        grids: (classId) => RUN_GRIDS[classId],
+        bulletins: { c1: [bulletin('2', 'PUBLIE')] },
         mutation: () => ({ data: { gradeGenerateBulletins: { success: true } } }),
       });
-      await loaded();
+      await waitFor(() =>
+        expect(within(row('c1')).getByTestId('bulletin-counts')).toHaveTextContent('1 générés • 1 publiés'),
+      );
       fireEvent.click(screen.getByRole('button', { name: new RegExp(button) }));
       const dialog = screen.getByRole('dialog');
       expect(within(dialog).getByRole('button', { name: 'Générer' })).toBeDisabled();
@@ -251,7 +277,40 @@ describe('report cards by class', () => {
       expect(
         stub.of('GradeGenerateBulletins').map((o) => (o.variables.input as { classId: string }).classId),
       ).toEqual(sentFor);
-      delete GRIDS.c4;
+    },
+  );
+
+  // 4ème Période is validated everywhere; 3ème (same term) only in c1; 1ère (another term) nowhere.
+  const YEAR = [
+    { id: 'sp-1', name: '1ère Période', termId: 'trm-1', academicYearId: 'ay-2024' },
+    { id: 'sp-3', name: '3ème Période', termId: 'trm-2', academicYearId: 'ay-2024' },
+    PERIOD,
+  ];
+  const yearGrid = (classId: string, periodId: string) => {
+    const validated = periodId === 'sp-4' || (periodId === 'sp-3' && classId === 'c1');
+    return [gridEntry(`${classId}-m`, 'Math', validated ? 'VALIDE' : 'PRE_VALIDE')];
+  };
+  const late = (names: string) => `Toutes les matières doivent être validées, aussi en ${names}`;
+  it.each([
+    [/^Période/, { c1: null, c3: null }, []],
+    [/^Trimestre/, { c1: null, c3: late('3ème Période') }, ['sp-3']],
+    [/^Fin d'année/, { c1: late('1ère Période'), c3: late('1ère Période, 3ème Période') }, ['sp-1', 'sp-3']],
+  ] as const)(
+    'at the level %s, "Générer" waits for every period the report card covers',
+    async (levelName, refusals, otherPeriods) => {
+      const stub = setup({ props: { periods: YEAR }, grids: yearGrid });
+      await loaded();
+      fireEvent.click(levelButton(levelName));
+      for (const [id, refusal] of Object.entries(refusals)) {
+        const button = within(row(id)).getByRole('button', { name: 'Générer' });
+        await waitFor(() => expect(button).toHaveAttribute('title', refusal ?? 'Générer les bulletins'));
+        if (refusal) expect(button).toBeDisabled();
+        else expect(button).toBeEnabled();
+      }
+      const asked = new Set(stub.of('GetGradesValidationGrid').map((o) => o.variables.periodId));
+      for (const id of otherPeriods) expect(asked).toContain(id);
+      // The indicators stay those of the selected period.
+      expect(within(row('c3')).getByTestId('subjects-indicator')).toHaveTextContent('1/1 matières validées');
     },
   );
 

@@ -40,17 +40,24 @@ import {
   type PublicationLevel,
 } from '../types/bulletinStatus';
 import type { GradingPeriod } from '../types/gradingPeriod';
+import { coveredPeriods, generationPlan, type GenerationPlan } from '../types/generationRule';
 import { classStudentCount, type GradesClass, type ValidationGrids } from '../types/validationStatus';
 import { BulletinRunDialog, type BulletinRunScope } from './BulletinRunDialog';
 
+type ViewPeriod = Pick<GradingPeriod, 'id' | 'name' | 'termId' | 'semesterId' | 'academicYearId'>;
+
 export interface BulletinsViewProps {
-  period: Pick<GradingPeriod, 'id' | 'name' | 'termId' | 'semesterId' | 'academicYearId'>;
+  period: ViewPeriod;
   classes: readonly GradesClass[];
+  /** The periods of the year, so that a term or year card can wait for all the periods it covers. */
+  periods?: readonly ViewPeriod[];
 }
 
 interface Maps {
   bulletins: Record<string, GradeBulletin[]>;
   grids: ValidationGrids;
+  /** The grids of the other periods the level covers, by period id. */
+  others: Record<string, ValidationGrids>;
 }
 
 const doneChip = (done: boolean) =>
@@ -68,10 +75,10 @@ const RUN_BUTTONS: ReadonlyArray<[string, string, LucideIcon, BulletinRunScope |
 type Notices = Readonly<Record<string, string>>;
 const GENERAL = '';
 
-export function BulletinsView({ period, classes }: BulletinsViewProps) {
+export function BulletinsView({ period, classes, periods }: BulletinsViewProps) {
   const client = useApolloClient();
   const [level, setLevel] = useState<PublicationLevel>('PERIOD');
-  const [maps, setMaps] = useState<Maps>({ bulletins: {}, grids: {} });
+  const [maps, setMaps] = useState<Maps>({ bulletins: {}, grids: {}, others: {} });
   const [previewOpen, setPreviewOpen] = useState(false);
   const [runScope, setRunScope] = useState<BulletinRunScope | null>(null);
   const [notices, setNotices] = useState<Notices>({});
@@ -79,20 +86,39 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
   const sentLevel = toBulletinLevel(level);
   const levelLabel = PUBLICATION_LEVELS.find((l) => l.level === level)!.label;
   const periodId = period.id;
+  const covered = useMemo(
+    () => coveredPeriods(sentLevel, period, periods ?? [period]),
+    [sentLevel, period, periods],
+  );
+  const othersKey = useMemo(
+    () =>
+      covered
+        .slice(1)
+        .map((p) => p.id)
+        .join('|'),
+    [covered],
+  );
+  const otherIds = othersKey ? othersKey.split('|') : [];
 
   const fetchMaps = useMemo(
     () =>
       periodId && classes.length > 0
         ? async (): Promise<Maps> => {
             const ids = classes.map((c) => c.id);
-            const [bulletins, grids] = await Promise.all([
+            const others = othersKey ? othersKey.split('|') : [];
+            const [bulletins, grids, ...otherGrids] = await Promise.all([
               fetchClassBulletins(client, ids, sentLevel),
               fetchValidationGrids(client, ids, periodId, 'cache-first'),
+              ...others.map((id) => fetchValidationGrids(client, ids, id, 'cache-first')),
             ]);
-            return { bulletins, grids };
+            return {
+              bulletins,
+              grids,
+              others: Object.fromEntries(others.map((id, i) => [id, otherGrids[i]])),
+            };
           }
         : null,
-    [client, classes, periodId, sentLevel],
+    [client, classes, periodId, sentLevel, othersKey],
   );
   const { loading, load } = useTabLoad(fetchMaps, setMaps);
 
@@ -154,7 +180,16 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
   const statuses = classes.map((c) =>
     classBulletinStatus(c.id, maps.grids[c.id], bulletinsOfReference(maps.bulletins[c.id], reference)),
   );
-  const readyIds = new Set(statuses.filter((s) => s.allValidated).map((s) => s.classId));
+  const plans = new Map<string, GenerationPlan>(
+    classes.map((c) => {
+      const grids = {
+        [periodId]: maps.grids[c.id],
+        ...Object.fromEntries(otherIds.map((id) => [id, maps.others[id]?.[c.id]])),
+      };
+      const cards = bulletinsOfReference(maps.bulletins[c.id], reference);
+      return [c.id, generationPlan(covered, grids, classStudentCount(c), cards)];
+    }),
+  );
   const noticeAlert = (text: string) => (
     <p
       role="alert"
@@ -251,6 +286,7 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
         <div className="space-y-3">
           {classes.map((klass, i) => {
             const s = statuses[i];
+            const plan = plans.get(klass.id)!;
             const state = BULLETIN_STATUS_CONFIG[s.bulletinStatus];
             const published = s.bulletinStatus === 'PUBLISHED';
             return (
@@ -303,14 +339,8 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
                 <div className="mt-3 flex flex-wrap items-center gap-2">
                   <button
                     type="button"
-                    disabled={!s.allValidated || classStudentCount(klass) === 0}
-                    title={
-                      classStudentCount(klass) === 0
-                        ? 'Aucun élève dans cette classe'
-                        : s.allValidated
-                          ? 'Générer les bulletins'
-                          : 'Toutes les matières doivent être validées'
-                    }
+                    disabled={!plan.ready}
+                    title={plan.reason ?? 'Générer les bulletins'}
                     onClick={() => void generate([klass])}
                     className="inline-flex items-center gap-1 rounded-lg bg-indigo-600 px-3 py-1.5 text-sm font-medium text-white hover:bg-indigo-700 disabled:cursor-not-allowed disabled:opacity-40"
                   >
@@ -358,7 +388,7 @@ export function BulletinsView({ period, classes }: BulletinsViewProps) {
         <BulletinRunDialog
           scope={runScope}
           classes={classes}
-          readyIds={readyIds}
+          plans={plans}
           onClose={() => setRunScope(null)}
           onConfirm={(targets) => {
             setRunScope(null);
