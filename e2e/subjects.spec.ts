@@ -32,6 +32,29 @@ async function createSubjects(request: APIRequestContext, count: number): Promis
     });
 }
 
+/** Adds teachers named after "Zz" so that they sort past the service's first page of 100. */
+async function fillSchoolPastOnePage(request: APIRequestContext): Promise<string> {
+  const gql = await asAdmin(request);
+  const count = async () =>
+    (
+      await gql<{ teachers: { total: number } }>(
+        `query { teachers(filter: { schoolId: "sch-lumiere", take: 1 }) { total } }`,
+      )
+    ).teachers.total;
+  const missing = 105 - (await count());
+  let last = '';
+  for (let i = 1; i <= missing; i++) {
+    const n = String(i).padStart(3, '0');
+    last = `Zzinga-${n}`;
+    await gql(
+      `mutation CreateTeacher($input: CreateTeacherInput!) { createTeacherWithCredentials(input: $input) { loginId } }`,
+      { input: { schoolId: 'sch-lumiere', firstName: 'Awa', lastName: last, phone: `+243 810 000 ${n}` } },
+    );
+  }
+  expect(await count()).toBeGreaterThan(100);
+  return last;
+}
+
 async function openSubjectsPage(page: Page, request: APIRequestContext): Promise<void> {
   await openStoredSession(page, request, ACCOUNTS.admin);
   await page.goto('/matieres');
@@ -236,6 +259,37 @@ test.describe('subjects page', () => {
         .flatMap((c) => c.classSubjects)
         .filter((cs) => cs.subjectId === 'sub-hist' && cs.teacherId),
     ).toEqual([]);
+  });
+
+  test('the assignment dialog offers a teacher beyond the first hundred of the school', async ({
+    page,
+    request,
+    devService: _fresh,
+  }) => {
+    const last = await fillSchoolPastOnePage(request);
+    await openSubjectsPage(page, request);
+    await cardAction(page, 'Histoire', 'Attribuer enseignants');
+    const dialog = page.getByRole('dialog');
+    await dialog.getByRole('button', { name: 'Ajouter une assignation' }).click();
+    await dialog.getByLabel('Classe', { exact: true }).fill('7');
+    await dialog.getByRole('listitem').getByRole('button', { name: /7/ }).first().click();
+    await dialog.getByLabel('Enseignant', { exact: true }).fill(last);
+    await dialog.getByRole('button', { name: `Awa ${last} (0/24h)` }).click();
+    await dialog.getByRole('button', { name: 'Ajouter', exact: true }).click();
+    await dialog.getByRole('button', { name: 'Enregistrer' }).click();
+    await expect(page.getByText('1 assignation(s) enregistrée(s)')).toBeVisible();
+
+    const gql = await asAdmin(request);
+    const { classes } = await gql<{
+      classes: {
+        classSubjects: { subjectId: string; teacherFirstName: string; teacherLastName: string }[];
+      }[];
+    }>(
+      `query { classes(schoolId: "sch-lumiere") { classSubjects { subjectId teacherFirstName teacherLastName } } }`,
+    );
+    expect(
+      classes.flatMap((c) => c.classSubjects).filter((cs) => cs.subjectId === 'sub-hist'),
+    ).toContainEqual({ subjectId: 'sub-hist', teacherFirstName: 'Awa', teacherLastName: last });
   });
 
   test("the readiness dashboard shows the service's figures and every alert, grouped", async ({

@@ -20,7 +20,6 @@ import {
   GET_CLASS,
   GET_CLASS_KEYS,
   GET_CLASSES_PAGINATED,
-  GET_TEACHERS,
   REMOVE_SUBJECT_FROM_CLASS,
   UPDATE_CLASS,
   UPDATE_CLASS_SUBJECT,
@@ -30,7 +29,6 @@ import {
   type GetClassData,
   type GetClassesPaginatedData,
   type GetSubjectsData,
-  type GetTeachersData,
   type ListedClassAnswer,
   type ServiceClassStats,
 } from '../api/classOperations';
@@ -44,6 +42,7 @@ import {
   toSubjectOptions,
 } from '../classes/classRecords';
 import { useClassStore } from '../stores/useClassStore';
+import { useEveryTeacher } from './useEveryTeacher';
 import type { ExistingClass, SchoolClass } from '../types/classes';
 
 /** The classes page's own cache key: one entry per school, search and cycle. */
@@ -141,12 +140,7 @@ export function useClassesData() {
   }, [answerClasses, schoolId, setClasses]);
 
   const subjectsQuery = useQuery<GetSubjectsData>(GET_SUBJECTS, { skip: !schoolId });
-  const teachersQuery = useQuery<GetTeachersData>(GET_TEACHERS, {
-    variables: { filter: { schoolId, skip: 0, take: 100 } },
-    fetchPolicy: 'cache-first',
-    skip: !schoolId,
-  });
-  const teachers = useMemo(() => teachersQuery.data?.teachers?.teachers ?? [], [teachersQuery.data]);
+  const { teachers } = useEveryTeacher(schoolId);
   const subjects = useMemo(() => subjectsQuery.data?.subjects ?? [], [subjectsQuery.data]);
   const subjectOptions = useMemo(() => toSubjectOptions(subjects, teachers, false), [subjects, teachers]);
   const batchSubjectOptions = useMemo(() => toSubjectOptions(subjects, teachers, true), [subjects, teachers]);

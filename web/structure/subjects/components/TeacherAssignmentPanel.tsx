@@ -1,14 +1,10 @@
-import { useApolloClient, useQuery, type FetchResult } from '@apollo/client';
+import { useApolloClient, type FetchResult } from '@apollo/client';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useNotification } from '../../../app/notifications/useNotification';
 import { runRequest } from '../../../app/requests/outcome';
 import { useAuth } from '../../../app/session/AuthContext';
-import {
-  ASSIGN_SUBJECT_TO_CLASS,
-  GET_TEACHERS,
-  UPDATE_CLASS_SUBJECT,
-  type GetTeachersData,
-} from '../../api/classOperations';
+import { ASSIGN_SUBJECT_TO_CLASS, UPDATE_CLASS_SUBJECT } from '../../api/classOperations';
+import { useEveryTeacher } from '../../hooks/useEveryTeacher';
 import type { SchoolClass, Subject, TeachingAssignment } from '../../types/classes';
 import { readEveryClass } from '../../api/readEveryPage';
 import { GET_CLASS_ASSIGNMENTS, type ClassAssignmentsData } from '../api/subjectOperations';
@@ -27,11 +23,16 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
   const schoolId = school?.id ?? user?.schoolId ?? '';
   const client = useApolloClient();
   const { addNotification } = useNotification();
-  const teachersQuery = useQuery<GetTeachersData>(GET_TEACHERS, {
-    variables: { filter: { schoolId, skip: 0, take: 100 } },
-    fetchPolicy: 'cache-first',
-    skip: !schoolId,
-  });
+  // Every teacher of the school is offered, past the service's page of 100.
+  const everyTeacher = useEveryTeacher(schoolId);
+  const teachersFailure = everyTeacher.failure;
+  useEffect(() => {
+    if (teachersFailure)
+      addNotification({
+        type: 'error',
+        message: `Erreur lors du chargement des enseignants : ${teachersFailure}`,
+      });
+  }, [teachersFailure, addNotification]);
   // Every class of the school, page after page: the subject may be taught beyond the first page.
   const [classRecords, setClassRecords] = useState<ClassRecord[]>([]);
   const loadClasses = useCallback(async () => {
@@ -60,8 +61,8 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
     [classRecords],
   );
   const teachers = useMemo<AssignableTeacher[]>(
-    () => assignableTeachers(teachersQuery.data?.teachers?.teachers ?? [], subject),
-    [teachersQuery.data, subject],
+    () => assignableTeachers(everyTeacher.teachers, subject),
+    [everyTeacher.teachers, subject],
   );
   const existing = useMemo<TeachingAssignment[]>(
     () =>

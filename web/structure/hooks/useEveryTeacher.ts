@@ -1,0 +1,73 @@
+import { useApolloClient, useQuery } from '@apollo/client';
+import { useEffect, useMemo, useState } from 'react';
+import { runRequest, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
+import { GET_TEACHERS, type GetTeachersData } from '../api/classOperations';
+import { readEveryPage } from '../api/readEveryPage';
+
+/** The most teachers the service answers in one page. */
+export const TEACHER_PAGE = 100;
+
+type TeacherRow = NonNullable<GetTeachersData['teachers']>['teachers'][number];
+type FirstPage = GetTeachersData['teachers'] | undefined;
+
+export interface EveryTeacher {
+  teachers: TeacherRow[];
+  /** Why the pages after the first could not be read, ready to show; the first page's teachers stay offered. */
+  failure: string | null;
+}
+
+/**
+ * Every teacher of the school. The first page comes from the shared cached list (its cache entry
+ * is the one other pages fill); a school past one page has the rest read from the network.
+ */
+export function useEveryTeacher(schoolId: string): EveryTeacher {
+  const client = useApolloClient();
+  const first = useQuery<GetTeachersData>(GET_TEACHERS, {
+    variables: { filter: { schoolId, skip: 0, take: TEACHER_PAGE } },
+    fetchPolicy: 'cache-first',
+    skip: !schoolId,
+  });
+  const firstPage: FirstPage = first.data?.teachers;
+  // The whole list read after a given first page; stale once that page changes.
+  const [whole, setWhole] = useState<{ after: FirstPage; rows: TeacherRow[]; failure: string | null } | null>(
+    null,
+  );
+
+  useEffect(() => {
+    if (!firstPage?.hasMore) return;
+    let live = true;
+    readEveryPage<TeacherRow>(async (skip) => {
+      if (skip === 0) return { rows: firstPage.teachers, hasMore: firstPage.hasMore };
+      const outcome = await runRequest(() =>
+        client.query<GetTeachersData>({
+          query: GET_TEACHERS,
+          variables: { filter: { schoolId, skip, take: TEACHER_PAGE } },
+          fetchPolicy: 'network-only',
+          errorPolicy: 'all',
+        }),
+      );
+      const page = outcome.ok ? outcome.data?.teachers : null;
+      if (!page) throw new Error(outcome.reason ?? SERVICE_UNREACHABLE);
+      return { rows: page.teachers, hasMore: page.hasMore };
+    }).then(
+      (rows) => live && setWhole({ after: firstPage, rows, failure: null }),
+      (error: unknown) => {
+        console.error('Error loading the teachers after the first page:', error);
+        if (live)
+          setWhole({
+            after: firstPage,
+            rows: firstPage.teachers,
+            failure: error instanceof Error ? error.message : String(error),
+          });
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [client, schoolId, firstPage]);
+
+  return useMemo(() => {
+    if (whole && whole.after === firstPage) return { teachers: whole.rows, failure: whole.failure };
+    return { teachers: firstPage?.teachers ?? [], failure: null };
+  }, [whole, firstPage]);
+}

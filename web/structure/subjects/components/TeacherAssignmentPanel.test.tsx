@@ -1,0 +1,148 @@
+import { ApolloProvider } from '@apollo/client';
+import { render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { AuthContext } from '../../../app/session/AuthContext';
+import { useUIStore } from '../../../app/stores/useUIStore';
+import { adminAuth } from '../../../test/auth';
+import { fakeService, GraphErrors, type Handler } from '../../../test/fakeService';
+import type { Subject } from '../../types/classes';
+import { TeacherAssignmentPanel } from './TeacherAssignmentPanel';
+
+const SUBJECT: Subject = {
+  id: 'sub-hist',
+  name: 'Histoire',
+  code: 'HIST',
+  cycles: ['PRIMAIRE'],
+  niveaux: ['6EME_PRIMAIRE'],
+  isActive: true,
+};
+
+// More teachers than the service answers in one page; sorted by name as the service sorts them.
+const TEACHERS = Array.from({ length: 150 }, (_, i) => {
+  const n = String(i + 1).padStart(3, '0');
+  return {
+    __typename: 'Teacher',
+    id: `t${n}`,
+    firstName: 'Awa',
+    lastName: `Kabila-${n}`,
+    teacherSubjects: [],
+    currentHoursPerWeek: 0,
+    maxHoursPerWeek: 24,
+  };
+});
+
+const CLASS_6A = {
+  __typename: 'Class',
+  id: 'cls-6a',
+  name: '6ème Primaire A',
+  code: '6PA',
+  cycle: 'PRIMAIRE',
+  niveau: '6EME_PRIMAIRE',
+  division: 'A',
+  section: null,
+  isActive: true,
+  classSubjects: [
+    { __typename: 'ClassSubject', id: 'cs-1', subjectId: 'sub-hist', teacherId: null, hoursPerWeek: 3 },
+  ],
+};
+
+function teacherPages(refuseFrom?: number): Handler {
+  return ({ filter }) => {
+    const { skip = 0, take = 20 } = filter as { skip?: number; take?: number };
+    if (refuseFrom !== undefined && skip >= refuseFrom) return new GraphErrors(['Trop de requêtes']);
+    const rows = TEACHERS.slice(skip, skip + Math.min(take, 100));
+    return {
+      teachers: {
+        __typename: 'TeacherPage',
+        teachers: rows,
+        total: TEACHERS.length,
+        skip,
+        take,
+        hasMore: skip + rows.length < TEACHERS.length,
+      },
+    };
+  };
+}
+
+function renderPanel(handlers: Record<string, Handler>) {
+  const service = fakeService(
+    {
+      GetClassAssignments: () => ({
+        classesPaginated: { __typename: 'ClassPage', classes: [CLASS_6A], hasMore: false },
+      }),
+      ...handlers,
+    },
+    { appDefaults: true },
+  );
+  render(
+    <ApolloProvider client={service.client}>
+      <AuthContext.Provider value={adminAuth('sch-1')}>
+        <TeacherAssignmentPanel subject={SUBJECT} onClose={vi.fn()} />
+      </AuthContext.Provider>
+    </ApolloProvider>,
+  );
+  return service;
+}
+
+const notes = () => useUIStore.getState().notifications.map((n) => [n.type, n.message]);
+
+async function openNewAssignment() {
+  await userEvent.click(await screen.findByRole('button', { name: 'Ajouter une assignation' }));
+}
+
+/** The teachers the picker offers for a search. */
+async function offered(search: string) {
+  const field = screen.getByLabelText('Enseignant', { selector: 'input' });
+  await userEvent.clear(field);
+  await userEvent.type(field, search);
+  const list = field.parentElement!.querySelector('ul')!;
+  return within(list)
+    .queryAllByRole('button')
+    .map((b) => b.textContent?.replace(/\s*\(.*$/, ''));
+}
+
+describe('the assignment panel with more teachers than one page', () => {
+  beforeEach(() => useUIStore.setState({ notifications: [] }));
+
+  it('offers a teacher of the second page and saves the assignment with it', async () => {
+    const updates: unknown[] = [];
+    const service = renderPanel({
+      GetTeachers: teacherPages(),
+      UpdateClassSubject: (variables) => {
+        updates.push(variables);
+        return { updateClassSubject: { __typename: 'ClassSubject', id: 'cs-1' } };
+      },
+    });
+    await openNewAssignment();
+    await waitFor(() => expect(service.sent('GetTeachers')).toHaveLength(2));
+    await waitFor(async () => expect(await offered('Kabila-142')).toEqual(['Awa Kabila-142']));
+    // Each page asked once, the second starting after the first one's rows.
+    expect(service.sent('GetTeachers').map((v) => (v.filter as { skip: number }).skip)).toEqual([0, 100]);
+
+    const field = screen.getByLabelText('Classe', { selector: 'input' });
+    await userEvent.type(field, '6');
+    await userEvent.click(within(field.parentElement!).getByRole('button', { name: /6ème Primaire A/ }));
+    await userEvent.click(screen.getByRole('button', { name: /Awa Kabila-142/ }));
+    await userEvent.click(screen.getByRole('button', { name: 'Ajouter' }));
+    await userEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
+
+    await waitFor(() => expect(updates).toHaveLength(1));
+    expect(updates[0]).toEqual({ id: 'cs-1', input: { teacherId: 't142' } });
+    await waitFor(() => expect(notes()).toContainEqual(['success', '1 assignation(s) enregistrée(s)']));
+  });
+
+  it('a refused later page keeps the first page offered and says why', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    renderPanel({ GetTeachers: teacherPages(100) });
+    await openNewAssignment();
+    await waitFor(() =>
+      expect(notes()).toContainEqual([
+        'error',
+        'Erreur lors du chargement des enseignants : Erreur: Trop de requêtes',
+      ]),
+    );
+    expect(await offered('Kabila-099')).toEqual(['Awa Kabila-099']);
+    expect(await offered('Kabila-142')).toEqual([]);
+  });
+});
