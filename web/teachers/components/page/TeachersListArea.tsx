@@ -1,0 +1,132 @@
+import { LoaderCircle } from 'lucide-react';
+import { Suspense, useEffect, useMemo } from 'react';
+import { ListPageSkeleton } from '../../../app/components/Skeleton';
+import type { TeacherRecord } from '../../model/teacher';
+import { useTeacherStore, type TeacherViewMode } from '../../stores/teacherStore';
+import { TeacherCard } from '../TeacherCard';
+import { TeacherListView, TeacherTableView } from '../TeacherListViews';
+import { preloadVirtualGrid, TeacherVirtualGrid } from '../lazyVirtualGrid';
+import { VIRTUALIZE_ABOVE } from '../virtualGridLayout';
+import { LoadMoreMarker } from './LoadMoreMarker';
+import { PAGE_SIZE } from './teachersPageData';
+import type { TeachersList } from './useTeachersList';
+
+const { selectAllTeachers, deselectAllTeachers, toggleTeacherSelection } = useTeacherStore.getState();
+
+function Loading() {
+  return (
+    <span className="inline-flex items-center gap-2">
+      <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />
+      Chargement...
+    </span>
+  );
+}
+
+export interface TeacherActions {
+  onView: (t: TeacherRecord) => void;
+  onEdit: (t: TeacherRecord) => void;
+  onDelete: (t: TeacherRecord) => void;
+  onViewSchedule: (t: TeacherRecord) => void;
+}
+
+/** The shown teachers in the chosen view, or the skeleton, or the empty state; the end marker below. */
+export function TeachersListArea({
+  list,
+  selectedIds,
+  viewMode,
+  actions,
+  onCreate,
+}: {
+  list: Pick<
+    TeachersList,
+    'shown' | 'teachers' | 'total' | 'hasMore' | 'isLoadingMore' | 'loadMoreTeachers' | 'nothingLoaded'
+  >;
+  selectedIds: string[];
+  viewMode: TeacherViewMode;
+  actions: TeacherActions;
+  onCreate: () => void;
+}) {
+  const { shown, teachers, total, hasMore, isLoadingMore, loadMoreTeachers } = list;
+  const { onView, onEdit, onDelete, onViewSchedule } = actions;
+  // Stable as long as the actions are, so that the memoised cards are not redrawn.
+  const cardProps = useMemo(
+    () => ({ onSelect: toggleTeacherSelection, onView, onEdit, onDelete, onViewSchedule }),
+    [onView, onEdit, onDelete, onViewSchedule],
+  );
+  const viewProps = {
+    teachers: shown,
+    selectedIds,
+    onToggle: toggleTeacherSelection,
+    onView,
+    onEdit,
+    onSchedule: onViewSchedule,
+    onDelete,
+  };
+  const virtualised = viewMode === 'grid' && shown.length > VIRTUALIZE_ABOVE;
+  const virtualisedSoon = viewMode === 'grid' && hasMore && shown.length + PAGE_SIZE > VIRTUALIZE_ABOVE;
+  useEffect(() => {
+    if (virtualisedSoon) preloadVirtualGrid();
+  }, [virtualisedSoon]);
+
+  if (list.nothingLoaded) return <ListPageSkeleton viewMode={viewMode} />;
+  if (shown.length === 0 && hasMore)
+    // The filters of the page hide every loaded teacher: later pages may hold matches.
+    return (
+      <LoadMoreMarker onVisible={() => void loadMoreTeachers()} active={!isLoadingMore}>
+        <Loading />
+      </LoadMoreMarker>
+    );
+  if (shown.length === 0)
+    return (
+      <div className="rounded-xl border border-gray-200 bg-white p-12 text-center dark:border-gray-700 dark:bg-gray-800">
+        <p className="text-lg font-medium text-gray-900 dark:text-white">Aucun enseignant trouvé</p>
+        <p className="mb-4 text-gray-500">Modifiez vos filtres ou ajoutez un nouvel enseignant</p>
+        <button
+          type="button"
+          onClick={onCreate}
+          className="rounded-lg bg-blue-600 px-4 py-2 text-sm font-medium text-white hover:bg-blue-700"
+        >
+          Ajouter un enseignant
+        </button>
+      </div>
+    );
+  return (
+    <>
+      {virtualised ? (
+        <Suspense fallback={<LoaderCircle className="mx-auto h-6 w-6 animate-spin text-blue-600" />}>
+          <TeacherVirtualGrid
+            teachers={shown}
+            selectedIds={selectedIds}
+            hasMore={hasMore}
+            isLoadingMore={isLoadingMore}
+            onLoadMore={() => void loadMoreTeachers()}
+            cardProps={cardProps}
+          />
+        </Suspense>
+      ) : viewMode === 'grid' ? (
+        <div className="grid grid-cols-1 gap-4 md:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
+          {shown.map((t) => (
+            <TeacherCard key={t.id} teacher={t} isSelected={selectedIds.includes(t.id)} {...cardProps} />
+          ))}
+        </div>
+      ) : viewMode === 'list' ? (
+        <TeacherListView {...viewProps} />
+      ) : (
+        <TeacherTableView
+          {...viewProps}
+          onSelectAll={selectAllTeachers}
+          onDeselectAll={deselectAllTeachers}
+        />
+      )}
+      {!virtualised && (
+        <LoadMoreMarker onVisible={() => void loadMoreTeachers()} active={hasMore && !isLoadingMore}>
+          {isLoadingMore ? (
+            <Loading />
+          ) : viewMode === 'table' && hasMore ? (
+            `${teachers.length} / ${total} enseignants chargés`
+          ) : null}
+        </LoadMoreMarker>
+      )}
+    </>
+  );
+}

@@ -1,0 +1,145 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { CacheKeys } from '../../../app/cache/CacheKeys';
+import { CacheTags } from '../../../app/cache/CacheTags';
+import { CacheTTL } from '../../../app/cache/CacheTTL';
+import { useCacheInvalidation } from '../../../app/cache/useCacheInvalidation';
+import { useCachedQuery } from '../../../app/cache/useCachedQuery';
+import {
+  GET_TEACHERS_PAGE_DATA,
+  type GetTeachersPageDataData,
+  type TeacherFilterVariables,
+} from '../../../app/graphql/operations/people';
+import { useDebounce } from '../../../app/hooks/useDebounce';
+import { useClassStore } from '../../../structure/stores/useClassStore';
+import {
+  applicableTeacherFilters,
+  computeTeacherStats,
+  filterTeachers,
+  isTeacherOverloaded,
+  toTeacherRecord,
+} from '../../model/teacher';
+import { useTeacherStore } from '../../stores/teacherStore';
+import { appendTeacherPage, PAGE_SIZE, teacherFilterInput, toStoreSubjects } from './teachersPageData';
+
+const { setTeachers } = useTeacherStore.getState();
+
+/**
+ * The loaded teachers of the school: the service's pages of 20 (search, status and category sent),
+ * narrowed by the page's other filters, with the further pages and the refreshes.
+ */
+export function useTeachersList(schoolId: string) {
+  const { invalidateTag } = useCacheInvalidation();
+  const setSubjects = useClassStore((s) => s.setSubjects);
+  const subjects = useClassStore((s) => s.subjects);
+  const teachers = useTeacherStore((s) => s.teachers);
+  const filters = useTeacherStore((s) => s.filters);
+
+  const debouncedSearch = useDebounce(filters.search, 300);
+  const variables = useMemo<TeacherFilterVariables>(
+    () => ({ filter: teacherFilterInput(schoolId, debouncedSearch, filters.status, filters.category) }),
+    [schoolId, debouncedSearch, filters.status, filters.category],
+  );
+
+  const query = useCachedQuery<GetTeachersPageDataData, TeacherFilterVariables>(GET_TEACHERS_PAGE_DATA, {
+    cacheKey: CacheKeys.teachers(schoolId),
+    cacheTags: [CacheTags.teachers(schoolId)],
+    ttl: CacheTTL.long,
+    queryOptions: { variables, skip: !schoolId },
+  });
+  const { data, fetchMore, refetch } = query;
+
+  const rows = data?.teachers?.teachers;
+  useEffect(() => {
+    if (rows) setTeachers(rows.map(toTeacherRecord));
+  }, [rows]);
+  const pageSubjects = data?.subjects;
+  useEffect(() => {
+    if (pageSubjects) setSubjects(toStoreSubjects(pageSubjects));
+  }, [pageSubjects, setSubjects]);
+
+  const total = data?.teachers?.total ?? 0;
+  const hasMore = data?.teachers?.hasMore ?? false;
+  const [isLoadingMore, setIsLoadingMore] = useState(false);
+  const loadingMoreRef = useRef(false);
+
+  const shown = useMemo(
+    () => filterTeachers(teachers, applicableTeacherFilters(filters), undefined, subjects),
+    [teachers, filters, subjects],
+  );
+  const storeStats = useMemo(() => computeTeacherStats(teachers), [teachers]);
+
+  const loadMoreTeachers = useCallback(async () => {
+    if (!hasMore || loadingMoreRef.current) return;
+    loadingMoreRef.current = true;
+    setIsLoadingMore(true);
+    try {
+      await fetchMore({
+        variables: {
+          // Past every teacher held, whatever the page's own filters show.
+          filter: { ...variables.filter, skip: useTeacherStore.getState().teachers.length, take: PAGE_SIZE },
+        },
+        updateQuery: (previous, { fetchMoreResult }) => appendTeacherPage(previous, fetchMoreResult),
+      });
+    } catch (error) {
+      console.error('Erreur lors du chargement:', error);
+    } finally {
+      loadingMoreRef.current = false;
+      setIsLoadingMore(false);
+    }
+  }, [hasMore, fetchMore, variables]);
+
+  // While the page's filters hide every loaded teacher, later pages are read at once: there
+  // is no list to scroll down to the marker.
+  const noneShown = shown.length === 0 && teachers.length > 0;
+  useEffect(() => {
+    if (noneShown && hasMore && !isLoadingMore) void loadMoreTeachers();
+  }, [noneShown, hasMore, isLoadingMore, loadMoreTeachers]);
+
+  /** After a save or a deletion: the cached answers are forgotten, then read again. */
+  const refresh = useCallback(async () => {
+    if (!schoolId) return;
+    try {
+      await invalidateTag(CacheTags.teachers(schoolId));
+      await refetch();
+    } catch (error) {
+      console.error('Erreur lors du rafraîchissement:', error);
+    }
+  }, [schoolId, invalidateTag, refetch]);
+
+  const [refreshing, setRefreshing] = useState(false);
+  const reload = async () => {
+    if (!schoolId) return;
+    setRefreshing(true);
+    try {
+      await refetch();
+    } finally {
+      setRefreshing(false);
+    }
+  };
+
+  return {
+    query,
+    variables,
+    teachers,
+    filters,
+    subjects,
+    shown,
+    total,
+    hasMore,
+    isLoadingMore,
+    loadMoreTeachers,
+    refresh,
+    reload,
+    refreshing,
+    nothingLoaded: data === undefined && query.loading,
+    stats: {
+      total: data?.teachers?.stats?.total ?? storeStats.total,
+      actif: data?.teachers?.stats?.actif ?? storeStats.byStatus.ACTIF ?? 0,
+      hoursAssigned: storeStats.totalHoursAssigned ?? 0,
+      overloaded: teachers.filter(isTeacherOverloaded).length,
+      enConge: data?.teachers?.stats?.enConge ?? storeStats.byStatus.EN_CONGE ?? 0,
+    },
+  };
+}
+
+export type TeachersList = ReturnType<typeof useTeachersList>;

@@ -1,0 +1,305 @@
+import {
+  ApolloClient,
+  ApolloLink,
+  ApolloProvider,
+  InMemoryCache,
+  Observable,
+  type FetchResult,
+} from '@apollo/client';
+import { act, render, renderHook, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import type { ReactNode } from 'react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { AuthContext, type AuthContextValue } from '../../../app/session/AuthContext';
+import { useUIStore } from '../../../app/stores/useUIStore';
+import { DEFAULT_TEACHER_FILTERS, type TeacherFilters } from '../../model/teacher';
+import { initialTeacherStoreState, useTeacherStore } from '../../stores/teacherStore';
+import { TeachersSelectionBar } from './TeachersSelectionBar';
+import { useTeachersList } from './useTeachersList';
+import { useTeachersPage } from './useTeachersPage';
+
+const row = (id: string, lastName: string, gender: 'M' | 'F', speciality: string | null) => ({
+  id,
+  userId: `usr-${id}`,
+  schoolId: 'sch-lumiere',
+  teacherCode: `ENS-${id}`,
+  firstName: 'Prénom',
+  lastName,
+  postName: null,
+  gender,
+  phone: null,
+  email: `${id}@lumiere.cd`,
+  photoUrl: '',
+  category: 'ENSEIGNANT_TITULAIRE',
+  status: 'ACTIF',
+  contractType: 'CDI',
+  maxHoursPerWeek: 24,
+  currentHoursPerWeek: 10,
+  speciality,
+  createdAt: '2024-08-20T08:00:00.000Z',
+  updatedAt: null,
+});
+const subject = (id: string, name: string) => ({ id, name, code: id.toUpperCase(), schoolId: 'sch-lumiere' });
+
+// The records name their subjects by the speciality text only, accents and case as typed.
+const ROWS = [
+  row('tch-1', 'Ilunga', 'M', 'Mathématiques, Physique'),
+  row('tch-2', 'Tshibanda', 'F', 'Français'),
+  row('tch-3', 'Kabongo', 'F', ' mathematiques'),
+  row('tch-4', 'Mwamba', 'M', null),
+];
+const SUBJECTS = [
+  subject('sub-math', 'Mathématiques'),
+  subject('sub-fr', 'Français'),
+  subject('sub-hist', 'Histoire'),
+];
+
+const query = {
+  data: undefined as unknown,
+  loading: false,
+  error: undefined,
+  fromCache: false,
+  revalidating: false,
+  isOffline: false,
+  cacheAge: null,
+  refetch: vi.fn(async () => {}),
+  fetchMore: vi.fn(async (_options: unknown) => ({})),
+};
+vi.mock('../../../app/cache/useCachedQuery', () => ({ useCachedQuery: () => query }));
+
+function pageData(rows: ReturnType<typeof row>[], hasMore = false) {
+  return {
+    teachers: { teachers: rows, total: hasMore ? 60 : rows.length, skip: 0, take: 20, hasMore, stats: null },
+    subjects: SUBJECTS,
+  };
+}
+
+const auth: AuthContextValue = {
+  user: null,
+  school: { id: 'sch-lumiere', name: 'Lumière' } as AuthContextValue['school'],
+  token: 't',
+  loading: false,
+  error: null,
+  login: async () => {},
+  logout: () => {},
+  isAuthenticated: true,
+  hasPageAccess: () => true,
+};
+
+type Answer = FetchResult | Error;
+let sent: string[] = [];
+
+/** Answers each mutation by operation and teacher id; an id missing from `answers` is accepted. */
+function wrapper(answers: Record<string, Answer> = {}) {
+  sent = [];
+  const link = new ApolloLink(
+    (operation) =>
+      new Observable<FetchResult>((observer) => {
+        const id = String(operation.variables.id ?? '');
+        if (!/^(Archive|Delete)Teacher$/.test(operation.operationName)) {
+          // The lists read again after a single deletion are not what is under test.
+          observer.next({ data: null });
+          observer.complete();
+          return;
+        }
+        sent.push(`${operation.operationName} ${id}`);
+        const answer = answers[`${operation.operationName} ${id}`];
+        setTimeout(() => {
+          if (answer instanceof Error) return observer.error(answer);
+          const key = operation.operationName === 'ArchiveTeacher' ? 'archiveTeacher' : 'deleteTeacher';
+          observer.next(answer ?? { data: { [key]: { __typename: 'Teacher', ...ROWS[0], id } } });
+          observer.complete();
+        }, 0);
+      }),
+  );
+  const client = new ApolloClient({ link, cache: new InMemoryCache({ addTypename: false }) });
+  return function Wrapper({ children }: { children: ReactNode }) {
+    return (
+      <ApolloProvider client={client}>
+        <AuthContext.Provider value={auth}>{children}</AuthContext.Provider>
+      </ApolloProvider>
+    );
+  };
+}
+
+const refused = (message: string): FetchResult => ({ data: null, errors: [{ message }] as never });
+
+beforeEach(() => {
+  useTeacherStore.setState({ ...initialTeacherStoreState, filters: { ...DEFAULT_TEACHER_FILTERS } });
+  useUIStore.setState({ notifications: [] });
+  query.data = pageData(ROWS);
+  query.refetch.mockClear();
+  query.fetchMore.mockClear();
+});
+
+function SelectionHarness() {
+  const list = useTeachersList('sch-lumiere');
+  const selected = useTeacherStore((s) => s.selectedTeacherIds);
+  return (
+    <TeachersSelectionBar
+      shown={list.shown}
+      selectedCount={selected.length}
+      viewMode="grid"
+      onBulkDelete={() => {}}
+    />
+  );
+}
+
+describe('selecting every shown teacher', () => {
+  it.each<[string, Partial<TeacherFilters>, string[]]>([
+    [
+      'a subject named in the speciality, accents and case aside',
+      { subjectId: 'sub-math' },
+      ['tch-1', 'tch-3'],
+    ],
+    ['another subject', { subjectId: 'sub-fr' }, ['tch-2']],
+    ['the subject with another filter', { subjectId: 'sub-math', gender: 'F' }, ['tch-3']],
+    ['no filter', {}, ['tch-1', 'tch-2', 'tch-3', 'tch-4']],
+  ])('under %s selects exactly the teachers shown', async (_case, filters, expected) => {
+    useTeacherStore.setState({ filters: { ...DEFAULT_TEACHER_FILTERS, ...filters } });
+    render(<SelectionHarness />, { wrapper: wrapper() });
+    await userEvent.click(await screen.findByRole('button', { name: 'Sélectionner tout' }));
+    expect(useTeacherStore.getState().selectedTeacherIds).toEqual(expected);
+    expect(screen.getByText(`${expected.length} sélectionné(s)`)).toBeInTheDocument();
+  });
+
+  it('selects nobody under a subject no loaded teacher teaches', async () => {
+    query.data = pageData(ROWS, true);
+    useTeacherStore.setState({ filters: { ...DEFAULT_TEACHER_FILTERS, subjectId: 'sub-hist' } });
+    render(<SelectionHarness />, { wrapper: wrapper() });
+    await userEvent.click(await screen.findByRole('button', { name: 'Sélectionner tout' }));
+    expect(useTeacherStore.getState().selectedTeacherIds).toEqual([]);
+  });
+});
+
+describe('reading further pages', () => {
+  it('asks past every teacher held while the filters hide all of them, keeping the sent filter', async () => {
+    const rows = Array.from({ length: 20 }, (_, i) => row(`tch-${i}`, `Nom${i}`, 'M', 'Français'));
+    query.data = pageData(rows, true);
+    useTeacherStore.setState({
+      filters: { ...DEFAULT_TEACHER_FILTERS, status: 'ACTIF', gender: 'F' },
+    });
+    renderHook(() => useTeachersList('sch-lumiere'), { wrapper: wrapper() });
+    await waitFor(() => expect(query.fetchMore).toHaveBeenCalledTimes(1));
+    const [{ variables }] = query.fetchMore.mock.calls[0] as [{ variables: { filter: object } }];
+    // The gender filter stays on the page; status travels.
+    expect(variables.filter).toEqual({ schoolId: 'sch-lumiere', status: 'ACTIF', skip: 20, take: 20 });
+  });
+
+  it('does not ask again while a page is on its way', async () => {
+    let finish = () => {};
+    query.fetchMore.mockImplementationOnce(() => new Promise((resolve) => (finish = () => resolve({}))));
+    query.data = pageData(ROWS, true);
+    const { result } = renderHook(() => useTeachersList('sch-lumiere'), { wrapper: wrapper() });
+    await waitFor(() => expect(result.current.teachers).toHaveLength(4));
+    act(() => {
+      void result.current.loadMoreTeachers();
+    });
+    await act(async () => {
+      await result.current.loadMoreTeachers();
+    });
+    expect(query.fetchMore).toHaveBeenCalledTimes(1);
+    expect(result.current.isLoadingMore).toBe(true);
+    await act(async () => finish());
+    expect(result.current.isLoadingMore).toBe(false);
+  });
+});
+
+describe('deleting the selection', () => {
+  const notices = () => useUIStore.getState().notifications.map((n) => `${n.type}: ${n.message}`);
+
+  it.each<[string, Record<string, Answer>, string[], string[]]>([
+    ['all archived', {}, ['ArchiveTeacher tch-1', 'ArchiveTeacher tch-4', 'ArchiveTeacher tch-2'], []],
+    [
+      'the second refused twice',
+      {
+        'ArchiveTeacher tch-4': refused('Archivage refusé'),
+        'DeleteTeacher tch-4': refused('Suppression refusée'),
+      },
+      ['ArchiveTeacher tch-1', 'ArchiveTeacher tch-4', 'DeleteTeacher tch-4', 'ArchiveTeacher tch-2'],
+      ['error: 2 enseignant(s) supprimé(s), 1 échec(s).'],
+    ],
+    [
+      'an archive refused, then deleted, and one lost on the way',
+      {
+        'ArchiveTeacher tch-1': refused('Archivage refusé'),
+        'ArchiveTeacher tch-2': new Error('Failed to fetch'),
+        'DeleteTeacher tch-2': new Error('Failed to fetch'),
+      },
+      [
+        'ArchiveTeacher tch-1',
+        'DeleteTeacher tch-1',
+        'ArchiveTeacher tch-4',
+        'ArchiveTeacher tch-2',
+        'DeleteTeacher tch-2',
+      ],
+      ['error: 2 enseignant(s) supprimé(s), 1 échec(s).'],
+    ],
+  ])(
+    '%s: one request at a time in selection order, then the outcome',
+    async (_case, answers, order, told) => {
+      // tch-2 is hidden by the filter and still deleted.
+      useTeacherStore.setState({
+        selectedTeacherIds: ['tch-1', 'tch-4', 'tch-2'],
+        filters: { ...DEFAULT_TEACHER_FILTERS, gender: 'M' },
+      });
+      const { result } = renderHook(() => useTeachersPage(), { wrapper: wrapper(answers) });
+      act(() => result.current.bulk.ask());
+      expect(result.current.bulk.confirmOpen).toBe(true);
+      await act(async () => {
+        await result.current.bulk.confirm();
+      });
+      expect(sent).toEqual(order);
+      expect(notices()).toEqual(told);
+      expect(result.current.bulk.confirmOpen).toBe(false);
+      expect(result.current.bulk.deleting).toBe(false);
+      expect(useTeacherStore.getState().selectedTeacherIds).toEqual([]);
+      expect(query.refetch).toHaveBeenCalledTimes(1);
+    },
+  );
+
+  it('sends nothing for an empty selection', async () => {
+    const { result } = renderHook(() => useTeachersPage(), { wrapper: wrapper() });
+    await act(async () => {
+      await result.current.bulk.confirm();
+    });
+    expect(sent).toEqual([]);
+    expect(query.refetch).not.toHaveBeenCalled();
+  });
+});
+
+describe('deleting one teacher', () => {
+  it('keeps the confirmation open with the refusal when neither archive nor deletion is accepted', async () => {
+    const { result } = renderHook(() => useTeachersPage(), {
+      wrapper: wrapper({
+        'ArchiveTeacher tch-2': refused('Archivage refusé'),
+        'DeleteTeacher tch-2': refused('Enseignant lié à des notes'),
+      }),
+    });
+    await waitFor(() => expect(result.current.list.teachers).toHaveLength(4));
+    const teacher = result.current.list.teachers[1];
+    act(() => result.current.askDelete(teacher));
+    await act(async () => {
+      await result.current.deletion.confirm();
+    });
+    expect(sent).toEqual(['ArchiveTeacher tch-2', 'DeleteTeacher tch-2']);
+    expect(result.current.deletion.toDelete).toBe(teacher);
+    expect(result.current.deletion.deleting).toBe(false);
+    expect(useUIStore.getState().notifications.map((n) => n.message)).toEqual(['Enseignant lié à des notes']);
+    expect(query.refetch).not.toHaveBeenCalled();
+  });
+
+  it('forgets the teacher and reads the list again once deleted instead of archived', async () => {
+    const { result } = renderHook(() => useTeachersPage(), {
+      wrapper: wrapper({ 'ArchiveTeacher tch-2': refused('Archivage refusé') }),
+    });
+    await waitFor(() => expect(result.current.list.teachers).toHaveLength(4));
+    act(() => result.current.askDelete(result.current.list.teachers[1]));
+    await act(async () => {
+      await result.current.deletion.confirm();
+    });
+    expect(result.current.deletion.toDelete).toBeNull();
+    expect(useUIStore.getState().notifications).toEqual([]);
+    expect(query.refetch).toHaveBeenCalled();
+  });
+});
