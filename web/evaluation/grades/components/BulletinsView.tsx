@@ -40,7 +40,7 @@ import {
   type PublicationLevel,
 } from '../types/bulletinStatus';
 import type { GradingPeriod } from '../types/gradingPeriod';
-import { coveredPeriods, generationPlan, type GenerationPlan } from '../types/generationRule';
+import { coveredPeriods, generationPlan, isAllValidated, type GenerationPlan } from '../types/generationRule';
 import { classStudentCount, type GradesClass, type ValidationGrids } from '../types/validationStatus';
 import { BulletinRunDialog, type BulletinRunScope } from './BulletinRunDialog';
 
@@ -106,15 +106,22 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
         ? async (): Promise<Maps> => {
             const ids = classes.map((c) => c.id);
             const others = othersKey ? othersKey.split('|') : [];
-            const [bulletins, grids, ...otherGrids] = await Promise.all([
+            const [bulletins, grids] = await Promise.all([
               fetchClassBulletins(client, ids, sentLevel),
               fetchValidationGrids(client, ids, periodId, 'cache-first'),
-              ...others.map((id) => fetchValidationGrids(client, ids, id, 'cache-first')),
             ]);
+            // The other periods matter only where this one is validated: ask for those classes alone.
+            const validated = ids.filter((id) => isAllValidated(grids[id]));
+            const otherGrids =
+              validated.length > 0
+                ? await Promise.all(
+                    others.map((id) => fetchValidationGrids(client, validated, id, 'cache-first')),
+                  )
+                : [];
             return {
               bulletins,
               grids,
-              others: Object.fromEntries(others.map((id, i) => [id, otherGrids[i]])),
+              others: Object.fromEntries(others.map((id, i) => [id, otherGrids[i] ?? {}])),
             };
           }
         : null,

@@ -41,7 +41,7 @@ export const NOT_ALL_VALIDATED = 'Toutes les matières doivent être validées';
 export const NO_PUPIL = 'Aucun élève dans cette classe';
 const NO_TERM = "Cette période n'appartient à aucun trimestre ni semestre";
 
-const allValidated = (entries: readonly GradeValidationGridEntry[] | undefined) =>
+export const isAllValidated = (entries: readonly GradeValidationGridEntry[] | undefined) =>
   !!entries && entries.length > 0 && entries.every((e) => e.status === 'VALIDE');
 
 /**
@@ -68,9 +68,9 @@ export function generationPlan(
   let reason: string | null = null;
   if (enrolled === 0) reason = NO_PUPIL;
   else if (covered.length === 0) reason = NO_TERM;
-  else if (!allValidated(grids[covered[0].id])) reason = NOT_ALL_VALIDATED;
+  else if (!isAllValidated(grids[covered[0].id])) reason = NOT_ALL_VALIDATED;
   else {
-    const late = covered.filter((p) => !allValidated(grids[p.id])).map((p) => p.name);
+    const late = covered.filter((p) => !isAllValidated(grids[p.id])).map((p) => p.name);
     if (late.length > 0) reason = `${NOT_ALL_VALIDATED}, aussi en ${late.join(', ')}`;
   }
   return { ready: reason === null, reason, ...counts };
