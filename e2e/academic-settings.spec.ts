@@ -46,7 +46,7 @@ test.describe('academic settings', () => {
 
     await page.getByRole('spinbutton', { name: 'Seuil global de réussite' }).fill('60');
     await page.getByRole('combobox', { name: 'Échelle de notation' }).selectOption('scale20');
-    await expect(page.getByRole('spinbutton', { name: 'Excellence' })).toHaveValue('16'); // 80 % stored
+    await expect(page.getByRole('spinbutton', { name: 'Excellence' })).toHaveValue('19'); // 95 % stored
     await page.screenshot({ path: 'test-results-academic/academic-tab.png', fullPage: true });
 
     await devService.clearRequests();

@@ -83,7 +83,7 @@ export function seedData() {
     roundingMode: 'NEAREST',
     decimalPlaces: 1,
     mentionsEnabled: true,
-    mentionThresholds: { excellence: 80, grandeDistinction: 70, distinction: 60, satisfaction: 50, echec: 0 },
+    mentionThresholds: { excellence: 95, grandeDistinction: 90, distinction: 80, satisfaction: 70, echec: 50 },
     defaultMaxima: 20,
     minMaxima: 10,
     maxMaxima: 100,

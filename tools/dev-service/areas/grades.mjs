@@ -233,8 +233,12 @@ const STORED_STATUSES = new Set([STATUS.PRE_VALIDATED, STATUS.VALIDATED, STATUS.
 
 export const BULLETIN_STATUS = { GENERATED: 'GENERE', PUBLISHED: 'PUBLIE' };
 
-/** Mention bands by percentage, highest first. */
+/**
+ * Mention bands by percentage, highest first, as given when the school stored no thresholds.
+ * Excellence exists only through a stored threshold.
+ */
 export const MENTIONS = [
+  { code: 'EXCELLENCE', from: Infinity, label: 'Excellence' },
   { code: 'GRANDE_DISTINCTION', from: 90, label: 'Grande Distinction' },
   { code: 'DISTINCTION', from: 80, label: 'Distinction' },
   { code: 'SATISFACTION', from: 70, label: 'Satisfaction' },
@@ -590,13 +594,16 @@ export function createResolvers(service) {
     };
     const t = isObject(own.mentionThresholds) ? own.mentionThresholds : {};
     const mentionsOn = own.mentionsEnabled !== false;
-    // "Réussite" starts at the class's pass mark; the three bands above it at their thresholds.
+    // Each stored threshold is where its mention starts; "Échec" is every result under the
+    // Échec threshold, and "Réussite" lies between it and Satisfaction. Without a stored Échec
+    // threshold, the class's pass mark draws that line.
     const bandsOf = (klass) => [
-      { ...MENTIONS[0], from: num(t.grandeDistinction, MENTIONS[0].from) },
-      { ...MENTIONS[1], from: num(t.distinction, MENTIONS[1].from) },
-      { ...MENTIONS[2], from: num(t.satisfaction, MENTIONS[2].from) },
-      { ...MENTIONS[3], from: passMarkOf(klass) },
-      MENTIONS[4],
+      { ...MENTIONS[0], from: num(t.excellence, MENTIONS[0].from) },
+      { ...MENTIONS[1], from: num(t.grandeDistinction, MENTIONS[1].from) },
+      { ...MENTIONS[2], from: num(t.distinction, MENTIONS[2].from) },
+      { ...MENTIONS[3], from: num(t.satisfaction, MENTIONS[3].from) },
+      { ...MENTIONS[4], from: num(t.echec, passMarkOf(klass)) },
+      MENTIONS[5],
     ];
     const mentionOf = (percentage, klass) => {
       const bands = bandsOf(klass);
@@ -604,9 +611,15 @@ export function createResolvers(service) {
     };
     const decimals = Math.min(2, Math.max(0, Math.trunc(num(own.decimalPlaces, 1))));
     const factor = 10 ** decimals;
-    const step = { down: Math.floor, up: Math.ceil }[own.roundingMode] ?? Math.round;
     // The tiny nudge keeps 69.99999… (a float product) from falling a step below.
-    const grade = (x) => step(Math.round(x * factor * 1e6) / 1e6) / factor;
+    const at = (x, f, step) => step(Math.round(x * f * 1e6) / 1e6) / f;
+    // "half" (the stored default) is the nearest half point, then shown with the school's
+    // decimals; "down" and "up" cut at those decimals.
+    const grade =
+      {
+        down: (x) => at(x, factor, Math.floor),
+        up: (x) => at(x, factor, Math.ceil),
+      }[own.roundingMode] ?? ((x) => at(at(x, 2, Math.round), factor, Math.round));
     return {
       passMarkOf,
       mentionsOn,

@@ -212,8 +212,8 @@ describe('the dashboard of a period', () => {
       returned: 0,
     });
     expect(d.gradeTopStudents.map((s) => [s.name, s.percentage, s.rank, s.mentionCode])).toEqual([
-      ['Mbala Nsimba Esther', 91.9, 1, 'GRANDE_DISTINCTION'],
-      ['Kabongo Tshimanga Daniel', 48.8, 2, 'ECHEC'],
+      ['Mbala Nsimba Esther', 92, 1, 'GRANDE_DISTINCTION'],
+      ['Kabongo Tshimanga Daniel', 49, 2, 'ECHEC'],
       ['Lukusa Banza Josué', 35, 3, 'ECHEC'],
     ]);
     expect(d.gradeAtRiskStudents).toEqual([
@@ -233,6 +233,7 @@ describe('the dashboard of a period', () => {
     ]);
     expect(d.gradeAnomalies[1].message).toBe('1 note manquante en Français');
     expect(d.gradeMentionDistribution.map((m) => [m.code, m.count, m.percentage])).toEqual([
+      ['EXCELLENCE', 0, 0],
       ['GRANDE_DISTINCTION', 1, 33.3],
       ['DISTINCTION', 0, 0],
       ['SATISFACTION', 0, 0],
@@ -244,8 +245,8 @@ describe('the dashboard of a period', () => {
       subjectId: 'sub-math',
       name: 'Mathématiques',
       passRate: 50,
-      average: 69.4,
-      classBreakdown: [{ classId: 'cls-7a', className: '7ème EB A', passRate: 50, average: 69.4 }],
+      average: 69.5,
+      classBreakdown: [{ classId: 'cls-7a', className: '7ème EB A', passRate: 50, average: 69.5 }],
     });
     expect(d.gradeClassPerformance.map((c) => [c.classId, c.passRate, c.subjectBreakdown.length])).toEqual([
       ['cls-7a', 50, 2],
@@ -280,6 +281,55 @@ describe('the dashboard of a period', () => {
         { decimalPlaces: 0, roundingMode: 'down' },
         (d) => d.gradeDashboardStats.averageGrade,
         58,
+      ],
+      [
+        'marks to two decimals, still to the nearest half point',
+        { decimalPlaces: 2 },
+        (d) => d.gradeTopStudents.map((s) => s.percentage),
+        [92, 49, 35],
+      ],
+      [
+        'rounding up to two decimals',
+        { decimalPlaces: 2, roundingMode: 'up' },
+        (d) => d.gradeTopStudents.map((s) => s.percentage),
+        [91.88, 48.75, 35],
+      ],
+      [
+        'an Excellence threshold reached',
+        {
+          mentionThresholds: {
+            excellence: 92,
+            grandeDistinction: 90,
+            distinction: 80,
+            satisfaction: 70,
+            echec: 50,
+          },
+        },
+        (d) => [d.gradeTopStudents.map((s) => s.mentionCode), d.gradeMentionDistribution[0]],
+        [
+          ['EXCELLENCE', 'ECHEC', 'ECHEC'],
+          { label: 'Excellence', code: 'EXCELLENCE', count: 1, percentage: 33.3 },
+        ],
+      ],
+      [
+        'an Échec threshold under the pass mark: only the results below it fail',
+        {
+          mentionThresholds: {
+            excellence: 95,
+            grandeDistinction: 90,
+            distinction: 80,
+            satisfaction: 70,
+            echec: 40,
+          },
+        },
+        (d) => d.gradeTopStudents.map((s) => s.mentionCode),
+        ['GRANDE_DISTINCTION', 'REUSSITE', 'ECHEC'],
+      ],
+      [
+        'no thresholds stored: the pass mark draws the Échec line and no Excellence is given',
+        { mentionThresholds: null, globalPromotionThreshold: 45 },
+        (d) => d.gradeTopStudents.map((s) => s.mentionCode),
+        ['GRANDE_DISTINCTION', 'REUSSITE', 'ECHEC'],
       ],
       [
         'mentions switched off',

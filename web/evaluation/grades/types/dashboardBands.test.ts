@@ -46,6 +46,9 @@ describe('mentions and rate bands', () => {
     ['DISTINCTION', 'Distinction (service)', 40, { label: 'Distinction (service)', color: '#3B82F6' }],
     ['ECHEC', '', 30, { label: 'Échec', color: '#EF4444' }],
     ['PASSABLE', 'Passable', 55, null],
+    ['EXCELLENCE', 'Excellence', 97, { label: 'Excellence', color: '#047857' }],
+    // Without the service's code, the fallback never guesses the school's Excellence threshold.
+    [null, null, 99, { label: 'Grande Distinction', color: '#10B981' }],
   ])('code %s, label %s, %d %% gives %o', (code, label, percentage, expected) => {
     expect(topStudentMention(code, label, percentage)).toEqual(expected);
   });
@@ -65,6 +68,21 @@ describe('mentions and rate bands', () => {
       ['Échec', 1, 13],
     ]);
     expect(mentionDistributionRows([]).every((r) => r.count === 0 && r.percentage === 0)).toBe(true);
+  });
+
+  it('puts Excellence first only when the service gives it', () => {
+    const rows = mentionDistributionRows([
+      { label: 'Excellence', code: 'EXCELLENCE', count: 1, percentage: 25 },
+      { label: 'Échec', code: 'ECHEC', count: 3, percentage: 75 },
+    ]);
+    expect(rows.map((r) => [r.band.code, r.count])).toEqual([
+      ['EXCELLENCE', 1],
+      ['GRANDE_DISTINCTION', 0],
+      ['DISTINCTION', 0],
+      ['SATISFACTION', 0],
+      ['REUSSITE', 0],
+      ['ECHEC', 3],
+    ]);
   });
 
   it.each([

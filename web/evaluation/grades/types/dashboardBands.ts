@@ -1,6 +1,7 @@
 import type { GradeMentionDistribution } from '../api/gradesOperations';
 
-export type MentionCode = 'GRANDE_DISTINCTION' | 'DISTINCTION' | 'SATISFACTION' | 'REUSSITE' | 'ECHEC';
+export type MentionCode =
+  'EXCELLENCE' | 'GRANDE_DISTINCTION' | 'DISTINCTION' | 'SATISFACTION' | 'REUSSITE' | 'ECHEC';
 
 export interface MentionBand {
   code: MentionCode;
@@ -17,6 +18,14 @@ export const MENTION_BANDS: readonly MentionBand[] = [
   { code: 'ECHEC', from: 0, label: 'Échec', color: '#EF4444' },
 ];
 
+/** Given by the service only, from the school's own Excellence threshold; never guessed here. */
+export const EXCELLENCE_BAND: MentionBand = {
+  code: 'EXCELLENCE',
+  from: Infinity,
+  label: 'Excellence',
+  color: '#047857',
+};
+
 export function getMentionCode(percentage: number): MentionCode {
   if (percentage >= 90) return 'GRANDE_DISTINCTION';
   if (percentage >= 80) return 'DISTINCTION';
@@ -26,7 +35,7 @@ export function getMentionCode(percentage: number): MentionCode {
 }
 
 export const mentionBandOf = (code: string | null | undefined): MentionBand | undefined =>
-  MENTION_BANDS.find((band) => band.code === code);
+  code === EXCELLENCE_BAND.code ? EXCELLENCE_BAND : MENTION_BANDS.find((band) => band.code === code);
 
 /** The badge of a top student: the service's mention, else the band of the percentage; none for an unknown code. */
 export function topStudentMention(
@@ -45,10 +54,13 @@ export interface MentionRow {
   percentage: number;
 }
 
-/** One row per band, in band order, with the service's figures for that code. */
+/** One row per band, in band order, with the service's figures for that code; Excellence when the service gives it. */
 export function mentionDistributionRows(entries: readonly GradeMentionDistribution[]): MentionRow[] {
   const total = entries.reduce((sum, e) => sum + (e.count ?? 0), 0);
-  return MENTION_BANDS.map((band) => {
+  const bands = entries.some((e) => e.code === EXCELLENCE_BAND.code)
+    ? [EXCELLENCE_BAND, ...MENTION_BANDS]
+    : MENTION_BANDS;
+  return bands.map((band) => {
     const entry = entries.find((e) => e.code === band.code);
     const count = entry?.count ?? 0;
     const percentage =
