@@ -1,6 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useBulletinPdfPreview } from './useBulletinPdfPreview';
+import { liveFrameUrls, useBulletinPdfPreview } from './useBulletinPdfPreview';
 import { stepZoom, useFollowPreviewFrames, usePreviewPageState } from './usePreviewFrames';
 
 interface Pending {
@@ -163,5 +163,51 @@ describe('remembered pages and zoom', () => {
       ['bulletin-secondaire', 'S1'],
       ['bulletin-primaire', 'P1'],
     ]);
+  });
+
+  it('never releases the URL of a page still shown or remembered, and releases every other one', async () => {
+    vi.useFakeTimers();
+    try {
+      const { calls } = installBridge();
+      const revoked = () => vi.mocked(URL.revokeObjectURL).mock.calls.map(([url]) => url);
+      const { result, rerender, unmount } = renderHook(
+        ({ name, data }: Props) => {
+          const page = usePreviewPageState();
+          const preview = useBulletinPdfPreview(name, data);
+          return { page, ...useFollowPreviewFrames(page, name, preview.iframeSrc) };
+        },
+        { initialProps: { name: 'bulletin-primaire', data: 'P' } as Props },
+      );
+      const answer = async (pdf: string) => {
+        await act(async () => calls.at(-1)!.resolve(btoa(pdf)));
+        act(() => result.current.onFrameLoad());
+        await act(async () => vi.runOnlyPendingTimers());
+      };
+      await answer('PRIMAIRE');
+      const primary = result.current.frameSrc!;
+      // Many edits of the other template, more than any fixed number of URLs kept.
+      rerender({ name: 'bulletin-secondaire', data: 'S0' });
+      for (let i = 1; i <= 9; ++i) {
+        rerender({ name: 'bulletin-secondaire', data: `S${i}` });
+        await answer(`SECONDAIRE-${i}`);
+      }
+      const secondary = result.current.frameSrc!;
+      rerender({ name: 'bulletin-primaire', data: 'P' });
+      await act(async () => vi.runOnlyPendingTimers());
+      // The primary page comes back at once, from a URL still alive.
+      expect(result.current.frameSrc).toBe(primary);
+      const shown = [primary, secondary].map((url) => url.split('#')[0]);
+      expect(revoked().filter((url) => shown.includes(url))).toEqual([]);
+      // Every page of the edits in between is gone: only the remembered ones live.
+      expect(revoked()).toHaveLength(8);
+      expect(liveFrameUrls()).toEqual(expect.arrayContaining([primary, secondary]));
+
+      unmount();
+      await act(async () => vi.runOnlyPendingTimers());
+      expect(liveFrameUrls()).toEqual([]);
+      expect(revoked()).toEqual(expect.arrayContaining(shown));
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

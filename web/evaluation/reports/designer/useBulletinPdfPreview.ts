@@ -12,31 +12,59 @@ export interface BulletinPdfPreview {
 const VIEWER_FRAGMENT = '#toolbar=0&navpanes=0&scrollbar=0';
 
 // The engine shows a PDF in a frame from an object URL (it does not from a
-// data URL). The page keeps one frame per template plus the latest, so the
-// few newest URLs stay alive and older ones are released.
-const FRAME_URLS_KEPT = 6;
-const frameUrls = new Map<string, string>();
+// data URL). Each URL is counted by what holds it (the request's page, the
+// page on show, the last page of each template); it is released only once
+// nothing holds it, so no frame is ever pointed at a released URL.
+interface FrameUrl {
+  pdf: string;
+  url: string;
+  holders: number;
+}
+const framesByPdf = new Map<string, FrameUrl>();
+const framesByUrl = new Map<string, FrameUrl>();
 
 export function pdfFrameSource(pdfBase64: string | null): string | null {
   if (!pdfBase64) return null;
-  const known = frameUrls.get(pdfBase64);
-  if (known) {
-    frameUrls.delete(pdfBase64);
-    frameUrls.set(pdfBase64, known);
-    return known;
-  }
+  const known = framesByPdf.get(pdfBase64);
+  if (known) return known.url;
   const binary = atob(pdfBase64);
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
   const url = `${URL.createObjectURL(new Blob([bytes], { type: 'application/pdf' }))}${VIEWER_FRAGMENT}`;
-  frameUrls.set(pdfBase64, url);
-  while (frameUrls.size > FRAME_URLS_KEPT) {
-    const [oldest, oldUrl] = frameUrls.entries().next().value as [string, string];
-    frameUrls.delete(oldest);
-    URL.revokeObjectURL(oldUrl.split('#')[0]);
-  }
+  const frame = { pdf: pdfBase64, url, holders: 0 };
+  framesByPdf.set(pdfBase64, frame);
+  framesByUrl.set(url, frame);
+  // Made during a render that may never be kept: released unless held by then.
+  setTimeout(() => releaseIfUnheld(frame), 0);
   return url;
 }
+
+function releaseIfUnheld(frame: FrameUrl) {
+  if (frame.holders > 0 || framesByUrl.get(frame.url) !== frame) return;
+  framesByUrl.delete(frame.url);
+  framesByPdf.delete(frame.pdf);
+  URL.revokeObjectURL(frame.url.split('#')[0]);
+}
+
+/**
+ * Holds a frame URL until the returned function is called. The release waits a turn, so a URL
+ * handed from one holder to another in the same update is never released between them.
+ */
+export function holdFrameUrl(url: string | null): () => void {
+  const frame = url ? framesByUrl.get(url) : undefined;
+  if (!frame) return () => {};
+  frame.holders += 1;
+  let held = true;
+  return () => {
+    if (!held) return;
+    held = false;
+    frame.holders -= 1;
+    if (frame.holders === 0) setTimeout(() => releaseIfUnheld(frame), 0);
+  };
+}
+
+/** The frame URLs not yet released (for the checks of the page's tests). */
+export const liveFrameUrls = (): string[] => [...framesByUrl.keys()];
 
 /**
  * Asks the native side for a PDF whenever the template name or the data
@@ -100,5 +128,6 @@ export function useBulletinPdfPreview(
   );
 
   const iframeSrc = useMemo(() => pdfFrameSource(pdfBase64), [pdfBase64]);
+  useEffect(() => holdFrameUrl(iframeSrc), [iframeSrc]);
   return { pdfBase64, isLoading, iframeSrc, error };
 }

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { holdFrameUrl } from './useBulletinPdfPreview';
 
 export const ZOOM_MIN = 50;
 export const ZOOM_MAX = 200;
@@ -16,6 +17,8 @@ export function stepZoom(percent: number, direction: 1 | -1): number {
  */
 export interface PreviewPageState {
   frameCache: React.RefObject<Map<string, string>>;
+  /** Files a template's last page in the cache, holding its URL while it is there. */
+  rememberFrame: (templateName: string, src: string) => void;
   shownFrame: string | null;
   setShownFrame: (src: string | null) => void;
   zoomPercent: number;
@@ -29,7 +32,33 @@ export function usePreviewPageState(): PreviewPageState {
   const [shownFrame, setShownFrame] = useState<string | null>(null);
   const [zoomPercent, setZoomPercent] = useState(100);
   const [isFullscreen, setFullscreen] = useState(false);
-  return { frameCache, shownFrame, setShownFrame, zoomPercent, setZoomPercent, isFullscreen, setFullscreen };
+  useEffect(() => holdFrameUrl(shownFrame), [shownFrame]);
+  // The last page of each template stays held while it is remembered, to be shown again at once.
+  const cacheHolds = useRef(new Map<string, () => void>());
+  const rememberFrame = useCallback((templateName: string, src: string) => {
+    if (frameCache.current.get(templateName) === src) return;
+    const release = holdFrameUrl(src);
+    cacheHolds.current.get(templateName)?.();
+    cacheHolds.current.set(templateName, release);
+    frameCache.current.set(templateName, src);
+  }, []);
+  useEffect(() => {
+    const holds = cacheHolds.current;
+    return () => {
+      for (const release of holds.values()) release();
+      holds.clear();
+    };
+  }, []);
+  return {
+    frameCache,
+    rememberFrame,
+    shownFrame,
+    setShownFrame,
+    zoomPercent,
+    setZoomPercent,
+    isFullscreen,
+    setFullscreen,
+  };
 }
 
 /**
@@ -42,7 +71,7 @@ export function useFollowPreviewFrames(
   designTemplateName: string | null,
   iframeSrc: string | null,
 ): { frameSrc: string | null; onFrameLoad: () => void } {
-  const { frameCache, setShownFrame } = page;
+  const { frameCache, setShownFrame, rememberFrame } = page;
 
   const nameRef = useRef(designTemplateName);
   useEffect(() => {
@@ -52,8 +81,8 @@ export function useFollowPreviewFrames(
   // Only a new page is remembered: right after a change of template the page
   // still held belongs to the former one and must not be filed under the new.
   useEffect(() => {
-    if (iframeSrc && nameRef.current) frameCache.current.set(nameRef.current, iframeSrc);
-  }, [frameCache, iframeSrc]);
+    if (iframeSrc && nameRef.current) rememberFrame(nameRef.current, iframeSrc);
+  }, [rememberFrame, iframeSrc]);
 
   useEffect(() => {
     // Without a template the frame on show stays as it was.
