@@ -11,6 +11,7 @@ import { useNetworkStatus } from '../../app/network/useNetworkStatus';
 import { useNotification } from '../../app/notifications/useNotification';
 import { useAuth } from '../../app/session/AuthContext';
 import { GET_PARENTS } from '../parents/api/parentOperations';
+import { forgetKeptParents } from '../parents/hooks/useParents';
 import { closeDialog, Modal } from '../../app/components/Modal';
 import { outcomeOfFailure } from '../../app/requests/outcome';
 import { useOutcomeRunner } from '../../app/requests/useOutcomeRunner';
@@ -294,10 +295,12 @@ export function StudentEnrollmentWizard({
       removeEnrollmentDraft();
       // The parents list is read cache-first: the next enrolment (a sibling) must find the
       // parent just created instead of creating it again.
-      if (withNewParent)
+      if (withNewParent) {
         void client
           .query({ query: GET_PARENTS, variables: { schoolId }, fetchPolicy: 'network-only' })
           .catch(() => undefined);
+        forgetKeptParents(schoolId);
+      }
       return;
     }
     // The form and the draft stay, so "Inscrire" can be pressed again.

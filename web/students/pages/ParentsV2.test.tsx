@@ -6,6 +6,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { AuthContext, type AuthContextValue } from '../../app/session/AuthContext';
 import { useUIStore } from '../../app/stores/useUIStore';
 import { GET_PARENTS, UPDATE_PARENT, type ParentRow } from '../parents/api/parentOperations';
+import { forgetKeptParents } from '../parents/hooks/useParents';
 import { DEFAULT_PARENT_FILTERS, useParentStore } from '../parents/stores/parentStore';
 import { ParentsV2 } from './ParentsV2';
 
@@ -109,6 +110,7 @@ function renderPage(mocks: MockedResponse[], school: typeof SCHOOL | null = SCHO
 }
 
 beforeEach(() => {
+  forgetKeptParents(SCHOOL.id);
   localStorage.clear();
   profileCalls.length = 0;
   useUIStore.setState({ notifications: [] });
