@@ -1,5 +1,6 @@
-import { CheckCircle2, Clock, Info, Printer, User, X } from 'lucide-react';
+import { CheckCircle2, Clock, Info, Printer, User } from 'lucide-react';
 import { Modal } from '../../app/components/Modal';
+import { DialogBanner } from '../components/DialogBanner';
 import { getTeacherFullName, type TeacherRecord } from '../model/teacher';
 import { buildTeacherCredentialsSheet } from './credentials/credentialSheets';
 import { formatFullDateTime, printSheet } from './credentials/credentialText';
@@ -51,27 +52,35 @@ export function TeacherCredentialsModal(props: TeacherCredentialsModalProps) {
       showCloseButton={false}
       closeOnOverlayClick={false}
       noPadding
+      footer={
+        <>
+          <button
+            type="button"
+            onClick={print}
+            className="inline-flex items-center gap-2 rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium text-gray-700 hover:bg-gray-100 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-700"
+          >
+            <Printer className="h-4 w-4" aria-hidden="true" />
+            Imprimer
+          </button>
+          <button
+            type="button"
+            onClick={onClose}
+            className="rounded-lg bg-green-600 px-4 py-2 text-sm font-medium text-white hover:bg-green-700"
+          >
+            Fermer
+          </button>
+        </>
+      }
       panelClassName="w-[calc(100%-2rem)] max-w-lg overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900 text-gray-900 dark:text-gray-100"
     >
-      <div className="flex items-start justify-between gap-4 bg-gradient-to-r from-green-600 to-emerald-500 px-6 py-5 text-white">
-        <div className="flex items-center gap-3">
-          <CheckCircle2 className="h-8 w-8" aria-hidden="true" />
-          <div>
-            <h2 id="teacher-credentials-title" className="text-lg font-semibold">
-              Enseignant créé avec succès!
-            </h2>
-            <p className="text-sm text-green-50">Voici les identifiants de connexion</p>
-          </div>
-        </div>
-        <button
-          type="button"
-          onClick={onClose}
-          aria-label="Fermer"
-          className="rounded-lg p-1.5 hover:bg-white/20"
-        >
-          <X className="h-5 w-5" aria-hidden="true" />
-        </button>
-      </div>
+      <DialogBanner
+        gradient="from-green-600 to-emerald-500"
+        icon={<CheckCircle2 className="h-8 w-8" aria-hidden="true" />}
+        titleId="teacher-credentials-title"
+        title="Enseignant créé avec succès!"
+        subtitle={<p className="text-sm text-green-50">Voici les identifiants de connexion</p>}
+        onClose={onClose}
+      />
 
       <div className="space-y-4 px-6 py-5">
         {documentsNotSaved && (
@@ -147,24 +156,6 @@ export function TeacherCredentialsModal(props: TeacherCredentialsModalProps) {
             </ul>
           </div>
         </div>
-      </div>
-
-      <div className="flex justify-end gap-3 border-t border-gray-200 bg-gray-50 px-6 py-4 dark:border-gray-700 dark:bg-gray-800/50">
-        <button
-          type="button"
-          onClick={print}
-          className="inline-flex items-center gap-2 rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium text-gray-700 hover:bg-gray-100 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-700"
-        >
-          <Printer className="h-4 w-4" aria-hidden="true" />
-          Imprimer
-        </button>
-        <button
-          type="button"
-          onClick={onClose}
-          className="rounded-lg bg-green-600 px-4 py-2 text-sm font-medium text-white hover:bg-green-700"
-        >
-          Fermer
-        </button>
       </div>
     </Modal>
   );

@@ -1,8 +1,9 @@
 import { useMutation } from '@apollo/client';
-import { Check, Shield, X } from 'lucide-react';
+import { Check, Shield } from 'lucide-react';
 import { useState } from 'react';
 import toast from 'react-hot-toast';
 import { closeDialog, Modal } from '../../app/components/Modal';
+import { DialogBanner } from '../components/DialogBanner';
 import { useOutcomeRunner } from '../../app/requests/useOutcomeRunner';
 import {
   UPDATE_STAFF_PERMISSIONS,
@@ -62,30 +63,45 @@ export function EditPermissionsModal({ staff, onClose, onSuccess }: EditPermissi
       labelledBy="staff-permissions-title"
       showCloseButton={false}
       noPadding
+      footer={
+        <>
+          <button
+            type="button"
+            onClick={cancel}
+            disabled={loading}
+            className="rounded-lg disabled:opacity-40 border border-gray-300 px-4 py-2 text-sm font-medium text-gray-700 hover:bg-gray-100 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-700"
+          >
+            Annuler
+          </button>
+          <button
+            type="button"
+            onClick={() => void save()}
+            disabled={!canSave}
+            className="rounded-lg bg-teal-600 px-4 py-2 text-sm font-medium text-white hover:bg-teal-700 disabled:cursor-not-allowed disabled:opacity-50"
+          >
+            {loading ? 'Enregistrement...' : 'Enregistrer'}
+          </button>
+        </>
+      }
       panelClassName="w-[calc(100%-2rem)] max-w-2xl overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900 text-gray-900 dark:text-gray-100"
     >
-      <div className="flex items-start justify-between gap-4 bg-gradient-to-r from-teal-600 to-teal-500 px-6 py-5 text-white">
-        <div className="flex items-center gap-3">
+      <DialogBanner
+        gradient="from-teal-600 to-teal-500"
+        icon={
           <div className="rounded-xl bg-white/20 p-2">
             <Shield className="h-6 w-6" aria-hidden="true" />
           </div>
-          <div>
-            <h2 id="staff-permissions-title" className="text-lg font-semibold">
-              Permissions de {staff.firstName} {staff.lastName}
-            </h2>
-            {staff.jobTitle && <p className="text-sm text-teal-50">{staff.jobTitle}</p>}
-          </div>
-        </div>
-        <button
-          type="button"
-          onClick={cancel}
-          disabled={loading}
-          aria-label="Fermer"
-          className="rounded-lg p-1.5 hover:bg-white/20 disabled:opacity-40"
-        >
-          <X className="h-5 w-5" aria-hidden="true" />
-        </button>
-      </div>
+        }
+        titleId="staff-permissions-title"
+        title={
+          <>
+            Permissions de {staff.firstName} {staff.lastName}
+          </>
+        }
+        subtitle={staff.jobTitle && <p className="text-sm text-teal-50">{staff.jobTitle}</p>}
+        onClose={cancel}
+        closeDisabled={loading}
+      />
 
       <div className="premium-scrollbar max-h-[60vh] overflow-y-auto px-6 py-5">
         <div className="mb-4 flex items-center justify-between">
@@ -134,25 +150,6 @@ export function EditPermissionsModal({ staff, onClose, onSuccess }: EditPermissi
           })}
         </div>
         <p className="mt-4 text-sm text-gray-600 dark:text-gray-400">{selectedPagesLine(chosen.length)}</p>
-      </div>
-
-      <div className="flex justify-end gap-3 border-t border-gray-200 bg-gray-50 px-6 py-4 dark:border-gray-700 dark:bg-gray-800/50">
-        <button
-          type="button"
-          onClick={cancel}
-          disabled={loading}
-          className="rounded-lg disabled:opacity-40 border border-gray-300 px-4 py-2 text-sm font-medium text-gray-700 hover:bg-gray-100 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-700"
-        >
-          Annuler
-        </button>
-        <button
-          type="button"
-          onClick={() => void save()}
-          disabled={!canSave}
-          className="rounded-lg bg-teal-600 px-4 py-2 text-sm font-medium text-white hover:bg-teal-700 disabled:cursor-not-allowed disabled:opacity-50"
-        >
-          {loading ? 'Enregistrement...' : 'Enregistrer'}
-        </button>
       </div>
     </Modal>
   );
