@@ -82,6 +82,86 @@ export function TextField({
   );
 }
 
+export interface SelectFieldProps<T extends string> {
+  id: string;
+  label: string;
+  value: T;
+  onChange: (value: T) => void;
+  /** Each choice as [value, label]. */
+  options: ReadonlyArray<readonly [T, string]>;
+  /** The text of a first, empty choice; none without it. */
+  emptyChoice?: string;
+  required?: boolean;
+}
+
+export function SelectField<T extends string>({
+  id,
+  label,
+  value,
+  onChange,
+  options,
+  emptyChoice,
+  required,
+}: SelectFieldProps<T>) {
+  return (
+    <div>
+      <FieldLabel htmlFor={id} label={label} required={required} />
+      <select id={id} className={fieldClass()} value={value} onChange={(e) => onChange(e.target.value as T)}>
+        {emptyChoice !== undefined && <option value="">{emptyChoice}</option>}
+        {options.map(([choice, text]) => (
+          <option key={choice} value={choice}>
+            {text}
+          </option>
+        ))}
+      </select>
+    </div>
+  );
+}
+
+export interface NumberFieldProps {
+  id: string;
+  label: string;
+  value: number | '';
+  /** The text typed; the caller reads the number it wants from it. */
+  onChange: (typed: string) => void;
+  min?: number;
+  max?: number;
+  placeholder?: string;
+  required?: boolean;
+  error?: string;
+}
+
+export function NumberField({
+  id,
+  label,
+  value,
+  onChange,
+  min,
+  max,
+  placeholder,
+  required,
+  error,
+}: NumberFieldProps) {
+  return (
+    <div>
+      <FieldLabel htmlFor={id} label={label} required={required} />
+      <input
+        id={id}
+        type="number"
+        min={min}
+        max={max}
+        placeholder={placeholder}
+        className={fieldClass(error)}
+        aria-invalid={error ? true : undefined}
+        aria-describedby={error ? errorIdOf(id) : undefined}
+        value={value}
+        onChange={(e) => onChange(e.target.value)}
+      />
+      <FieldError message={error} id={errorIdOf(id)} />
+    </div>
+  );
+}
+
 export function Section({ title, children }: { title: string; children: ReactNode }) {
   return (
     <section className="space-y-3">

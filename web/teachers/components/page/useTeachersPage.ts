@@ -6,7 +6,7 @@ import type { TeacherRecord } from '../../model/teacher';
 import type { TeacherFormData } from '../../model/teacherForm';
 import type { TeacherImportData } from '../../model/teacherImport';
 import { useTeacherStore } from '../../stores/teacherStore';
-import type { RefusedDocument } from '../TeacherFormModal';
+import type { RefusedDocument } from '../form/teacherFormUploads';
 import {
   bulkDeleteMessage,
   bulkDeleteTeachers,
