@@ -3,7 +3,12 @@ import { createElement, useId, type MouseEvent } from 'react';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import type { GeneratedDocument } from '../api/reportOperations';
 import { documentTypeIcon, documentTypeLabel, documentTypeTint } from '../lib/documentKinds';
-import { formatDocumentDate } from '../lib/documentLibrary';
+import {
+  documentFileUrl,
+  downloadDocument,
+  formatDocumentDate,
+  NO_STORED_FILE,
+} from '../lib/documentLibrary';
 import { DocumentStatusBadge } from './DocumentStatusBadge';
 
 interface DocumentCardProps {
@@ -67,10 +72,12 @@ export function DocumentCard({ document: doc, onOpen, onSend }: DocumentCardProp
         </button>
         <button
           type="button"
-          title="Télécharger"
+          title={documentFileUrl(doc) ? 'Télécharger' : NO_STORED_FILE}
           aria-label="Télécharger"
-          onClick={action()}
-          className={ACTION_CLASS}
+          // Not disabled: a click on it must still stay away from the card's own click.
+          aria-disabled={!documentFileUrl(doc)}
+          onClick={action(() => downloadDocument(doc))}
+          className={`${ACTION_CLASS} aria-disabled:cursor-not-allowed aria-disabled:opacity-50`}
         >
           <Download className="h-4 w-4" aria-hidden="true" />
         </button>

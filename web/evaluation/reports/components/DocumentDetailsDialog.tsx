@@ -2,6 +2,7 @@ import { Download, Send } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import type { GeneratedDocument } from '../api/reportOperations';
+import { documentFileUrl, downloadDocument, NO_STORED_FILE } from '../lib/documentLibrary';
 import { DocumentStatusBadge } from './DocumentStatusBadge';
 import { ReportsDialog } from './ReportsDialog';
 
@@ -20,6 +21,7 @@ function Row({ label, children }: { label: string; children: ReactNode }) {
 }
 
 export function DocumentDetailsDialog({ document: doc, onClose }: DocumentDetailsDialogProps) {
+  const stored = documentFileUrl(doc) !== null;
   return (
     <ReportsDialog
       title="Détails du document"
@@ -28,7 +30,11 @@ export function DocumentDetailsDialog({ document: doc, onClose }: DocumentDetail
         <div className="flex justify-end gap-2">
           <button
             type="button"
-            className="inline-flex items-center gap-2 rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium text-gray-700 hover:bg-gray-50 dark:border-gray-700 dark:text-gray-200 dark:hover:bg-gray-800"
+            disabled={!stored}
+            title={stored ? undefined : NO_STORED_FILE}
+            aria-describedby={stored ? undefined : 'document-no-file'}
+            onClick={() => downloadDocument(doc)}
+            className="inline-flex items-center gap-2 rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium text-gray-700 hover:bg-gray-50 disabled:cursor-not-allowed disabled:opacity-50 dark:border-gray-700 dark:text-gray-200 dark:hover:bg-gray-800"
           >
             <Download className="h-4 w-4" aria-hidden="true" />
             Télécharger
@@ -56,6 +62,11 @@ export function DocumentDetailsDialog({ document: doc, onClose }: DocumentDetail
           <DocumentStatusBadge status={doc.status} />
         </Row>
       </dl>
+      {!stored && (
+        <p id="document-no-file" className="mt-3 text-sm text-gray-500 dark:text-gray-400">
+          {NO_STORED_FILE}
+        </p>
+      )}
     </ReportsDialog>
   );
 }
