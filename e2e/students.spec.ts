@@ -121,12 +121,15 @@ test.describe('students page', () => {
     await openStudentsPage(page, request);
     const { profile, edit } = await openGraceEdit(page);
     await edit.getByLabel('Ville').fill('Lubumbashi');
+    await edit.getByLabel('Prénom *').fill('Grâce-Divine');
     await edit.getByRole('button', { name: 'Enregistrer' }).click();
     await expect(edit.getByText('Modifications enregistrées')).toBeVisible();
     await expect(page.getByText('Élève modifié avec succès')).toBeVisible();
     await expect(edit).toBeHidden();
     await expect(profile.getByLabel('Contact')).toContainText('Lubumbashi');
     await profile.getByRole('button', { name: 'Fermer le profil' }).click();
+    // The list shows the stored name.
+    await expect(page.getByTestId('student-card').filter({ hasText: 'Grâce-Divine' })).toHaveCount(1);
 
     const before = await page.getByTestId('student-card').count();
     const card = page.getByTestId('student-card').filter({ hasText: 'Josué' });

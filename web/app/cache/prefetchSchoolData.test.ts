@@ -93,6 +93,7 @@ describe('buildPrefetchPlan', () => {
         item.ttl,
         calls[i].name,
         calls[i].variables,
+        calls[i].fetchPolicy,
       ]),
     ).toEqual([
       [
@@ -103,6 +104,7 @@ describe('buildPrefetchPlan', () => {
         CacheTTL.reference,
         'GetMyCurrentAcademicYear',
         undefined,
+        'network-only',
       ],
       [
         'Classes',
@@ -112,6 +114,7 @@ describe('buildPrefetchPlan', () => {
         CacheTTL.session,
         'GetClasses',
         { schoolId: SCHOOL },
+        'network-only',
       ],
       [
         'Élèves',
@@ -121,6 +124,8 @@ describe('buildPrefetchPlan', () => {
         CacheTTL.veryLong,
         'GetStudents',
         { schoolId: SCHOOL },
+        // Its page reads it without the client's normalised cache.
+        'no-cache',
       ],
       [
         'Enseignants',
@@ -130,6 +135,7 @@ describe('buildPrefetchPlan', () => {
         CacheTTL.long,
         'GetTeachersPageData',
         { filter: { schoolId: SCHOOL, skip: 0, take: 20 } },
+        'network-only',
       ],
       [
         'Matières',
@@ -139,6 +145,7 @@ describe('buildPrefetchPlan', () => {
         CacheTTL.reference,
         'GetSubjects',
         undefined,
+        'network-only',
       ],
       [
         'Statistiques',
@@ -148,9 +155,9 @@ describe('buildPrefetchPlan', () => {
         CacheTTL.medium,
         'GetSchoolStats',
         { schoolId: SCHOOL },
+        'network-only',
       ],
     ]);
-    expect(new Set(calls.map((c) => c.fetchPolicy))).toEqual(new Set(['network-only']));
   });
 });
 

@@ -22,9 +22,19 @@ export interface PrefetchItem {
 
 type AnyClient = ApolloClient<unknown>;
 
-function networkFetch(client: AnyClient, query: DocumentNode, variables?: OperationVariables) {
+/** `normalised: false` for an answer its page reads without the client's normalised cache. */
+function networkFetch(
+  client: AnyClient,
+  query: DocumentNode,
+  variables?: OperationVariables,
+  { normalised = true } = {},
+) {
   return async () => {
-    const result = await client.query({ query, variables, fetchPolicy: 'network-only' });
+    const result = await client.query({
+      query,
+      variables,
+      fetchPolicy: normalised ? 'network-only' : 'no-cache',
+    });
     // An answer with errors is no copy to keep: its nulls would stand for the
     // school's data for the whole lifetime of the entry.
     if (result.errors?.length || result.data === null || result.data === undefined) {
@@ -59,7 +69,7 @@ export function buildPrefetchPlan(client: AnyClient, schoolId: string): Prefetch
       cacheKey: CacheKeys.students(schoolId),
       tags: [CacheTags.students(schoolId)],
       ttl: CacheTTL.veryLong,
-      fetch: networkFetch(client, GET_STUDENTS, { schoolId }),
+      fetch: networkFetch(client, GET_STUDENTS, { schoolId }, { normalised: false }),
     },
     {
       name: 'Enseignants',

@@ -71,12 +71,13 @@ function controlledClient() {
 
 let latest: CachedQueryResult<ThingsData, { schoolId: string }>;
 
-function Page({ skip = false }: { skip?: boolean }) {
+function Page({ skip = false, normalised }: { skip?: boolean; normalised?: boolean }) {
   const result = useCachedQuery<ThingsData, { schoolId: string }>(GET_THINGS, {
     cacheKey: KEY,
     cacheTags: [TAG],
     ttl: 3_600_000,
     queryOptions: { variables: { schoolId: 's1' }, skip },
+    normalised,
   });
   useEffect(() => {
     latest = result;
@@ -357,6 +358,49 @@ describe('useCachedQuery', () => {
     await act(() => done);
     expect(error).toHaveBeenCalledWith('[useCachedQuery] Refetch failed:', expect.anything());
     expect(names()).toBe('two');
+  });
+});
+
+describe('useCachedQuery kept out of the normalised cache', () => {
+  const normalisedThings = () =>
+    Object.keys(server.client.cache.extract()).filter((k) => k.startsWith('Thing:'));
+
+  it('a later visit draws the copy held in memory on its first render, then the service answer', async () => {
+    const first = renderPage(<Page normalised={false} />);
+    await eventually(() => expect(server.pending).toHaveLength(1));
+    await server.answer(0, answer('first'));
+    await eventually(() => expect(names()).toBe('first'));
+    await eventually(() => expect(cacheManager.memory.get(KEY)).toEqual(answer('first')));
+    expect(normalisedThings()).toEqual([]);
+    first.unmount();
+
+    renderPage(<Page normalised={false} />);
+    // No frame without the list: drawn before any read of the cache resolves.
+    expect(names()).toBe('first');
+    expect(latest.loading).toBe(false);
+    await eventually(() => expect(server.pending).toHaveLength(1));
+    await server.answer(0, answer('second'));
+    await eventually(() => expect(names()).toBe('second'));
+    expect(normalisedThings()).toEqual([]);
+    await eventually(() => expect(cacheManager.memory.get(KEY)).toEqual(answer('second')));
+  });
+
+  it('a refusal leaves the held copy on screen and in memory', async () => {
+    cacheManager.memory.set(KEY, answer('held'), 3_600_000);
+    renderPage(<Page normalised={false} />);
+    expect(names()).toBe('held');
+    await eventually(() => expect(server.pending).toHaveLength(1));
+    await server.refuse(0, null, 'Refusé');
+    await eventually(() => expect(latest.loading).toBe(false));
+    expect(names()).toBe('held');
+    expect(cacheManager.memory.get(KEY)).toEqual(answer('held'));
+  });
+
+  it('a skipped query draws nothing held and asks nothing', () => {
+    cacheManager.memory.set(KEY, answer('held'), 3_600_000);
+    renderPage(<Page normalised={false} skip />);
+    expect(names()).toBe('');
+    expect(server.pending).toHaveLength(0);
   });
 });
 

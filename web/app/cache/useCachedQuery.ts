@@ -23,6 +23,13 @@ export interface UseCachedQueryOptions<TData, TVariables extends OperationVariab
   ttl?: number;
   /** In practice `variables` and `skip`; the fetch and error policies are fixed. */
   queryOptions?: QueryHookOptions<TData, TVariables>;
+  /**
+   * false: the answer stays out of the GraphQL client's normalised cache; the copy
+   * kept here is what a later visit draws first. For very large lists whose page
+   * asks again after each change, where writing and reading back every record
+   * costs seconds and holds the records a second time.
+   */
+  normalised?: boolean;
 }
 
 export interface CachedQueryResult<TData, TVariables extends OperationVariables> {
@@ -62,17 +69,29 @@ interface CachedEntry<TData> {
  */
 export function useCachedQuery<TData = unknown, TVariables extends OperationVariables = OperationVariables>(
   query: DocumentNode | TypedDocumentNode<TData, TVariables>,
-  { cacheKey, cacheTags = NO_TAGS, ttl, queryOptions }: UseCachedQueryOptions<TData, TVariables>,
+  {
+    cacheKey,
+    cacheTags = NO_TAGS,
+    ttl,
+    queryOptions,
+    normalised = true,
+  }: UseCachedQueryOptions<TData, TVariables>,
 ): CachedQueryResult<TData, TVariables> {
   const isOnline = useIsOnline();
   const result = useQuery<TData, TVariables>(query, {
     ...queryOptions,
-    fetchPolicy: 'cache-and-network',
+    fetchPolicy: normalised ? 'cache-and-network' : 'no-cache',
     errorPolicy: 'all',
   } as QueryHookOptions<TData, TVariables>);
 
-  const [cached, setCached] = useState<CachedEntry<TData> | null>(null);
-  const [cacheAge, setCacheAge] = useState<number | null>(null);
+  // Without the client's cache to draw from, a copy held in memory is drawn from the
+  // first render, as the client's cache would have been.
+  const [cached, setCached] = useState<CachedEntry<TData> | null>(() => {
+    if (normalised || queryOptions?.skip) return null;
+    const held = cacheManager.memory.get(cacheKey) as TData | null | undefined;
+    return present(held) ? { key: cacheKey, value: held, readAt: Date.now() } : null;
+  });
+  const [cacheAge, setCacheAge] = useState<number | null>(() => (cached ? 0 : null));
 
   const mounted = useRef(false);
   // The session the page was opened in: its answers are not kept once a

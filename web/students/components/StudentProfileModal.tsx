@@ -30,6 +30,8 @@ export interface StudentProfileModalProps<S extends ProfileStudent = ProfileStud
   onGenerateDocument?: (kind: DocumentKind) => void;
   classes?: StudentClassRecord[];
   onNotify: NotifyFn;
+  /** After the pupil's edit was stored: a list that holds its own copy asks again. */
+  onSaved?: () => void;
 }
 
 const NO_CLASSES: StudentClassRecord[] = [];
@@ -46,6 +48,7 @@ export function StudentProfileModal<S extends ProfileStudent>({
   onGenerateDocument,
   classes = NO_CLASSES,
   onNotify,
+  onSaved,
 }: StudentProfileModalProps<S>) {
   const [tab, setTab] = useState<ProfileTabId>('general');
   const [editOpen, setEditOpen] = useState(false);
@@ -53,6 +56,10 @@ export function StudentProfileModal<S extends ProfileStudent>({
 
   const openEdit = useCallback(() => setEditOpen(true), []);
   const closeEdit = useCallback(() => setEditOpen(false), []);
+  const saved = useCallback(() => {
+    setEditOpen(false);
+    onSaved?.();
+  }, [onSaved]);
   const validate = useCallback(() => {
     onClose();
     onValidate?.(student);
@@ -116,7 +123,7 @@ export function StudentProfileModal<S extends ProfileStudent>({
         detailedStudent={detailedStudent}
         isOpen={editOpen}
         onClose={closeEdit}
-        onSaved={closeEdit}
+        onSaved={saved}
         classes={classes}
         onNotify={onNotify}
       />

@@ -248,6 +248,8 @@ function StudentsPage() {
     cacheTags: [CacheTags.students(schoolId)],
     ttl: CacheTTL.veryLong,
     queryOptions: { variables: { schoolId }, skip: !schoolId },
+    // 2,400 pupils on a large school; the page asks again after each change it makes.
+    normalised: false,
   });
   const classesQuery = useCachedQuery<GetClassesData, GetClassesVariables>(GET_CLASSES, {
     cacheKey: CacheKeys.classes(schoolId),
@@ -549,6 +551,7 @@ function StudentsPage() {
           isOpen={profileOpen}
           onClose={closeProfile}
           onValidate={onValidate}
+          onSaved={refreshStudents}
           classes={classes}
           onNotify={notify}
         />
