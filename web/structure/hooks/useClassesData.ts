@@ -42,6 +42,7 @@ import {
   toSubjectOptions,
 } from '../classes/classRecords';
 import { useClassStore } from '../stores/useClassStore';
+import { mergeById, useLoadMore } from './pagedList';
 import { useEveryTeacher } from './useEveryTeacher';
 import type { ExistingClass, SchoolClass } from '../types/classes';
 
@@ -66,14 +67,11 @@ export function mergeNextPage(
   previous: GetClassesPaginatedData,
   next: GetClassesPaginatedData,
 ): GetClassesPaginatedData {
-  // By id: a class met again (the list moved between two pages) takes its newer answer, once.
-  const merged = new Map(previous.classesPaginated.classes.map((c) => [c.id, c]));
-  for (const c of next.classesPaginated.classes) merged.set(c.id, c);
   return {
     ...previous,
     classesPaginated: {
       ...next.classesPaginated,
-      classes: [...merged.values()],
+      classes: mergeById(previous.classesPaginated.classes, next.classesPaginated.classes),
     },
   };
 }
@@ -121,13 +119,7 @@ export function useClassesData() {
   });
 
   const page = list.data?.classesPaginated;
-  const pageRowsRef = useRef(0);
-  useEffect(() => {
-    pageRowsRef.current = page?.classes.length ?? 0;
-  }, [page]);
   const [serviceStats, setServiceStats] = useState<ServiceClassStats | null>(null);
-  const [loadingMore, setLoadingMore] = useState(false);
-  const loadingMoreRef = useRef(false);
 
   // Once an answer has brought statistics, each later one replaces them; none clears them.
   if (page?.stats && page.stats !== serviceStats) setServiceStats(page.stats);
@@ -149,13 +141,10 @@ export function useClassesData() {
   const hasMore = page?.hasMore ?? false;
   const fetchMore = list.fetchMore;
   /** Asks for the next page; false when that request failed. */
-  const loadMore = useCallback(async (): Promise<boolean> => {
-    if (!hasMore || loadingMoreRef.current) return true;
-    loadingMoreRef.current = true;
-    setLoadingMore(true);
-    try {
-      // The next page starts after the rows of the merged answer, not of the store.
-      const skip = pageRowsRef.current;
+  const { loadMore, loadingMore } = useLoadMore({
+    rowCount: page?.classes.length ?? 0,
+    hasMore,
+    fetchPage: async (skip) => {
       const result = await fetchMore({
         variables: { ...variablesRef.current, skip, take: CLASS_PAGE_SIZE },
         updateQuery: (previous, { fetchMoreResult }) =>
@@ -165,16 +154,12 @@ export function useClassesData() {
       });
       if (result.errors?.length || result.error || !result.data?.classesPaginated)
         throw result.error ?? result.errors;
-      return true;
-    } catch (error) {
+    },
+    onFailure: (error) => {
       console.error('Error loading more classes:', error);
       addNotification({ type: 'error', message: 'Erreur lors du chargement' });
-      return false;
-    } finally {
-      loadingMoreRef.current = false;
-      setLoadingMore(false);
-    }
-  }, [hasMore, fetchMore, addNotification]);
+    },
+  });
 
   /**
    * The cached query's own refetch reports no failure, so the refresh asks the

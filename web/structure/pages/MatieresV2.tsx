@@ -1,11 +1,12 @@
 import { BarChart3, BookOpen, LayoutGrid, List, Loader2, Plus, RefreshCw } from 'lucide-react';
-import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { lazy, Suspense, useCallback, useMemo, useState } from 'react';
 import { Button } from '../../app/components/Button';
 import { ConfirmationModal } from '../../app/components/ConfirmationModal';
 import { ModalSkeleton, Skeleton } from '../../app/components/Skeleton';
 import { SUBJECT_TYPE_LABELS } from '../../app/domain/formatClassDisplay';
 import { useSchoolSections } from '../../app/hooks/useSchoolSections';
 import { MainLayout } from '../../app/layout/MainLayout';
+import { LoadMoreSentinel, useReadingAhead } from '../hooks/pagedList';
 import { useClassStore } from '../stores/useClassStore';
 import { SubjectCard, typeBadge } from '../subjects/components/SubjectCard';
 import {
@@ -27,41 +28,6 @@ const TeacherAssignmentPanel = lazy(() =>
 );
 
 type Dialog = 'create' | 'edit' | 'assign' | 'delete' | null;
-
-function Sentinel({
-  onVisible,
-  loading,
-  done,
-  count,
-}: {
-  onVisible: () => void;
-  loading: boolean;
-  done: boolean;
-  count: number;
-}) {
-  const ref = useRef<HTMLDivElement>(null);
-  const visible = useRef(onVisible);
-  useEffect(() => {
-    visible.current = onVisible;
-  }, [onVisible]);
-  useEffect(() => {
-    const node = ref.current;
-    if (!node || typeof IntersectionObserver === 'undefined') return;
-    const observer = new IntersectionObserver(
-      (entries) => {
-        if (entries.some((e) => e.isIntersecting)) visible.current();
-      },
-      { rootMargin: '100px', threshold: 0.1 },
-    );
-    observer.observe(node);
-    return () => observer.disconnect();
-  }, []);
-  return (
-    <div ref={ref} data-testid="subjects-sentinel" className="py-4 text-center text-sm text-gray-500">
-      {loading ? 'Chargement...' : done ? `${count} matière${plural(count)} affichée${plural(count)}` : null}
-    </div>
-  );
-}
 
 /** More shown subjects than this switch to the virtualised views. */
 const VIRTUALIZE_ABOVE = 50;
@@ -119,20 +85,15 @@ export function MatieresV2() {
 
   // "Nothing matches" is said only once every page is read: the remaining pages are read while
   // the filters show nothing. A failed page stops that until the filters change.
-  const [autoLoadFailed, setAutoLoadFailed] = useState(false);
-  const filtersKey = JSON.stringify(filters);
-  const [autoLoadFor, setAutoLoadFor] = useState(filtersKey);
-  if (autoLoadFor !== filtersKey) {
-    setAutoLoadFor(filtersKey);
-    setAutoLoadFailed(false);
-  }
-  const readingRest = shown.length === 0 && subjects.length > 0 && data.hasMore && !autoLoadFailed;
-  useEffect(() => {
-    if (!readingRest || data.isLoadingMore) return;
-    void loadMore().then((ok) => {
-      if (!ok) setAutoLoadFailed(true);
-    });
-  }, [readingRest, data.isLoadingMore, loadMore, subjects.length]);
+  const stopped = useReadingAhead({
+    needed: shown.length === 0 && subjects.length > 0,
+    hasMore: data.hasMore,
+    loadingMore: data.isLoadingMore,
+    loadMore,
+    resetKey: JSON.stringify(filters),
+    rowCount: subjects.length,
+  });
+  const readingRest = shown.length === 0 && subjects.length > 0 && data.hasMore && !stopped;
 
   const parents = subjects.filter((s) => !s.parentSubjectId);
   const editing = current;
@@ -354,12 +315,17 @@ export function MatieresV2() {
 
         {body}
         {shown.length > 0 && shown.length <= VIRTUALIZE_ABOVE && (
-          <Sentinel
+          <LoadMoreSentinel
             onVisible={onSentinel}
-            loading={data.isLoadingMore}
-            done={!data.hasMore}
-            count={shown.length}
-          />
+            testId="subjects-sentinel"
+            className="py-4 text-center text-sm text-gray-500"
+          >
+            {data.isLoadingMore
+              ? 'Chargement...'
+              : !data.hasMore
+                ? `${shown.length} matière${plural(shown.length)} affichée${plural(shown.length)}`
+                : null}
+          </LoadMoreSentinel>
         )}
       </div>
 

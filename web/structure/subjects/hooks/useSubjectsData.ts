@@ -4,6 +4,7 @@ import { useDebounce } from '../../../app/hooks/useDebounce';
 import { outcomeOf } from '../../../app/requests/outcome';
 import { useNotification } from '../../../app/notifications/useNotification';
 import { useAuth } from '../../../app/session/AuthContext';
+import { mergeById, useLoadMore } from '../../hooks/pagedList';
 import { useClassStore } from '../../stores/useClassStore';
 import type { Subject } from '../../types/classes';
 import {
@@ -83,8 +84,6 @@ export function useSubjectsData() {
   const page = query.data?.subjectsPaginated;
   const [stats, setStats] = useState<ServiceSubjectStats | null>(null);
   if (page?.stats && page.stats !== stats) setStats(page.stats);
-  const [isLoadingMore, setLoadingMore] = useState(false);
-  const loadingRef = useRef(false);
 
   const answerSubjects = page?.subjects;
   useEffect(() => {
@@ -95,40 +94,28 @@ export function useSubjectsData() {
 
   const hasMore = page?.hasMore ?? false;
   const fetchMore = query.fetchMore;
-  const pageRowsRef = useRef(0);
-  useEffect(() => {
-    pageRowsRef.current = page?.subjects.length ?? 0;
-  }, [page]);
   /** Asks for the next page; false when that request failed. */
-  const loadMore = useCallback(async (): Promise<boolean> => {
-    if (!hasMore || loadingRef.current || query.loading) return true;
-    loadingRef.current = true;
-    setLoadingMore(true);
-    try {
-      // After the rows of the merged answer; pages are merged by id.
-      const skip = pageRowsRef.current;
+  const { loadMore, loadingMore: isLoadingMore } = useLoadMore({
+    rowCount: page?.subjects.length ?? 0,
+    hasMore,
+    busy: query.loading,
+    fetchPage: async (skip) => {
       const result = await fetchMore({
         variables: { ...variablesRef.current, skip, take: SUBJECTS_PAGE_SIZE },
         updateQuery: (previous, { fetchMoreResult }) => {
           if (!fetchMoreResult?.subjectsPaginated || !previous?.subjectsPaginated) return previous;
-          const merged = new Map(previous.subjectsPaginated.subjects.map((x) => [x.id, x]));
-          for (const x of fetchMoreResult.subjectsPaginated.subjects) merged.set(x.id, x);
-          return {
-            subjectsPaginated: { ...fetchMoreResult.subjectsPaginated, subjects: [...merged.values()] },
-          };
+          const subjects = mergeById(
+            previous.subjectsPaginated.subjects,
+            fetchMoreResult.subjectsPaginated.subjects,
+          );
+          return { subjectsPaginated: { ...fetchMoreResult.subjectsPaginated, subjects } };
         },
       });
       if (result.errors?.length || result.error || !result.data?.subjectsPaginated)
         throw result.error ?? result.errors;
-      return true;
-    } catch (error) {
-      console.error('Error loading more subjects:', error);
-      return false;
-    } finally {
-      loadingRef.current = false;
-      setLoadingMore(false);
-    }
-  }, [hasMore, fetchMore, query.loading]);
+    },
+    onFailure: (error) => console.error('Error loading more subjects:', error),
+  });
 
   const refetchQueries = useCallback(
     () => [{ query: GET_SUBJECTS_PAGINATED, variables: variablesRef.current }],

@@ -1,0 +1,128 @@
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+
+/**
+ * The next page's rows after the ones already there, merged by id: a row met again (the list
+ * moved between two pages) is held once, with its newer answer, where it first came.
+ */
+export function mergeById<T extends { id: string }>(previous: readonly T[], next: readonly T[]): T[] {
+  const merged = new Map(previous.map((row) => [row.id, row]));
+  for (const row of next) merged.set(row.id, row);
+  return [...merged.values()];
+}
+
+export interface LoadMoreOptions {
+  /** Rows of the merged answer so far: the next page starts after them. */
+  rowCount: number;
+  hasMore: boolean;
+  /** While true (the first page is still coming) nothing more is asked. */
+  busy?: boolean;
+  /** Asks for the page at `skip` and merges it into the answer; throws when it failed. */
+  fetchPage: (skip: number) => Promise<void>;
+  onFailure: (error: unknown) => void;
+}
+
+/** One next page at a time; `loadMore` resolves false when that page failed. */
+export function useLoadMore({ rowCount, hasMore, busy = false, fetchPage, onFailure }: LoadMoreOptions) {
+  const [loadingMore, setLoadingMore] = useState(false);
+  const loadingRef = useRef(false);
+  const rowsRef = useRef(rowCount);
+  useEffect(() => {
+    rowsRef.current = rowCount;
+  }, [rowCount]);
+  const latest = useRef({ fetchPage, onFailure });
+  useEffect(() => {
+    latest.current = { fetchPage, onFailure };
+  });
+
+  const loadMore = useCallback(async (): Promise<boolean> => {
+    if (!hasMore || loadingRef.current || busy) return true;
+    loadingRef.current = true;
+    setLoadingMore(true);
+    try {
+      await latest.current.fetchPage(rowsRef.current);
+      return true;
+    } catch (error) {
+      latest.current.onFailure(error);
+      return false;
+    } finally {
+      loadingRef.current = false;
+      setLoadingMore(false);
+    }
+  }, [hasMore, busy]);
+
+  return { loadMore, loadingMore };
+}
+
+export interface ReadingAheadOptions {
+  /** Whether the rest of the list is wanted now (nothing shown matches, or a view of the whole). */
+  needed: boolean;
+  hasMore: boolean;
+  loadingMore: boolean;
+  loadMore: () => Promise<boolean>;
+  /** What was asked for (the filters, the view): a change tries again after a failed page. */
+  resetKey: string;
+  rowCount: number;
+}
+
+/**
+ * Reads the remaining pages one after the other while they are needed. A failed page stops that
+ * until `resetKey` changes; the answer is whether it stopped.
+ */
+export function useReadingAhead({
+  needed,
+  hasMore,
+  loadingMore,
+  loadMore,
+  resetKey,
+  rowCount,
+}: ReadingAheadOptions): boolean {
+  const [failed, setFailed] = useState(false);
+  const [failedFor, setFailedFor] = useState(resetKey);
+  if (failedFor !== resetKey) {
+    setFailedFor(resetKey);
+    setFailed(false);
+  }
+  useEffect(() => {
+    if (!needed || !hasMore || loadingMore || failed) return;
+    void loadMore().then((ok) => {
+      if (!ok) setFailed(true);
+    });
+  }, [needed, hasMore, loadingMore, failed, loadMore, rowCount]);
+  return failed;
+}
+
+/** Calls `onVisible` each time it scrolls into view (and on mounting in view). */
+export function LoadMoreSentinel({
+  onVisible,
+  testId,
+  className = 'h-4',
+  children,
+}: {
+  onVisible: () => void;
+  testId: string;
+  className?: string;
+  children?: ReactNode;
+}) {
+  const ref = useRef<HTMLDivElement>(null);
+  const visible = useRef(onVisible);
+  useEffect(() => {
+    visible.current = onVisible;
+  }, [onVisible]);
+  useEffect(() => {
+    const node = ref.current;
+    if (!node || typeof IntersectionObserver === 'undefined') return;
+    const observer = new IntersectionObserver(
+      (entries) => {
+        if (entries.some((e) => e.isIntersecting)) visible.current();
+      },
+      { rootMargin: '100px', threshold: 0.1 },
+    );
+    observer.observe(node);
+    return () => observer.disconnect();
+  }, []);
+  return (
+    <div ref={ref} data-testid={testId} className={className}>
+      {children}
+    </div>
+  );
+}
