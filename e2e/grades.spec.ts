@@ -133,16 +133,12 @@ test.describe('grades page', () => {
     await expect(page.getByText('Génération — Période • 6ème Période')).toBeVisible();
     const row = page.getByTestId('bulletin-class-cls-7a');
     await expect(row.getByTestId('subjects-indicator')).toHaveText('2/2 matières validées');
-    // Only this period's report cards count.
+    // The class's two pupils are marked in this period, and none of its cards is of this period yet.
     const counts = row.getByTestId('bulletin-counts');
-    await expect(counts).toHaveText(/^\d+ générés • \d+ publiés$/);
-    const before = Number((await counts.textContent())!.split(' ')[0]);
+    await expect(counts).toHaveText('0 générés • 0 publiés');
     await row.getByRole('button', { name: 'Générer' }).click();
-    await expect(counts).not.toHaveText(new RegExp(`^${before} générés`));
-    const [generated, published] = ((await counts.textContent())!.match(/\d+/g) ?? []).map(Number);
-    expect(generated).toBeGreaterThan(before);
-    expect(published).toBeLessThan(generated);
-    await expect(row.getByTestId('bulletin-state')).toHaveText(published > 0 ? 'À vérifier' : 'Brouillon');
+    await expect(counts).toHaveText('2 générés • 0 publiés');
+    await expect(row.getByTestId('bulletin-state')).toHaveText('Brouillon');
     await expect(
       page.getByTestId('bulletin-class-cls-h1s').getByRole('button', { name: 'Générer' }),
     ).toBeDisabled();
@@ -152,13 +148,22 @@ test.describe('grades page', () => {
     await expect(overlay).toContainText('disponible prochainement');
     await overlay.getByRole('button', { name: 'Fermer la prévisualisation' }).click();
 
-    // Publishes this period's cards; drafts of an earlier period may still wait.
     await row.getByRole('button', { name: 'Publier' }).click();
-    await expect(counts).not.toHaveText(`${generated} générés • ${published} publiés`);
-    const [, nowPublished] = ((await counts.textContent())!.match(/\d+/g) ?? []).map(Number);
-    expect(nowPublished).toBeGreaterThan(published);
-    if (nowPublished >= generated) await expect(row.getByRole('button', { name: 'Publié' })).toBeDisabled();
-    else await expect(row.getByTestId('bulletin-state')).toHaveText('À vérifier');
+    await expect(counts).toHaveText('2 générés • 2 publiés');
+    await expect(row.getByRole('button', { name: 'Publié' })).toBeDisabled();
+    await expect(row.getByTestId('bulletin-state')).toHaveText('Publié');
+
+    // A term card covers the term's two periods: the fifth was validated when it closed.
+    await page.getByRole('button', { name: /^Trimestre/ }).click();
+    await expect(row.getByRole('button', { name: 'Générer' })).toBeEnabled();
+    await page.getByRole('button', { name: /^Par niveau/ }).click();
+    const dialog = page.getByRole('dialog', { name: "Générer les bulletins d'un niveau" });
+    await dialog.getByLabel('Niveau').selectOption({ label: '7ème année (ex 1ère sec.)' });
+    // The level's other classes (which other areas' demo data adds) are not validated.
+    await expect(dialog.getByTestId('bulletin-run-summary')).toHaveText(
+      /^2 bulletins seront générés \(1 classe\)( ;|$)/,
+    );
+    await dialog.getByRole('button', { name: 'Annuler' }).click();
 
     await page.getByRole('button', { name: /^Fin d'année/ }).click();
     await expect(page.getByTestId('decisions-card')).toBeVisible();

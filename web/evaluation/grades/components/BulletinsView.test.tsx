@@ -202,9 +202,9 @@ describe('report cards by class', () => {
       schoolClass('c1', '6EME_PRIMAIRE A', { _count: { students: 3 } }),
       schoolClass('c2', '7EME B', { _count: { students: 0 }, students: [] }),
     ];
-    GRIDS.c2 = [gridEntry('c', 'Math', 'VALIDE')];
     setup({
       props: { classes },
+      grids: (classId) => (classId === 'c2' ? [gridEntry('c', 'Math', 'VALIDE')] : GRIDS[classId]),
       mutation: () => ({ data: { gradeGenerateBulletins: { success: false, error: 'Aucun élève noté' } } }),
     });
     await loaded();
@@ -215,7 +215,6 @@ describe('report cards by class', () => {
     );
     fireEvent.click(within(row('c1')).getByRole('button', { name: 'Générer' }));
     expect(await within(row('c1')).findByRole('alert')).toHaveTextContent('Erreur: Aucun élève noté');
-    GRIDS.c2 = [gridEntry('c', 'Math', 'VALIDE'), gridEntry('d', 'Français', 'PRE_VALIDE')];
   });
 
   it('ends a run without a reload when a request gets no answer, and says so', async () => {
