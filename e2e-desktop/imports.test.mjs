@@ -1,9 +1,12 @@
 // The pupils' import in the real window, on the large school: the file is chosen
-// through the page's own file input, every line is sent once, and the figure
-// of the run (lines a second) is printed for the closing note.
+// through the page's own file input, every line is sent once, the same file chosen
+// again enrols nobody twice, and the figure of each run (lines a second) is printed.
+// Every class of the large school's A division is full (60 / 60): the files enrol
+// into the B, C and D divisions, which have room.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
@@ -27,6 +30,9 @@ let profile;
 let app;
 let driver;
 let files;
+
+// 150 pupils in nine classes, written by LibreOffice Calc (see fixtures/README.md).
+const WORKBOOK = fileURLToPath(new URL('./fixtures/eleves-150-libreoffice.xlsx', import.meta.url));
 
 const HEADER = 'Nom;Post-nom;Prénom;Sexe;Date naissance;Lieu naissance;Classe;Motif';
 
@@ -65,8 +71,16 @@ async function press(name, timeoutMs = 15000) {
   }
 }
 
-const enrolRequests = async () =>
-  (await service.requests()).filter((r) => r.operationName === 'EnrollStudent').length;
+const enrolments = async () => (await service.requests()).filter((r) => r.operationName === 'EnrollStudent');
+const enrolRequests = async () => (await enrolments()).length;
+
+/** The figure of a tile of the result ("Élèves créés", …). */
+async function tile(label) {
+  const value = await driver.findElement(
+    By.xpath(`//p[normalize-space(.)=${JSON.stringify(label)}]/preceding-sibling::p[1]`),
+  );
+  return Number(await value.getText());
+}
 
 /** Opens the pupils' import and hands it the file through the page's file input. */
 async function chooseFile(file) {
@@ -82,7 +96,11 @@ async function chooseFile(file) {
 /** A button of the open dialog (a notice of the page may carry a button of the same name). */
 async function pressInDialog(name) {
   const xpath = `//*[@role='dialog' or @role='alertdialog']//button[normalize-space(.)=${JSON.stringify(name)}]`;
-  const button = await driver.wait(until.elementLocated(By.xpath(xpath)), 15000, `"${name}" not in the dialog`);
+  const button = await driver.wait(
+    until.elementLocated(By.xpath(xpath)),
+    15000,
+    `"${name}" not in the dialog`,
+  );
   await driver.wait(until.elementIsVisible(button), 15000);
   try {
     await button.click();
@@ -105,11 +123,11 @@ async function closeResult() {
   assert.equal(stillOpen.length, 0, 'the import dialog is still open');
 }
 
-test('a file chosen through the page\'s file input in the window is imported whole, each line sent once', async () => {
+test("a file chosen through the page's file input in the window is imported whole, each line sent once", async () => {
   const file = csv('eleves.csv', [
-    'MBUYI;KAPINGA;Émilie;F;15/03/2014;Lubumbashi;6ème Primaire A;NOUVEAU',
-    'NGOMA;;Hélène;F;02/04/2014;Matadi;6ème Primaire A;NOUVEAU',
-    'KASONGO;;Noël;M;20/12/2014;Kolwezi;6ème Primaire A;TRANSFERT',
+    'MBUYI;KAPINGA;Émilie;F;15/03/2014;Lubumbashi;6ème Primaire D;NOUVEAU',
+    'NGOMA;;Hélène;F;02/04/2014;Matadi;6ème Primaire D;NOUVEAU',
+    'KASONGO;;Noël;M;20/12/2014;Kolwezi;6ème Primaire D;TRANSFERT',
   ]);
   await service.clearRequests();
   await chooseFile(file);
@@ -119,8 +137,46 @@ test('a file chosen through the page\'s file input in the window is imported who
   await waitForText(driver, 'Import terminé', 30000);
   const seconds = (Date.now() - start) / 1000;
   assert.equal(await enrolRequests(), 3);
+  assert.equal(await tile('Élèves créés'), 3);
   console.log(`import figure (window, large school): 3 lines in ${seconds.toFixed(1)} s`);
   await closeResult();
   await sleep(2000);
   assert.equal(await enrolRequests(), 3);
+});
+
+test('a workbook of 150 lines is imported whole, each line sent once, and chosen again enrols nobody', async () => {
+  await service.clearRequests();
+  await chooseFile(WORKBOOK);
+  const importButton = "//*[@role='dialog']//button[normalize-space(.)='Importer 150 élève(s)']";
+  await driver.wait(until.elementLocated(By.xpath(importButton)), 60000, 'the preview of 150 lines');
+  const start = Date.now();
+  await pressInDialog('Importer 150 élève(s)');
+  await waitForText(driver, 'Import terminé', 300000);
+  const seconds = (Date.now() - start) / 1000;
+  const sent = await enrolments();
+  const pupils = new Set(
+    sent.map((r) =>
+      JSON.stringify([r.variables.input.lastName, r.variables.input.firstName, r.variables.input.birthDate]),
+    ),
+  );
+  assert.equal(sent.length, 150);
+  assert.equal(pupils.size, 150, 'a line was sent twice');
+  assert.equal(await tile('Élèves créés'), 150);
+  console.log(
+    `import figure (window, large school): 150 lines in ${seconds.toFixed(1)} s, ${(150 / seconds).toFixed(1)} lines a second`,
+  );
+  await closeResult();
+
+  await service.clearRequests();
+  await chooseFile(WORKBOOK);
+  const none = await driver.wait(
+    until.elementLocated(By.xpath("//*[@role='dialog']//button[normalize-space(.)='Importer 0 élève(s)']")),
+    60000,
+    'the preview of the same file',
+  );
+  assert.equal(await none.isEnabled(), false);
+  assert.equal(await tile('Doublons'), 150);
+  await pressInDialog('Annuler');
+  await sleep(1500);
+  assert.equal(await enrolRequests(), 0);
 });
