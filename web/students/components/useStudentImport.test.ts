@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { StudentClassRecord, StudentImportData } from '../types/students';
-import { printImportCredentials } from './import/StudentImportModal';
+import { printImportCredentials } from './import/importCredentials';
 import { importStudentRows } from './useStudentImport';
 
 const classes: StudentClassRecord[] = [
