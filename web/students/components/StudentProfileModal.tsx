@@ -5,21 +5,14 @@ import { reasonOfFailure } from '../../app/requests/outcome';
 import { TabAccess } from '../credentials/components/TabAccess';
 import type { DetailedStudent, NotifyFn, ProfileStudent, StudentClassRecord } from '../types/students';
 import { StudentEditModal } from './edit/StudentEditModal';
-import {
-  generalInfoFromGiven,
-  ProfileSkeleton,
-  StudentProfileFooter,
-  StudentProfileHeader,
-  StudentProfileTabs,
-  TabDiscipline,
-  TabFinance,
-  TabGeneral,
-  TabNotes,
-  TabParcours,
-  TabPresences,
-  type DocumentKind,
-  type ProfileTabId,
-} from './profile/profileParts';
+import { ProfileSkeleton } from './profile/ProfileSkeleton';
+import type { DocumentKind, ProfileTabId } from './profile/profileVocabulary';
+import { StudentProfileFooter } from './profile/StudentProfileFooter';
+import { StudentProfileHeader } from './profile/StudentProfileHeader';
+import { StudentProfileTabs } from './profile/StudentProfileTabs';
+import { generalInfoFromGiven, TabGeneral } from './profile/TabGeneral';
+import { TabDiscipline, TabFinance, TabNotes, TabPresences } from './profile/TabNotices';
+import { TabParcours } from './profile/TabParcours';
 import { useStudentDetail } from './profile/useStudentDetail';
 
 export interface StudentProfileModalProps<S extends ProfileStudent = ProfileStudent> {
