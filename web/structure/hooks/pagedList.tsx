@@ -13,6 +13,8 @@ export function mergeById<T extends { id: string }>(previous: readonly T[], next
 export interface LoadMoreOptions {
   /** Rows of the merged answer so far: the next page starts after them. */
   rowCount: number;
+  /** The merged answer itself: a new one says the last page asked is in `rowCount`. */
+  answer: unknown;
   hasMore: boolean;
   /** While true (the first page is still coming) nothing more is asked. */
   busy?: boolean;
@@ -22,24 +24,36 @@ export interface LoadMoreOptions {
 }
 
 /** One next page at a time; `loadMore` resolves false when that page failed. */
-export function useLoadMore({ rowCount, hasMore, busy = false, fetchPage, onFailure }: LoadMoreOptions) {
+export function useLoadMore({
+  rowCount,
+  answer,
+  hasMore,
+  busy = false,
+  fetchPage,
+  onFailure,
+}: LoadMoreOptions) {
   const [loadingMore, setLoadingMore] = useState(false);
   const loadingRef = useRef(false);
   const rowsRef = useRef(rowCount);
+  // A page's request settles before its rows reach the answer: until they do, the next page's
+  // offset is not known, and asking then would ask the same page again.
+  const settledRef = useRef(true);
   useEffect(() => {
     rowsRef.current = rowCount;
-  }, [rowCount]);
+    settledRef.current = true;
+  }, [rowCount, answer]);
   const latest = useRef({ fetchPage, onFailure });
   useEffect(() => {
     latest.current = { fetchPage, onFailure };
   });
 
   const loadMore = useCallback(async (): Promise<boolean> => {
-    if (!hasMore || loadingRef.current || busy) return true;
+    if (!hasMore || loadingRef.current || busy || !settledRef.current) return true;
     loadingRef.current = true;
     setLoadingMore(true);
     try {
       await latest.current.fetchPage(rowsRef.current);
+      settledRef.current = false;
       return true;
     } catch (error) {
       latest.current.onFailure(error);

@@ -143,6 +143,7 @@ export function useClassesData() {
   /** Asks for the next page; false when that request failed. */
   const { loadMore, loadingMore } = useLoadMore({
     rowCount: page?.classes.length ?? 0,
+    answer: page,
     hasMore,
     fetchPage: async (skip) => {
       const result = await fetchMore({

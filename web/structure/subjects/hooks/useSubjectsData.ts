@@ -97,6 +97,7 @@ export function useSubjectsData() {
   /** Asks for the next page; false when that request failed. */
   const { loadMore, loadingMore: isLoadingMore } = useLoadMore({
     rowCount: page?.subjects.length ?? 0,
+    answer: page,
     hasMore,
     busy: query.loading,
     fetchPage: async (skip) => {

@@ -1,0 +1,137 @@
+import { ApolloProvider } from '@apollo/client';
+import { render, screen, waitFor } from '@testing-library/react';
+import type { ReactNode } from 'react';
+import { MemoryRouter } from 'react-router';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { cacheManager } from '../../app/cache/CacheManager';
+import { AuthContext } from '../../app/session/AuthContext';
+import { adminAuth } from '../../test/auth';
+import { fakeService, GraphErrors } from '../../test/fakeService';
+import { useClassStore } from '../stores/useClassStore';
+import { ClassesV2 } from './ClassesV2';
+
+vi.mock('../../app/layout/MainLayout', () => ({
+  MainLayout: ({ children }: { children: ReactNode }) => <div>{children}</div>,
+}));
+vi.mock('../../app/hooks/useSchoolSections', () => ({
+  useSchoolSections: () => ({
+    sections: [],
+    sectionOptions: [],
+    sectionsMap: {},
+    getSectionCode: () => undefined,
+    getSectionLabel: (id: string) => id,
+  }),
+}));
+
+const NOTHING_MATCHES = 'Aucune classe ne correspond à vos critères de recherche';
+
+/** 60 classes of 5ème Primaire, the service's 20 a page; `sixth` lists those of 6ème Primaire. */
+function classes(sixth: number[] = []) {
+  return Array.from({ length: 60 }, (_, i) => {
+    const niveau = sixth.includes(i) ? '6EME_PRIMAIRE' : '5EME_PRIMAIRE';
+    return {
+      __typename: 'Class',
+      id: `cls-${i}`,
+      name: `${niveau === '6EME_PRIMAIRE' ? '6ème' : '5ème'} Primaire ${i}`,
+      code: `C${i}`,
+      cycle: 'PRIMAIRE',
+      niveau,
+      division: String(i),
+      isActive: true,
+      _count: { __typename: 'ClassCount', students: 0, classSubjects: 0 },
+    };
+  });
+}
+
+/** The service's pages; `shift` answers a page from a row earlier, as a list that moved. */
+function service(
+  all: ReturnType<typeof classes>,
+  options: { shift?: Record<number, number>; refuse?: number } = {},
+) {
+  return fakeService(
+    {
+      GetClassesPaginated: ({ skip = 0, take = 20 }) => {
+        const s = skip as number;
+        if (s === options.refuse) return new GraphErrors(['Service surchargé']);
+        const from = s - (options.shift?.[s] ?? 0);
+        const rows = all.slice(from, from + (take as number));
+        return {
+          classesPaginated: {
+            __typename: 'ClassPage',
+            classes: rows,
+            total: all.length,
+            skip: s,
+            take,
+            hasMore: from + rows.length < all.length,
+            stats: null,
+          },
+        };
+      },
+      GetSubjects: () => ({ subjects: [] }),
+      GetTeachers: () => ({
+        teachers: { __typename: 'TeacherPage', teachers: [], total: 0, skip: 0, take: 100, hasMore: false },
+      }),
+    },
+    { appDefaults: true },
+  );
+}
+
+function renderPage(fake: ReturnType<typeof service>) {
+  render(
+    <ApolloProvider client={fake.client}>
+      <AuthContext.Provider value={adminAuth('sch-1')}>
+        <MemoryRouter>
+          <ClassesV2 />
+        </MemoryRouter>
+      </AuthContext.Provider>
+    </ApolloProvider>,
+  );
+}
+
+const skips = (fake: ReturnType<typeof service>) => fake.sent('GetClassesPaginated').map((v) => v.skip ?? 0);
+
+describe('the classes page reading ahead', () => {
+  beforeEach(async () => {
+    await cacheManager.clear?.();
+    useClassStore.getState().resetStore();
+    // The level is filtered here, not by the service: a page may hold none of them.
+    useClassStore.getState().setClassFilters({ niveau: '6EME_PRIMAIRE' });
+  });
+
+  it('reads on while nothing shown matches, until a match comes', async () => {
+    const fake = service(classes([45]));
+    renderPage(fake);
+    expect(await screen.findByText('6ème Primaire 45')).toBeInTheDocument();
+    expect(skips(fake)).toEqual([0, 20, 40]);
+    expect(screen.queryByText(NOTHING_MATCHES)).toBeNull();
+  });
+
+  it('pages are merged by id and the offset is taken from the merged answer; no page is asked twice', async () => {
+    const fake = service(classes(), { shift: { 20: 1 } });
+    renderPage(fake);
+    expect(await screen.findByText(NOTHING_MATCHES)).toBeInTheDocument();
+    expect(skips(fake)).toEqual([0, 20, 39, 59]);
+    const ids = useClassStore.getState().classes.map((c) => c.id);
+    expect(ids).toHaveLength(60);
+    expect(new Set(ids).size).toBe(60);
+  });
+
+  it('the tree reads every page even while the loaded ones match', async () => {
+    useClassStore.getState().setClassFilters({ niveau: undefined });
+    useClassStore.getState().setViewMode('tree');
+    const fake = service(classes());
+    renderPage(fake);
+    await waitFor(() => expect(useClassStore.getState().classes).toHaveLength(60));
+    expect(skips(fake)).toEqual([0, 20, 40]);
+  });
+
+  it('a refused page stops the reading instead of asking it again', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const fake = service(classes([45]), { refuse: 20 });
+    renderPage(fake);
+    await waitFor(() => expect(skips(fake)).toEqual([0, 20]));
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    expect(skips(fake)).toEqual([0, 20]);
+    expect(await screen.findByText(NOTHING_MATCHES)).toBeInTheDocument();
+  });
+});
