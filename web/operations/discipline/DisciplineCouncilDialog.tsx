@@ -34,6 +34,7 @@ import { safeHref, StatusBadge } from './disciplineBadges';
 import { formatShortDate, todayUtc, toUtcDay } from './disciplineDates';
 import { DialogFrame } from './DialogFrame';
 import { computeQuorum, togglePresent, voteCount } from './councilModel';
+import { RefusalNotice } from '../RefusalNotice';
 
 export interface CouncilCandidateInput {
   id: string;
@@ -496,14 +497,7 @@ function CouncilDialogBody({
         )}
       </div>
 
-      {refusal && (
-        <p
-          role="alert"
-          className="mx-6 mb-2 rounded-lg bg-red-50 px-4 py-2 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-300"
-        >
-          {refusal}
-        </p>
-      )}
+      <RefusalNotice reason={refusal} />
       <footer className="flex items-center justify-between gap-3 border-t border-gray-200 px-6 py-4 dark:border-gray-700">
         <button
           type="button"

@@ -21,6 +21,7 @@ export {
   validateReport,
   type ReportValues,
 } from './incidentReportModel';
+import { RefusalNotice } from '../RefusalNotice';
 
 export interface IncidentReportFormProps {
   students: readonly ReportableStudent[];
@@ -284,14 +285,7 @@ export function IncidentReportForm({
         />
       </div>
 
-      {refusal && (
-        <p
-          role="alert"
-          className="mx-6 mb-2 rounded-lg bg-red-50 px-4 py-2 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-300"
-        >
-          {refusal}
-        </p>
-      )}
+      <RefusalNotice reason={refusal} />
       <footer className="flex flex-wrap items-center justify-between gap-3 border-t border-gray-200 px-6 py-4 dark:border-gray-700">
         <p className="text-sm text-gray-500">
           Signalé par {reporterName} ({reporterRole})

@@ -22,6 +22,7 @@ import {
 
 import type { Outcome } from '../serviceAnswer';
 import { useServiceRun } from './useServiceRun';
+import { RefusalNotice } from '../RefusalNotice';
 
 export type SanctionDocumentType = 'WARNING_LETTER' | 'SUMMONS' | 'EXCLUSION_NOTICE';
 
@@ -399,14 +400,7 @@ function SanctionDialogBody({
         )}
       </div>
 
-      {refusal && (
-        <p
-          role="alert"
-          className="mx-6 mb-2 rounded-lg bg-red-50 px-4 py-2 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-300"
-        >
-          {refusal}
-        </p>
-      )}
+      <RefusalNotice reason={refusal} />
       <footer className="flex items-center justify-between gap-3 border-t border-gray-200 px-6 py-4 dark:border-gray-700">
         {existing ? (
           <>

@@ -1,4 +1,5 @@
 import { defaultOptions } from '../../app/graphql/apolloClient';
+import type { FetchResult } from '@apollo/client';
 import { GraphQLError } from 'graphql';
 import { MockedProvider, type MockedResponse } from '@apollo/client/testing';
 import { render, screen, waitFor } from '@testing-library/react';
@@ -194,10 +195,11 @@ describe('ScheduleV2', () => {
     expect(screen.getByText('Planification intelligente • 1 créneaux')).toBeInTheDocument();
   });
 
-  it('creates the timetable of the current year before the first slot', async () => {
-    const sent: string[] = [];
+  // The first slot of a school without a timetable: the current year's timetable
+  // is created first, then the slot (here a meeting of c1) as `slotAnswer` says.
+  function firstSlotMocks(sent: string[], slotAnswer: () => FetchResult): MockedResponse[] {
     const created = schedule('new-1');
-    const mocks: MockedResponse[] = [
+    return [
       ...baseMocks([]),
       {
         request: {
@@ -239,19 +241,30 @@ describe('ScheduleV2', () => {
         },
         result: () => {
           sent.push('CreateSlot');
-          return { data: { createSlot: { __typename: 'SlotMutationResult', slot: null, newConflicts: [] } } };
+          return slotAnswer();
         },
       },
       slotsMock('new-1', []),
       conflictsMock('new-1', []),
     ];
+  }
+
+  const createMeeting = async () => {
     const user = userEvent.setup();
-    useScheduleStore.getState().setFilters({ classId: 'c1' });
-    renderPage(mocks);
     expect(await screen.findByText('Aucun emploi du temps')).toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: 'Nouveau créneau' }));
     await user.selectOptions(screen.getByLabelText('Type'), 'REUNION');
     await user.click(screen.getByRole('button', { name: 'Créer' }));
+  };
+
+  it('creates the timetable of the current year before the first slot', async () => {
+    const sent: string[] = [];
+    const mocks = firstSlotMocks(sent, () => ({
+      data: { createSlot: { __typename: 'SlotMutationResult', slot: null, newConflicts: [] } },
+    }));
+    useScheduleStore.getState().setFilters({ classId: 'c1' });
+    renderPage(mocks);
+    await createMeeting();
     await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Nouveau créneau' })).toBeNull());
     expect(sent).toEqual(['CreateSchedule', 'CreateSlot']);
   });
@@ -259,62 +272,13 @@ describe('ScheduleV2', () => {
   it('keeps the editor open with its input when the service refuses the slot', async () => {
     const log = vi.spyOn(console, 'error').mockImplementation(() => {});
     const sent: string[] = [];
-    const created = schedule('new-1');
-    const mocks: MockedResponse[] = [
-      ...baseMocks([]),
-      {
-        request: {
-          query: CREATE_SCHEDULE,
-          variables: {
-            input: {
-              name: 'EDT 2025-2026',
-              academicYearId: 'y1',
-              type: 'GLOBAL',
-              validFrom: '2025-09-01T00:00:00.000Z',
-            },
-          },
-        },
-        result: () => {
-          sent.push('CreateSchedule');
-          return { data: { createSchedule: created } };
-        },
-      },
-      { request: { query: GET_SCHEDULES }, result: { data: { schedules: [created] } } },
-      slotsMock('new-1', []),
-      conflictsMock('new-1', []),
-      {
-        request: {
-          query: CREATE_SLOT,
-          variables: {
-            scheduleId: 'new-1',
-            input: {
-              day: 'LUNDI',
-              slotNumber: 1,
-              type: 'REUNION',
-              classId: 'c1',
-              subjectId: null,
-              teacherId: null,
-              roomId: null,
-              weekType: 'BOTH',
-              notes: null,
-            },
-          },
-        },
-        result: () => {
-          sent.push('CreateSlot');
-          return { data: null, errors: [new GraphQLError('Enseignant déjà occupé sur ce créneau')] };
-        },
-      },
-      slotsMock('new-1', []),
-      conflictsMock('new-1', []),
-    ];
-    const user = userEvent.setup();
+    const mocks = firstSlotMocks(sent, () => ({
+      data: null,
+      errors: [new GraphQLError('Enseignant déjà occupé sur ce créneau')],
+    }));
     useScheduleStore.getState().setFilters({ classId: 'c1' });
     renderPage(mocks);
-    expect(await screen.findByText('Aucun emploi du temps')).toBeInTheDocument();
-    await user.click(screen.getByRole('button', { name: 'Nouveau créneau' }));
-    await user.selectOptions(screen.getByLabelText('Type'), 'REUNION');
-    await user.click(screen.getByRole('button', { name: 'Créer' }));
+    await createMeeting();
     await waitFor(() =>
       expect(log).toHaveBeenCalledWith('Erreur sauvegarde slot:', 'Enseignant déjà occupé sur ce créneau'),
     );

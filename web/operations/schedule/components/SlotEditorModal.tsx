@@ -1,6 +1,6 @@
 import { Lock, Unlock, X } from 'lucide-react';
 import { useState } from 'react';
-import { dayLabel, SLOT_TYPE_LABELS, SLOT_TYPES, WEEK_DAYS, DAY_LABELS } from '../scheduleModel';
+import { dayLabel, SLOT_TYPE_LABELS, SLOT_TYPES } from '../scheduleModel';
 import {
   changeSlotField,
   conflictsOfSlot,
@@ -22,8 +22,9 @@ import type {
 import { DialogFrame } from './DialogFrame';
 import { SlotCourseFields } from './SlotCourseFields';
 import { SlotEditorFooter } from './SlotEditorFooter';
-import { Field, selectClass } from './SlotField';
+import { DayOptions, Field, RowOptions, selectClass } from './SlotField';
 import { SlotMovePanel } from './SlotMovePanel';
+import { RefusalNotice } from '../../RefusalNotice';
 
 export interface SlotEditorModalProps {
   isOpen: boolean;
@@ -229,11 +230,7 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
               disabled={editing}
               onChange={(e) => change('day', e.target.value)}
             >
-              {WEEK_DAYS.map((day) => (
-                <option key={day} value={day}>
-                  {DAY_LABELS[day]}
-                </option>
-              ))}
+              <DayOptions />
             </select>
           </Field>
           <Field label="Créneau horaire" htmlFor="slot-row">
@@ -244,11 +241,7 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
               disabled={editing}
               onChange={(e) => change('slotNumber', Number(e.target.value))}
             >
-              {rows.map((row) => (
-                <option key={row.slotNumber} value={row.slotNumber}>
-                  {row.label} ({row.startTime} - {row.endTime})
-                </option>
-              ))}
+              <RowOptions rows={rows} />
             </select>
           </Field>
         </div>
@@ -342,14 +335,7 @@ export function SlotEditorModal(props: SlotEditorModalProps) {
         </Field>
       </div>
 
-      {refusal && (
-        <p
-          role="alert"
-          className="mx-6 mb-2 rounded-lg bg-red-50 px-4 py-2 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-300"
-        >
-          {refusal}
-        </p>
-      )}
+      <RefusalNotice reason={refusal} />
       <SlotEditorFooter
         editing={editing}
         confirmingDelete={confirmingDelete}

@@ -1,4 +1,6 @@
 import { cloneElement, type ReactElement } from 'react';
+import { DAY_LABELS, WEEK_DAYS } from '../scheduleModel';
+import type { TimeSlotRow } from '../types/schedule';
 
 export const selectClass = (error?: string) =>
   `w-full rounded-lg border bg-white px-3 py-2 text-sm disabled:cursor-not-allowed disabled:opacity-60 dark:bg-gray-800 dark:text-white ${
@@ -41,4 +43,31 @@ export function Field({
       )}
     </div>
   );
+}
+
+/** The week's days as the options of a day field. */
+export function DayOptions() {
+  return WEEK_DAYS.map((day) => (
+    <option key={day} value={day}>
+      {DAY_LABELS[day]}
+    </option>
+  ));
+}
+
+/** The day's rows as the options of a row field; a taken row is offered disabled, marked "occupé". */
+export function RowOptions({
+  rows,
+  taken,
+}: {
+  rows: readonly TimeSlotRow[];
+  taken?: (slotNumber: number) => boolean;
+}) {
+  return rows.map((row) => {
+    const occupied = taken?.(row.slotNumber) ?? false;
+    return (
+      <option key={row.slotNumber} value={row.slotNumber} disabled={occupied}>
+        {row.label} ({row.startTime} - {row.endTime}){occupied ? ' — occupé' : ''}
+      </option>
+    );
+  });
 }

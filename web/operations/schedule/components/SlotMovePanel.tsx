@@ -1,8 +1,7 @@
 import { Move } from 'lucide-react';
 import { useState } from 'react';
-import { DAY_LABELS, WEEK_DAYS } from '../scheduleModel';
 import type { ScheduleSlot, TimeSlotRow } from '../types/schedule';
-import { Field, selectClass } from './SlotField';
+import { DayOptions, Field, RowOptions, selectClass } from './SlotField';
 
 /**
  * "Déplacer vers…": another day and row for a slot, without drag and drop.
@@ -75,11 +74,7 @@ export function SlotMovePanel({
                 disabled={mover.busy}
                 onChange={(e) => setMoveTarget({ ...moveTarget, day: e.target.value })}
               >
-                {WEEK_DAYS.map((day) => (
-                  <option key={day} value={day}>
-                    {DAY_LABELS[day]}
-                  </option>
-                ))}
+                <DayOptions />
               </select>
             </Field>
             <Field label="Créneau de destination" htmlFor="slot-move-row">
@@ -90,14 +85,7 @@ export function SlotMovePanel({
                 disabled={mover.busy}
                 onChange={(e) => setMoveTarget({ ...moveTarget, slotNumber: Number(e.target.value) })}
               >
-                {rows.map((row) => {
-                  const occupied = taken.has(`${moveTarget.day}-${row.slotNumber}`);
-                  return (
-                    <option key={row.slotNumber} value={row.slotNumber} disabled={occupied}>
-                      {row.label} ({row.startTime} - {row.endTime}){occupied ? ' — occupé' : ''}
-                    </option>
-                  );
-                })}
+                <RowOptions rows={rows} taken={(n) => taken.has(`${moveTarget.day}-${n}`)} />
               </select>
             </Field>
           </div>
