@@ -89,8 +89,8 @@ export function teachersForSubject(
 
 const orNull = (text: string) => (text ? text : null);
 
-/** What an update sends: never the day, the row, the status or the lock. */
-export function toUpdateSlotInput(form: SlotFormValues): UpdateSlotInput {
+// What a creation and an edit both send.
+function slotFields(form: SlotFormValues) {
   return {
     type: form.type,
     classId: orNull(form.classId),
@@ -102,18 +102,13 @@ export function toUpdateSlotInput(form: SlotFormValues): UpdateSlotInput {
   };
 }
 
+/** What an update sends: never the day, the row, the status or the lock. */
+export function toUpdateSlotInput(form: SlotFormValues): UpdateSlotInput {
+  return slotFields(form);
+}
+
 export function toCreateSlotInput(form: SlotFormValues): CreateSlotInput {
-  return {
-    day: form.day,
-    slotNumber: form.slotNumber,
-    type: form.type,
-    classId: orNull(form.classId),
-    subjectId: orNull(form.subjectId),
-    teacherId: orNull(form.teacherId),
-    roomId: orNull(form.roomId),
-    weekType: form.weekType,
-    notes: orNull(form.notes),
-  };
+  return { day: form.day, slotNumber: form.slotNumber, ...slotFields(form) };
 }
 
 /** The unresolved conflicts that name a slot. */
