@@ -1,5 +1,5 @@
 import { ChevronDown, ChevronUp, Filter, RotateCcw, Search, X } from 'lucide-react';
-import type { ChangeEvent, ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { CYCLE_LABELS, getLevelsForCycle, LEVEL_LABELS } from '../../app/domain/formatClassDisplay';
 import {
   CONTRACT_TYPE_LABELS,
@@ -79,6 +79,46 @@ function Field({
 
 const reasonOf = (id: string) => `${id}-reason`;
 
+const STATUS_CHOICES = TEACHER_STATUSES.map((st) => [st, TEACHER_STATUS_LABELS[st]] as const);
+const CATEGORY_CHOICES = TEACHER_CATEGORIES.map((c) => [c, TEACHER_CATEGORY_LABELS[c]] as const);
+const CONTRACT_CHOICES = CONTRACT_TYPES.map((c) => [c, CONTRACT_TYPE_LABELS[c]] as const);
+
+/** One filter's choice; the first option stands for every teacher. An unavailable one stays disabled. */
+function FilterSelect({
+  id,
+  label,
+  value,
+  onChange,
+  options,
+  unavailable,
+}: {
+  id: string;
+  label: string;
+  value: string;
+  onChange: (value: string) => void;
+  options: ReadonlyArray<readonly [string, string]>;
+  unavailable?: string;
+}) {
+  return (
+    <Field id={id} label={label} unavailable={unavailable}>
+      <select
+        id={id}
+        className={selectClass}
+        value={value}
+        disabled={unavailable !== undefined}
+        aria-describedby={unavailable ? reasonOf(id) : undefined}
+        onChange={(e) => onChange(e.target.value)}
+      >
+        {options.map(([choice, text]) => (
+          <option key={choice} value={choice}>
+            {text}
+          </option>
+        ))}
+      </select>
+    </Field>
+  );
+}
+
 export function TeacherFiltersPanel({
   filters,
   onFiltersChange,
@@ -92,10 +132,6 @@ export function TeacherFiltersPanel({
   const highlighted = isOpen || active > 0;
   const availability =
     filters.hasAvailability === true ? 'available' : filters.isOverloaded === true ? 'overloaded' : '';
-
-  const onSelect =
-    (make: (value: string) => Partial<TeacherFilters>) => (event: ChangeEvent<HTMLSelectElement>) =>
-      onFiltersChange(make(event.target.value));
 
   return (
     <div className="mb-4 space-y-2">
@@ -159,127 +195,82 @@ export function TeacherFiltersPanel({
       {isOpen && (
         <div className="rounded-xl border border-gray-200 bg-white p-4 dark:border-gray-700 dark:bg-gray-800">
           <div className="grid grid-cols-2 gap-3 md:grid-cols-4">
-            <Field id="tfp-status" label="Statut">
-              <select
-                id="tfp-status"
-                className={selectClass}
-                value={filters.status}
-                onChange={onSelect((v) => ({ status: v as TeacherFilters['status'] }))}
-              >
-                <option value="all">Tous les statuts</option>
-                {TEACHER_STATUSES.map((s) => (
-                  <option key={s} value={s}>
-                    {TEACHER_STATUS_LABELS[s]}
-                  </option>
-                ))}
-              </select>
-            </Field>
-            <Field id="tfp-category" label="Catégorie">
-              <select
-                id="tfp-category"
-                className={selectClass}
-                value={filters.category}
-                onChange={onSelect((v) => ({ category: v as TeacherFilters['category'] }))}
-              >
-                <option value="all">Toutes les catégories</option>
-                {TEACHER_CATEGORIES.map((c) => (
-                  <option key={c} value={c}>
-                    {TEACHER_CATEGORY_LABELS[c]}
-                  </option>
-                ))}
-              </select>
-            </Field>
-            <Field id="tfp-contract" label="Type de contrat">
-              <select
-                id="tfp-contract"
-                className={selectClass}
-                value={filters.contractType}
-                onChange={onSelect((v) => ({ contractType: v as TeacherFilters['contractType'] }))}
-              >
-                <option value="all">Tous les types</option>
-                {CONTRACT_TYPES.map((c) => (
-                  <option key={c} value={c}>
-                    {CONTRACT_TYPE_LABELS[c]}
-                  </option>
-                ))}
-              </select>
-            </Field>
-            <Field id="tfp-gender" label="Genre">
-              <select
-                id="tfp-gender"
-                className={selectClass}
-                value={filters.gender}
-                onChange={onSelect((v) => ({ gender: v as TeacherFilters['gender'] }))}
-              >
-                <option value="all">Tous</option>
-                <option value="M">Masculin</option>
-                <option value="F">Féminin</option>
-              </select>
-            </Field>
-            <Field id="tfp-subject" label="Matière enseignée">
-              <select
-                id="tfp-subject"
-                className={selectClass}
-                value={filters.subjectId ?? ''}
-                onChange={onSelect((v) => ({ subjectId: v || undefined }))}
-              >
-                <option value="">Toutes les matières</option>
-                {subjects.map((s) => (
-                  <option key={s.id} value={s.id}>
-                    {s.name}
-                  </option>
-                ))}
-              </select>
-            </Field>
-            <Field id="tfp-cycle" label="Cycle enseigné" unavailable={UNAVAILABLE_FILTER_REASON}>
-              <select
-                id="tfp-cycle"
-                className={selectClass}
-                disabled
-                aria-describedby={reasonOf('tfp-cycle')}
-                value=""
-                onChange={onSelect((v) => ({ cycle: v || undefined, niveau: undefined }))}
-              >
-                <option value="">Tous les cycles</option>
-                {FILTER_CYCLES.map((c) => (
-                  <option key={c} value={c}>
-                    {CYCLE_LABELS[c]}
-                  </option>
-                ))}
-              </select>
-            </Field>
-            <Field id="tfp-niveau" label="Niveau enseigné" unavailable={UNAVAILABLE_FILTER_REASON}>
-              <select
-                id="tfp-niveau"
-                className={selectClass}
-                value=""
-                disabled
-                aria-describedby={reasonOf('tfp-niveau')}
-                onChange={onSelect((v) => ({ niveau: v || undefined }))}
-              >
-                <option value="">Tous les niveaux</option>
-                {(filters.cycle ? getLevelsForCycle(filters.cycle) : []).map((n) => (
-                  <option key={n} value={n}>
-                    {LEVEL_LABELS[n] ?? n}
-                  </option>
-                ))}
-              </select>
-            </Field>
-            <Field id="tfp-availability" label="Disponibilité">
-              <select
-                id="tfp-availability"
-                className={selectClass}
-                value={availability}
-                onChange={onSelect((v) => ({
+            <FilterSelect
+              id="tfp-status"
+              label="Statut"
+              value={filters.status}
+              onChange={(v) => onFiltersChange({ status: v as TeacherFilters['status'] })}
+              options={[['all', 'Tous les statuts'], ...STATUS_CHOICES]}
+            />
+            <FilterSelect
+              id="tfp-category"
+              label="Catégorie"
+              value={filters.category}
+              onChange={(v) => onFiltersChange({ category: v as TeacherFilters['category'] })}
+              options={[['all', 'Toutes les catégories'], ...CATEGORY_CHOICES]}
+            />
+            <FilterSelect
+              id="tfp-contract"
+              label="Type de contrat"
+              value={filters.contractType}
+              onChange={(v) => onFiltersChange({ contractType: v as TeacherFilters['contractType'] })}
+              options={[['all', 'Tous les types'], ...CONTRACT_CHOICES]}
+            />
+            <FilterSelect
+              id="tfp-gender"
+              label="Genre"
+              value={filters.gender}
+              onChange={(v) => onFiltersChange({ gender: v as TeacherFilters['gender'] })}
+              options={[
+                ['all', 'Tous'],
+                ['M', 'Masculin'],
+                ['F', 'Féminin'],
+              ]}
+            />
+            <FilterSelect
+              id="tfp-subject"
+              label="Matière enseignée"
+              value={filters.subjectId ?? ''}
+              onChange={(v) => onFiltersChange({ subjectId: v || undefined })}
+              options={[['', 'Toutes les matières'], ...subjects.map((s) => [s.id, s.name] as const)]}
+            />
+            <FilterSelect
+              id="tfp-cycle"
+              label="Cycle enseigné"
+              unavailable={UNAVAILABLE_FILTER_REASON}
+              value=""
+              onChange={(v) => onFiltersChange({ cycle: v || undefined, niveau: undefined })}
+              options={[['', 'Tous les cycles'], ...FILTER_CYCLES.map((c) => [c, CYCLE_LABELS[c]] as const)]}
+            />
+            <FilterSelect
+              id="tfp-niveau"
+              label="Niveau enseigné"
+              unavailable={UNAVAILABLE_FILTER_REASON}
+              value=""
+              onChange={(v) => onFiltersChange({ niveau: v || undefined })}
+              options={[
+                ['', 'Tous les niveaux'],
+                ...(filters.cycle ? getLevelsForCycle(filters.cycle) : []).map(
+                  (n) => [n, LEVEL_LABELS[n] ?? n] as const,
+                ),
+              ]}
+            />
+            <FilterSelect
+              id="tfp-availability"
+              label="Disponibilité"
+              value={availability}
+              onChange={(v) =>
+                onFiltersChange({
                   hasAvailability: v === 'available' ? true : undefined,
                   isOverloaded: v === 'overloaded' ? true : undefined,
-                }))}
-              >
-                <option value="">Tous</option>
-                <option value="available">Avec heures disponibles</option>
-                <option value="overloaded">Surchargés</option>
-              </select>
-            </Field>
+                })
+              }
+              options={[
+                ['', 'Tous'],
+                ['available', 'Avec heures disponibles'],
+                ['overloaded', 'Surchargés'],
+              ]}
+            />
           </div>
           <div className="mt-3 grid grid-cols-2 gap-3 md:grid-cols-5">
             <Field id="tfp-min-hours" label="Heures min/semaine">
@@ -306,50 +297,47 @@ export function TeacherFiltersPanel({
                 onChange={(e) => onFiltersChange({ maxHours: hoursFromText(e.target.value) })}
               />
             </Field>
-            <Field id="tfp-documents" label="État des documents" unavailable={UNAVAILABLE_FILTER_REASON}>
-              <select
-                id="tfp-documents"
-                className={selectClass}
-                disabled
-                aria-describedby={reasonOf('tfp-documents')}
-                value=""
-                onChange={onSelect((v) => ({
+            <FilterSelect
+              id="tfp-documents"
+              label="État des documents"
+              unavailable={UNAVAILABLE_FILTER_REASON}
+              value=""
+              onChange={(v) =>
+                onFiltersChange({
                   hasExpiredDocuments: v === 'expired' ? true : undefined,
                   hasExpiringSoonDocuments: v === 'expiring' ? true : undefined,
-                }))}
-              >
-                <option value="">Tous</option>
-                <option value="expired">Documents expirés</option>
-                <option value="expiring">Documents expirant bientôt</option>
-              </select>
-            </Field>
-            <Field id="tfp-contract-end" label="Contrat">
-              <select
-                id="tfp-contract-end"
-                className={selectClass}
-                value={filters.contractEndingSoon === true ? 'soon' : ''}
-                onChange={onSelect((v) => ({ contractEndingSoon: v === 'soon' ? true : undefined }))}
-              >
-                <option value="">Tous</option>
-                <option value="soon">Contrats fin &lt; 3 mois</option>
-              </select>
-            </Field>
-            <Field id="tfp-titular" label="Titularité" unavailable={UNAVAILABLE_FILTER_REASON}>
-              <select
-                id="tfp-titular"
-                className={selectClass}
-                disabled
-                aria-describedby={reasonOf('tfp-titular')}
-                value=""
-                onChange={onSelect((v) => ({
-                  isTitulaire: v === 'yes' ? true : v === 'no' ? false : undefined,
-                }))}
-              >
-                <option value="">Tous</option>
-                <option value="yes">Titulaires de classe</option>
-                <option value="no">Non titulaires</option>
-              </select>
-            </Field>
+                })
+              }
+              options={[
+                ['', 'Tous'],
+                ['expired', 'Documents expirés'],
+                ['expiring', 'Documents expirant bientôt'],
+              ]}
+            />
+            <FilterSelect
+              id="tfp-contract-end"
+              label="Contrat"
+              value={filters.contractEndingSoon === true ? 'soon' : ''}
+              onChange={(v) => onFiltersChange({ contractEndingSoon: v === 'soon' ? true : undefined })}
+              options={[
+                ['', 'Tous'],
+                ['soon', 'Contrats fin < 3 mois'],
+              ]}
+            />
+            <FilterSelect
+              id="tfp-titular"
+              label="Titularité"
+              unavailable={UNAVAILABLE_FILTER_REASON}
+              value=""
+              onChange={(v) =>
+                onFiltersChange({ isTitulaire: v === 'yes' ? true : v === 'no' ? false : undefined })
+              }
+              options={[
+                ['', 'Tous'],
+                ['yes', 'Titulaires de classe'],
+                ['no', 'Non titulaires'],
+              ]}
+            />
           </div>
           <div className="mt-4 flex justify-end border-t border-gray-100 pt-3 dark:border-gray-700">
             <button

@@ -1,14 +1,11 @@
 import type { FormEvent } from 'react';
 import { ImageCropperModal } from '../../app/components/ImageCropperModal';
 import { Modal } from '../../app/components/Modal';
-import type { TeacherRecord } from '../model/teacher';
-import type { TeacherFormData } from '../model/teacherForm';
 import { PersonalStep } from './form/PersonalStep';
 import { ProfessionalStep } from './form/ProfessionalStep';
 import { CloseButton } from './form/teacherFormParts';
 import { TeacherFormFooter, TeacherFormSteps } from './form/TeacherFormSteps';
-import type { RefusedDocument } from './form/teacherFormUploads';
-import { useTeacherForm } from './form/useTeacherForm';
+import { useTeacherForm, type TeacherFormOptions } from './form/useTeacherForm';
 
 export {
   dataUrlToBlob,
@@ -18,18 +15,7 @@ export {
   type RefusedDocument,
 } from './form/teacherFormUploads';
 
-export interface TeacherFormModalProps {
-  isOpen: boolean;
-  onClose: () => void;
-  /**
-   * Saves; answers null once saved, else the refusal's reason (the form stays open with it).
-   * `notUploaded`: documents the upload refused, for the page to name beside the saved teacher.
-   */
-  onSubmit: (data: TeacherFormData, notUploaded: RefusedDocument[]) => Promise<string | null>;
-  teacher?: TeacherRecord | null;
-  subjects: ReadonlyArray<{ id: string; name: string; code: string }>;
-  schoolId: string;
-}
+export type TeacherFormModalProps = TeacherFormOptions;
 
 export function TeacherFormModal(props: TeacherFormModalProps) {
   const form = useTeacherForm(props);

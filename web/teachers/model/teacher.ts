@@ -384,7 +384,12 @@ export function applicableTeacherFilters(filters: TeacherFilters): TeacherFilter
   return applicable;
 }
 
-const foldName = (name: string) =>
+/** The phone and e-mail rules of the form, the import and the service alike. */
+export const PHONE_PATTERN = /^\+?[\d\s-]{9,}$/;
+export const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
+
+/** A name for comparing: without accents, outer spaces or capitals. */
+export const foldName = (name: string) =>
   name
     .normalize('NFD')
     .replace(/[\u0300-\u036f]/g, '')

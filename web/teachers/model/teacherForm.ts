@@ -1,5 +1,7 @@
 // The teacher form's values, its rules and the record it hands to the page.
 import {
+  EMAIL_PATTERN,
+  PHONE_PATTERN,
   TEACHER_DOCUMENT_TYPES,
   type ContractType,
   type SalaryPaymentMode,
@@ -193,9 +195,6 @@ export function readWholeNumber<T>(textValue: string, fallback: T): number | T {
   const n = parseInt(textValue, 10);
   return Number.isNaN(n) ? fallback : n;
 }
-
-const PHONE_PATTERN = /^\+?[\d\s-]{9,}$/;
-const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 
 /**
  * Whether the form asks for a full address: always for a new teacher; for a stored one only

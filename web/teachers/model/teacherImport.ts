@@ -13,6 +13,8 @@ import {
   type ImportRowStatus,
 } from '../../app/files/spreadsheetImport';
 import {
+  EMAIL_PATTERN,
+  PHONE_PATTERN,
   CONTRACT_TYPES,
   TEACHER_CATEGORIES,
   TEACHER_CATEGORY_LABELS,
@@ -143,8 +145,6 @@ const GENDERS: Record<string, 'M' | 'F'> = {
   homme: 'M',
   femme: 'F',
 };
-const PHONE_PATTERN = /^\+?[\d\s-]{9,}$/;
-const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 const MARKERS = new Set(['(obligatoire)', '(optionnel)']);
 
 const exampleOf = (key: TeacherImportKey) =>

@@ -37,6 +37,10 @@ const SUBMIT_ERROR = 'Une erreur est survenue lors de la sauvegarde';
 export interface TeacherFormOptions {
   isOpen: boolean;
   onClose: () => void;
+  /**
+   * Saves; answers null once saved, else the refusal's reason (the form stays open with it).
+   * `notUploaded`: documents the upload refused, for the page to name beside the saved teacher.
+   */
   onSubmit: (data: TeacherFormData, notUploaded: RefusedDocument[]) => Promise<string | null>;
   teacher?: TeacherRecord | null;
   subjects: ReadonlyArray<{ id: string; name: string; code: string }>;

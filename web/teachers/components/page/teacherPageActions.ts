@@ -8,7 +8,7 @@ import type {
   UpdateTeacherInput,
 } from '../../api/teacherOperations';
 import type { Teacher } from '../../../app/graphql/operations/sharedTypes';
-import { getTeacherFullName, toTeacherRecord, type TeacherRecord } from '../../model/teacher';
+import { foldName, getTeacherFullName, toTeacherRecord, type TeacherRecord } from '../../model/teacher';
 import { todayUtc, type TeacherFormData, type UploadedTeacherDocument } from '../../model/teacherForm';
 import type { ImportControl } from '../../../app/files/spreadsheetImport';
 import { runRequest } from '../../../app/requests/outcome';
@@ -220,14 +220,8 @@ export function importLineInput(
   now: number = Date.now(),
 ): CreateTeacherInput {
   const names = [row.specialization1, row.specialization2].filter((n): n is string => !!n);
-  const fold = (t: string) =>
-    t
-      .normalize('NFD')
-      .replace(/[\u0300-\u036f]/g, '')
-      .trim()
-      .toLowerCase();
   const subjectIds = names
-    .map((n) => subjects.find((s) => fold(s.name) === fold(n))?.id)
+    .map((n) => subjects.find((s) => foldName(s.name) === foldName(n))?.id)
     .filter((id): id is string => !!id);
   const input: CreateTeacherInput = {
     firstName: row.firstName ?? '',
