@@ -1,15 +1,21 @@
-import { AlertTriangle, Layers, LoaderCircle } from 'lucide-react';
-import { useMemo, useRef, useState, type FormEvent, type ReactNode } from 'react';
+import { AlertTriangle, LoaderCircle } from 'lucide-react';
+import { useMemo, useRef, useState, type FormEvent } from 'react';
 import { Modal } from '../../app/components/Modal';
 import { educationSystemRegistry } from '../../app/domain/education-system.registry';
 import { isTerminalLevel } from '../../app/domain/formatClassDisplay';
 import { useSchoolAcademicSettings } from '../../app/hooks/useSchoolAcademicSettings';
 import { useSchoolSections } from '../../app/hooks/useSchoolSections';
 import { existingClassKey, keysOf } from '../classes/classInputs';
-import { autoClassCode, autoClassName, previewClassCode, previewClassName } from '../classes/classNaming';
+import {
+  checkClassForm,
+  fitLevel,
+  initialData,
+  type ClassFormErrors,
+  type ClassFormField,
+} from '../classes/classFormData';
+import { autoClassCode, autoClassName } from '../classes/classNaming';
 import type {
   ClassFormData,
-  ClassSubjectEntry,
   ExistingClass,
   MultiDivisionRequest,
   SchoolClass,
@@ -17,8 +23,8 @@ import type {
   TeacherChoice,
 } from '../types/classes';
 import { ClassSubjectsEditor } from './ClassSubjectsEditor';
-import { countOf, DivisionLetter, divisionCounts, TeacherOptions } from './classFormParts';
-import { DIVISION_LETTERS } from './classVisuals';
+import { Block, control, Field, TeacherOptions } from './classFormParts';
+import { DivisionPicker, DivisionPreview } from './DivisionParts';
 
 export interface ClassFormModalProps {
   isOpen: boolean;
@@ -33,118 +39,8 @@ export interface ClassFormModalProps {
   existingClasses?: ExistingClass[];
 }
 
-type FieldKey = 'name' | 'code' | 'cycle' | 'niveau' | 'division' | 'section' | 'effectifMax' | 'titulaireId';
-type Errors = Partial<Record<FieldKey | 'subjects', string>>;
-
-const FIRST_LEVEL_FALLBACK = '1ERE_PRIMAIRE';
-const DEFAULT_CYCLE = 'PRIMAIRE';
-
-function levelsOf(cycle: string): string[] {
-  return educationSystemRegistry.getLevelOptions(cycle).map((o) => o.value);
-}
-
-/** The level stays when the cycle has it; otherwise the cycle's first level, and no section. */
-function fitLevel(cycle: string, niveau: string, section?: string): { niveau: string; section?: string } {
-  const levels = levelsOf(cycle);
-  if (levels.includes(niveau)) return { niveau, section };
-  return { niveau: levels[0] ?? FIRST_LEVEL_FALLBACK, section: undefined };
-}
-
-function entriesOf(c: SchoolClass): ClassSubjectEntry[] {
-  return (c.subjects ?? []).map((link) => {
-    const entry: ClassSubjectEntry = {
-      id: link.id,
-      subjectId: link.subjectId ?? '',
-      subjectName:
-        link.subjectName ?? (link.subject && 'name' in link.subject ? (link.subject.name ?? '') : ''),
-      maxima: link.maxima ?? link.coefficient ?? 20,
-    };
-    if (link.teacherId) entry.teacherId = link.teacherId;
-    if (link.teacherFirstName && link.teacherLastName)
-      entry.teacherName = `${link.teacherFirstName} ${link.teacherLastName}`;
-    else if (link.teacher?.firstName && link.teacher?.lastName)
-      entry.teacherName = `${link.teacher.firstName} ${link.teacher.lastName}`;
-    return entry;
-  });
-}
-
-function initialData(c?: SchoolClass | null): ClassFormData {
-  if (!c) {
-    return {
-      name: '',
-      code: '',
-      cycle: DEFAULT_CYCLE,
-      niveau: FIRST_LEVEL_FALLBACK,
-      division: 'A',
-      effectifMax: 40,
-      subjects: [],
-    };
-  }
-  // A cycle the registry no longer has (the older SECONDAIRE) opens as the cycle that holds the
-  // level now; fitting against its empty level list would turn the class into 1ère Primaire on save.
-  const cycle =
-    levelsOf(c.cycle).length === 0
-      ? (educationSystemRegistry.getCycleByLevel(c.niveau)?.id ?? c.cycle)
-      : c.cycle;
-  // The level is fitted only when the cycle differs from the form's default one, as a cycle change
-  // would: an unknown level of a primary class is kept rather than silently replaced on save.
-  const fitted =
-    cycle === DEFAULT_CYCLE || levelsOf(cycle).length === 0
-      ? { niveau: c.niveau, section: c.section ?? undefined }
-      : fitLevel(cycle, c.niveau, c.section ?? undefined);
-  const data: ClassFormData = {
-    name: c.name,
-    code: c.code,
-    cycle,
-    niveau: fitted.niveau,
-    // A class stored without a division opens without one, and is saved without one.
-    division: c.division ?? '',
-    effectifMax: c.effectifMax || 40,
-    subjects: entriesOf(c),
-  };
-  if (fitted.section) data.section = fitted.section;
-  if (c.titulaireId) data.titulaireId = c.titulaireId;
-  return data;
-}
-
-const control =
-  'w-full rounded-lg border border-gray-300 bg-white px-3 py-2 text-sm text-gray-900 focus:ring-2 focus:ring-blue-500 focus:outline-none dark:border-gray-600 dark:bg-gray-800 dark:text-white';
-
-function Field({
-  label,
-  error,
-  hint,
-  children,
-}: {
-  label: ReactNode;
-  error?: string;
-  hint?: ReactNode;
-  children: ReactNode;
-}) {
-  return (
-    <label className="flex flex-col gap-1 text-sm font-medium text-gray-700 dark:text-gray-300">
-      {label}
-      {children}
-      {error && (
-        <span role="alert" className="text-xs font-normal text-red-600">
-          {error}
-        </span>
-      )}
-      {!error && hint}
-    </label>
-  );
-}
-
-function Block({ title, children }: { title: ReactNode; children: ReactNode }) {
-  return (
-    <section className="space-y-3">
-      <h3 className="text-sm font-semibold tracking-wide text-gray-500 uppercase dark:text-gray-400">
-        {title}
-      </h3>
-      {children}
-    </section>
-  );
-}
+type FieldKey = ClassFormField;
+type Errors = ClassFormErrors;
 
 export function ClassFormModal({
   isOpen,
@@ -253,32 +149,16 @@ export function ClassFormModal({
     }
   };
   const sortedLetters = [...letters].sort();
-  const freshCount = sortedLetters.filter((l) => !exists(l)).length;
-  const existingCount = sortedLetters.length - freshCount;
 
   const validate = (): boolean => {
-    const next: Errors = {};
-    const noTeacher = new Set<string>();
-    if (!inMulti && name.trim() === '') next.name = 'Le nom de la classe est requis';
-    const divisionOptional = editing && !classData?.division;
-    if (inMulti ? letters.length === 0 : data.division.trim() === '' && !divisionOptional)
-      next.division = inMulti ? 'Sélectionnez au moins une division' : 'La division (A, B, C...) est requise';
-    if (!Number.isInteger(data.effectifMax) || data.effectifMax < 1 || data.effectifMax > 100)
-      next.effectifMax = "L'effectif maximum doit être compris entre 1 et 100";
-    if (sectionRequired) {
-      if (!data.section) next.section = 'La section est requise pour ce niveau';
-      else if (!sectionKnown)
-        next.section = "La section sélectionnée n'est plus disponible. Veuillez en choisir une autre.";
-    }
-    if (!editing) {
-      if (data.subjects.length === 0) next.subjects = 'Ajoutez au moins une matière';
-      else {
-        for (const s of data.subjects)
-          if (!s.teacherId || s.teacherId.trim() === '') noTeacher.add(s.subjectId);
-        if (noTeacher.size > 0)
-          next.subjects = countOf(noTeacher.size, 'matière sans enseignant', 'matières sans enseignant');
-      }
-    }
+    const { errors: next, noTeacher } = checkClassForm(data, {
+      editing,
+      letters: inMulti ? letters : null,
+      name,
+      storedDivision: classData?.division,
+      sectionRequired,
+      sectionKnown,
+    });
     setErrors(next);
     setFlagged(noTeacher);
     return Object.keys(next).length === 0;
@@ -406,55 +286,14 @@ export function ClassFormModal({
           </div>
 
           {canMulti && (
-            <div className="space-y-3">
-              <button
-                type="button"
-                aria-pressed={multi}
-                onClick={() => setMulti((on) => !on)}
-                className={`inline-flex items-center gap-2 rounded-lg border px-3 py-2 text-sm font-medium ${
-                  multi
-                    ? 'border-blue-500 bg-blue-50 text-blue-700 dark:bg-blue-900/30 dark:text-blue-300'
-                    : 'border-gray-300 text-gray-700 dark:border-gray-600 dark:text-gray-200'
-                }`}
-              >
-                <Layers className="h-4 w-4" aria-hidden="true" />
-                {multi ? 'Mode multi-divisions activé' : 'Créer plusieurs divisions à la fois'}
-              </button>
-              {multi && (
-                <>
-                  <p className="text-sm text-gray-600 dark:text-gray-400">
-                    Sélectionnez les divisions à créer. Toutes les classes auront les mêmes paramètres.
-                  </p>
-                  <div className="flex flex-wrap gap-2" role="group" aria-label="Divisions">
-                    {DIVISION_LETTERS.map((letter) => {
-                      const chosen = letters.includes(letter);
-                      const known = exists(letter);
-                      return (
-                        <DivisionLetter
-                          key={letter}
-                          letter={letter}
-                          chosen={chosen}
-                          known={known}
-                          knownHint="Classe existante"
-                          onToggle={() => toggleLetter(letter)}
-                        />
-                      );
-                    })}
-                  </div>
-                  <p
-                    data-testid="division-summary"
-                    className={`text-sm ${existingCount === letters.length ? 'text-amber-600' : 'text-gray-600 dark:text-gray-300'}`}
-                  >
-                    {divisionCounts(freshCount, existingCount)}: {sortedLetters.join(', ')}
-                  </p>
-                  {errors.division && (
-                    <p role="alert" className="text-xs text-red-600">
-                      {errors.division}
-                    </p>
-                  )}
-                </>
-              )}
-            </div>
+            <DivisionPicker
+              multi={multi}
+              onToggleMulti={() => setMulti((on) => !on)}
+              letters={letters}
+              exists={exists}
+              toggleLetter={toggleLetter}
+              error={errors.division}
+            />
           )}
 
           {sectionRequired && sectionChoices.length > 0 && (
@@ -521,70 +360,14 @@ export function ClassFormModal({
         )}
 
         {inMulti && (
-          <Block title={`Aperçu des classes à créer (${letters.length})`}>
-            <div className="overflow-hidden rounded-lg border border-gray-200 dark:border-gray-700">
-              <table className="w-full text-sm">
-                <thead className="bg-gray-50 text-left text-gray-600 dark:bg-gray-800 dark:text-gray-300">
-                  <tr>
-                    <th className="px-3 py-2">Nom de la classe</th>
-                    <th className="px-3 py-2">Code</th>
-                    <th className="px-3 py-2">Titulaire</th>
-                  </tr>
-                </thead>
-                <tbody>
-                  {sortedLetters.map((letter) => (
-                    <tr key={letter} className="border-t border-gray-100 dark:border-gray-700">
-                      <td className="px-3 py-2 text-gray-900 dark:text-white">
-                        {previewClassName(data.niveau, letter, sectionRequired ? data.section : undefined)}
-                      </td>
-                      <td className="px-3 py-2 font-mono text-gray-700 dark:text-gray-300">
-                        {previewClassCode(data.niveau, letter, sectionRequired ? data.section : undefined)}
-                      </td>
-                      <td className="px-3 py-2">
-                        <select
-                          aria-label={`Titulaire de la division ${letter}`}
-                          value={letterTitulaires[letter] ?? ''}
-                          onChange={(e) =>
-                            setLetterTitulaires((current) => ({
-                              ...current,
-                              [letter]: e.target.value || null,
-                            }))
-                          }
-                          className={control}
-                        >
-                          <option value="">Aucun titulaire</option>
-                          <TeacherOptions teachers={teachers} />
-                        </select>
-                      </td>
-                    </tr>
-                  ))}
-                </tbody>
-              </table>
-            </div>
-            {teachers.length > 0 && letters.length > 1 && (
-              <label className="flex items-center gap-2 text-sm text-gray-700 dark:text-gray-300">
-                Appliquer à tous...
-                <select
-                  value=""
-                  onChange={(e) => {
-                    const id = e.target.value === '__none__' ? null : e.target.value;
-                    setLetterTitulaires(Object.fromEntries(letters.map((l) => [l, id])));
-                  }}
-                  className={`${control} max-w-xs`}
-                >
-                  <option value="" disabled>
-                    Appliquer à tous...
-                  </option>
-                  <option value="__none__">Aucun titulaire</option>
-                  <TeacherOptions teachers={teachers} />
-                </select>
-              </label>
-            )}
-            <p className="text-xs text-gray-500">
-              💡 Vous pouvez assigner un titulaire différent à chaque division, ou utiliser "Appliquer à tous"
-              pour le même titulaire.
-            </p>
-          </Block>
+          <DivisionPreview
+            niveau={data.niveau}
+            section={sectionRequired ? data.section : undefined}
+            letters={letters}
+            teachers={teachers}
+            letterTitulaires={letterTitulaires}
+            setLetterTitulaires={setLetterTitulaires}
+          />
         )}
 
         <Block title="Gestion">

@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import type { TeacherChoice } from '../types/classes';
 
 /** "{n} one" or "{n} many" (n above 1). */
@@ -70,5 +71,44 @@ export function DivisionLetter({
     >
       {letter}
     </button>
+  );
+}
+
+export const control =
+  'w-full rounded-lg border border-gray-300 bg-white px-3 py-2 text-sm text-gray-900 focus:ring-2 focus:ring-blue-500 focus:outline-none dark:border-gray-600 dark:bg-gray-800 dark:text-white';
+
+export function Field({
+  label,
+  error,
+  hint,
+  children,
+}: {
+  label: ReactNode;
+  error?: string;
+  hint?: ReactNode;
+  children: ReactNode;
+}) {
+  return (
+    <label className="flex flex-col gap-1 text-sm font-medium text-gray-700 dark:text-gray-300">
+      {label}
+      {children}
+      {error && (
+        <span role="alert" className="text-xs font-normal text-red-600">
+          {error}
+        </span>
+      )}
+      {!error && hint}
+    </label>
+  );
+}
+
+export function Block({ title, children }: { title: ReactNode; children: ReactNode }) {
+  return (
+    <section className="space-y-3">
+      <h3 className="text-sm font-semibold tracking-wide text-gray-500 uppercase dark:text-gray-400">
+        {title}
+      </h3>
+      {children}
+    </section>
   );
 }
