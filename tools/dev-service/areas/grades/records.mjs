@@ -1,6 +1,5 @@
 // The grades area's records and their vocabulary: the workflow's statuses, the mention bands,
 // the figures' rounding helpers, the marks of the year and the period references.
-// ---- rules ------------------------------------------------------------------------
 
 export const STATUS = {
   INCOMPLETE: 'INCOMPLET',
