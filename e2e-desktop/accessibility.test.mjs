@@ -11,14 +11,10 @@ import {
   Key,
   byButton,
   clickOn,
+  desktopFixture,
   goTo,
-  makeProfile,
-  openApp,
-  signIn,
   sleep,
-  startService,
   waitForHeading,
-  waitForText,
   xpathLiteral,
 } from './support/desktop.mjs';
 import { BLOCKING, audit, formatFindings, tally } from './support/axe.mjs';
@@ -47,20 +43,10 @@ const PAGES = [
   ['/coherence', 'Cohérence du système'],
 ];
 
-let service;
-let profile;
-let app;
 let driver;
 const everything = [];
 
-before(async () => {
-  service = await startService();
-  profile = makeProfile();
-  app = await openApp(profile);
-  driver = app.driver;
-  await signIn(driver);
-  await waitForText(driver, 'Actions rapides', 20000);
-});
+desktopFixture({ signedIn: true }, (up) => ({ driver } = up));
 
 after(async () => {
   const rows = tally(everything);
@@ -73,9 +59,6 @@ after(async () => {
   }
   mkdirSync(OUTPUT, { recursive: true });
   writeFileSync(path.join(OUTPUT, 'accessibility.json'), JSON.stringify(everything, null, 1));
-  await app?.quit();
-  await service?.stop();
-  profile?.remove();
 });
 
 /** Opens a route from the page's own navigation and waits for its title and its data. */

@@ -1,6 +1,6 @@
 // Downloads in the application's own window: the engine reads a download's
 // object address after the click has returned, so the page must keep it alive.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync, mkdtempSync, writeFileSync } from 'node:fs';
@@ -9,56 +9,21 @@ import path from 'node:path';
 import {
   By,
   Key,
-  PAGE_ORIGIN,
-  clickOn,
-  makeProfile,
-  openApp,
-  signIn,
-  startService,
+  desktopFixture,
+  openTeacherDocument,
   until,
-  waitForHeading,
   waitForText,
   waitUntil,
 } from './support/desktop.mjs';
 
-let service;
 let profile;
-let app;
 let driver;
 
-before(async () => {
-  service = await startService();
-  profile = makeProfile();
-  app = await openApp(profile);
-  driver = app.driver;
-  await signIn(driver);
-  await waitForHeading(driver, 'Bienvenue', 20000);
-});
-
-after(async () => {
-  await app?.quit();
-  await service?.stop();
-  profile?.remove();
-});
+desktopFixture({ signedIn: true }, (up) => ({ profile, driver } = up));
 
 describe('downloads in the real window', () => {
   test("a teacher's stored PDF, saved from the viewer, lands whole in the download folder", async () => {
-    await driver.get(`${PAGE_ORIGIN}/teachers`);
-    await waitForHeading(driver, 'Gestion des Enseignants');
-    await clickOn(
-      driver,
-      By.xpath(
-        "//article[contains(., 'Mukendi')]//button[@aria-label='Voir le profil' or normalize-space(.)='Voir le profil']",
-      ),
-      15000,
-    );
-    await clickOn(
-      driver,
-      By.xpath(
-        "//*[@data-testid='document-row'][contains(., 'Licence en Mathématiques.pdf')]//button[@aria-label='Voir le document' or @title='Voir le document' or normalize-space(.)='Voir le document']",
-      ),
-      15000,
-    );
+    await openTeacherDocument(driver, 'Mukendi', 'Licence en Mathématiques.pdf');
     await waitForText(driver, 'sur 2', 15000);
 
     const before = new Set(existsSync(profile.downloads) ? readdirSync(profile.downloads) : []);

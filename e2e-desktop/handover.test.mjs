@@ -1,17 +1,15 @@
 // The next account in the same real window sees nothing of the previous
 // session: the pages' stored lists live in the engine's own storage.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   By,
   clickOn,
   countElements,
+  desktopFixture,
   goTo,
-  makeProfile,
-  openApp,
-  signIn,
+  signInToDashboard,
   sleep,
-  startService,
   until,
   waitForHeading,
   waitForText,
@@ -20,20 +18,9 @@ import {
 } from './support/desktop.mjs';
 
 let service;
-let profile;
 let app;
 
-before(async () => {
-  service = await startService();
-  profile = makeProfile();
-  app = await openApp(profile);
-});
-
-after(async () => {
-  await app?.quit();
-  await service?.stop();
-  profile?.remove();
-});
+desktopFixture({}, (up) => ({ service, app } = up));
 
 const shows = (driver, text) =>
   countElements(driver, By.xpath(`//*[contains(normalize-space(.), ${xpathLiteral(text)})]`));
@@ -53,8 +40,7 @@ async function asked(names) {
 
 test('after a sign-out, the next sign-in shows none of the lists of the session before', async () => {
   const { driver } = app;
-  await signIn(driver);
-  await waitForText(driver, 'Actions rapides', 20000);
+  await signInToDashboard(driver);
   await goTo(driver, '/teachers');
   await waitForHeading(driver, 'Gestion des Enseignants');
   await driver.wait(until.elementLocated(By.css("[data-testid='teacher-card']")), 15000);
@@ -75,8 +61,7 @@ test('after a sign-out, the next sign-in shows none of the lists of the session 
     });
   }
   await service.clearRequests();
-  await signIn(driver);
-  await waitForText(driver, 'Actions rapides', 20000);
+  await signInToDashboard(driver);
 
   await goTo(driver, '/teachers');
   await waitForHeading(driver, 'Gestion des Enseignants');

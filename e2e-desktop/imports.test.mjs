@@ -14,11 +14,8 @@ import {
   Key,
   byButton,
   goTo,
-  makeProfile,
-  openApp,
-  signIn,
+  desktopFixture,
   sleep,
-  startService,
   until,
   waitForHeading,
   waitForText,
@@ -26,8 +23,6 @@ import {
 import { error } from 'selenium-webdriver';
 
 let service;
-let profile;
-let app;
 let driver;
 let files;
 
@@ -43,20 +38,16 @@ function csv(name, lines) {
   return file;
 }
 
-before(async () => {
-  service = await startService({ DEV_SERVICE_SEED: 'large' });
-  profile = makeProfile();
+desktopFixture(
+  { env: { DEV_SERVICE_SEED: 'large' }, signedIn: true, timeoutMs: 30000 },
+  (up) => ({ service, driver } = up),
+);
+
+before(() => {
   files = mkdtempSync(path.join(tmpdir(), 'belvaren-import-'));
-  app = await openApp(profile);
-  driver = app.driver;
-  await signIn(driver);
-  await waitForText(driver, 'Actions rapides', 30000);
 });
 
-after(async () => {
-  await app?.quit();
-  await service?.stop();
-  profile?.remove();
+after(() => {
   if (files) rmSync(files, { recursive: true, force: true });
 });
 

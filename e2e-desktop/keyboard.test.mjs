@@ -1,39 +1,21 @@
 // Keyboard only, in the real window: after the sign-in, no click and no
 // script acts on the page; Tab, arrows, Enter, Space and typing do it all.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   Key,
+  desktopFixture,
   goTo,
-  makeProfile,
-  openApp,
-  signIn,
   sleep,
-  startService,
   waitForHeading,
   waitForText,
   waitUntil,
 } from './support/desktop.mjs';
 
 let service;
-let profile;
-let app;
 let driver;
 
-before(async () => {
-  service = await startService();
-  profile = makeProfile();
-  app = await openApp(profile);
-  driver = app.driver;
-  await signIn(driver);
-  await waitForText(driver, 'Actions rapides', 20000);
-});
-
-after(async () => {
-  await app?.quit();
-  await service?.stop();
-  profile?.remove();
-});
+desktopFixture({ signedIn: true }, (up) => ({ service, driver } = up));
 
 /** What the focused element is: its name as a user would read it. */
 const focused = () =>

@@ -1,16 +1,15 @@
 // The day's roll call in the real window while the service is slow to give back its marks.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   By,
   byButton,
   clickOn,
   countElements,
+  desktopFixture,
   goTo,
-  makeProfile,
   openApp,
-  signIn,
-  startService,
+  signInToDashboard,
   until,
   waitForText,
   waitUntil,
@@ -20,15 +19,7 @@ import {
 let service;
 let profile;
 
-before(async () => {
-  service = await startService();
-  profile = makeProfile();
-});
-
-after(async () => {
-  await service?.stop();
-  profile?.remove();
-});
+desktopFixture({ open: false }, (up) => ({ service, profile } = up));
 
 const CLASS_7A = '7ème année (ex 1ère sec.) A';
 const statusButton = (pupil, status) =>
@@ -49,8 +40,7 @@ test('a roll call finished while the day marks load slowly keeps the absence alr
   const app = await openApp(profile);
   const { driver } = app;
   try {
-    await signIn(driver);
-    await waitForText(driver, 'Actions rapides', 30000);
+    await signInToDashboard(driver, { timeoutMs: 30000 });
 
     // The morning's roll call: Daniel is absent.
     await openRollCall(driver);

@@ -1,15 +1,15 @@
 // The session in the real window: a restart after the access token expired, and a failed token exchange.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   By,
+  countElements,
+  desktopFixture,
+  goTo,
   makeProfile,
   openApp,
-  signIn,
+  signInToDashboard,
   sleep,
-  startService,
-  countElements,
-  goTo,
   until,
   waitForText,
   waitUntil,
@@ -20,18 +20,16 @@ let service;
 let profile;
 const ACCESS_TTL_MS = 5000;
 
-before(async () => {
-  service = await startService({
-    DEV_SERVICE_ACCESS_TTL_SECONDS: String(ACCESS_TTL_MS / 1000),
-    DEV_SERVICE_JWT_SECRET: 'desktop-suite-secret-of-at-least-32-characters',
-  });
-  profile = makeProfile();
-});
-
-after(async () => {
-  await service?.stop();
-  profile?.remove();
-});
+desktopFixture(
+  {
+    env: {
+      DEV_SERVICE_ACCESS_TTL_SECONDS: String(ACCESS_TTL_MS / 1000),
+      DEV_SERVICE_JWT_SECRET: 'desktop-suite-secret-of-at-least-32-characters',
+    },
+    open: false,
+  },
+  (up) => ({ service, profile } = up),
+);
 
 function tokenExpiry(authorization) {
   const token = authorization?.replace(/^Bearer /, '');
@@ -43,8 +41,7 @@ function tokenExpiry(authorization) {
 test('a restart after the access token expired keeps the user signed in, with one refresh', async () => {
   const first = await openApp(profile);
   try {
-    await signIn(first.driver);
-    await waitForText(first.driver, 'Actions rapides', 20000);
+    await signInToDashboard(first.driver);
     // Let the start-up refresh of the short-lived token finish before closing.
     await waitUntil(
       async () => (await service.requests()).some((r) => r.operationName === 'RefreshToken'),
@@ -96,8 +93,7 @@ test('a 503 on the token exchange keeps the user on the page with what was typed
   const own = makeProfile();
   const app = await openApp(own);
   try {
-    await signIn(app.driver);
-    await waitForText(app.driver, 'Actions rapides', 20000);
+    await signInToDashboard(app.driver);
     await goTo(app.driver, '/teachers');
     const search = await app.driver.wait(
       until.elementLocated(By.css('input[placeholder="Rechercher par nom, email, code..."]')),

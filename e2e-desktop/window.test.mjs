@@ -1,7 +1,7 @@
 // The application's own window, driven through WebKitWebDriver: every page,
 // the report-card preview, printable sheets, downloads, navigation rules and
 // the bridge across reloads.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
@@ -14,12 +14,11 @@ import {
   SERVICE_PORT,
   clickOn,
   countElements,
+  desktopFixture,
   goTo,
-  makeProfile,
-  openApp,
-  signIn,
+  openTeacherDocument,
+  signInToDashboard,
   sleep,
-  startService,
   until,
   waitForHeading,
   waitForText,
@@ -35,21 +34,9 @@ function pdfText(bytes) {
 
 let service;
 let profile;
-let app;
 let driver;
 
-before(async () => {
-  service = await startService();
-  profile = makeProfile();
-  app = await openApp(profile);
-  driver = app.driver;
-});
-
-after(async () => {
-  await app?.quit();
-  await service?.stop();
-  profile?.remove();
-});
+desktopFixture({}, (up) => ({ service, profile, driver } = up));
 
 // A full load: each journey starts from the page as a user opens it.
 async function openRoute(route, heading, { load = true } = {}) {
@@ -67,8 +54,7 @@ describe('the real window', () => {
       document.fonts.ready.then(() => done(document.fonts.check('600 30px Montserrat')));
     });
     assert.equal(face, true, 'Montserrat is not loaded');
-    await signIn(driver);
-    await waitForText(driver, 'Actions rapides', 20000);
+    await signInToDashboard(driver);
     // The greeting's emoji has a colour face to draw with.
     const emoji = await driver.executeAsyncScript(function (done) {
       document.fonts.ready.then(() => done(document.fonts.check('16px "Noto Color Emoji"')));
@@ -219,21 +205,7 @@ describe('the real window', () => {
   });
 
   test("a teacher's stored document opens in the viewer, fetched through the native side", async () => {
-    await openRoute('/teachers', 'Gestion des Enseignants');
-    await clickOn(
-      driver,
-      By.xpath(
-        "//article[contains(., 'Mukendi')]//button[@aria-label='Voir le profil' or normalize-space(.)='Voir le profil']",
-      ),
-      15000,
-    );
-    await clickOn(
-      driver,
-      By.xpath(
-        "//*[@data-testid='document-row'][contains(., 'Licence en Mathématiques.pdf')]//button[@aria-label='Voir le document' or @title='Voir le document' or normalize-space(.)='Voir le document']",
-      ),
-      15000,
-    );
+    await openTeacherDocument(driver, 'Mukendi', 'Licence en Mathématiques.pdf');
     await waitForText(driver, 'sur 2', 15000);
     await waitForText(driver, 'En cache');
     const drawn = await countElements(driver, By.css("[role='dialog'] canvas"));

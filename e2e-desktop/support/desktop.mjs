@@ -6,6 +6,7 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { Builder, By, Key, WebElementCondition, error, until as seleniumUntil } from 'selenium-webdriver';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -213,6 +214,61 @@ export async function signIn(driver, account = ACCOUNTS.admin) {
   await driver.findElement(By.id('adminId')).sendKeys(account.adminId);
   await driver.findElement(By.id('password')).sendKeys(account.password);
   await clickOn(driver, By.css('button[type="submit"]'));
+}
+
+/** Signs in and waits for the dashboard's quick actions (the large school takes longer). */
+export async function signInToDashboard(driver, { account = ACCOUNTS.admin, timeoutMs = 20000 } = {}) {
+  await signIn(driver, account);
+  await waitForText(driver, 'Actions rapides', timeoutMs);
+}
+
+/**
+ * A test file's start-up and ending: before its tests, the development service
+ * (started with `env`), a fresh profile and, unless `open` is false, the
+ * application, on the dashboard once signed in when `signedIn` is set; after
+ * them, all of it stopped and the profile removed. `take` receives
+ * `{ service, profile, app, driver }` once they are up.
+ */
+export function desktopFixture({ env = {}, open = true, signedIn = false, timeoutMs } = {}, take = () => {}) {
+  const up = {};
+  before(async () => {
+    up.service = await startService(env);
+    up.profile = makeProfile();
+    if (open) {
+      up.app = await openApp(up.profile);
+      up.driver = up.app.driver;
+      if (signedIn) await signInToDashboard(up.driver, { timeoutMs });
+    }
+    take(up);
+  });
+  after(async () => {
+    await up.app?.quit();
+    await up.service?.stop();
+    up.profile?.remove();
+  });
+  return up;
+}
+
+/** Opens, from a full load of the teachers' page, one of a teacher's stored documents in the viewer. */
+export async function openTeacherDocument(driver, teacher, fileName) {
+  await driver.get(`${PAGE_ORIGIN}/teachers`);
+  await waitForHeading(driver, 'Gestion des Enseignants').catch(() => {
+    throw new Error('/teachers: "Gestion des Enseignants" not shown');
+  });
+  await clickOn(
+    driver,
+    By.xpath(
+      `//article[contains(., ${xpathLiteral(teacher)})]//button[@aria-label='Voir le profil' or normalize-space(.)='Voir le profil']`,
+    ),
+    15000,
+  );
+  await clickOn(
+    driver,
+    By.xpath(
+      `//*[@data-testid='document-row'][contains(., ${xpathLiteral(fileName)})]//button[@aria-label='Voir le document' or @title='Voir le document' or normalize-space(.)='Voir le document']`,
+    ),
+    15000,
+  );
 }
 
 /** Client-side navigation, the way the page's own links move. */
