@@ -1,12 +1,12 @@
-import type { APIRequestContext, Page } from '@playwright/test';
-import { ACCOUNTS, expect, openStoredSession, test, type DevService } from '../support/fixtures';
+import type { Page } from '@playwright/test';
+import { expect, test, type DevService } from '../support/fixtures';
 import { clearInjections, inject, refusal } from './inject';
 
 const CLASS_7A = '7ème année (ex 1ère sec.) A (2 élèves)';
 
-async function openRollCall(page: Page, request: APIRequestContext, reload = false): Promise<void> {
-  if (!reload) await openStoredSession(page, request, ACCOUNTS.admin);
-  await page.goto('/attendance');
+/** The roll call of 7A, opened signed in by `open`, or again in the same session. */
+async function openRollCall(page: Page, open: (path: string) => Promise<unknown>): Promise<void> {
+  await open('/attendance');
   await expect(page.getByRole('heading', { level: 1, name: 'Présences & Discipline' })).toBeVisible({
     timeout: 20_000,
   });
@@ -29,15 +29,16 @@ test.describe('roll call against a slow or refusing service', () => {
     request,
     devService,
     pageErrors,
+    openSignedIn,
   }) => {
-    await openRollCall(page, request);
+    await openRollCall(page, openSignedIn);
     await daniel(page).getByRole('button', { name: 'Absent', exact: true }).click();
     await page.getByRole('button', { name: 'Sauvegarder' }).click();
     await expect(page.getByText(/non sauvegardée/)).toBeHidden();
 
     // A new visit reads the day's marks from the service, slowly.
     await inject(request, { operationName: 'GetAttendanceSession', delayMs: 3000 });
-    await openRollCall(page, request, true);
+    await openRollCall(page, (path) => page.goto(path));
     await expect(page.getByText("Chargement de l'appel du jour...")).toBeVisible();
     await expect(page.getByRole('button', { name: "Terminer l'appel" })).toHaveCount(0);
     await expect(daniel(page)).toHaveCount(0);
@@ -66,13 +67,14 @@ test.describe('roll call against a slow or refusing service', () => {
     page,
     request,
     devService,
+    openSignedIn,
   }) => {
     await inject(request, {
       operationName: 'GetAttendanceSessions',
       times: 0,
       errors: refusal('Registre des présences indisponible'),
     });
-    await openRollCall(page, request);
+    await openRollCall(page, openSignedIn);
     await expect(page.getByText('Erreur: Registre des présences indisponible')).toBeVisible();
     await expect(page.getByRole('button', { name: 'Sauvegarder' })).toHaveCount(0);
     await clearInjections(request);
@@ -86,8 +88,9 @@ test.describe('roll call against a slow or refusing service', () => {
     page,
     request,
     devService,
+    openSignedIn,
   }) => {
-    await openRollCall(page, request);
+    await openRollCall(page, openSignedIn);
     await expect(daniel(page).getByRole('button', { name: 'Présent', exact: true })).toBeEnabled({
       timeout: 20_000,
     });
@@ -113,11 +116,9 @@ test.describe('roll call against a slow or refusing service', () => {
   test('a refused justification review keeps the dialog, the typed note and the reason', async ({
     page,
     request,
-    devService,
+    openSignedIn,
   }) => {
-    void devService;
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/attendance');
+    await openSignedIn('/attendance');
     await page.getByRole('tab', { name: /Justificatifs/ }).click();
     const list = page.getByRole('list', { name: 'Liste des justificatifs' });
     await list

@@ -1,6 +1,6 @@
 import type { APIRequestContext } from '@playwright/test';
 import type { Page } from '@playwright/test';
-import { ACCOUNTS, adminToken, expect, openStoredSession, test, type DevService } from '../support/fixtures';
+import { adminToken, expect, test, type DevService, type OpenSignedIn } from '../support/fixtures';
 import { E2E_API_ORIGIN } from '../support/ports';
 import { inject, refusal } from './inject';
 
@@ -31,9 +31,8 @@ async function sent(devService: DevService, operationName: string, skip?: number
   );
 }
 
-async function openClasses(page: Page, request: APIRequestContext) {
-  await openStoredSession(page, request, ACCOUNTS.admin);
-  await page.goto('/classes');
+async function openClasses(page: Page, openSignedIn: OpenSignedIn) {
+  await openSignedIn('/classes');
   await expect(page.getByTestId('class-card')).toHaveCount(20, { timeout: 20_000 });
 }
 
@@ -58,17 +57,15 @@ test.describe('classes and subjects against a slow service', () => {
   test("a teacher given from Matières keeps the class subject's hours and coefficient", async ({
     page,
     request,
-    devService,
+    openSignedIn,
   }) => {
-    void devService;
     // 6ème Primaire A follows Français 6 h a week; its teacher leaves.
     await gql(request, `mutation { updateClassSubject(id: "cs-4", input: { teacherId: null }) { id } }`);
     const before = await classSubjectOf(request, 'cls-p6a', 'sub-fr');
     expect(before).toMatchObject({ teacherId: null, hoursPerWeek: 6 });
 
     await inject(request, { operationName: 'UpdateClassSubject', delayMs: 1_500 });
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/matieres');
+    await openSignedIn('/matieres');
     const card = page
       .getByTestId('subject-card')
       .filter({ has: page.getByRole('heading', { name: 'Français', exact: true }) });
@@ -93,11 +90,9 @@ test.describe('classes and subjects against a slow service', () => {
   test('the edit form waits for the stored class; a refused read says why and offers Réessayer', async ({
     page,
     request,
-    devService,
+    openSignedIn,
   }) => {
-    void devService;
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/classes');
+    await openSignedIn('/classes');
     await page.getByLabel('Rechercher une classe').fill('7EB');
     const card = page.getByTestId('class-card').filter({ hasText: '7ème année (ex 1ère sec.) B' });
     await expect(card).toHaveCount(1, { timeout: 20_000 });
@@ -119,8 +114,9 @@ test.describe('classes and subjects against a slow service', () => {
       page,
       request,
       devService,
+      openSignedIn,
     }) => {
-      await openClasses(page, request);
+      await openClasses(page, openSignedIn);
       await page.getByRole('button', { name: 'Nouvelle classe' }).click();
       const form = page.getByRole('dialog', { name: 'Nouvelle classe' });
       await form.getByLabel('Niveau *').selectOption('6EME_PRIMAIRE');
@@ -148,8 +144,9 @@ test.describe('classes and subjects against a slow service', () => {
     page,
     request,
     devService,
+    openSignedIn,
   }) => {
-    await openClasses(page, request);
+    await openClasses(page, openSignedIn);
     await page.getByRole('button', { name: 'Création par lot' }).click();
     const dialog = page.getByRole('dialog', { name: 'Création par lot' });
     await dialog.getByLabel('Niveau 1', { exact: true }).selectOption('6EME_PRIMAIRE');

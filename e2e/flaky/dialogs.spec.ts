@@ -1,5 +1,5 @@
 import type { Locator, Page } from '@playwright/test';
-import { ACCOUNTS, expect, openStoredSession, test } from '../support/fixtures';
+import { expect, test } from '../support/fixtures';
 import { inject, refusal } from './inject';
 
 /** Whether the focused element lies inside the dialog. */
@@ -28,12 +28,9 @@ async function expectTabStaysInside(page: Page, dialog: Locator) {
 test.describe('dialogs against a slow service', () => {
   test('Tab and Shift+Tab stay inside "Importer des élèves": a hidden file input, then a disabled last button', async ({
     page,
-    request,
-    devService,
+    openSignedIn,
   }) => {
-    void devService;
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/students');
+    await openSignedIn('/students');
     await page.getByRole('button', { name: 'Importer', exact: true }).click();
     const dialog = page.getByRole('dialog', { name: 'Importer des élèves' });
     await expect(dialog.getByText('Glissez-déposez votre fichier ici')).toBeVisible({ timeout: 20_000 });
@@ -59,11 +56,9 @@ test.describe('dialogs against a slow service', () => {
   test('the delete confirmation stays open while the deletion runs, then closes on its answer', async ({
     page,
     request,
-    devService,
+    openSignedIn,
   }) => {
-    void devService;
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/classes');
+    await openSignedIn('/classes');
     await expect(page.getByTestId('class-card')).toHaveCount(20, { timeout: 20_000 });
     await inject(request, { operationName: 'DeleteClass', delayMs: 2500 });
 
@@ -85,11 +80,9 @@ test.describe('dialogs against a slow service', () => {
   test('the shared confirmation keeps the focus inside, stays open while the deletion runs and after a refusal', async ({
     page,
     request,
-    devService,
+    openSignedIn,
   }) => {
-    void devService;
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/matieres');
+    await openSignedIn('/matieres');
     const card = page.getByTestId('subject-card').first();
     await expect(card).toBeVisible({ timeout: 20_000 });
     await card.getByRole('button', { name: 'Actions' }).click();
@@ -123,11 +116,9 @@ test.describe('dialogs against a slow service', () => {
   test('the batch creator keeps its input on screen while the creation runs: no Escape, no click outside, no ×', async ({
     page,
     request,
-    devService,
+    openSignedIn,
   }) => {
-    void devService;
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/classes');
+    await openSignedIn('/classes');
     await expect(page.getByTestId('class-card')).toHaveCount(20, { timeout: 20_000 });
     await page.getByRole('button', { name: 'Création par lot' }).click();
     const dialog = page.getByRole('dialog', { name: 'Création par lot' });

@@ -1,16 +1,14 @@
-import { ACCOUNTS, expect, openStoredSession, test } from '../support/fixtures';
+import { expect, test } from '../support/fixtures';
 import { clearInjections, inject, refusal } from './inject';
 
 test.describe('enrolment against a refusing service', () => {
   test('a failed parents load shows its reason with "Réessayer", and a new parent with a known phone is offered the existing one', async ({
     page,
     request,
-    devService,
+    openSignedIn,
   }) => {
-    void devService;
     await inject(request, { operationName: 'GetParents', times: 0, errors: refusal('Base des parents indisponible') });
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/students');
+    await openSignedIn('/students');
     await page.getByRole('button', { name: 'Inscrire un élève' }).click();
     const wizard = page.getByRole('dialog', { name: 'Inscription élève' });
     await wizard.getByPlaceholder('KABONGO').fill('MWAMBA');

@@ -1,4 +1,4 @@
-import { ACCOUNTS, expect, openStoredSession, test } from '../support/fixtures';
+import { expect, test } from '../support/fixtures';
 import { inject } from './inject';
 
 test.describe('report cards against a refusing service', () => {
@@ -8,11 +8,9 @@ test.describe('report cards against a refusing service', () => {
   test('a generation refused inside the answer data shows the service reason under its class', async ({
     page,
     request,
-    devService,
+    openSignedIn,
   }) => {
-    void devService;
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/grades');
+    await openSignedIn('/grades');
     await expect(page.getByRole('heading', { name: 'Notes & Évaluations' })).toBeVisible({ timeout: 15_000 });
     await page.getByRole('tab', { name: 'Validation' }).click();
     const seventh = page.getByTestId('validation-class-cls-7a');

@@ -1,6 +1,6 @@
 import { readFileSync } from 'node:fs';
 import type { APIRequestContext, Page } from '@playwright/test';
-import { ACCOUNTS, expect, openStoredSession, test } from '../support/fixtures';
+import { expect, test, type OpenSignedIn } from '../support/fixtures';
 import { E2E_API_ORIGIN } from '../support/ports';
 import { inject } from './inject';
 
@@ -21,9 +21,8 @@ async function enrolRequests(request: APIRequestContext): Promise<number> {
   return requests.filter((r) => r.operationName === 'EnrollStudent').length;
 }
 
-async function openImport(page: Page, request: APIRequestContext) {
-  await openStoredSession(page, request, ACCOUNTS.admin);
-  await page.goto('/students');
+async function openImport(page: Page, openSignedIn: OpenSignedIn) {
+  await openSignedIn('/students');
   await page.getByRole('button', { name: 'Importer', exact: true }).click();
   const dialog = page.getByRole('dialog', { name: 'Importer des élèves' });
   await expect(dialog.getByText('Glissez-déposez votre fichier ici')).toBeVisible({ timeout: 20_000 });
@@ -34,11 +33,10 @@ test.describe('imports against a slow service', () => {
   test('a stopped import sends nothing more and shows what was sent', async ({
     page,
     request,
-    devService,
+    openSignedIn,
   }) => {
-    void devService;
     await inject(request, { operationName: 'EnrollStudent', delayMs: 1_500, times: 0 });
-    const dialog = await openImport(page, request);
+    const dialog = await openImport(page, openSignedIn);
     await dialog.getByTestId('import-file-input').setInputFiles(csvFile);
     await dialog.getByRole('button', { name: 'Importer 3 élève(s)' }).click();
     await expect(dialog.getByText('0 / 3 envoyés')).toBeVisible();
@@ -70,9 +68,8 @@ test.describe('imports against a slow service', () => {
     ['eleves-libreoffice.xls', 'application/vnd.ms-excel'],
     ['eleves-libreoffice-windows-1252.csv', 'text/csv'],
   ] as const) {
-    test(`${name}, written by LibreOffice, is read whole`, async ({ page, request, devService }) => {
-      void devService;
-      const dialog = await openImport(page, request);
+    test(`${name}, written by LibreOffice, is read whole`, async ({ page, openSignedIn }) => {
+      const dialog = await openImport(page, openSignedIn);
       await dialog.getByTestId('import-file-input').setInputFiles({
         name,
         mimeType: type,
@@ -85,14 +82,13 @@ test.describe('imports against a slow service', () => {
     });
   }
 
-  test('a refused line is named with its reason and the others are sent', async ({ page, request, devService }) => {
-    void devService;
+  test('a refused line is named with its reason and the others are sent', async ({ page, request, openSignedIn }) => {
     await inject(request, {
       operationName: 'EnrollStudent',
       delayMs: 500,
       errors: [{ message: 'Classe complète', extensions: { code: 'BAD_USER_INPUT' } }],
     });
-    const dialog = await openImport(page, request);
+    const dialog = await openImport(page, openSignedIn);
     await dialog.getByTestId('import-file-input').setInputFiles(csvFile);
     await dialog.getByRole('button', { name: 'Importer 3 élève(s)' }).click();
     await expect(dialog.getByText('Import terminé')).toBeVisible({ timeout: 15_000 });
@@ -100,10 +96,9 @@ test.describe('imports against a slow service', () => {
     await expect(dialog.getByTestId('import-credential-list').getByRole('listitem')).toHaveCount(2);
   });
 
-  test('the same file chosen again, on a slow service, enrols nobody twice', async ({ page, request, devService }) => {
-    void devService;
+  test('the same file chosen again, on a slow service, enrols nobody twice', async ({ page, request, openSignedIn }) => {
     await inject(request, { operationName: 'EnrollStudent', delayMs: 400, times: 0 });
-    let dialog = await openImport(page, request);
+    let dialog = await openImport(page, openSignedIn);
     await dialog.getByTestId('import-file-input').setInputFiles(csvFile);
     await dialog.getByRole('button', { name: 'Importer 3 élève(s)' }).click();
     await expect(dialog.getByText('Import terminé')).toBeVisible({ timeout: 15_000 });

@@ -1,5 +1,5 @@
 import type { Locator, Page } from '@playwright/test';
-import { ACCOUNTS, expect, openStoredSession, test } from '../support/fixtures';
+import { expect, test } from '../support/fixtures';
 import { inject, refusal } from './inject';
 
 const cell = (page: Page, key: string) => page.getByTestId(`cell-${key}`);
@@ -25,11 +25,9 @@ test.describe('timetable against a refusing service', () => {
   test('a refused slot delete keeps the editor open with the reason', async ({
     page,
     request,
-    devService,
+    openSignedIn,
   }) => {
-    void devService;
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/schedule');
+    await openSignedIn('/schedule');
     const card = page.locator('[data-slot-id]').first();
     await expect(card).toBeVisible({ timeout: 20_000 });
     await card.click();
@@ -49,9 +47,9 @@ test.describe('timetable against a refusing service', () => {
     page,
     request,
     devService,
+    openSignedIn,
   }) => {
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/schedule');
+    await openSignedIn('/schedule');
     await page.getByLabel('Classe', { exact: true }).selectOption('cls-7a');
     const card = cell(page, 'LUNDI-1').locator('[data-slot-id]');
     await expect(card).toBeVisible({ timeout: 20_000 });
@@ -73,9 +71,9 @@ test.describe('timetable against a refusing service', () => {
     page,
     request,
     devService,
+    openSignedIn,
   }) => {
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/schedule');
+    await openSignedIn('/schedule');
     await expect(page.locator('[data-slot-id]').first()).toBeVisible({ timeout: 20_000 });
     await page.getByRole('button', { name: /Générer auto/ }).click();
     const dialog = page.getByRole('dialog', { name: 'Génération automatique' });

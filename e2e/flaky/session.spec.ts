@@ -1,13 +1,5 @@
 import type { APIRequestContext, Page } from '@playwright/test';
-import {
-  ACCOUNTS,
-  adminToken,
-  expect,
-  openStoredSession,
-  signIn,
-  test,
-  type ReceivedRequest,
-} from '../support/fixtures';
+import { ACCOUNTS, adminToken, expect, signIn, test, type ReceivedRequest } from '../support/fixtures';
 import { E2E_API_ORIGIN } from '../support/ports';
 import { clearInjections, inject, refusal } from './inject';
 
@@ -81,10 +73,10 @@ test.describe('session against a failing token exchange', () => {
     page,
     request,
     devService,
+    openSignedIn,
   }) => {
     await shortTokens(request, TOKEN_SECONDS);
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/teachers');
+    await openSignedIn('/teachers');
     await expect(page.getByTestId('teacher-card').first()).toBeVisible(LOADED);
 
     // The token runs out while the user is away; the next exchange meets a 503 once.
@@ -115,10 +107,10 @@ test.describe('session against a failing token exchange', () => {
     page,
     request,
     devService,
+    openSignedIn,
   }) => {
     await shortTokens(request, TOKEN_SECONDS);
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/teachers');
+    await openSignedIn('/teachers');
     await expect(page.getByTestId('teacher-card').first()).toBeVisible(LOADED);
 
     await waitForSpentToken(page);
@@ -207,6 +199,7 @@ test.describe('answers with errors and the caches', () => {
     page,
     request,
     devService,
+    openSignedIn,
   }) => {
     await inject(request, {
       operationName: 'GetSchoolStats',
@@ -214,8 +207,7 @@ test.describe('answers with errors and the caches', () => {
       errors: refusal('Statistiques indisponibles'),
       data: { schoolStats: null },
     });
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/dashboard');
+    await openSignedIn('/dashboard');
     await expect(page.getByText('Erreur de chargement')).toBeVisible(LOADED);
 
     await goInApp(page, '/students');
@@ -244,10 +236,10 @@ test.describe('page permissions', () => {
   test('a page taken away in the permissions goes with the next token exchange', async ({
     page,
     request,
+    openSignedIn,
   }) => {
     await shortTokens(request, TOKEN_SECONDS);
-    await openStoredSession(page, request, ACCOUNTS.staff);
-    await page.goto('/students');
+    await openSignedIn('/students', ACCOUNTS.staff);
     await expect(page.getByRole('heading', { name: 'Gestion des Élèves' })).toBeVisible(LOADED);
     const nav = page.getByRole('navigation', { name: 'Navigation principale' });
 
@@ -280,13 +272,10 @@ test.describe('page permissions', () => {
 test.describe('connection banner', () => {
   test('drawn above the frame: it covers neither the page title nor the sidebar button', async ({
     page,
-    request,
     context,
-    devService,
+    openSignedIn,
   }) => {
-    void devService;
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/teachers');
+    await openSignedIn('/teachers');
     const title = page.getByRole('heading', { name: 'Gestion des Enseignants' });
     await expect(title).toBeVisible(LOADED);
     await context.setOffline(true);

@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test';
-import { ACCOUNTS, expect, openStoredSession, test, type DevService } from '../support/fixtures';
+import { expect, test, type DevService } from '../support/fixtures';
 import { clearInjections, inject, refusal } from './inject';
 
 const headerSave = (page: Page) => page.getByTestId('settings-save');
@@ -18,14 +18,14 @@ test.describe('settings against a failing service', () => {
       page,
       request,
       devService,
+      openSignedIn,
     }) => {
       await inject(request, {
         operationName: query,
         times: 0,
         errors: refusal('Base des réglages indisponible'),
       });
-      await openStoredSession(page, request, ACCOUNTS.admin);
-      await page.goto('/settings');
+      await openSignedIn('/settings');
       await page.getByTestId(`settings-card-${card}`).click();
       await expect(page.getByText('Erreur: Base des réglages indisponible')).toBeVisible({ timeout: 20_000 });
       await expect(
@@ -47,10 +47,10 @@ test.describe('settings against a failing service', () => {
     page,
     request,
     devService,
+    openSignedIn,
   }) => {
     await inject(request, { operationName: 'GetCurrentSchoolAcademicSettings', times: 0, delayMs: 2500 });
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/settings');
+    await openSignedIn('/settings');
     await page.getByTestId('settings-card-academic').click();
     await expect(page.getByText('Chargement des paramètres...')).toBeVisible();
     await expect(page.getByRole('button', { name: 'Maternelle', exact: true })).toHaveCount(0);

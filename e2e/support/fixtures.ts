@@ -36,11 +36,22 @@ export class DevService {
   }
 }
 
-export const test = base.extend<{ devService: DevService; pageErrors: Error[] }>({
+/** Opens `path` in a session of `account` (the admin's when none) left in storage as a sign-in leaves it. */
+export type OpenSignedIn = (path: string, account?: { adminId: string; password: string }) => Promise<void>;
+
+export const test = base.extend<{ devService: DevService; pageErrors: Error[]; openSignedIn: OpenSignedIn }>({
   devService: async ({ request }, use) => {
     const devService = new DevService(request);
     await devService.reset();
     await use(devService);
+  },
+  // On the service reset for this test.
+  openSignedIn: async ({ page, request, devService }, use) => {
+    void devService;
+    await use(async (path, account = ACCOUNTS.admin) => {
+      await openStoredSession(page, request, account);
+      await page.goto(path);
+    });
   },
   pageErrors: async ({ page }, use) => {
     const errors: Error[] = [];
