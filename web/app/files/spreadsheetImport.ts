@@ -1,6 +1,7 @@
 // Reading a people file (CSV, .xlsx or .xls) for an import dialog: the cells, the header and the
 // checks every list shares. Each area keeps its own columns and rules.
 import { saveBlob } from './download';
+import { foldForMatch } from '../lib/text';
 
 export const SPREADSHEET_MIME_TYPES = [
   'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
@@ -168,13 +169,7 @@ export async function readSpreadsheetCells(file: File, preferred: CsvSeparator =
 // ---- Lines ----------------------------------------------------------------
 
 /** A text for comparing: without accents, asterisks, outer spaces or capitals. */
-export const foldText = (text: string) =>
-  text
-    .normalize('NFD')
-    .replace(/[\u0300-\u036f]/g, '')
-    .replace(/\*/g, '')
-    .trim()
-    .toLowerCase();
+export const foldText = (text: string) => foldForMatch(text.replace(/\*/g, ''));
 
 const pad = (n: number) => String(n).padStart(2, '0');
 

@@ -1,6 +1,7 @@
 // The vocabulary of the teachers area: the teacher record, the enumerations
 // with their French labels and colours, and the computations on a teacher.
 import type { Teacher } from '../../app/graphql/operations/sharedTypes';
+import { foldForMatch } from '../../app/lib/text';
 
 export const TEACHER_STATUSES = [
   'ACTIF',
@@ -389,12 +390,7 @@ export const PHONE_PATTERN = /^\+?[\d\s-]{9,}$/;
 export const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 
 /** A name for comparing: without accents, outer spaces or capitals. */
-export const foldName = (name: string) =>
-  name
-    .normalize('NFD')
-    .replace(/[\u0300-\u036f]/g, '')
-    .trim()
-    .toLowerCase();
+export const foldName = foldForMatch;
 
 /**
  * `subjectName`: the name of the subject of `subjectId`; a record names its subjects only

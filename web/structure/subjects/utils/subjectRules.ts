@@ -3,6 +3,7 @@ import { outcomeOf, outcomeOfFailure, SERVICE_UNREACHABLE } from '../../../app/r
 import type { Subject } from '../../types/classes';
 import type { SubjectAnswer } from '../api/subjectOperations';
 import type { SubjectFormValues } from '../components/SubjectFormModal';
+import { withoutAccents } from '../../../app/lib/text';
 
 export const MAX_BATCH_SUBJECTS = 20;
 
@@ -23,12 +24,7 @@ export const DEFAULT_SUBJECT_CATEGORIES = SUBJECT_CATEGORIES.slice(0, 7);
 /** Code from a subject name: MATH, ED-PH, SDLV. */
 export function generateSubjectCode(name: string): string {
   if (!name || !name.trim()) return '';
-  const words = name
-    .normalize('NFD')
-    .replace(/[\u0300-\u036f]/g, '')
-    .toUpperCase()
-    .trim()
-    .split(/\s+/);
+  const words = withoutAccents(name).toUpperCase().trim().split(/\s+/);
   if (words.length === 1) return words[0].slice(0, 4);
   if (words.length === 2) return `${words[0].slice(0, 2)}-${words[1].slice(0, 2)}`;
   return words.map((w) => w.charAt(0)).join('');
