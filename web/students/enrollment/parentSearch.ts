@@ -1,3 +1,5 @@
+import { nameInitials } from '../../app/lib/text';
+
 /** The fields of a GetParents row that the parent step and the confirmation step read. */
 export interface EnrollmentParentRow {
   id: string;
@@ -37,7 +39,7 @@ export function searchEnrollmentParents<T extends EnrollmentParentRow>(
 }
 
 export function parentInitials(row: { firstName?: string | null; lastName?: string | null }): string {
-  return `${(row.firstName ?? '').charAt(0)}${(row.lastName ?? '').charAt(0)}`.toUpperCase();
+  return nameInitials(row.firstName, row.lastName);
 }
 
 const phoneDigits = (phone: string | null | undefined) => {

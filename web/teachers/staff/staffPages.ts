@@ -49,12 +49,7 @@ export function permissionsChanged(
   return a.length !== b.length || a.some((key, i) => key !== b[i]);
 }
 
-export function staffInitials(
-  firstName: string | null | undefined,
-  lastName: string | null | undefined,
-): string {
-  return `${(firstName ?? '').charAt(0)}${(lastName ?? '').charAt(0)}`.toUpperCase();
-}
+export { nameInitials as staffInitials } from '../../app/lib/text';
 
 const CREATED_AT_FORMAT = new Intl.DateTimeFormat('fr-FR', {
   day: '2-digit',

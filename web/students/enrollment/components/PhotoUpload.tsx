@@ -2,6 +2,7 @@ import { Camera, Crop, Trash2, Upload, User, X } from 'lucide-react';
 import { memo, useCallback, useEffect, useRef, useState, type ChangeEvent } from 'react';
 import { Modal } from '../../../app/components/Modal';
 import { ImageCropperModal } from '../../../app/components/ImageCropperModal';
+import { nameInitials } from '../../../app/lib/text';
 
 export type PhotoUploadSize = 'sm' | 'md' | 'lg';
 
@@ -50,7 +51,7 @@ export const PhotoUpload = memo(function PhotoUpload({
   const [pendingImage, setPendingImage] = useState<string | null>(null);
   const streamRef = useRef<MediaStream | null>(null);
   const dims = SIZES[size];
-  const initials = `${firstName.charAt(0)}${lastName.charAt(0)}`.toUpperCase();
+  const initials = nameInitials(firstName, lastName);
 
   const openCropper = useCallback((image: string) => {
     setPendingImage(image);

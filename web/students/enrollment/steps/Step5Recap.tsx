@@ -14,6 +14,7 @@ import {
 } from '../formModel';
 import type { EnrollmentParentRow } from '../parentSearch';
 import type { EnrollmentClass } from '../schoolingOptions';
+import { nameInitials } from '../../../app/lib/text';
 
 export interface Step5RecapProps {
   form: EnrollmentFormData;
@@ -67,7 +68,7 @@ function Line({
 export const Step5Recap = memo(function Step5Recap({ form, selectedParent, selectedClass }: Step5RecapProps) {
   const { getSectionLabel } = useSchoolSections();
   const classText = recapClassText(form, selectedClass);
-  const initials = `${form.firstName.charAt(0)}${form.lastName.charAt(0)}`.toUpperCase();
+  const initials = nameInitials(form.firstName, form.lastName);
   const fullName = [form.lastName, form.postName, form.firstName].filter(Boolean).join(' ');
   const pupilAddress = fullAddressText(form);
   const relationship = optionLabel(ENROLLMENT_RELATIONSHIP_OPTIONS, form.parentRelationship);

@@ -1,4 +1,5 @@
 import type { Parent } from '../types/parents';
+import { nameInitials } from '../../../app/lib/text';
 
 export const PARENT_RELATIONSHIP_LABELS: Record<string, string> = {
   PERE: 'Père',
@@ -47,5 +48,5 @@ export function hasActiveChild(parent: Pick<Parent, 'children'>): boolean {
 
 /** First letters of the first and last name. */
 export function initialsOf(person: { firstName?: string | null; lastName?: string | null }): string {
-  return `${(person.firstName ?? '').charAt(0)}${(person.lastName ?? '').charAt(0)}`.toUpperCase();
+  return nameInitials(person.firstName, person.lastName);
 }
