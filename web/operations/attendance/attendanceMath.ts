@@ -98,9 +98,7 @@ export function getHeatmapCellColors(rate: number): HeatmapCellColors {
 }
 
 /** Today as the page takes it: the UTC date of the current instant. */
-export function todayUtc(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10);
-}
+export { utcDay as todayUtc } from '../../app/lib/dates';
 
 export function toExistingMarks(session: AttendanceSessionWithMarks | null | undefined): ExistingMark[] {
   return (session?.studentAttendances ?? []).map((mark) => ({

@@ -1,4 +1,5 @@
 import { format, isValid, parse } from 'date-fns';
+import { utcDay } from '../../app/lib/dates';
 
 // Discipline dates arrive as yyyy-MM-dd texts or as date-time texts.
 
@@ -18,16 +19,14 @@ export function formatShortDate(value: string | null | undefined): string {
 }
 
 /** Today as the UTC date of the current instant, yyyy-MM-dd. */
-export function todayUtc(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10);
-}
+export { utcDay as todayUtc } from '../../app/lib/dates';
 
 /** A stored date or date-time as the UTC date yyyy-MM-dd; empty when missing or unreadable. */
 export function toUtcDay(value: string | null | undefined): string {
   if (!value) return '';
   if (DAY_ONLY.test(value)) return value;
   const date = new Date(value);
-  return isValid(date) ? date.toISOString().slice(0, 10) : '';
+  return isValid(date) ? utcDay(date) : '';
 }
 
 /** The current local time, hh:mm. */

@@ -2,6 +2,7 @@ import { quotedCsvCell } from '../../app/files/csvCells';
 import { dayLabel } from './scheduleModel';
 import type { ScheduleSlot } from './types/schedule';
 import { saveBlob } from '../../app/files/download';
+import { utcDay as utcDate } from '../../app/lib/dates';
 
 const DAY_RANK: Record<string, number> = {
   LUNDI: 1,
@@ -61,9 +62,7 @@ export function buildScheduleCsv(slots: readonly ScheduleSlot[]): string {
 }
 
 /** The UTC calendar date of an instant, yyyy-MM-dd. */
-export function utcDate(now: Date): string {
-  return now.toISOString().slice(0, 10);
-}
+export { utcDate };
 
 export function scheduleCsvFileName(entityName: string | null | undefined, now: Date): string {
   return `emploi-du-temps-${entityName || 'complet'}-${utcDate(now)}.csv`;

@@ -6,9 +6,7 @@ export type SetNewParentField = (field: NewParentField, value: string) => void;
 export type { StepErrors };
 
 /** Today's date in UTC as yyyy-MM-dd, the latest date the date fields accept. */
-export function todayUtc(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10);
-}
+export { utcDay as todayUtc } from '../../app/lib/dates';
 
 /** "yyyy-MM-dd" written as dd/MM/yyyy, read without any time-zone shift. */
 export function formatShortFrenchDate(value: string | null | undefined): string {

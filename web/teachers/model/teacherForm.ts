@@ -9,6 +9,7 @@ import {
   type TeacherDocumentType,
   type TeacherRecord,
 } from './teacher';
+import { utcDay as todayUtc } from '../../app/lib/dates';
 
 export type TeacherFormStep = 'personal' | 'professional';
 
@@ -107,9 +108,7 @@ export function datePart(value: string | null | undefined): string {
   return value ? value.split('T')[0] : '';
 }
 
-export function todayUtc(now: number = Date.now()): string {
-  return new Date(now).toISOString().slice(0, 10);
-}
+export { todayUtc };
 
 export function initialTeacherFormValues(
   teacher: TeacherRecord | undefined,
