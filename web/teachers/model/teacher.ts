@@ -386,8 +386,7 @@ export function applicableTeacherFilters(filters: TeacherFilters): TeacherFilter
 }
 
 /** The phone and e-mail rules of the form, the import and the service alike. */
-export const PHONE_PATTERN = /^\+?[\d\s-]{9,}$/;
-export const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
+export { EMAIL_PATTERN, PHONE_PATTERN } from '../../app/lib/contact';
 
 /** A name for comparing: without accents, outer spaces or capitals. */
 export const foldName = foldForMatch;

@@ -1,4 +1,5 @@
 import type { Parent } from '../types/parents';
+import { EMAIL_PATTERN } from '../../../app/lib/contact';
 
 export const PARENT_PROFESSIONS = [
   'Enseignant(e)',
@@ -63,8 +64,6 @@ export function isValidPhone(phone: string): boolean {
   if (digits.startsWith('0')) return digits.length === 10;
   return digits.length === 9;
 }
-
-const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 
 export function validateParentForm(values: ParentFormValues): ParentFormErrors {
   const errors: ParentFormErrors = {};
