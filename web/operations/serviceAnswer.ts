@@ -1,6 +1,6 @@
 import type { FetchResult } from '@apollo/client';
 import {
-  outcomeOf,
+  firstRefusal,
   outcomeOfFailure,
   runRequest,
   SERVICE_UNREACHABLE,
@@ -17,7 +17,7 @@ function refusalText(outcome: RequestOutcome<unknown>): string | null {
 
 /** The service's first refusal of an answer (in its errors or inside its data), or null when it took the request. */
 export function firstServiceError(result: Pick<FetchResult<unknown>, 'errors' | 'data'>): string | null {
-  return refusalText(outcomeOf(result));
+  return firstRefusal(result);
 }
 
 /** The reason a request failed before any answer came back. */

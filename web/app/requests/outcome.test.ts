@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { outcomeOf, outcomeOfFailure, refusalInData, runRequest, SERVICE_UNREACHABLE } from './outcome';
+import {
+  firstRefusal,
+  outcomeOf,
+  outcomeOfFailure,
+  refusalInData,
+  runRequest,
+  SERVICE_UNREACHABLE,
+} from './outcome';
 
 describe('outcomeOf', () => {
   it.each([
@@ -65,6 +72,24 @@ describe('outcomeOf', () => {
 
   it('does not read lists of records as refusals', () => {
     expect(refusalInData({ students: [{ id: 's1', errors: ['x'] }] })).toBeNull();
+  });
+});
+
+describe('firstRefusal', () => {
+  it.each([
+    ['an answer taken', { data: { updateSubject: { id: 's1' } } }, undefined, null],
+    ['GraphQL errors', { data: null, errors: [{ message: 'Matière déjà existante' }] }, undefined, 'Matière déjà existante'],
+    [
+      'a refusal inside the data',
+      { data: { deleteEvent: { success: false, error: 'Période verrouillée' } } },
+      undefined,
+      'Période verrouillée',
+    ],
+    // An error that names nothing is still a refusal, never a success.
+    ['an error without a message', { data: null, errors: [{ message: '' }] }, undefined, SERVICE_UNREACHABLE],
+    ['the same, with its own words', { data: null, errors: [{}] }, 'Une erreur est survenue', 'Une erreur est survenue'],
+  ])('%s', (_name, result, noReason, expected) => {
+    expect(firstRefusal(result, noReason)).toBe(expected);
   });
 });
 

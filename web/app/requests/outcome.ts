@@ -82,6 +82,19 @@ export function outcomeOf<T>(result: Pick<FetchResult<T>, 'data' | 'errors'>): O
 }
 
 /**
+ * The service's own first reason for refusing an answer (its errors, or a
+ * refusal inside its data), bare; null when it took the request. `noReason`
+ * stands for a refusal that names none.
+ */
+export function firstRefusal(
+  result: { data?: unknown; errors?: readonly unknown[] | null },
+  noReason: string = SERVICE_UNREACHABLE,
+): string | null {
+  const outcome = outcomeOf(result as Pick<FetchResult<unknown>, 'data' | 'errors'>);
+  return outcome.ok ? null : (outcome.message ?? noReason);
+}
+
+/**
  * Reads a rejected request: GraphQL errors carried by the rejection (a policy
  * other than "all", or a server error whose body holds them) are the service's
  * refusal; anything else never reached it.

@@ -6,7 +6,7 @@ import {
 } from '@apollo/client';
 import { useCallback, useEffect, useRef } from 'react';
 import toast from 'react-hot-toast';
-import { outcomeOf, outcomeOfFailure } from '../../../app/requests/outcome';
+import { firstRefusal, outcomeOfFailure } from '../../../app/requests/outcome';
 import { CALENDAR_MUTATIONS } from '../api/calendarOperations';
 
 export type CalendarMutationName = keyof typeof CALENDAR_MUTATIONS;
@@ -20,8 +20,7 @@ const NO_REASON = 'Une erreur est survenue';
 
 /** The service's first refusal of an answer (its errors, or a refusal inside its data), or null. */
 export function firstErrorMessage(result: Pick<FetchResult, 'errors' | 'data'>): string | null {
-  const outcome = outcomeOf(result);
-  return outcome.ok ? null : (outcome.message ?? NO_REASON);
+  return firstRefusal(result, NO_REASON);
 }
 
 export interface CalendarMutationRun {

@@ -1,7 +1,7 @@
-import { useApolloClient, useMutation, useQuery, type FetchResult } from '@apollo/client';
+import { useApolloClient, useMutation, useQuery } from '@apollo/client';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useDebounce } from '../../../app/hooks/useDebounce';
-import { outcomeOf } from '../../../app/requests/outcome';
+import { firstRefusal } from '../../../app/requests/outcome';
 import { useNotification } from '../../../app/notifications/useNotification';
 import { useAuth } from '../../../app/session/AuthContext';
 import { mergeById, useLoadMore } from '../../hooks/pagedList';
@@ -36,10 +36,7 @@ interface Answer<T> {
 }
 
 /** An answer that carries errors, or a refusal inside its data, counts as a failure: its first reason is the message. */
-function firstError<T>(answer: Answer<T>): string | null {
-  const outcome = outcomeOf(answer as Pick<FetchResult<T>, 'data' | 'errors'>);
-  return outcome.ok ? null : outcome.message;
-}
+const firstError = <T>(answer: Answer<T>): string | null => firstRefusal(answer);
 
 function createdRecord(a: SubjectAnswer): Subject {
   return {
