@@ -35,6 +35,7 @@ import { formatShortDate, todayUtc, toUtcDay } from './disciplineDates';
 import { DialogFrame } from './DialogFrame';
 import { computeQuorum, togglePresent, voteCount } from './councilModel';
 import { RefusalNotice } from '../RefusalNotice';
+import { FIELD_CLASS } from './fieldStyles';
 
 export interface CouncilCandidateInput {
   id: string;
@@ -54,9 +55,6 @@ export interface DisciplineCouncilDialogProps {
   /** No minutes service exists yet; without it "Générer le PV" stays disabled. */
   onGenerateMinutes?: (councilId: string) => void;
 }
-
-const FIELD_CLASS =
-  'w-full rounded-lg border border-gray-300 px-3 py-2 text-sm disabled:bg-gray-100 disabled:text-gray-500 dark:border-gray-600 dark:bg-gray-800 dark:text-white dark:disabled:bg-gray-700';
 
 export function DisciplineCouncilDialog(props: DisciplineCouncilDialogProps) {
   // The values are taken once per council shown.

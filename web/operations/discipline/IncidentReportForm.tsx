@@ -13,7 +13,7 @@ import { IncidentEvidence } from './IncidentEvidence';
 import { IncidentReportSummary } from './IncidentReportSummary';
 import { IncidentWitnesses } from './IncidentWitnesses';
 import { validateReport, type FieldErrors, type ReportField } from './incidentReportModel';
-import { ERROR_RING, FIELD_CLASS } from './reportFieldStyles';
+import { ERROR_RING, FIELD_CLASS } from './fieldStyles';
 
 export {
   MIN_DESCRIPTION_LENGTH,

@@ -1,6 +1,6 @@
 import { Users, X } from 'lucide-react';
 import { useState, type KeyboardEvent } from 'react';
-import { FIELD_CLASS } from './reportFieldStyles';
+import { FIELD_CLASS } from './fieldStyles';
 
 /** The witnesses named so far, one added by "Ajouter" or Enter, each removable. */
 export function IncidentWitnesses({

@@ -23,6 +23,7 @@ import {
 import type { Outcome } from '../serviceAnswer';
 import { useServiceRun } from './useServiceRun';
 import { RefusalNotice } from '../RefusalNotice';
+import { FIELD_CLASS } from './fieldStyles';
 
 export type SanctionDocumentType = 'WARNING_LETTER' | 'SUMMONS' | 'EXCLUSION_NOTICE';
 
@@ -38,9 +39,6 @@ export interface SanctionDialogProps {
   /** No document service exists yet; without it the document buttons stay disabled. */
   onGenerateDocument?: (sanctionId: string, documentType: SanctionDocumentType) => void;
 }
-
-const FIELD_CLASS =
-  'w-full rounded-lg border border-gray-300 px-3 py-2 text-sm disabled:bg-gray-100 disabled:text-gray-500 dark:border-gray-600 dark:bg-gray-800 dark:text-white dark:disabled:bg-gray-700';
 
 export function SanctionDialog(props: SanctionDialogProps) {
   // The values are taken once per sanction shown.
