@@ -33,6 +33,7 @@ import {
   type ServiceClassStats,
 } from '../api/classOperations';
 import { readEveryClass } from '../api/readEveryPage';
+import { refreshFromNetwork } from '../api/refreshFromNetwork';
 import { settle, type ClassFlowDeps, type ClassOps } from '../classes/classFlows';
 import {
   mergeFullClass,
@@ -82,7 +83,6 @@ interface ClassKeysData {
   };
 }
 
-const describe = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 /**
  * The classes page's data: the paged list behind the local cache, the store,
@@ -162,24 +162,10 @@ export function useClassesData() {
     },
   });
 
-  /**
-   * The cached query's own refetch reports no failure, so the refresh asks the
-   * network directly; the answer reaches the list through the client's cache.
-   */
+  /** The list asked again from the network; the reason of its failure, or null. */
   const refresh = useCallback(async (): Promise<string | null> => {
-    try {
-      const answer = await client.query<GetClassesPaginatedData, ClassListVariables>({
-        query: GET_CLASSES_PAGINATED,
-        variables: variablesRef.current,
-        fetchPolicy: 'network-only',
-        errorPolicy: 'all',
-      });
-      if (answer.errors?.length) return answer.errors[0].message;
-      if (answer.error) return answer.error.message;
-      return null;
-    } catch (error) {
-      return describe(error);
-    }
+    const outcome = await refreshFromNetwork(client, GET_CLASSES_PAGINATED, variablesRef.current);
+    return outcome.ok ? null : (outcome.message ?? outcome.reason);
   }, [client]);
 
   const listRefetch = useCallback(

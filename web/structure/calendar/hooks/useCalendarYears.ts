@@ -13,6 +13,7 @@ import {
   type GetAcademicYearStatsData,
   type GetMyCurrentAcademicYearData,
 } from '../api/calendarOperations';
+import { refreshFromNetwork } from '../../api/refreshFromNetwork';
 import { findCurrentYear, findShownYear, sortYear } from '../utils/calendarSelection';
 import type { CalendarRefreshes } from './calendarHandlers';
 
@@ -99,21 +100,23 @@ export function useCalendarYears(schoolId: string) {
 
   const [refreshing, setRefreshing] = useState(false);
   const refreshAll = async () => {
-    setRefreshing(true);
-    try {
-      await client.query({
-        query: GET_ACADEMIC_YEARS,
-        variables: listVariables,
-        fetchPolicy: 'network-only',
-        errorPolicy: 'all',
-      });
-      if (statsId) await refetchStats({ academicYearId: statsId });
-    } catch (error) {
-      console.error('[Calendar] Refresh failed:', error);
+    const unreachable = () =>
       toast.error("Impossible d'actualiser les données : le serveur est injoignable.");
-    } finally {
-      setRefreshing(false);
+    setRefreshing(true);
+    const outcome = await refreshFromNetwork(client, GET_ACADEMIC_YEARS, listVariables);
+    if (!outcome.ok) {
+      // A refusal is said in the service's words.
+      if (outcome.message) toast.error(outcome.message);
+      else unreachable();
+    } else if (statsId) {
+      try {
+        await refetchStats({ academicYearId: statsId });
+      } catch (error) {
+        console.error('[Calendar] Refresh failed:', error);
+        unreachable();
+      }
     }
+    setRefreshing(false);
   };
 
   return {

@@ -4,6 +4,7 @@ import { useDebounce } from '../../../app/hooks/useDebounce';
 import { firstRefusal } from '../../../app/requests/outcome';
 import { useNotification } from '../../../app/notifications/useNotification';
 import { useAuth } from '../../../app/session/AuthContext';
+import { refreshFromNetwork } from '../../api/refreshFromNetwork';
 import { mergeById, useLoadMore } from '../../hooks/pagedList';
 import { useClassStore } from '../../stores/useClassStore';
 import type { Subject } from '../../types/classes';
@@ -280,19 +281,11 @@ export function useSubjectsData() {
   };
 
   const refresh = async () => {
-    try {
-      const answer = await client.query<GetSubjectsPaginatedData, SubjectListVariables>({
-        query: GET_SUBJECTS_PAGINATED,
-        variables: variablesRef.current,
-        fetchPolicy: 'network-only',
-        errorPolicy: 'all',
-      });
-      const refused = answer.errors?.[0]?.message ?? answer.error?.message;
-      if (refused) throw new Error(refused);
-      addNotification({ type: 'success', message: 'Matières actualisées' });
-    } catch (error) {
-      console.error('Error refreshing subjects:', error);
-      addNotification({ type: 'error', message: failureMessage(error, "Erreur lors de l'actualisation") });
+    const outcome = await refreshFromNetwork(client, GET_SUBJECTS_PAGINATED, variablesRef.current);
+    if (outcome.ok) addNotification({ type: 'success', message: 'Matières actualisées' });
+    else {
+      console.error('Error refreshing subjects:', outcome.reason);
+      addNotification({ type: 'error', message: outcome.message ?? outcome.reason });
     }
   };
 
