@@ -40,4 +40,40 @@ test.describe('report cards against a refusing service', () => {
       'Erreur: Toutes les matières doivent être validées avant la génération des bulletins',
     );
   });
+
+  test('a term card waits for the other period of the term: refused or slow, Générer stays off until its grid is in', async ({
+    page,
+    request,
+    openSignedIn,
+  }) => {
+    await openSignedIn('/grades');
+    await expect(page.getByRole('heading', { name: 'Notes & Évaluations' })).toBeVisible({ timeout: 15_000 });
+    await page.getByRole('tab', { name: 'Validation' }).click();
+    const seventh = page.getByTestId('validation-class-cls-7a');
+    await seventh.getByRole('button', { name: 'Valider tout' }).click();
+    await expect(seventh.getByRole('button', { name: 'Valider tout' })).toBeDisabled();
+    await page.getByRole('tab', { name: 'Bulletins' }).click();
+    const generate = page.getByTestId('bulletin-class-cls-7a').getByRole('button', { name: 'Générer' });
+    await expect(generate).toBeEnabled();
+
+    const waiting = 'Toutes les matières doivent être validées, aussi en 5ème Période';
+    // The other period's grid is refused: the term card is not offered on a guess.
+    await inject(request, {
+      operationName: 'GetGradesValidationGrid',
+      errors: [{ message: 'Service momentanément indisponible' }],
+    });
+    await page.getByRole('button', { name: /^Trimestre/ }).click();
+    await expect(generate).toHaveAttribute('title', waiting);
+    await expect(generate).toBeDisabled();
+
+    // Asked again and slow: still off while it loads, on once it is in.
+    await page.getByRole('button', { name: /^Période/ }).click();
+    await expect(generate).toBeEnabled();
+    await inject(request, { operationName: 'GetGradesValidationGrid', delayMs: 2_500 });
+    await page.getByRole('button', { name: /^Trimestre/ }).click();
+    await expect(generate).toBeDisabled();
+    await expect(generate).toHaveAttribute('title', waiting);
+    await expect(generate).toBeEnabled({ timeout: 10_000 });
+    await expect(generate).toHaveAttribute('title', 'Générer les bulletins');
+  });
 });
