@@ -22,6 +22,7 @@ import {
   addDays,
   nowIso,
   throwError,
+  incidentRecord,
 } from './vocabulary.mjs';
 
 export function disciplineRules(context) {
@@ -103,38 +104,24 @@ export function disciplineRules(context) {
     if (witnesses.length > LIMITS.list || witnesses.some((w) => w.length > LIMITS.name))
       throw badInput('Liste de témoins trop longue');
     const now = nowIso();
-    const incident = {
-      id: nextId(dis(), 'inc'),
-      schoolId: user.schoolId,
-      studentId: student.id,
-      classId: student.classId,
-      date,
-      time,
-      location: optionalText(input.location, LIMITS.location, 'Lieu'),
-      reportedById: user.id,
-      incidentType,
-      severity: input.severity,
-      description,
-      witnesses,
-      evidenceUrls: checkUrls(input.evidenceUrls),
-      // A report goes straight to the discipline manager's review.
-      workflowStatus: 'UNDER_REVIEW',
-      reviewedById: null,
-      reviewedAt: null,
-      reviewNote: null,
-      directorApproval: null,
-      directorId: null,
-      directorApprovalDate: null,
-      directorNote: null,
-      parentNotified: false,
-      parentNotifiedAt: null,
-      parentNotifiedVia: null,
-      createdAt: now,
-      updatedAt: now,
-      closedAt: null,
-      closedById: null,
-      closureNote: null,
-    };
+    const incident = incidentRecord(
+      {
+        id: nextId(dis(), 'inc'),
+        schoolId: user.schoolId,
+        studentId: student.id,
+        classId: student.classId,
+        date,
+        time,
+        location: optionalText(input.location, LIMITS.location, 'Lieu'),
+        reportedById: user.id,
+        incidentType,
+        severity: input.severity,
+        description,
+        witnesses,
+        evidenceUrls: checkUrls(input.evidenceUrls),
+      },
+      now,
+    );
     dis().incidents.push(incident);
     return incident;
   }

@@ -1,7 +1,7 @@
 // Demo data of the area: a month of roll calls with their marks, justifications
 // waiting for review, and the discipline register (incidents, sanctions, councils).
 import { makePdf, makePng } from '../teachers.mjs';
-import { NOTIFICATION_CHANNEL, parseDay, todayUtc, addDays } from './vocabulary.mjs';
+import { NOTIFICATION_CHANNEL, incidentRecord, parseDay, todayUtc, addDays } from './vocabulary.mjs';
 
 const SEED_DAYS = 30;
 
@@ -230,35 +230,24 @@ function seedDiscipline(data, today) {
   const incident = (id, studentId, classId, back, fields) => {
     const day = addDays(today, -back);
     const record = {
-      id,
-      schoolId: school,
-      studentId,
-      classId,
-      date: day,
-      time: '10:15',
-      location: null,
-      reportedById: 'usr-tch-1',
-      incidentType: 'INDISCIPLINE',
-      severity: 1,
-      description: '',
-      witnesses: [],
-      evidenceUrls: [],
-      workflowStatus: 'UNDER_REVIEW',
-      reviewedById: null,
-      reviewedAt: null,
-      reviewNote: null,
-      directorApproval: null,
-      directorId: null,
-      directorApprovalDate: null,
-      directorNote: null,
-      parentNotified: false,
-      parentNotifiedAt: null,
-      parentNotifiedVia: null,
-      createdAt: at(day, '11:00'),
-      updatedAt: at(day, '11:00'),
-      closedAt: null,
-      closedById: null,
-      closureNote: null,
+      ...incidentRecord(
+        {
+          id,
+          schoolId: school,
+          studentId,
+          classId,
+          date: day,
+          time: '10:15',
+          location: null,
+          reportedById: 'usr-tch-1',
+          incidentType: 'INDISCIPLINE',
+          severity: 1,
+          description: '',
+          witnesses: [],
+          evidenceUrls: [],
+        },
+        at(day, '11:00'),
+      ),
       ...fields,
     };
     area.incidents.push(record);

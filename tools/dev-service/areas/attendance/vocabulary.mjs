@@ -96,3 +96,29 @@ export const nowIso = () => new Date().toISOString();
 export function throwError(error) {
   throw error;
 }
+
+/**
+ * A new incident of the register from what was reported: it goes straight to
+ * the discipline manager's review, nothing decided or sent yet.
+ */
+export function incidentRecord(reported, createdAt) {
+  return {
+    ...reported,
+    workflowStatus: 'UNDER_REVIEW',
+    reviewedById: null,
+    reviewedAt: null,
+    reviewNote: null,
+    directorApproval: null,
+    directorId: null,
+    directorApprovalDate: null,
+    directorNote: null,
+    parentNotified: false,
+    parentNotifiedAt: null,
+    parentNotifiedVia: null,
+    createdAt,
+    updatedAt: createdAt,
+    closedAt: null,
+    closedById: null,
+    closureNote: null,
+  };
+}
