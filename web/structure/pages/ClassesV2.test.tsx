@@ -1,13 +1,10 @@
-import { ApolloProvider } from '@apollo/client';
-import { render, screen, waitFor } from '@testing-library/react';
+import { screen, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
-import { MemoryRouter } from 'react-router';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { cacheManager } from '../../app/cache/CacheManager';
-import { AuthContext } from '../../app/session/AuthContext';
-import { adminAuth } from '../../test/auth';
 import { fakeService, GraphErrors } from '../../test/fakeService';
 import { useClassStore } from '../stores/useClassStore';
+import { pageOf, renderSignedIn, type PagingQuirks } from '../test/pagedService';
 import { ClassesV2 } from './ClassesV2';
 
 vi.mock('../../app/layout/MainLayout', () => ({
@@ -43,29 +40,14 @@ function classes(sixth: number[] = []) {
   });
 }
 
-/** The service's pages; `shift` answers a page from a row earlier, as a list that moved. */
-function service(
-  all: ReturnType<typeof classes>,
-  options: { shift?: Record<number, number>; refuse?: number } = {},
-) {
+function service(all: ReturnType<typeof classes>, quirks: PagingQuirks = {}) {
   return fakeService(
     {
-      GetClassesPaginated: ({ skip = 0, take = 20 }) => {
-        const s = skip as number;
-        if (s === options.refuse) return new GraphErrors(['Service surchargé']);
-        const from = s - (options.shift?.[s] ?? 0);
-        const rows = all.slice(from, from + (take as number));
-        return {
-          classesPaginated: {
-            __typename: 'ClassPage',
-            classes: rows,
-            total: all.length,
-            skip: s,
-            take,
-            hasMore: from + rows.length < all.length,
-            stats: null,
-          },
-        };
+      GetClassesPaginated: (variables) => {
+        const page = pageOf(all, variables, quirks);
+        if (page instanceof GraphErrors) return page;
+        const { rows, ...rest } = page;
+        return { classesPaginated: { __typename: 'ClassPage', classes: rows, ...rest, stats: null } };
       },
       GetSubjects: () => ({ subjects: [] }),
       GetTeachers: () => ({
@@ -76,17 +58,7 @@ function service(
   );
 }
 
-function renderPage(fake: ReturnType<typeof service>) {
-  render(
-    <ApolloProvider client={fake.client}>
-      <AuthContext.Provider value={adminAuth('sch-1')}>
-        <MemoryRouter>
-          <ClassesV2 />
-        </MemoryRouter>
-      </AuthContext.Provider>
-    </ApolloProvider>,
-  );
-}
+const renderPage = (fake: ReturnType<typeof service>) => renderSignedIn(fake.client, <ClassesV2 />);
 
 const skips = (fake: ReturnType<typeof service>) => fake.sent('GetClassesPaginated').map((v) => v.skip ?? 0);
 

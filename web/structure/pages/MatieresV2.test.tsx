@@ -1,12 +1,9 @@
-import { ApolloProvider } from '@apollo/client';
-import { render, screen, waitFor } from '@testing-library/react';
+import { screen, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
-import { MemoryRouter } from 'react-router';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { AuthContext } from '../../app/session/AuthContext';
-import { adminAuth } from '../../test/auth';
 import { fakeService, GraphErrors } from '../../test/fakeService';
 import { useClassStore } from '../stores/useClassStore';
+import { pageOf, renderSignedIn, type PagingQuirks } from '../test/pagedService';
 import { MatieresV2 } from './MatieresV2';
 
 vi.mock('../../app/layout/MainLayout', () => ({
@@ -32,46 +29,21 @@ function subjects(humanities: number[] = []) {
   }));
 }
 
-/** The service's pages; `shift` answers a page from a row earlier, as a list that moved. */
-function service(
-  all: ReturnType<typeof subjects>,
-  options: { shift?: Record<number, number>; refuse?: number } = {},
-) {
+function service(all: ReturnType<typeof subjects>, quirks: PagingQuirks = {}) {
   return fakeService(
     {
-      GetSubjectsPaginated: ({ skip = 0, take = 20 }) => {
-        const s = skip as number;
-        if (s === options.refuse) return new GraphErrors(['Service surchargé']);
-        const from = s - (options.shift?.[s] ?? 0);
-        const rows = all.slice(from, from + (take as number));
-        return {
-          subjectsPaginated: {
-            __typename: 'SubjectPage',
-            subjects: rows,
-            total: all.length,
-            skip: s,
-            take,
-            hasMore: from + rows.length < all.length,
-            stats: null,
-          },
-        };
+      GetSubjectsPaginated: (variables) => {
+        const page = pageOf(all, variables, quirks);
+        if (page instanceof GraphErrors) return page;
+        const { rows, ...rest } = page;
+        return { subjectsPaginated: { __typename: 'SubjectPage', subjects: rows, ...rest, stats: null } };
       },
     },
     { appDefaults: true },
   );
 }
 
-function renderPage(fake: ReturnType<typeof service>) {
-  render(
-    <ApolloProvider client={fake.client}>
-      <AuthContext.Provider value={adminAuth('sch-1')}>
-        <MemoryRouter>
-          <MatieresV2 />
-        </MemoryRouter>
-      </AuthContext.Provider>
-    </ApolloProvider>,
-  );
-}
+const renderPage = (fake: ReturnType<typeof service>) => renderSignedIn(fake.client, <MatieresV2 />);
 
 const skips = (fake: ReturnType<typeof service>) => fake.sent('GetSubjectsPaginated').map((v) => v.skip ?? 0);
 

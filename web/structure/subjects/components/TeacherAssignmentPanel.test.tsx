@@ -1,11 +1,9 @@
-import { ApolloProvider } from '@apollo/client';
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { AuthContext } from '../../../app/session/AuthContext';
 import { useUIStore } from '../../../app/stores/useUIStore';
-import { adminAuth } from '../../../test/auth';
 import { fakeService, GraphErrors, type Handler } from '../../../test/fakeService';
+import { pageOf, renderSignedIn, type PagingQuirks } from '../../test/pagedService';
 import type { Subject } from '../../types/classes';
 import { TeacherAssignmentPanel } from './TeacherAssignmentPanel';
 
@@ -47,21 +45,12 @@ const CLASS_6A = {
   ],
 };
 
-function teacherPages(refuseFrom?: number): Handler {
+function teacherPages(quirks: PagingQuirks = {}): Handler {
   return ({ filter }) => {
-    const { skip = 0, take = 20 } = filter as { skip?: number; take?: number };
-    if (refuseFrom !== undefined && skip >= refuseFrom) return new GraphErrors(['Trop de requêtes']);
-    const rows = TEACHERS.slice(skip, skip + Math.min(take, 100));
-    return {
-      teachers: {
-        __typename: 'TeacherPage',
-        teachers: rows,
-        total: TEACHERS.length,
-        skip,
-        take,
-        hasMore: skip + rows.length < TEACHERS.length,
-      },
-    };
+    const page = pageOf(TEACHERS, filter as Record<string, unknown>, quirks);
+    if (page instanceof GraphErrors) return page;
+    const { rows, ...rest } = page;
+    return { teachers: { __typename: 'TeacherPage', teachers: rows, ...rest } };
   };
 }
 
@@ -75,13 +64,7 @@ function renderPanel(handlers: Record<string, Handler>) {
     },
     { appDefaults: true },
   );
-  render(
-    <ApolloProvider client={service.client}>
-      <AuthContext.Provider value={adminAuth('sch-1')}>
-        <TeacherAssignmentPanel subject={SUBJECT} onClose={vi.fn()} />
-      </AuthContext.Provider>
-    </ApolloProvider>,
-  );
+  renderSignedIn(service.client, <TeacherAssignmentPanel subject={SUBJECT} onClose={vi.fn()} />);
   return service;
 }
 
@@ -134,12 +117,12 @@ describe('the assignment panel with more teachers than one page', () => {
 
   it('a refused later page keeps the first page offered and says why', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
-    renderPanel({ GetTeachers: teacherPages(100) });
+    renderPanel({ GetTeachers: teacherPages({ refuse: 100 }) });
     await openNewAssignment();
     await waitFor(() =>
       expect(notes()).toContainEqual([
         'error',
-        'Erreur lors du chargement des enseignants : Erreur: Trop de requêtes',
+        'Erreur lors du chargement des enseignants : Erreur: Service surchargé',
       ]),
     );
     expect(await offered('Kabila-099')).toEqual(['Awa Kabila-099']);
