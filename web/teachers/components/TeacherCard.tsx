@@ -8,6 +8,7 @@ import {
   MessageSquare,
   MoreVertical,
   Phone,
+  type LucideIcon,
 } from 'lucide-react';
 import { memo } from 'react';
 import { useDropdownMenu } from '../../app/hooks/useDropdownMenu';
@@ -43,6 +44,29 @@ export function documentWarnings(teacher: TeacherRecord, now: number = Date.now(
     else if (status.isExpiringSoon) expiring += 1;
   }
   return { expired, expiring };
+}
+
+/** One of the card's icon buttons, named by its title. */
+function CardAction({
+  label,
+  icon: Icon,
+  onClick,
+}: {
+  label: string;
+  icon: LucideIcon;
+  onClick: () => void;
+}) {
+  return (
+    <button
+      type="button"
+      onClick={onClick}
+      title={label}
+      aria-label={label}
+      className="rounded-lg p-2 text-gray-500 hover:bg-blue-50 hover:text-blue-600"
+    >
+      <Icon className="h-4 w-4" aria-hidden="true" />
+    </button>
+  );
 }
 
 function TeacherCardView({
@@ -204,38 +228,16 @@ function TeacherCardView({
 
       <div className="mt-auto flex items-center justify-between border-t border-gray-100 pt-3 dark:border-gray-700">
         <div className="flex items-center gap-1">
-          {onView && (
-            <button
-              type="button"
-              onClick={() => onView(teacher)}
-              title="Voir le profil"
-              aria-label="Voir le profil"
-              className="rounded-lg p-2 text-gray-500 hover:bg-blue-50 hover:text-blue-600"
-            >
-              <Eye className="h-4 w-4" aria-hidden="true" />
-            </button>
-          )}
+          {onView && <CardAction label="Voir le profil" icon={Eye} onClick={() => onView(teacher)} />}
           {onViewSchedule && (
-            <button
-              type="button"
+            <CardAction
+              label="Voir l'emploi du temps"
+              icon={Calendar}
               onClick={() => onViewSchedule(teacher)}
-              title="Voir l'emploi du temps"
-              aria-label="Voir l'emploi du temps"
-              className="rounded-lg p-2 text-gray-500 hover:bg-blue-50 hover:text-blue-600"
-            >
-              <Calendar className="h-4 w-4" aria-hidden="true" />
-            </button>
+            />
           )}
           {onMessage && (
-            <button
-              type="button"
-              onClick={() => onMessage(teacher)}
-              title="Envoyer un message"
-              aria-label="Envoyer un message"
-              className="rounded-lg p-2 text-gray-500 hover:bg-blue-50 hover:text-blue-600"
-            >
-              <MessageSquare className="h-4 w-4" aria-hidden="true" />
-            </button>
+            <CardAction label="Envoyer un message" icon={MessageSquare} onClick={() => onMessage(teacher)} />
           )}
         </div>
         {(onEdit || onDelete) && (
