@@ -6,10 +6,10 @@ import { TabAccess } from '../credentials/components/TabAccess';
 import type { DetailedStudent, NotifyFn, ProfileStudent, StudentClassRecord } from '../types/students';
 import { StudentEditModal } from './edit/StudentEditModal';
 import { ProfileSkeleton } from './profile/ProfileSkeleton';
-import type { DocumentKind, ProfileTabId } from './profile/profileVocabulary';
+import { ProfileTabBar } from './profile/ProfileTabBar';
+import { PROFILE_TABS, type DocumentKind, type ProfileTabId } from './profile/profileVocabulary';
 import { StudentProfileFooter } from './profile/StudentProfileFooter';
 import { StudentProfileHeader } from './profile/StudentProfileHeader';
-import { StudentProfileTabs } from './profile/StudentProfileTabs';
 import { generalInfoFromGiven, TabGeneral } from './profile/TabGeneral';
 import { TabDiscipline, TabFinance, TabNotes, TabPresences } from './profile/TabNotices';
 import { TabParcours } from './profile/TabParcours';
@@ -80,7 +80,7 @@ export function StudentProfileModal<S extends ProfileStudent>({
           editDisabled={detailedStudent === undefined}
           onClose={onClose}
         />
-        <StudentProfileTabs active={tab} onChange={setTab} />
+        <ProfileTabBar tabs={PROFILE_TABS} active={tab} onChange={setTab} />
         <div className="premium-scrollbar min-h-0 flex-1 overflow-y-auto p-6">
           {detailFailed && (
             <LoadFailure reason={reasonOfFailure(error)} onRetry={refetch} />

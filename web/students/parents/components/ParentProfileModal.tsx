@@ -13,6 +13,7 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
+import { ProfileTabBar, type ProfileTab } from '../../components/profile/ProfileTabBar';
 import { ParentAccessPanel } from '../../credentials/components/ParentAccessPanel';
 import type { Parent } from '../types/parents';
 import { formatParentName, formatPhone, initialsOf } from '../utils/parentDisplay';
@@ -21,7 +22,7 @@ import { ParentChildRow } from './ParentChildRow';
 
 export type ParentProfileTab = 'overview' | 'children' | 'access' | 'payments' | 'history';
 
-const TABS: { id: ParentProfileTab; label: string; icon: LucideIcon }[] = [
+const TABS: ProfileTab<ParentProfileTab>[] = [
   { id: 'overview', label: 'Aperçu', icon: User },
   { id: 'children', label: 'Enfants', icon: Users },
   { id: 'access', label: 'Accès', icon: Key },
@@ -162,28 +163,7 @@ export function ParentProfileModal({
         </div>
       </header>
 
-      <nav
-        role="tablist"
-        className="flex shrink-0 gap-1 overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-700"
-      >
-        {TABS.map(({ id, label, icon: Icon }) => (
-          <button
-            key={id}
-            type="button"
-            role="tab"
-            aria-selected={tab === id}
-            onClick={() => setTab(id)}
-            className={`flex items-center gap-1.5 border-b-2 px-3 py-3 text-sm font-medium ${
-              tab === id
-                ? 'border-blue-600 text-blue-600 dark:text-blue-400'
-                : 'border-transparent text-gray-500 hover:text-gray-700 dark:text-gray-400 dark:hover:text-gray-200'
-            }`}
-          >
-            <Icon className="h-4 w-4" />
-            {label}
-          </button>
-        ))}
-      </nav>
+      <ProfileTabBar tabs={TABS} active={tab} onChange={setTab} />
 
       <div className="premium-scrollbar min-h-0 flex-1 overflow-y-auto p-6" role="tabpanel">
         {tab === 'overview' && <Overview parent={parent} />}

@@ -1,19 +1,27 @@
-import { memo } from 'react';
-import { PROFILE_TABS, type ProfileTabId } from './profileVocabulary';
+import type { LucideIcon } from 'lucide-react';
 
-export const StudentProfileTabs = memo(function StudentProfileTabs({
+export interface ProfileTab<T extends string> {
+  id: T;
+  label: string;
+  icon: LucideIcon;
+}
+
+/** The tab bar of a pupil's or a parent's profile. */
+export function ProfileTabBar<T extends string>({
+  tabs,
   active,
   onChange,
 }: {
-  active: ProfileTabId;
-  onChange: (tab: ProfileTabId) => void;
+  tabs: ReadonlyArray<ProfileTab<T>>;
+  active: T;
+  onChange: (tab: T) => void;
 }) {
   return (
     <nav
       role="tablist"
-      className="flex gap-1 overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-700"
+      className="flex shrink-0 gap-1 overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-700"
     >
-      {PROFILE_TABS.map(({ id, label, icon: Icon }) => (
+      {tabs.map(({ id, label, icon: Icon }) => (
         <button
           key={id}
           type="button"
@@ -32,4 +40,4 @@ export const StudentProfileTabs = memo(function StudentProfileTabs({
       ))}
     </nav>
   );
-});
+}
