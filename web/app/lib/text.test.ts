@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { foldForMatch, nameInitials, withoutAccents } from './text';
+import { foldForMatch, nameInitials, plural, withoutAccents } from './text';
 
 describe('withoutAccents and foldForMatch', () => {
   it.each([
@@ -31,5 +31,19 @@ describe('nameInitials', () => {
     ['𝒜nne', 'Kasa', '𝒜K'],
   ])('%j %j → %j', (first, last, expected) => {
     expect(nameInitials(first, last)).toBe(expected);
+  });
+});
+
+describe('plural', () => {
+  it.each([
+    [0, 'seconde', undefined, 'seconde'],
+    [1, 'classe', undefined, 'classe'],
+    [2, 'élève', undefined, 'élèves'],
+    [59, 'seconde', undefined, 'secondes'],
+    [1, 'matière créée', 'matières créées', 'matière créée'],
+    [3, 'matière créée', 'matières créées', 'matières créées'],
+    [2, '', 's', 's'],
+  ])('%i %j → %j', (count, one, many, expected) => {
+    expect(plural(count, one, many)).toBe(expected);
   });
 });

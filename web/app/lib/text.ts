@@ -13,3 +13,8 @@ export function nameInitials(firstName?: string | null, lastName?: string | null
   const first = (name?: string | null) => [...(name ?? '')][0] ?? '';
   return `${first(firstName)}${first(lastName)}`.toUpperCase();
 }
+
+/** A counted word in French: the singular for 0 and 1, else `many` (the word and an "s" unless told). */
+export function plural(count: number, one: string, many = `${one}s`): string {
+  return count > 1 ? many : one;
+}

@@ -10,8 +10,7 @@ import { ClassFilterBar, isFilterActive } from '../components/ClassFilterBar';
 import { useClassesData } from '../hooks/useClassesData';
 import { useClassesPage } from '../hooks/useClassesPage';
 import { computeClassStats, useClassStore } from '../stores/useClassStore';
-
-const plural = (n: number) => (n === 0 || n === 1 ? 'classe' : 'classes');
+import { plural } from '../../app/lib/text';
 
 export function ClassesV2() {
   const data = useClassesData();
@@ -60,11 +59,11 @@ export function ClassesV2() {
           <div className="text-sm text-gray-600 dark:text-gray-400" data-testid="class-count">
             {k !== n ? (
               <>
-                <strong>{k}</strong> sur {n} {plural(n)}
+                <strong>{k}</strong> sur {n} {plural(n, 'classe')}
               </>
             ) : (
               <>
-                {n} {plural(n)}
+                {n} {plural(n, 'classe')}
               </>
             )}
             {isFilterActive(classFilters) && (

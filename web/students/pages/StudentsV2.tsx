@@ -92,6 +92,7 @@ import type {
   StudentImportData,
   StudentListRecord,
 } from '../types/students';
+import { plural } from '../../app/lib/text';
 
 const OFFLINE_HINT = 'Action non disponible hors ligne';
 
@@ -125,8 +126,6 @@ function StatTile({
     </div>
   );
 }
-
-const plural = (n: number, word: string) => `${word}${n > 1 ? 's' : ''}`;
 
 interface StudentsListSectionProps {
   records: readonly StudentListRecord[];

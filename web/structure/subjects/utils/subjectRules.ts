@@ -3,7 +3,7 @@ import { outcomeOf, outcomeOfFailure, SERVICE_UNREACHABLE } from '../../../app/r
 import type { Subject } from '../../types/classes';
 import type { SubjectAnswer } from '../api/subjectOperations';
 import type { SubjectFormValues } from '../components/SubjectFormModal';
-import { withoutAccents } from '../../../app/lib/text';
+import { plural as frenchPlural, withoutAccents } from '../../../app/lib/text';
 
 export const MAX_BATCH_SUBJECTS = 20;
 
@@ -146,7 +146,7 @@ export function failureMessage(error: unknown, fallback: string): string {
 }
 
 export function plural(n: number): string {
-  return n > 1 ? 's' : '';
+  return frenchPlural(n, '', 's');
 }
 
 /** "{total} matière(s)" or "{filtered} sur {total} matière(s)". */
