@@ -1,6 +1,7 @@
 import { readFile } from 'node:fs/promises';
-import type { APIRequestContext, Locator, Page } from '@playwright/test';
+import type { APIRequestContext, Page } from '@playwright/test';
 import { ACCOUNTS, expect, openStoredSession, test } from './support/fixtures';
+import { cell, dragBy } from './support/scheduleGrid';
 
 async function openSchedulePage(page: Page, request: APIRequestContext): Promise<void> {
   await openStoredSession(page, request, ACCOUNTS.admin);
@@ -13,24 +14,6 @@ async function openSchedulePage(page: Page, request: APIRequestContext): Promise
 // Other areas seed many classes with similar labels: choose by id.
 async function chooseClass(page: Page, classId: string): Promise<void> {
   await page.getByLabel('Classe', { exact: true }).selectOption(classId);
-}
-
-const cell = (page: Page, key: string) => page.getByTestId(`cell-${key}`);
-
-/** Presses a card, moves the pointer by `distance` px and releases it over `target` (or in place). */
-async function dragBy(page: Page, card: Locator, distance: number, target?: Locator): Promise<void> {
-  await card.scrollIntoViewIfNeeded();
-  const from = (await card.boundingBox())!;
-  const x = from.x + from.width / 2;
-  const y = from.y + from.height / 2;
-  await page.mouse.move(x, y);
-  await page.mouse.down();
-  await page.mouse.move(x + distance, y, { steps: 4 });
-  if (target) {
-    const to = (await target.boundingBox())!;
-    await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 8 });
-  }
-  await page.mouse.up();
 }
 
 test.describe('timetable page', () => {

@@ -1,22 +1,6 @@
-import type { Locator, Page } from '@playwright/test';
 import { expect, test } from '../support/fixtures';
+import { cell, dragBy } from '../support/scheduleGrid';
 import { inject, refusal } from './inject';
-
-const cell = (page: Page, key: string) => page.getByTestId(`cell-${key}`);
-
-/** Presses a card and releases it over `target`, past the press threshold. */
-async function dragTo(page: Page, card: Locator, target: Locator): Promise<void> {
-  await card.scrollIntoViewIfNeeded();
-  const from = (await card.boundingBox())!;
-  const x = from.x + from.width / 2;
-  const y = from.y + from.height / 2;
-  await page.mouse.move(x, y);
-  await page.mouse.down();
-  await page.mouse.move(x + 20, y, { steps: 4 });
-  const to = (await target.boundingBox())!;
-  await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 8 });
-  await page.mouse.up();
-}
 
 test.describe('timetable against a refusing service', () => {
   // Slowed answers on a busy machine: room beyond the usual 30 s.
@@ -58,7 +42,7 @@ test.describe('timetable against a refusing service', () => {
       errors: refusal('Ce créneau est verrouillé par la direction', 'FORBIDDEN'),
     });
     await devService.clearRequests();
-    await dragTo(page, card, cell(page, 'SAMEDI-2'));
+    await dragBy(page, card, 20, cell(page, 'SAMEDI-2'));
     await expect(page.getByRole('alert').filter({ hasText: 'Déplacement refusé' })).toContainText(
       'Erreur: Ce créneau est verrouillé par la direction',
     );
