@@ -108,6 +108,22 @@ describe('student import dialog', () => {
     expect(screen.getByText('Glissez-déposez votre fichier ici')).toBeInTheDocument();
   });
 
+  it('a file still being read when the dialog closes does not bring its preview into the next opening', async () => {
+    let release: () => void = () => {};
+    const bytes = new TextEncoder().encode(CSV);
+    const slowFile = Object.assign(new File([bytes], 'eleves.csv', { type: 'text/csv' }), {
+      arrayBuffer: () => new Promise<ArrayBuffer>((resolve) => (release = () => resolve(bytes.buffer))),
+    });
+    render(<Page onImport={async () => done} />);
+    await userEvent.upload(screen.getByTestId('import-file-input'), slowFile);
+    expect(screen.getByText('Analyse du fichier en cours...')).toBeInTheDocument();
+    await userEvent.keyboard('{Escape}');
+    await userEvent.click(screen.getByRole('button', { name: 'Ouvrir' }));
+    await act(async () => release());
+    expect(screen.getByText('Glissez-déposez votre fichier ici')).toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: 'Importer 1 élève(s)' })).not.toBeInTheDocument();
+  });
+
   it('marks as duplicates the pupils an earlier import enrolled, and sends a received payment only when asked', async () => {
     const onImport = vi.fn(async () => done);
     const { rerender } = render(

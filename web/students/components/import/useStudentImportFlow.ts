@@ -84,6 +84,7 @@ export function useStudentImportFlow({
     setFile(null);
     setRows([]);
     setResult(null);
+    setBusy(false);
     setReadError(null);
     setImportError(null);
     setProgress(NO_PROGRESS);
@@ -111,18 +112,22 @@ export function useStudentImportFlow({
   };
 
   const analyse = async (chosen: File) => {
+    // A file still being read when the dialog closes belongs to that opening only.
+    const current = run.current;
     setFile(chosen);
     setBusy(true);
     setReadError(null);
     try {
       const parsed = await readImportFile(chosen, classes, existingStudents, alreadyImported);
+      if (run.current !== current) return;
       setRows(parsed);
       setStep('preview');
     } catch (error) {
+      if (run.current !== current) return;
       console.error('Error parsing file:', error);
       setReadError(error instanceof Error ? error.message : 'Fichier illisible');
     } finally {
-      setBusy(false);
+      if (run.current === current) setBusy(false);
     }
   };
 
