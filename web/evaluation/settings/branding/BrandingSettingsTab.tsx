@@ -43,6 +43,7 @@ import {
 } from './brandingSettings';
 import { TabMessage, useTabMessage } from './TabMessage';
 import { uploadSchoolImage } from './uploadSchoolImage';
+import { blobToDataUrl } from '../../../app/files/fileTransfer';
 
 const ImageCropperModal = lazy(() =>
   import('../../../app/components/ImageCropperModal').then((m) => ({ default: m.ImageCropperModal })),
@@ -197,13 +198,10 @@ export function BrandingSettingsTab({
     }
     // Emptied at once so that the same file can be chosen again.
     input.value = '';
-    const reader = new FileReader();
-    reader.onload = () => {
-      if (typeof reader.result === 'string') setCropRequest({ open: true, image: reader.result, kind });
-      else showMessage('error', "Erreur lors de la lecture de l'image");
-    };
-    reader.onerror = () => showMessage('error', "Erreur lors de la lecture de l'image");
-    reader.readAsDataURL(file);
+    blobToDataUrl(file).then(
+      (image) => setCropRequest({ open: true, image, kind }),
+      () => showMessage('error', "Erreur lors de la lecture de l'image"),
+    );
   };
 
   const setKindUploading = (kind: SchoolImageKind, value: boolean) =>

@@ -4,8 +4,6 @@ import {
   brandingFromRecord,
   brandingSaveInput,
   DEFAULT_BRANDING_SETTINGS,
-  imageFileProblem,
-  MAX_IMAGE_BYTES,
   splitSchoolAddress,
   primaryColourWarning,
 } from './brandingSettings';
@@ -172,18 +170,6 @@ describe('brandingSaveInput', () => {
       name: null,
       quartier: null,
     });
-  });
-});
-
-describe('imageFileProblem', () => {
-  it.each([
-    ['image/png', MAX_IMAGE_BYTES, null],
-    ['image/jpeg', 10, null],
-    ['image/png', MAX_IMAGE_BYTES + 1, "L'image ne doit pas dépasser 5MB"],
-    ['application/pdf', 10, 'Veuillez sélectionner une image'],
-    ['', 10, 'Veuillez sélectionner une image'],
-  ])('%s of %i bytes', (type, size, problem) => {
-    expect(imageFileProblem({ type, size })).toBe(problem);
   });
 });
 

@@ -46,7 +46,7 @@ export const DEFAULT_BRANDING_SETTINGS: BrandingSettings = {
   watermarkOpacity: DEFAULT_WATERMARK_OPACITY,
 };
 
-export const MAX_IMAGE_BYTES = 5 * 1024 * 1024;
+export { imageFileProblem, MAX_IMAGE_BYTES } from '../../../app/files/imageFile';
 
 export const IMAGE_TEXTS: Record<
   SchoolImageKind,
@@ -67,12 +67,6 @@ export const IMAGE_TEXTS: Record<
 };
 
 /** Why a chosen file is refused before it is read, or null when it may be cropped. */
-export function imageFileProblem(file: Pick<File, 'type' | 'size'>): string | null {
-  if (!file.type.startsWith('image/')) return 'Veuillez sélectionner une image';
-  if (file.size > MAX_IMAGE_BYTES) return "L'image ne doit pas dépasser 5MB";
-  return null;
-}
-
 const escapeRegExp = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
 export interface AddressParts {

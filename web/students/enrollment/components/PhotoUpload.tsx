@@ -3,6 +3,8 @@ import { memo, useCallback, useEffect, useRef, useState, type ChangeEvent } from
 import { Modal } from '../../../app/components/Modal';
 import { ImageCropperModal } from '../../../app/components/ImageCropperModal';
 import { nameInitials } from '../../../app/lib/text';
+import { imageFileProblem } from '../../../app/files/imageFile';
+import { blobToDataUrl } from '../../../app/files/fileTransfer';
 
 export type PhotoUploadSize = 'sm' | 'md' | 'lg';
 
@@ -14,8 +16,6 @@ export interface PhotoUploadProps {
   size?: PhotoUploadSize;
 }
 
-export const MAX_PHOTO_BYTES = 5 * 1024 * 1024;
-
 const SIZES: Record<PhotoUploadSize, { frame: string; icon: number; initials: string }> = {
   sm: { frame: 'h-16 w-16', icon: 24, initials: 'text-lg' },
   md: { frame: 'h-24 w-24', icon: 32, initials: 'text-2xl' },
@@ -23,12 +23,6 @@ const SIZES: Record<PhotoUploadSize, { frame: string; icon: number; initials: st
 };
 
 /** Why a chosen file is refused, or null when it may be read. */
-export function photoFileProblem(file: Pick<File, 'type' | 'size'>): string | null {
-  if (!file.type.startsWith('image/')) return 'Veuillez sélectionner une image';
-  if (file.size > MAX_PHOTO_BYTES) return "L'image ne doit pas dépasser 5MB";
-  return null;
-}
-
 function stopStream(stream: MediaStream | null) {
   stream?.getTracks().forEach((track) => track.stop());
 }
@@ -62,16 +56,11 @@ export const PhotoUpload = memo(function PhotoUpload({
     const input = event.target;
     const file = input.files?.[0];
     if (!file) return;
-    const problem = photoFileProblem(file);
+    const problem = imageFileProblem(file);
     if (problem) {
       window.alert(problem);
     } else {
-      const reader = new FileReader();
-      reader.onload = () => {
-        if (typeof reader.result === 'string') openCropper(reader.result);
-      };
-      reader.onerror = () => window.alert("Erreur lors de la lecture de l'image");
-      reader.readAsDataURL(file);
+      blobToDataUrl(file).then(openCropper, () => window.alert("Erreur lors de la lecture de l'image"));
     }
     // Emptied so that choosing the same file again fires a change.
     input.value = '';
