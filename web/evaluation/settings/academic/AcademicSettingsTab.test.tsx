@@ -57,9 +57,11 @@ const thresholdsAnswer = (thresholds: Record<string, unknown> = {}): MockedRespo
   result: { data: { currentSchool: { id: 'sch-1', cyclePromotionThresholds: thresholds } } },
 });
 
+// The answer waits a little, so the pending check can be seen however loaded the machine is.
 const cycleUsage = (cycleId: string, result: MockedResponse['result']): MockedResponse => ({
   request: { query: CHECK_CYCLE_USAGE, variables: { schoolId: 'sch-1', cycleId } },
   result,
+  delay: 300,
 });
 
 const usage = (cycleId: string, canDisable: boolean, errorMessage: string | null = null) => ({
