@@ -10,24 +10,27 @@ export LANG=fr_FR.UTF-8
 unset LC_ALL
 
 status=0
-echo "== native unit tests"
+# Each stage says when it began, so a slow one shows in the CI log.
+stage() { echo "== $1 (at ${SECONDS}s)"; }
+stage "native unit tests"
 ctest --preset default -LE window -j "$(nproc)" || status=1
 
-echo "== window tests (Xvfb)"
+stage "window tests (Xvfb)"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset default -L window || status=1
 
-echo "== fuzz targets (a few seconds each)"
+stage "fuzz targets (a few seconds each)"
 scripts/fuzz.sh 5 || status=1
 
-echo "== desktop suite: the real window through WebKitWebDriver (Xvfb)"
+stage "desktop suite: the real window through WebKitWebDriver (Xvfb)"
 xvfb-run -a -s "-screen 0 1920x1080x24" npm run --silent e2e:desktop || status=1
 
-echo "== web lint, types and unit tests"
+stage "web lint, types and unit tests"
 npm run --silent lint || status=1
 npm run --silent typecheck || status=1
 npm test || status=1
 
-echo "== browser tests"
+stage "browser tests"
 npm run e2e || status=1
 
+echo "== done in ${SECONDS}s"
 exit $status
