@@ -33,7 +33,7 @@ import {
   type ServiceClassStats,
 } from '../api/classOperations';
 import { readEveryClass } from '../api/readEveryPage';
-import { refreshFromNetwork } from '../api/refreshFromNetwork';
+import { refreshFromNetwork } from '../../app/requests/refreshFromNetwork';
 import { settle, type ClassFlowDeps, type ClassOps } from '../classes/classFlows';
 import {
   mergeFullClass,

@@ -13,7 +13,7 @@ import {
   type GetAcademicYearStatsData,
   type GetMyCurrentAcademicYearData,
 } from '../api/calendarOperations';
-import { refreshFromNetwork } from '../../api/refreshFromNetwork';
+import { refreshFromNetwork } from '../../../app/requests/refreshFromNetwork';
 import { findCurrentYear, findShownYear, sortYear } from '../utils/calendarSelection';
 import type { CalendarRefreshes } from './calendarHandlers';
 

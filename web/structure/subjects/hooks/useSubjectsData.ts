@@ -4,7 +4,7 @@ import { useDebounce } from '../../../app/hooks/useDebounce';
 import { firstRefusal } from '../../../app/requests/outcome';
 import { useNotification } from '../../../app/notifications/useNotification';
 import { useAuth } from '../../../app/session/AuthContext';
-import { refreshFromNetwork } from '../../api/refreshFromNetwork';
+import { refreshFromNetwork } from '../../../app/requests/refreshFromNetwork';
 import { mergeById, useLoadMore } from '../../hooks/pagedList';
 import { useClassStore } from '../../stores/useClassStore';
 import type { Subject } from '../../types/classes';

@@ -1,5 +1,5 @@
 import type { ApolloClient, DocumentNode, OperationVariables } from '@apollo/client';
-import { runRequest, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
+import { runRequest, SERVICE_UNREACHABLE } from './outcome';
 
 export type RefreshOutcome =
   | { ok: true }
