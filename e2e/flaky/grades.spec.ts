@@ -45,6 +45,7 @@ test.describe('report cards against a refusing service', () => {
     page,
     request,
     openSignedIn,
+    devService,
   }) => {
     await openSignedIn('/grades');
     await expect(page.getByRole('heading', { name: 'Notes & Évaluations' })).toBeVisible({ timeout: 15_000 });
@@ -56,14 +57,19 @@ test.describe('report cards against a refusing service', () => {
     const generate = page.getByTestId('bulletin-class-cls-7a').getByRole('button', { name: 'Générer' });
     await expect(generate).toBeEnabled();
 
-    const waiting = 'Toutes les matières doivent être validées, aussi en 5ème Période';
     // The other period's grid is refused: the term card is not offered on a guess.
     await inject(request, {
       operationName: 'GetGradesValidationGrid',
       errors: [{ message: 'Service momentanément indisponible' }],
     });
     await page.getByRole('button', { name: /^Trimestre/ }).click();
-    await expect(generate).toHaveAttribute('title', waiting);
+    await expect
+      .poll(async () =>
+        (await devService.requests()).some(
+          (r) => r.operationName === 'GetGradesValidationGrid' && r.variables?.periodId === 'sp-5',
+        ),
+      )
+      .toBe(true);
     await expect(generate).toBeDisabled();
 
     // Asked again and slow: still off while it loads, on once it is in.
@@ -72,7 +78,6 @@ test.describe('report cards against a refusing service', () => {
     await inject(request, { operationName: 'GetGradesValidationGrid', delayMs: 2_500 });
     await page.getByRole('button', { name: /^Trimestre/ }).click();
     await expect(generate).toBeDisabled();
-    await expect(generate).toHaveAttribute('title', waiting);
     await expect(generate).toBeEnabled({ timeout: 10_000 });
     await expect(generate).toHaveAttribute('title', 'Générer les bulletins');
   });

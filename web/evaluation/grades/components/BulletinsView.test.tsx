@@ -2,7 +2,7 @@ import { useQuery, type Operation } from '@apollo/client';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { GET_GRADES_DASHBOARD } from '../api/gradesOperations';
-import { gridEntry, schoolClass, stubService, type Answer } from '../test/gradesServiceStub';
+import { deferred, gridEntry, schoolClass, stubService, type Answer } from '../test/gradesServiceStub';
 import { BulletinsView, type BulletinsViewProps } from './BulletinsView';
 
 const PERIOD = { id: 'sp-4', name: '4ème Période', termId: 'trm-2', academicYearId: 'ay-2024' };
@@ -312,6 +312,35 @@ describe('report cards by class', () => {
       expect(within(row('c3')).getByTestId('subjects-indicator')).toHaveTextContent('1/1 matières validées');
     },
   );
+
+  it('acts on nothing of the former period while the new one loads', async () => {
+    const held = deferred<Answer>();
+    const stub = stubService((op) => {
+      if (op.operationName === 'GetGradesValidationGrid')
+        return op.variables.periodId === 'sp-4'
+          ? { data: { gradeValidationGrid: GRIDS.c1 } }
+          : held.promise.then(() => ({
+              data: { gradeValidationGrid: [gridEntry('a', 'Math', 'PRE_VALIDE')] },
+            }));
+      if (op.operationName === 'GetGradesClassBulletins') return { data: { gradeClassBulletins: [] } };
+      return { data: {} };
+    });
+    const classes = [CLASSES[0]];
+    const view = render(stub.wrap(<BulletinsView period={PERIOD} classes={classes} />));
+    const button = () => within(row('c1')).getByRole('button', { name: 'Générer' });
+    await waitFor(() => expect(button()).toBeEnabled());
+    view.rerender(
+      stub.wrap(<BulletinsView period={{ ...PERIOD, id: 'sp-5', name: '5ème Période' }} classes={classes} />),
+    );
+    // The former period's validated grid is not this period's.
+    expect(button()).toBeDisabled();
+    expect(within(row('c1')).getByTestId('subjects-indicator')).toHaveTextContent('0/0 matières validées');
+    held.resolve({ data: {} });
+    await waitFor(() =>
+      expect(within(row('c1')).getByTestId('subjects-indicator')).toHaveTextContent('0/1 matières validées'),
+    );
+    expect(button()).toBeDisabled();
+  });
 
   it('counts only the report cards of the chosen period', async () => {
     // The answers hold the cards of "4ème Période"; on "6ème Période" nothing was generated yet.

@@ -58,7 +58,11 @@ interface Maps {
   grids: ValidationGrids;
   /** The grids of the other periods the level covers, by period id. */
   others: Record<string, ValidationGrids>;
+  /** The period and level they were read for: nothing of another one is shown or acted on. */
+  key: string;
 }
+
+const NOTHING_LOADED: Maps = { bulletins: {}, grids: {}, others: {}, key: '' };
 
 const doneChip = (done: boolean) =>
   done
@@ -78,7 +82,7 @@ const GENERAL = '';
 export function BulletinsView({ period, classes, periods }: BulletinsViewProps) {
   const client = useApolloClient();
   const [level, setLevel] = useState<PublicationLevel>('PERIOD');
-  const [maps, setMaps] = useState<Maps>({ bulletins: {}, grids: {}, others: {} });
+  const [loadedMaps, setMaps] = useState<Maps>(NOTHING_LOADED);
   const [previewOpen, setPreviewOpen] = useState(false);
   const [runScope, setRunScope] = useState<BulletinRunScope | null>(null);
   const [notices, setNotices] = useState<Notices>({});
@@ -122,12 +126,14 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
               bulletins,
               grids,
               others: Object.fromEntries(others.map((id, i) => [id, otherGrids[i] ?? {}])),
+              key: `${sentLevel}|${periodId}`,
             };
           }
         : null,
     [client, classes, periodId, sentLevel, othersKey],
   );
   const { loading, load } = useTabLoad(fetchMaps, setMaps);
+  const maps = loadedMaps.key === `${sentLevel}|${periodId}` ? loadedMaps : NOTHING_LOADED;
 
   // Every class is tried; each refusal (an error, or one inside the answer's
   // data) is shown under its class, with a count under the generation card.
