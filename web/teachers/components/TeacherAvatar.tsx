@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { nameInitials } from '../../app/lib/text';
 
 export type TeacherAvatarSize = 'sm' | 'md' | 'lg';
 
@@ -34,7 +35,7 @@ export function TeacherAvatar({
   const current = load.url === photoUrl ? load : { url: photoUrl, loaded: false, failed: false };
   if (current !== load) setLoad(current);
   const sizes = TEACHER_AVATAR_SIZES[size] ?? TEACHER_AVATAR_SIZES.md;
-  const initials = `${firstName.charAt(0)}${lastName.charAt(0)}`;
+  const initials = nameInitials(firstName, lastName);
   const showPhoto = !!photoUrl && !current.failed;
 
   return (

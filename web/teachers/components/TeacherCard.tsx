@@ -23,6 +23,7 @@ import {
   type TeacherRecord,
 } from '../model/teacher';
 import { TeacherAvatar } from './TeacherAvatar';
+import { plural } from '../../app/lib/text';
 
 export interface TeacherCardProps {
   teacher: TeacherRecord;
@@ -222,7 +223,7 @@ function TeacherCardView({
 
       {titular > 0 && (
         <p className="mb-3 text-xs text-blue-700">
-          Titulaire de {titular} {titular > 1 ? 'classes' : 'classe'}
+          Titulaire de {titular} {plural(titular, 'classe')}
         </p>
       )}
 

@@ -11,6 +11,7 @@ import {
   UNAVAILABLE_TEACHER_FILTER_KEYS,
   type TeacherFilters,
 } from '../model/teacher';
+import { plural } from '../../app/lib/text';
 
 export interface TeacherFiltersPanelProps {
   filters: TeacherFilters;
@@ -189,7 +190,7 @@ export function TeacherFiltersPanel({
       </div>
       {resultCount !== undefined && (
         <p className="text-sm text-gray-500" data-testid="result-count">
-          {resultCount} enseignant{resultCount > 1 ? 's' : ''} trouvé{resultCount > 1 ? 's' : ''}
+          {`${resultCount} ${plural(resultCount, 'enseignant')} ${plural(resultCount, 'trouvé')}`}
         </p>
       )}
       {isOpen && (

@@ -1,5 +1,6 @@
 import { getTeacherFullName, TEACHER_STATUS_LABELS, type TeacherRecord } from '../model/teacher';
 import { TeacherAvatar } from './TeacherAvatar';
+import { nameInitials } from '../../app/lib/text';
 
 const statusStyle = (teacher: TeacherRecord) =>
   teacher.status === 'ACTIF' ? 'bg-green-100 text-green-700' : 'bg-yellow-100 text-yellow-700';
@@ -158,8 +159,7 @@ export function TeacherTableView({
                 <td className="px-3 py-2">
                   <div className="flex items-center gap-2">
                     <span className="flex h-8 w-8 items-center justify-center rounded-full bg-blue-100 text-xs font-bold text-blue-700">
-                      {t.firstName.charAt(0)}
-                      {t.lastName.charAt(0)}
+                      {nameInitials(t.firstName, t.lastName)}
                     </span>
                     <div>
                       <p className="font-medium text-gray-900 dark:text-white">{name}</p>

@@ -17,6 +17,7 @@ import {
   type TeacherImportData,
   type TeacherImportResult,
 } from '../../model/teacherImport';
+import { plural } from '../../../app/lib/text';
 
 export interface MutationAnswer<T> {
   data?: T | null;
@@ -98,7 +99,7 @@ export interface SubmitOutcome {
 export function documentsNotSavedText(refused: ReadonlyArray<{ name: string; reason?: string | null }>) {
   if (refused.length === 0) return null;
   const names = refused.map((d) => (d.reason ? `${d.name} (${d.reason})` : d.name)).join(', ');
-  return `${refused.length > 1 ? 'Documents non enregistrés' : 'Document non enregistré'} : ${names}`;
+  return `${plural(refused.length, 'Document non enregistré', 'Documents non enregistrés')} : ${names}`;
 }
 
 /** Through the runner; a refusal's reason joins every message the service gave. */

@@ -27,6 +27,8 @@ import {
 } from '../../model/teacher';
 import { formatShortDate } from '../credentials/credentialText';
 import { documentExpiry, formatFileSize, workloadPercent } from './profileModel';
+import { IconText } from '../../components/IconText';
+import { nameInitials } from '../../../app/lib/text';
 
 export interface InfoTabProps {
   teacher: TeacherRecord;
@@ -81,7 +83,7 @@ export function InfoTab(props: InfoTabProps) {
   const status = TEACHER_STATUS_COLORS[teacher.status] ?? TEACHER_STATUS_COLORS.ARCHIVE;
   const overloaded = isTeacherOverloaded(teacher);
   const remaining = getRemainingHours(teacher);
-  const initials = `${teacher.firstName?.charAt(0) ?? ''}${teacher.lastName?.charAt(0) ?? ''}`;
+  const initials = nameInitials(teacher.firstName, teacher.lastName);
   const start = formatShortDate(teacher.contractStartDate);
   const end = formatShortDate(teacher.contractEndDate);
 
@@ -114,24 +116,9 @@ export function InfoTab(props: InfoTabProps) {
             {label(TEACHER_CATEGORY_LABELS, teacher.category)}
           </p>
           <div className="flex flex-wrap gap-x-4 gap-y-1 text-sm text-gray-600 dark:text-gray-400">
-            {teacher.email && (
-              <span className="inline-flex items-center gap-1">
-                <Mail className="h-3.5 w-3.5" aria-hidden="true" />
-                {teacher.email}
-              </span>
-            )}
-            {teacher.phone && (
-              <span className="inline-flex items-center gap-1">
-                <Phone className="h-3.5 w-3.5" aria-hidden="true" />
-                {teacher.phone}
-              </span>
-            )}
-            {teacher.address && (
-              <span className="inline-flex items-center gap-1">
-                <MapPin className="h-3.5 w-3.5" aria-hidden="true" />
-                {teacher.address}
-              </span>
-            )}
+            {teacher.email && <IconText icon={Mail}>{teacher.email}</IconText>}
+            {teacher.phone && <IconText icon={Phone}>{teacher.phone}</IconText>}
+            {teacher.address && <IconText icon={MapPin}>{teacher.address}</IconText>}
           </div>
         </div>
         <div className="flex gap-2">

@@ -1,6 +1,7 @@
 import { Calendar, Mail, Phone, Shield } from 'lucide-react';
 import type { StaffUser } from '../api/staffOperations';
 import { formatStaffCreatedAt, staffInitials } from '../staffPages';
+import { IconText } from '../../components/IconText';
 
 interface StaffCardProps {
   staff: StaffUser;
@@ -40,18 +41,8 @@ export function StaffCard({ staff, onEditPermissions }: StaffCardProps) {
           {staff.jobTitle && (
             <span className="font-medium text-teal-600 dark:text-teal-400">{staff.jobTitle}</span>
           )}
-          {staff.email && (
-            <span className="inline-flex items-center gap-1">
-              <Mail className="h-3.5 w-3.5" aria-hidden="true" />
-              {staff.email}
-            </span>
-          )}
-          {staff.phone && (
-            <span className="inline-flex items-center gap-1">
-              <Phone className="h-3.5 w-3.5" aria-hidden="true" />
-              {staff.phone}
-            </span>
-          )}
+          {staff.email && <IconText icon={Mail}>{staff.email}</IconText>}
+          {staff.phone && <IconText icon={Phone}>{staff.phone}</IconText>}
         </div>
       </div>
       <span
