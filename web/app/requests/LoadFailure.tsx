@@ -17,7 +17,7 @@ export function LoadFailure({ title, reason, onRetry }: LoadFailureProps) {
     >
       <AlertCircle aria-hidden="true" className="h-8 w-8" />
       {title ? <p className="font-semibold">{title}</p> : null}
-      <p className="text-sm">{reason}</p>
+      {reason ? <p className="text-sm">{reason}</p> : null}
       <button
         type="button"
         onClick={onRetry}

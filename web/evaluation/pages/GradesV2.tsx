@@ -20,7 +20,7 @@ import {
   type GetGradesDashboardVariables,
 } from '../grades/api/gradesOperations';
 import { GradesDashboardView } from '../grades/components/GradesDashboardView';
-import { LoadErrorNotice } from '../shared/LoadErrorNotice';
+import { LoadFailure } from '../../app/requests/LoadFailure';
 import { GradesHeroStat, GradesSkeleton, GradesTabButton } from '../grades/components/GradesPageParts';
 import { GradeValidationView } from '../grades/components/GradeValidationView';
 import { heroFigures } from '../grades/types/dashboardBands';
@@ -86,11 +86,7 @@ export function GradesV2() {
     };
     return (
       <MainLayout>
-        <LoadErrorNotice
-          title="Impossible de charger les notes"
-          message={loadError.message}
-          onRetry={retry}
-        />
+        <LoadFailure title="Impossible de charger les notes" reason={loadError.message} onRetry={retry} />
       </MainLayout>
     );
   }
