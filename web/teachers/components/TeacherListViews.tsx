@@ -27,6 +27,27 @@ export interface TeacherViewProps {
   onDelete: (teacher: TeacherRecord) => void;
 }
 
+/** A text button of a list row; the first one stands out in blue. */
+function RowAction({
+  label,
+  onClick,
+  primary = false,
+}: {
+  label: string;
+  onClick: () => void;
+  primary?: boolean;
+}) {
+  return (
+    <button
+      type="button"
+      onClick={onClick}
+      className={`rounded-lg px-2 py-1 text-sm ${primary ? 'text-blue-600 hover:bg-blue-50' : 'text-gray-600 hover:bg-gray-100'}`}
+    >
+      {label}
+    </button>
+  );
+}
+
 export function TeacherListView({
   teachers,
   selectedIds,
@@ -70,27 +91,9 @@ export function TeacherListView({
               {t.currentHoursPerWeek}h/{t.maxHoursPerWeek}h
             </span>
             <div className="flex gap-1">
-              <button
-                type="button"
-                onClick={() => onView(t)}
-                className="rounded-lg px-2 py-1 text-sm text-blue-600 hover:bg-blue-50"
-              >
-                Voir le profil
-              </button>
-              <button
-                type="button"
-                onClick={() => onSchedule(t)}
-                className="rounded-lg px-2 py-1 text-sm text-gray-600 hover:bg-gray-100"
-              >
-                Emploi du temps
-              </button>
-              <button
-                type="button"
-                onClick={() => onEdit(t)}
-                className="rounded-lg px-2 py-1 text-sm text-gray-600 hover:bg-gray-100"
-              >
-                Modifier
-              </button>
+              <RowAction label="Voir le profil" primary onClick={() => onView(t)} />
+              <RowAction label="Emploi du temps" onClick={() => onSchedule(t)} />
+              <RowAction label="Modifier" onClick={() => onEdit(t)} />
             </div>
           </div>
         );

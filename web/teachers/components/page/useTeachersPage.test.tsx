@@ -10,7 +10,8 @@ import { act, render, renderHook, screen, waitFor } from '@testing-library/react
 import userEvent from '@testing-library/user-event';
 import type { ReactNode } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { AuthContext, type AuthContextValue } from '../../../app/session/AuthContext';
+import { AuthContext } from '../../../app/session/AuthContext';
+import { adminAuth } from '../../../test/auth';
 import { useUIStore } from '../../../app/stores/useUIStore';
 import { DEFAULT_TEACHER_FILTERS, type TeacherFilters } from '../../model/teacher';
 import { initialTeacherStoreState, useTeacherStore } from '../../stores/teacherStore';
@@ -74,17 +75,7 @@ function pageData(rows: ReturnType<typeof row>[], hasMore = false) {
   };
 }
 
-const auth: AuthContextValue = {
-  user: null,
-  school: { id: 'sch-lumiere', name: 'Lumière' } as AuthContextValue['school'],
-  token: 't',
-  loading: false,
-  error: null,
-  login: async () => {},
-  logout: () => {},
-  isAuthenticated: true,
-  hasPageAccess: () => true,
-};
+const auth = adminAuth('sch-lumiere');
 
 type Answer = FetchResult | Error;
 let sent: string[] = [];
