@@ -81,7 +81,13 @@ export function ReportsV2() {
         )}
       </main>
 
-      {details && <DocumentDetailsDialog document={details} onClose={() => setDetails(null)} />}
+      {details && (
+        <DocumentDetailsDialog
+          document={details}
+          onClose={() => setDetails(null)}
+          onSend={library.sendDocument}
+        />
+      )}
       {generation.isOpen && (
         <GenerateReportCardsDialog
           generation={generation}

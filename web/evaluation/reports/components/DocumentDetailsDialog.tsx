@@ -1,5 +1,5 @@
 import { Download, Send } from 'lucide-react';
-import type { ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import type { GeneratedDocument } from '../api/reportOperations';
 import { documentFileUrl, downloadDocument, NO_STORED_FILE } from '../lib/documentLibrary';
@@ -9,6 +9,8 @@ import { ReportsDialog } from './ReportsDialog';
 interface DocumentDetailsDialogProps {
   document: GeneratedDocument;
   onClose: () => void;
+  /** Marks it as sent: the service's reason when refused, null once stored. */
+  onSend: (document: GeneratedDocument) => Promise<string | null>;
 }
 
 function Row({ label, children }: { label: string; children: ReactNode }) {
@@ -20,12 +22,23 @@ function Row({ label, children }: { label: string; children: ReactNode }) {
   );
 }
 
-export function DocumentDetailsDialog({ document: doc, onClose }: DocumentDetailsDialogProps) {
+export function DocumentDetailsDialog({ document: doc, onClose, onSend }: DocumentDetailsDialogProps) {
   const stored = documentFileUrl(doc) !== null;
+  const [sending, setSending] = useState(false);
+  const [refusal, setRefusal] = useState<string | null>(null);
+  const send = async () => {
+    setSending(true);
+    setRefusal(null);
+    const reason = await onSend(doc);
+    setSending(false);
+    if (reason === null) onClose();
+    else setRefusal(reason);
+  };
   return (
     <ReportsDialog
       title="Détails du document"
       onClose={onClose}
+      busy={sending}
       footer={
         <div className="flex justify-end gap-2">
           <button
@@ -42,7 +55,9 @@ export function DocumentDetailsDialog({ document: doc, onClose }: DocumentDetail
           {!doc.sentViaNolka && (
             <button
               type="button"
-              className="inline-flex items-center gap-2 rounded-lg bg-indigo-600 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-700"
+              disabled={sending}
+              onClick={() => void send()}
+              className="inline-flex items-center gap-2 rounded-lg bg-indigo-600 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-700 disabled:opacity-50"
             >
               <Send className="h-4 w-4" aria-hidden="true" />
               Envoyer via Nolka
@@ -62,6 +77,11 @@ export function DocumentDetailsDialog({ document: doc, onClose }: DocumentDetail
           <DocumentStatusBadge status={doc.status} />
         </Row>
       </dl>
+      {refusal !== null && (
+        <p role="alert" className="mt-3 text-sm text-red-700 dark:text-red-300">
+          {refusal}
+        </p>
+      )}
       {!stored && (
         <p id="document-no-file" className="mt-3 text-sm text-gray-500 dark:text-gray-400">
           {NO_STORED_FILE}
