@@ -1,5 +1,17 @@
-import { expect, test } from '../support/fixtures';
+import type { Page } from '@playwright/test';
+import { expect, test, type OpenSignedIn } from '../support/fixtures';
 import { inject } from './inject';
+
+/** The grades page with every subject of 7A validated, on the report cards' tab. */
+async function openCardsOfValidated7A(page: Page, openSignedIn: OpenSignedIn): Promise<void> {
+  await openSignedIn('/grades');
+  await expect(page.getByRole('heading', { name: 'Notes & Évaluations' })).toBeVisible({ timeout: 15_000 });
+  await page.getByRole('tab', { name: 'Validation' }).click();
+  const seventh = page.getByTestId('validation-class-cls-7a');
+  await seventh.getByRole('button', { name: 'Valider tout' }).click();
+  await expect(seventh.getByRole('button', { name: 'Valider tout' })).toBeDisabled();
+  await page.getByRole('tab', { name: 'Bulletins' }).click();
+}
 
 test.describe('report cards against a refusing service', () => {
   // The tabs send one request per class of the demo school at each reload.
@@ -10,14 +22,7 @@ test.describe('report cards against a refusing service', () => {
     request,
     openSignedIn,
   }) => {
-    await openSignedIn('/grades');
-    await expect(page.getByRole('heading', { name: 'Notes & Évaluations' })).toBeVisible({ timeout: 15_000 });
-    await page.getByRole('tab', { name: 'Validation' }).click();
-    const seventh = page.getByTestId('validation-class-cls-7a');
-    await seventh.getByRole('button', { name: 'Valider tout' }).click();
-    await expect(seventh.getByRole('button', { name: 'Valider tout' })).toBeDisabled();
-
-    await page.getByRole('tab', { name: 'Bulletins' }).click();
+    await openCardsOfValidated7A(page, openSignedIn);
     const row = page.getByTestId('bulletin-class-cls-7a');
     await expect(row.getByTestId('subjects-indicator')).toHaveText('2/2 matières validées');
     // A refusal inside the data, as the service words it, in an HTTP 200 answer.
@@ -47,13 +52,7 @@ test.describe('report cards against a refusing service', () => {
     openSignedIn,
     devService,
   }) => {
-    await openSignedIn('/grades');
-    await expect(page.getByRole('heading', { name: 'Notes & Évaluations' })).toBeVisible({ timeout: 15_000 });
-    await page.getByRole('tab', { name: 'Validation' }).click();
-    const seventh = page.getByTestId('validation-class-cls-7a');
-    await seventh.getByRole('button', { name: 'Valider tout' }).click();
-    await expect(seventh.getByRole('button', { name: 'Valider tout' })).toBeDisabled();
-    await page.getByRole('tab', { name: 'Bulletins' }).click();
+    await openCardsOfValidated7A(page, openSignedIn);
     const generate = page.getByTestId('bulletin-class-cls-7a').getByRole('button', { name: 'Générer' });
     await expect(generate).toBeEnabled();
 

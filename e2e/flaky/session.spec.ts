@@ -1,5 +1,13 @@
 import type { APIRequestContext, Page } from '@playwright/test';
-import { ACCOUNTS, adminToken, expect, signIn, test, type ReceivedRequest } from '../support/fixtures';
+import {
+  ACCOUNTS,
+  adminToken,
+  expect,
+  signIn,
+  test,
+  type OpenSignedIn,
+  type ReceivedRequest,
+} from '../support/fixtures';
 import { E2E_API_ORIGIN } from '../support/ports';
 import { clearInjections, inject, refusal } from './inject';
 
@@ -68,6 +76,14 @@ const LOADED = { timeout: 20_000 };
 
 test.describe.configure({ timeout: 90_000 });
 
+/** The teachers' page on short-lived tokens, once the page's access token has run out. */
+async function teachersWithSpentToken(page: Page, request: APIRequestContext, openSignedIn: OpenSignedIn) {
+  await shortTokens(request, TOKEN_SECONDS);
+  await openSignedIn('/teachers');
+  await expect(page.getByTestId('teacher-card').first()).toBeVisible(LOADED);
+  await waitForSpentToken(page);
+}
+
 test.describe('session against a failing token exchange', () => {
   test('a 503 on the refresh keeps the user on the page with what was typed, and the search goes through', async ({
     page,
@@ -75,12 +91,8 @@ test.describe('session against a failing token exchange', () => {
     devService,
     openSignedIn,
   }) => {
-    await shortTokens(request, TOKEN_SECONDS);
-    await openSignedIn('/teachers');
-    await expect(page.getByTestId('teacher-card').first()).toBeVisible(LOADED);
-
     // The token runs out while the user is away; the next exchange meets a 503 once.
-    await waitForSpentToken(page);
+    await teachersWithSpentToken(page, request, openSignedIn);
     // Cleared first, so the exchange that meets the 503 is among the requests read below.
     await devService.clearRequests();
     await inject(request, { operationName: 'RefreshToken', httpStatus: 503, times: 1 });
@@ -109,11 +121,7 @@ test.describe('session against a failing token exchange', () => {
     devService,
     openSignedIn,
   }) => {
-    await shortTokens(request, TOKEN_SECONDS);
-    await openSignedIn('/teachers');
-    await expect(page.getByTestId('teacher-card').first()).toBeVisible(LOADED);
-
-    await waitForSpentToken(page);
+    await teachersWithSpentToken(page, request, openSignedIn);
     await inject(request, { operationName: 'RefreshToken', httpStatus: 503, times: 0 });
     await devService.clearRequests();
     await page.getByLabel('Rechercher').fill('kabasele');
