@@ -8,10 +8,10 @@ import {
   grid,
   recordId,
   setStored,
-  useGradesService,
+  withGradesService,
 } from './grades/testKit.mjs';
 
-useGradesService();
+withGradesService();
 
 describe('the validation grid', () => {
   it('shows each class subject with the status that follows from marks and workflow', async () => {

@@ -14,10 +14,10 @@ import {
   input,
   dashboard,
   recordId,
-  useGradesService,
+  withGradesService,
 } from './grades/testKit.mjs';
 
-useGradesService();
+withGradesService();
 
 describe('the grades operations', () => {
   it('fit the schema as the page writes them', () => {

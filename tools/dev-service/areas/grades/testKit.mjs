@@ -94,7 +94,7 @@ export const setStored = (classSubjectId, periodId, status) => {
 };
 
 /** One service for the file, back to the seed and signed in again before each test. */
-export function useGradesService() {
+export function withGradesService() {
   beforeAll(async () => {
     ({ dev, base, close } = await startDevService({ secret: SECRET }));
   });
