@@ -21,6 +21,10 @@ interface FrameUrl {
   holders: number;
 }
 const framesByPdf = new Map<string, FrameUrl>();
+// A URL nothing holds is released only after this, so that one made during a render is held by
+// that render's effects first, whenever the engine runs them, and one handed between holders is
+// never released in between.
+const UNHELD_GRACE_MS = 10_000;
 const framesByUrl = new Map<string, FrameUrl>();
 
 export function pdfFrameSource(pdfBase64: string | null): string | null {
@@ -35,7 +39,7 @@ export function pdfFrameSource(pdfBase64: string | null): string | null {
   framesByPdf.set(pdfBase64, frame);
   framesByUrl.set(url, frame);
   // Made during a render that may never be kept: released unless held by then.
-  setTimeout(() => releaseIfUnheld(frame), 0);
+  setTimeout(() => releaseIfUnheld(frame), UNHELD_GRACE_MS);
   return url;
 }
 
@@ -46,10 +50,7 @@ function releaseIfUnheld(frame: FrameUrl) {
   URL.revokeObjectURL(frame.url.split('#')[0]);
 }
 
-/**
- * Holds a frame URL until the returned function is called. The release waits a turn, so a URL
- * handed from one holder to another in the same update is never released between them.
- */
+/** Holds a frame URL until the returned function is called. */
 export function holdFrameUrl(url: string | null): () => void {
   const frame = url ? framesByUrl.get(url) : undefined;
   if (!frame) return () => {};
@@ -59,7 +60,7 @@ export function holdFrameUrl(url: string | null): () => void {
     if (!held) return;
     held = false;
     frame.holders -= 1;
-    if (frame.holders === 0) setTimeout(() => releaseIfUnheld(frame), 0);
+    if (frame.holders === 0) setTimeout(() => releaseIfUnheld(frame), UNHELD_GRACE_MS);
   };
 }
 
