@@ -14,3 +14,17 @@ export function adminAuth(schoolId: string | null): AuthContextValue {
     hasPageAccess: () => true,
   };
 }
+
+/** The school the service's GetCurrentSchool answers with, for tests of the session. */
+export const CURRENT_SCHOOL = {
+  __typename: 'School',
+  id: 's1',
+  schoolCode: 'EC-001',
+  name: 'Complexe Scolaire Les Bâtisseurs',
+  types: ['PRIMAIRE'],
+  city: 'Kinshasa',
+  province: 'Kinshasa',
+  country: 'RDC',
+  plan: 'PREMIUM',
+  createdAt: '2024-09-01T00:00:00.000Z',
+};

@@ -6,23 +6,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createApolloClient } from '../graphql/apolloClient';
 import { AuthProvider } from '../session/AuthProvider';
 import { AppRoutes } from './AppRoutes';
+import { CURRENT_SCHOOL as SCHOOL } from '../../test/auth';
 
 vi.mock('../pages/Dashboard', () => ({ Dashboard: () => <h1>Tableau de bord</h1> }));
 vi.mock('../../students/pages/StudentsV2', () => ({ StudentsV2: () => <h1>Élèves</h1> }));
 vi.mock('../../evaluation/pages/GradesV2', () => ({ GradesV2: () => <h1>Notes</h1> }));
-
-const SCHOOL = {
-  __typename: 'School',
-  id: 's1',
-  schoolCode: 'EC-001',
-  name: 'Complexe Scolaire Les Bâtisseurs',
-  types: ['PRIMAIRE'],
-  city: 'Kinshasa',
-  province: 'Kinshasa',
-  country: 'RDC',
-  plan: 'PREMIUM',
-  createdAt: '2024-09-01T00:00:00.000Z',
-};
 
 const account = (role: string, allowedPages: string[] | null) => ({
   __typename: 'User',

@@ -14,21 +14,9 @@ import { useUIStore } from '../stores/useUIStore';
 import { readFirstPasswordHandover } from './firstPasswordHandover';
 import { shareRefresh } from './refreshCoordinator';
 import { registerSessionEndCleanup } from './sessionEnd';
+import { CURRENT_SCHOOL as SCHOOL } from '../../test/auth';
 
 type Handler = (operation: Operation) => FetchResult | Error;
-
-const SCHOOL = {
-  __typename: 'School',
-  id: 's1',
-  schoolCode: 'EC-001',
-  name: 'Complexe Scolaire Les Bâtisseurs',
-  types: ['PRIMAIRE'],
-  city: 'Kinshasa',
-  province: 'Kinshasa',
-  country: 'RDC',
-  plan: 'PREMIUM',
-  createdAt: '2024-09-01T00:00:00.000Z',
-};
 
 const user = (role: string, allowedPages: string[] | null = null) => ({
   __typename: 'User',
