@@ -1,5 +1,5 @@
 import { useApolloClient } from '@apollo/client';
-import { AlertCircle, CheckCircle2, Eye, EyeOff, KeyRound, Loader2, Lock, Shield } from 'lucide-react';
+import { CheckCircle2, Eye, EyeOff, KeyRound, Loader2, Lock, Shield } from 'lucide-react';
 import { useEffect, useRef, useState, type CSSProperties, type FormEvent } from 'react';
 import { useNavigate } from 'react-router';
 import { INITIALIZE_PASSWORD, type InitializePasswordData } from '../graphql/operations/session';
@@ -16,6 +16,7 @@ import { useThemeClass } from '../theme/useThemeClass';
 import { firstPasswordError } from './passwordRules';
 import './rise.css';
 import './firstPassword.css';
+import { FormAlert } from './FormAlert';
 
 export const SUCCESS_REDIRECT_MS = 2000;
 
@@ -187,9 +188,7 @@ export function InitializePasswordPage() {
           <p className="mt-2 text-gray-600 dark:text-gray-300">Redirection vers le tableau de bord...</p>
         </div>
       ) : (
-        <div
-          className="rise-in relative z-10 w-full max-w-md rounded-2xl bg-white/80 p-8 shadow-2xl backdrop-blur-md dark:bg-gray-800/80"
-        >
+        <div className="rise-in relative z-10 w-full max-w-md rounded-2xl bg-white/80 p-8 shadow-2xl backdrop-blur-md dark:bg-gray-800/80">
           <div className="mb-6 flex flex-col items-center text-center">
             <div className="mb-4 flex h-16 w-16 items-center justify-center rounded-2xl bg-gradient-to-br from-purple-600 to-indigo-600 text-white shadow-lg">
               <Shield className="h-8 w-8" aria-hidden="true" />
@@ -212,15 +211,7 @@ export function InitializePasswordPage() {
           </div>
 
           <form onSubmit={onSubmit} className="space-y-5" noValidate>
-            {error && (
-              <div
-                role="alert"
-                className="flex items-start gap-2 rounded-xl border border-red-200 bg-red-50 p-3 text-sm text-red-700 dark:border-red-900 dark:bg-red-950/50 dark:text-red-300"
-              >
-                <AlertCircle className="mt-0.5 h-4 w-4 shrink-0" aria-hidden="true" />
-                <span>{error}</span>
-              </div>
-            )}
+            {error && <FormAlert text={error} />}
             <PasswordField
               id="newPassword"
               label="Nouveau mot de passe"

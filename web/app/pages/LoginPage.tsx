@@ -1,12 +1,13 @@
 // The sign-in title's face, shipped with the page (semibold, Latin).
 import '@fontsource/montserrat/latin-600.css';
-import { AlertCircle, ArrowRight, Eye, EyeOff, Loader2, Lock, School } from 'lucide-react';
+import { ArrowRight, Eye, EyeOff, Loader2, Lock, School } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
 import { BrandLogo } from '../components/BrandLogo';
 import { useAuth } from '../session/AuthContext';
 import { ThemeToggle } from '../theme/ThemeToggle';
 import { useThemeClass } from '../theme/useThemeClass';
 import './rise.css';
+import { FormAlert } from './FormAlert';
 
 // A stylesheet animation: the first screen paints without the animation library.
 const rise = (step: 0 | 1 | 2 | 3 | 4) => (step === 0 ? 'rise-in' : `rise-in rise-in-${step}`);
@@ -58,15 +59,7 @@ export function LoginPage() {
           onSubmit={onSubmit}
           className={`space-y-5 rounded-2xl bg-white p-8 shadow-2xl dark:bg-gray-800 ${rise(4)}`}
         >
-          {error && (
-            <div
-              role="alert"
-              className="flex items-start gap-2 rounded-xl border border-red-200 bg-red-50 p-3 text-sm text-red-700 dark:border-red-900 dark:bg-red-950/50 dark:text-red-300"
-            >
-              <AlertCircle className="mt-0.5 h-4 w-4 shrink-0" aria-hidden="true" />
-              <span>{error}</span>
-            </div>
-          )}
+          {error && <FormAlert text={error} />}
 
           <div>
             <label
