@@ -1,7 +1,7 @@
 // Page benchmarks on the large school (DEV_SERVICE_SEED=large). Reports only,
 // never gating; not part of scripts/test.sh.
 //
-//   node bench/pages/run.mjs [chromium] [desktop] [--runs=N] [--only=…] [--compare=DIR] [--json=FILE]
+//   node bench/pages/run.mjs [chromium] [desktop] [--runs=N] [--only=…] [--compare=DIR] [--compare-env=K=V] [--json=FILE]
 //
 // chromium: Debian's Chromium through Playwright, against a web build pointed at
 //   a large-school service on BENCH_API_PORT (3327) and served on BENCH_WEB_PORT (4327).
@@ -30,7 +30,10 @@ import { PAGE_LIB, formatTable, largeTotals, runJourneys } from './journeys.mjs'
 import { formatMemory, memoryRounds } from './memory.mjs';
 
 const args = process.argv.slice(2);
-const option = (name, fallback) => args.find((a) => a.startsWith(`--${name}=`))?.split('=')[1] ?? fallback;
+const option = (name, fallback) => {
+  const arg = args.find((a) => a.startsWith(`--${name}=`));
+  return arg ? arg.slice(name.length + 3) : fallback;
+};
 const engines = args.filter((a) => !a.startsWith('--'));
 if (engines.length === 0) engines.push('chromium');
 const runs = Number(option('runs', 5));
@@ -41,6 +44,11 @@ const journeysOnly = only?.filter((s) => s !== 'memory') ?? null;
 const compare = option('compare');
 // --compare-engines=desktop: the second tree only in those engines.
 const compareEngines = option('compare-engines')?.split(',') ?? null;
+// --compare-env=NAME=VALUE[,…]: the window's environment for the second tree only, so
+// one executable runs with a setting and without it (--compare=. for this tree).
+const compareEnv = Object.fromEntries(
+  (option('compare-env')?.split(',') ?? []).map((kv) => [kv.slice(0, kv.indexOf('=')), kv.slice(kv.indexOf('=') + 1)]),
+);
 const apiPort = Number(process.env.BENCH_API_PORT ?? 3327);
 const webPort = Number(process.env.BENCH_WEB_PORT ?? 4327);
 
@@ -130,7 +138,7 @@ async function chromiumRun(root, label) {
   }
 }
 
-async function desktopRun(root, label) {
+async function desktopRun(root, label, extraEnv = {}) {
   const desktop = await import('../../e2e-desktop/support/desktop.mjs');
   const executable = root ? path.join(root, 'build/src/belvaren-school-desktop') : desktop.EXECUTABLE;
   const api = await startLargeService(desktop.SERVICE_PORT, desktop.PAGE_ORIGIN);
@@ -161,7 +169,7 @@ async function desktopRun(root, label) {
         const profile = desktop.makeProfile();
         // BENCH_JSC_LOG_GC=1: the engine's collector logs each collection and the
         // heap's size before and after it to the error output.
-        const env = process.env.BENCH_JSC_LOG_GC === '1' ? { JSC_logGC: 'true' } : {};
+        const env = { ...(process.env.BENCH_JSC_LOG_GC === '1' ? { JSC_logGC: 'true' } : {}), ...extraEnv };
         const app = await desktop.openApp(profile, { executable, env });
         // A first visit on a loaded machine can outlast the suite's 30 s.
         await app.driver.manage().setTimeouts({ script: 300000 });
@@ -186,18 +194,18 @@ const results = {};
 const memory = {};
 const builds = compare
   ? [
-      [path.resolve(compare), 'compared'],
-      [null, 'this tree'],
+      [path.resolve(compare), 'compared', compareEnv],
+      [null, 'this tree', {}],
     ]
-  : [[null, '']];
+  : [[null, '', {}]];
 for (const engine of engines) {
   console.error(`${engine}:`);
   const run = engine === 'desktop' ? desktopRun : chromiumRun;
   const base = engine === 'desktop' ? 'Real window' : 'Chromium';
   const here = compareEngines && !compareEngines.includes(engine) ? builds.slice(-1) : builds;
-  for (const [root, label] of here) {
+  for (const [root, label, env] of here) {
     const name = label ? `${base}, ${label}` : base;
-    const out = await run(root, name);
+    const out = await run(root, name, env);
     if (out.rows) results[name] = out.rows;
     if (out.memory) memory[name] = out.memory;
   }

@@ -20,6 +20,7 @@
 #include "framework/gtk/page_scheme.hpp"
 #include "framework/gtk/shell_policy.hpp"
 #include "framework/gtk/typesetter.hpp"
+#include "framework/memory_limit.hpp"
 #include "framework/modules/modules.hpp"
 #include "framework/paths.hpp"
 #include "framework/protocol.hpp"
@@ -39,6 +40,35 @@ bool has_gpu_render_node() {
   for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec))
     if (it->path().filename().string().starts_with("renderD")) return true;
   return false;
+}
+
+// The page's web context, with the engine's memory-pressure settings: they are read
+// when the context is made, before any web process exists. Past the strict
+// threshold the engine collects its heap in full and empties its caches; on its own
+// it collects rarely, and the garbage of earlier visits stays resident. It never
+// ends the process (no kill threshold): what the user was typing stays.
+WebKitWebContext* make_web_context() {
+  std::optional<unsigned> limit = web_memory_limit_mb(std::getenv("BELVAREN_WEB_MEMORY_LIMIT_MB"));
+  if (!limit) return webkit_web_context_new();
+  WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(settings, *limit);
+  // Caches lighter from half the limit, a full release from three quarters: the
+  // page stays clear of the limit with room for a large list's next answer. Strict
+  // first: the engine refuses a conservative threshold at or above the strict one.
+  webkit_memory_pressure_settings_set_strict_threshold(settings, 0.75);
+  webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.5);
+  // The engine's 30 s let a round of visits pile up before the first look.
+  webkit_memory_pressure_settings_set_poll_interval(settings, 10.0);
+  auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings, nullptr));
+  webkit_memory_pressure_settings_free(settings);
+  return context;
+}
+
+WebKitWebContext* page_context() {
+  // One for the process, as the engine's default one was: the scheme, the downloads
+  // and automation are set on it once.
+  static WebKitWebContext* context = make_web_context();
+  return context;
 }
 
 gboolean warm_typesetter(gpointer) {
@@ -78,7 +108,7 @@ GtkWindow* create_window(GtkApp& app, const WindowConfig& config, WebKitUserCont
     g_object_unref(icon);
   }
 
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", ucm,
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", page_context(), "user-content-manager", ucm,
                                             "is-controlled-by-automation", policy->automation ? TRUE : FALSE,
                                             nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
@@ -158,7 +188,7 @@ Status run_application_with(Builder builder, AppContext context, StartedHook sta
 
   // The scheme belongs to the process-wide web context: register it once.
   static bool scheme_registered = false;
-  WebKitWebContext* web_context = webkit_web_context_get_default();
+  WebKitWebContext* web_context = page_context();
   static ShellPolicy policy;
   policy.automation = g_launch.automation;
   policy.emit = [a = app.get()](std::string_view event, const Json& payload) { a->emit(event, payload); };
