@@ -15,6 +15,21 @@ export function adminAuth(schoolId: string | null): AuthContextValue {
   };
 }
 
+/** A session without a user or school: signed in or not, with `logout` to watch. */
+export function sessionWithoutUser(isAuthenticated: boolean, logout: () => void): AuthContextValue {
+  return {
+    user: null,
+    school: null,
+    token: null,
+    loading: false,
+    error: null,
+    login: async () => undefined,
+    logout,
+    isAuthenticated,
+    hasPageAccess: () => false,
+  };
+}
+
 /** The school the service's GetCurrentSchool answers with, for tests of the session. */
 export const CURRENT_SCHOOL = {
   __typename: 'School',

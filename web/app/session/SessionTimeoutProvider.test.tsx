@@ -4,23 +4,10 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { AuthContext, type AuthContextValue } from './AuthContext';
 import { formatTimeLeft } from './formatTimeLeft';
 import { SessionTimeoutProvider } from './SessionTimeoutProvider';
+import { sessionWithoutUser as sessionValue } from '../../test/auth';
 
 const SECOND = 1000;
 const MINUTE = 60 * SECOND;
-
-function sessionValue(isAuthenticated: boolean, logout: () => void): AuthContextValue {
-  return {
-    user: null,
-    school: null,
-    token: null,
-    loading: false,
-    error: null,
-    login: async () => undefined,
-    logout,
-    isAuthenticated,
-    hasPageAccess: () => false,
-  };
-}
 
 function harness(initiallyOpen = true) {
   const logout = vi.fn();

@@ -2,7 +2,7 @@ import { ApolloLink, ApolloProvider, Observable, type FetchResult, type Operatio
 import { act, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createApolloClient } from '../graphql/apolloClient';
-import { AuthContext, type AuthContextValue } from './AuthContext';
+import { AuthContext } from './AuthContext';
 import { settleRefreshBeforeRequest, SpentTokenError } from './refreshCoordinator';
 import {
   ACTIVITY_CHECK_SPACING_MS,
@@ -10,6 +10,7 @@ import {
   REFRESH_INTERVAL_MS,
   TokenRefreshProvider,
 } from './TokenRefreshProvider';
+import { sessionWithoutUser } from '../../test/auth';
 
 const MINUTE = 60_000;
 const START = new Date('2025-03-10T08:00:00Z').getTime();
@@ -70,17 +71,7 @@ function harness() {
   const client = createApolloClient(link);
   const logout = vi.fn();
 
-  const auth = (isAuthenticated: boolean): AuthContextValue => ({
-    user: null,
-    school: null,
-    token: null,
-    loading: false,
-    error: null,
-    login: async () => undefined,
-    logout,
-    isAuthenticated,
-    hasPageAccess: () => false,
-  });
+  const auth = (isAuthenticated: boolean) => sessionWithoutUser(isAuthenticated, logout);
 
   const tree = (open: boolean) => (
     <ApolloProvider client={client}>
