@@ -1,5 +1,5 @@
-import { MemoryCache } from './MemoryCache';
-import { PersistentCache } from './PersistentCache';
+import { MemoryCache, estimateSizeOfText } from './MemoryCache';
+import { PersistentCache, dataSizeOfText, jsonText } from './PersistentCache';
 
 export interface CacheManagerConfig {
   enablePersistence: boolean;
@@ -61,8 +61,10 @@ export class CacheManager {
     const { ttl, tags = [], epoch = this.currentEpoch } = options;
     const current = () => epoch === this.currentEpoch;
     if (!current()) return;
-    this.memory.set(key, value, ttl || this.config.memoryTTL);
-    await this.persistent.set(key, value, ttl || this.config.persistentTTL, current);
+    // One JSON text of the value measures it for both tiers.
+    const text = jsonText(value);
+    this.memory.set(key, value, ttl || this.config.memoryTTL, estimateSizeOfText(text));
+    await this.persistent.set(key, value, ttl || this.config.persistentTTL, current, dataSizeOfText(text));
     if (!current()) return;
     for (const tag of tags) {
       let keys = this.tagMap.get(tag);

@@ -18,11 +18,16 @@ interface MemoryEntry {
   size: number;
 }
 
+/** Bytes of a JSON text as UTF-16; 1024 when there is none. */
+export function estimateSizeOfText(text: string | undefined): number {
+  return text === undefined ? 1024 : text.length * 2;
+}
+
 /** Bytes of the value's JSON text as UTF-16; 1024 when it has none. */
 export function estimateSize(value: unknown): number {
   try {
     const text = JSON.stringify(value) as string | undefined;
-    return typeof text === 'string' ? text.length * 2 : 1024;
+    return estimateSizeOfText(typeof text === 'string' ? text : undefined);
   } catch {
     return 1024;
   }
@@ -53,8 +58,9 @@ export class MemoryCache {
     return [...this.accessOrder];
   }
 
-  set(key: string, value: unknown, ttl?: number): void {
-    const size = estimateSize(value);
+  /** `measured`: `estimateSize(value)`, when the caller has it already. */
+  set(key: string, value: unknown, ttl?: number, measured?: number): void {
+    const size = measured ?? estimateSize(value);
     const held = this.cache.get(key);
     // The held entry keeps its place (and counts as held) until it is replaced
     // below; only its size leaves the total now.

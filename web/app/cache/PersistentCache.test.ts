@@ -1,7 +1,7 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { CACHE_DB_NAME, PersistentCache, getDataSize, type CacheRecord } from './PersistentCache';
+import { CACHE_DB_NAME, PersistentCache, getDataSize, utf8Length, type CacheRecord } from './PersistentCache';
 
 const T0 = new Date('2025-03-01T08:00:00Z').getTime();
 const MiB = 1024 * 1024;
@@ -268,5 +268,51 @@ describe('PersistentCache', () => {
     expect(await cache.clear()).toBe(true);
     expect(await storedRecords()).toEqual([]);
     expect(cache.totalSize).toBe(0);
+  });
+});
+
+describe('utf8Length', () => {
+  it('counts what the encoder writes, surrogates included', () => {
+    const encoder = new TextEncoder();
+    for (const text of ['', 'abc', 'é', 'Élève ß', '€', '😀x', 'a\uD83D', '\uDE00b', '\uD83D\uD83D\uDE00', 'ﬀ\u07FF\u0800']) {
+      expect([text, utf8Length(text)]).toEqual([text, encoder.encode(text).length]);
+    }
+  });
+});
+
+describe('PersistentCache without reading records back', () => {
+  it('overwrites, answers presence and keeps the total from what it knows of each record', async () => {
+    await seed([record('old', 1, 700), { ...record('empty', 2, 4), data: null }]);
+    const cache = newCache();
+    await cache.init();
+    // A key new to it is looked up once (another instance may have written it).
+    expect(await cache.set('added', [1, 2], 1000)).toBe(true);
+    const reads = [vi.spyOn(IDBObjectStore.prototype, 'get'), vi.spyOn(IDBObjectStore.prototype, 'getAll')];
+    expect(await cache.set('old', 'new')).toBe(true);
+    expect(await cache.set('added', [1, 2, 3], 1000)).toBe(true);
+    expect(await cache.has('old')).toBe(true);
+    // Stored with no data: absent, as a read of it answers.
+    expect(await cache.has('empty')).toBe(false);
+    expect(await cache.has('added')).toBe(true);
+    for (const read of reads) expect(read).not.toHaveBeenCalled();
+    const sum = (await storedRecords()).reduce((total, r) => total + r.size, 0);
+    expect(cache.totalSize).toBe(sum);
+
+    vi.setSystemTime(T0 + 1001);
+    expect(await cache.has('added')).toBe(false);
+    await vi.waitFor(async () => expect((await storedRecords()).map((r) => r.key).sort()).toEqual(['empty', 'old']));
+    expect(cache.totalSize).toBe(getDataSize('new') + 4);
+  });
+
+  it('learns from the store what another instance wrote or removed', async () => {
+    const cache = newCache();
+    const other = newCache();
+    await cache.set('k', 'short');
+    await other.set('k', 'a longer value');
+    await other.set('m', 'only there');
+    expect(await cache.has('m')).toBe(true);
+    expect(await cache.set('m', 'x')).toBe(true);
+    await other.delete('k');
+    expect(await cache.has('k')).toBe(false);
   });
 });

@@ -27,16 +27,46 @@ export interface CacheRecord {
   size: number;
 }
 
-const utf8 = new TextEncoder();
+/** The value's JSON text; undefined when it has none (a function, a cycle). */
+export function jsonText(value: unknown): string | undefined {
+  try {
+    const text = JSON.stringify(value) as string | undefined;
+    return typeof text === 'string' ? text : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+/**
+ * Bytes of the text in UTF-8, counted without encoding a copy of it (a list
+ * of thousands of pupils is megabytes). A lone surrogate counts as the
+ * replacement character's three bytes, as the encoder writes it.
+ */
+export function utf8Length(text: string): number {
+  let bytes = 0;
+  for (let i = 0; i < text.length; i += 1) {
+    const unit = text.charCodeAt(i);
+    if (unit < 0x80) bytes += 1;
+    else if (unit < 0x800) bytes += 2;
+    else if (unit >= 0xd800 && unit <= 0xdbff && i + 1 < text.length) {
+      const next = text.charCodeAt(i + 1);
+      if (next >= 0xdc00 && next <= 0xdfff) {
+        bytes += 4;
+        i += 1;
+      } else bytes += 3;
+    } else bytes += 3;
+  }
+  return bytes;
+}
+
+/** Bytes of a JSON text in UTF-8; 0 when there is none. */
+export function dataSizeOfText(text: string | undefined): number {
+  return text === undefined ? 0 : utf8Length(text);
+}
 
 /** Bytes of the value's JSON text in UTF-8; 0 when it has none. */
 export function getDataSize(value: unknown): number {
-  try {
-    const text = JSON.stringify(value) as string | undefined;
-    return typeof text === 'string' ? utf8.encode(text).length : 0;
-  } catch {
-    return 0;
-  }
+  return dataSizeOfText(jsonText(value));
 }
 
 function requestResult<T>(request: IDBRequest<T>): Promise<T> {
@@ -68,6 +98,12 @@ export class PersistentCache {
   private db: IDBDatabase | null = null;
   private initPromise: Promise<void> | null = null;
   private currentSize = 0;
+  /**
+   * Size of each record this instance opened or wrote, and whether its data is
+   * empty: a write learns what it replaces, and a presence check its answer,
+   * without reading the record back.
+   */
+  private readonly known = new Map<string, { size: number; empty: boolean }>();
   private readonly factory: () => IDBFactory | undefined;
 
   constructor(
@@ -127,6 +163,9 @@ export class PersistentCache {
     try {
       const tx = this.db!.transaction(CACHE_STORE, 'readonly');
       const records = await requestResult(tx.objectStore(CACHE_STORE).getAll() as IDBRequest<CacheRecord[]>);
+      for (const record of records) {
+        this.known.set(record.key, { size: sizeOf(record), empty: record.data === null || record.data === undefined });
+      }
       return records.reduce((total, record) => total + sizeOf(record), 0);
     } catch {
       return 0;
@@ -139,11 +178,18 @@ export class PersistentCache {
    * waited) stores nothing. Transactions run in the order they open, so a
    * clear opened after that check also removes what the write stores.
    */
-  async set(key: string, value: unknown, ttl?: number, stillWanted?: () => boolean): Promise<boolean> {
+  async set(
+    key: string,
+    value: unknown,
+    ttl?: number,
+    stillWanted?: () => boolean,
+    /** `getDataSize(value)`, when the caller has measured the value already. */
+    measured?: number,
+  ): Promise<boolean> {
     await this.init();
     const db = this.db;
     if (!db) return false;
-    const size = getDataSize(value);
+    const size = measured ?? getDataSize(value);
     await this.evictIfNeeded(db, size);
     if (stillWanted && !stillWanted()) return false;
     const now = Date.now();
@@ -158,13 +204,15 @@ export class PersistentCache {
       const tx = db.transaction(CACHE_STORE, 'readwrite');
       const done = transactionDone(tx);
       const store = tx.objectStore(CACHE_STORE);
-      let replaced = 0;
-      // Read the replaced record in the same transaction so the total loses
-      // exactly what the put overwrote.
-      const previous = store.get(key) as IDBRequest<CacheRecord | undefined>;
-      previous.onsuccess = () => {
-        replaced = sizeOf(previous.result);
-      };
+      let replaced = this.known.get(key)?.size ?? 0;
+      // A record this instance never saw (another one wrote it): read it in the
+      // same transaction so the total loses exactly what the put overwrote.
+      if (!this.known.has(key)) {
+        const previous = store.get(key) as IDBRequest<CacheRecord | undefined>;
+        previous.onsuccess = () => {
+          replaced = sizeOf(previous.result);
+        };
+      }
       try {
         store.put(record);
       } catch (error) {
@@ -175,6 +223,7 @@ export class PersistentCache {
       }
       await done;
       this.currentSize = Math.max(0, this.currentSize + size - replaced);
+      this.known.set(key, { size, empty: value === null || value === undefined });
       return true;
     } catch (error) {
       console.error('Failed to cache data:', error);
@@ -187,6 +236,7 @@ export class PersistentCache {
     if (this.currentSize + newSize <= this.config.maxSize) return;
     const target = newSize + this.config.maxSize * EVICTION_HEADROOM;
     let freed = 0;
+    const evicted: string[] = [];
     try {
       const tx = db.transaction(CACHE_STORE, 'readwrite');
       const done = transactionDone(tx);
@@ -195,6 +245,7 @@ export class PersistentCache {
         const cursor = cursorRequest.result;
         if (!cursor || freed >= target) return;
         freed += sizeOf(cursor.value as CacheRecord);
+        evicted.push(cursor.primaryKey as string);
         cursor.delete();
         cursor.continue();
       };
@@ -203,6 +254,7 @@ export class PersistentCache {
       // The transaction rolled back: nothing was freed.
       return;
     }
+    for (const key of evicted) this.known.delete(key);
     this.currentSize = Math.max(0, this.currentSize - freed);
   }
 
@@ -229,7 +281,34 @@ export class PersistentCache {
   }
 
   async has(key: string): Promise<boolean> {
-    return (await this.get(key)) !== null;
+    await this.init();
+    const db = this.db;
+    if (!db) return false;
+    const known = this.known.get(key);
+    // Written by another instance: only its data tells.
+    if (!known) return (await this.get(key)) !== null;
+    let present = false;
+    let expired = false;
+    try {
+      // Whether the record is there and past its expiry, from the key and the
+      // expiry index, without its data.
+      const tx = db.transaction(CACHE_STORE, 'readonly');
+      const store = tx.objectStore(CACHE_STORE);
+      const count = store.count(key);
+      const past = store.index('expiresAt').getAllKeys(IDBKeyRange.upperBound(Date.now(), true));
+      await transactionDone(tx);
+      present = count.result > 0;
+      expired = (past.result as IDBValidKey[]).includes(key);
+    } catch (error) {
+      console.error('Failed to get cached data:', error);
+      return false;
+    }
+    if (!present) return false;
+    if (expired) {
+      void this.delete(key);
+      return false;
+    }
+    return !known.empty;
   }
 
   async delete(key: string): Promise<boolean> {
@@ -248,6 +327,7 @@ export class PersistentCache {
       };
       await done;
       this.currentSize = Math.max(0, this.currentSize - removed);
+      this.known.delete(key);
       return true;
     } catch {
       return false;
@@ -264,6 +344,7 @@ export class PersistentCache {
       tx.objectStore(CACHE_STORE).clear();
       await done;
       this.currentSize = 0;
+      this.known.clear();
       return true;
     } catch {
       return false;
@@ -277,6 +358,7 @@ export class PersistentCache {
     if (!db) return 0;
     let count = 0;
     let freed = 0;
+    const expiredKeys: string[] = [];
     try {
       const tx = db.transaction(CACHE_STORE, 'readwrite');
       const done = transactionDone(tx);
@@ -287,6 +369,7 @@ export class PersistentCache {
         if (!cursor) return;
         count += 1;
         freed += sizeOf(cursor.value as CacheRecord);
+        expiredKeys.push(cursor.primaryKey as string);
         cursor.delete();
         cursor.continue();
       };
@@ -295,6 +378,7 @@ export class PersistentCache {
       return 0;
     }
     this.currentSize = Math.max(0, this.currentSize - freed);
+    for (const key of expiredKeys) this.known.delete(key);
     return count;
   }
 }
