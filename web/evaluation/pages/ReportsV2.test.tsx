@@ -191,55 +191,6 @@ describe('document library', () => {
     expect(within(second).getByRole('button', { name: /Envoyer via Nolka/ })).toBeInTheDocument();
   });
 
-  it('downloads a stored file from the card and the details, and says why a document without one offers none', async () => {
-    handlers.GetGeneratedDocuments = documentPage(3, (n) =>
-      n === 1
-        ? doc(1, { pdfUrl: 'https://files.example.cd/bul/0001.pdf' })
-        : n === 2
-          ? doc(2, { pdfUrl: 'javascript:alert(1)' })
-          : doc(3),
-    );
-    const links: [string, string][] = [];
-    const click = vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (
-      this: HTMLAnchorElement,
-    ) {
-      links.push([this.href, this.download]);
-    });
-    const { user } = renderPage();
-    await waitFor(() => expect(cards()).toHaveLength(3));
-    const [stored, unsafe, none] = cards();
-
-    await user.click(within(stored).getByRole('button', { name: 'Télécharger' }));
-    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
-    await user.click(stored);
-    await user.click(
-      within(screen.getByRole('dialog', { name: 'Détails du document' })).getByRole('button', {
-        name: 'Télécharger',
-      }),
-    );
-    expect(links).toEqual([
-      ['https://files.example.cd/bul/0001.pdf', 'BUL-2024-0001.pdf'],
-      ['https://files.example.cd/bul/0001.pdf', 'BUL-2024-0001.pdf'],
-    ]);
-    await user.keyboard('{Escape}');
-    await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
-
-    // Neither a missing file nor an address the page must not open is offered.
-    for (const card of [unsafe, none]) {
-      await user.click(within(card).getByRole('button', { name: 'Télécharger' }));
-      expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
-      await user.click(card);
-      const dialog = screen.getByRole('dialog', { name: 'Détails du document' });
-      const button = within(dialog).getByRole('button', { name: 'Télécharger' });
-      expect(button).toBeDisabled();
-      expect(button).toHaveAccessibleDescription("Aucun fichier n'est enregistré pour ce document");
-      await user.keyboard('{Escape}');
-      await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
-    }
-    expect(links).toHaveLength(2);
-    click.mockRestore();
-  });
-
   it.each([
     [
       'an answer with errors',

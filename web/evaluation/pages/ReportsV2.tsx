@@ -81,13 +81,7 @@ export function ReportsV2() {
         )}
       </main>
 
-      {details && (
-        <DocumentDetailsDialog
-          document={details}
-          onClose={() => setDetails(null)}
-          onSend={library.sendDocument}
-        />
-      )}
+      {details && <DocumentDetailsDialog document={details} onClose={() => setDetails(null)} />}
       {generation.isOpen && (
         <GenerateReportCardsDialog
           generation={generation}

@@ -3,12 +3,7 @@ import { createElement, useId, type MouseEvent } from 'react';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import type { GeneratedDocument } from '../api/reportOperations';
 import { documentTypeIcon, documentTypeLabel, documentTypeTint } from '../lib/documentKinds';
-import {
-  documentFileUrl,
-  downloadDocument,
-  formatDocumentDate,
-  NO_STORED_FILE,
-} from '../lib/documentLibrary';
+import { formatDocumentDate } from '../lib/documentLibrary';
 import { DocumentStatusBadge } from './DocumentStatusBadge';
 
 interface DocumentCardProps {
@@ -72,12 +67,10 @@ export function DocumentCard({ document: doc, onOpen, onSend }: DocumentCardProp
         </button>
         <button
           type="button"
-          title={documentFileUrl(doc) ? 'Télécharger' : NO_STORED_FILE}
+          title="Télécharger"
           aria-label="Télécharger"
-          // Not disabled: a click on it must still stay away from the card's own click.
-          aria-disabled={!documentFileUrl(doc)}
-          onClick={action(() => downloadDocument(doc))}
-          className={`${ACTION_CLASS} aria-disabled:cursor-not-allowed aria-disabled:opacity-50`}
+          onClick={action()}
+          className={ACTION_CLASS}
         >
           <Download className="h-4 w-4" aria-hidden="true" />
         </button>

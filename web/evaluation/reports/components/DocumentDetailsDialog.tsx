@@ -1,16 +1,13 @@
 import { Download, Send } from 'lucide-react';
-import { useState, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import type { GeneratedDocument } from '../api/reportOperations';
-import { documentFileUrl, downloadDocument, NO_STORED_FILE } from '../lib/documentLibrary';
 import { DocumentStatusBadge } from './DocumentStatusBadge';
 import { ReportsDialog } from './ReportsDialog';
 
 interface DocumentDetailsDialogProps {
   document: GeneratedDocument;
   onClose: () => void;
-  /** Marks it as sent: the service's reason when refused, null once stored. */
-  onSend: (document: GeneratedDocument) => Promise<string | null>;
 }
 
 function Row({ label, children }: { label: string; children: ReactNode }) {
@@ -22,32 +19,16 @@ function Row({ label, children }: { label: string; children: ReactNode }) {
   );
 }
 
-export function DocumentDetailsDialog({ document: doc, onClose, onSend }: DocumentDetailsDialogProps) {
-  const stored = documentFileUrl(doc) !== null;
-  const [sending, setSending] = useState(false);
-  const [refusal, setRefusal] = useState<string | null>(null);
-  const send = async () => {
-    setSending(true);
-    setRefusal(null);
-    const reason = await onSend(doc);
-    setSending(false);
-    if (reason === null) onClose();
-    else setRefusal(reason);
-  };
+export function DocumentDetailsDialog({ document: doc, onClose }: DocumentDetailsDialogProps) {
   return (
     <ReportsDialog
       title="Détails du document"
       onClose={onClose}
-      busy={sending}
       footer={
         <div className="flex justify-end gap-2">
           <button
             type="button"
-            disabled={!stored}
-            title={stored ? undefined : NO_STORED_FILE}
-            aria-describedby={stored ? undefined : 'document-no-file'}
-            onClick={() => downloadDocument(doc)}
-            className="inline-flex items-center gap-2 rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium text-gray-700 hover:bg-gray-50 disabled:cursor-not-allowed disabled:opacity-50 dark:border-gray-700 dark:text-gray-200 dark:hover:bg-gray-800"
+            className="inline-flex items-center gap-2 rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium text-gray-700 hover:bg-gray-50 dark:border-gray-700 dark:text-gray-200 dark:hover:bg-gray-800"
           >
             <Download className="h-4 w-4" aria-hidden="true" />
             Télécharger
@@ -55,9 +36,7 @@ export function DocumentDetailsDialog({ document: doc, onClose, onSend }: Docume
           {!doc.sentViaNolka && (
             <button
               type="button"
-              disabled={sending}
-              onClick={() => void send()}
-              className="inline-flex items-center gap-2 rounded-lg bg-indigo-600 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-700 disabled:opacity-50"
+              className="inline-flex items-center gap-2 rounded-lg bg-indigo-600 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-700"
             >
               <Send className="h-4 w-4" aria-hidden="true" />
               Envoyer via Nolka
@@ -77,16 +56,6 @@ export function DocumentDetailsDialog({ document: doc, onClose, onSend }: Docume
           <DocumentStatusBadge status={doc.status} />
         </Row>
       </dl>
-      {refusal !== null && (
-        <p role="alert" className="mt-3 text-sm text-red-700 dark:text-red-300">
-          {refusal}
-        </p>
-      )}
-      {!stored && (
-        <p id="document-no-file" className="mt-3 text-sm text-gray-500 dark:text-gray-400">
-          {NO_STORED_FILE}
-        </p>
-      )}
     </ReportsDialog>
   );
 }

@@ -1,7 +1,7 @@
 import { useMutation, useQuery } from '@apollo/client';
 import { useCallback, useState } from 'react';
 import { useDebounce } from '../../../app/hooks/useDebounce';
-import { runRequest, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
+import { runRequest } from '../../../app/requests/outcome';
 import {
   GET_GENERATED_DOCUMENTS,
   MARK_DOCUMENT_AS_SENT,
@@ -47,23 +47,17 @@ export function useDocumentLibrary() {
   }, [refetch]);
 
   const [markSent] = useMutation<MarkDocumentAsSentData, MarkDocumentAsSentVariables>(MARK_DOCUMENT_AS_SENT);
-  /** Marks the document as sent; the service's reason when it refused, or null once stored. */
-  const sendDocument = useCallback(
-    async (doc: GeneratedDocument): Promise<string | null> => {
-      const outcome = await runRequest(() => markSent({ variables: { id: doc.id } }));
-      if (!outcome.ok) return outcome.reason ?? SERVICE_UNREACHABLE;
-      reload();
-      return null;
-    },
-    [markSent, reload],
-  );
   const markAsSent = useCallback(
     async (doc: GeneratedDocument) => {
       // A refusal, or no answer at all, says why; the page stays as it was.
-      const refusal = await sendDocument(doc);
-      if (refusal !== null) window.alert(refusal);
+      const outcome = await runRequest(() => markSent({ variables: { id: doc.id } }));
+      if (!outcome.ok) {
+        window.alert(outcome.reason);
+        return;
+      }
+      reload();
     },
-    [sendDocument],
+    [markSent, reload],
   );
 
   return {
@@ -82,7 +76,6 @@ export function useDocumentLibrary() {
     failed: query.error !== undefined,
     reload,
     markAsSent,
-    sendDocument,
   };
 }
 

@@ -1,7 +1,7 @@
 import { quotedCsvCell } from '../../../app/files/csvCells';
 import type { DocumentStats, GeneratedDocument, GetGeneratedDocumentsInput } from '../api/reportOperations';
 import { ALL, documentStatusLook, documentTypeLabel } from './documentKinds';
-import { saveBlob, saveUrl } from '../../../app/files/download';
+import { saveBlob } from '../../../app/files/download';
 
 // The library's pure rules: the request it sends, its paging bar and its CSV export.
 
@@ -106,35 +106,4 @@ export function monthActivityHeading(stats: DocumentStats | null | undefined, to
   const year = stats?.currentYear ?? today.getFullYear();
   const name = new Date(year, month - 1, 1).toLocaleDateString('fr-FR', { month: 'long' });
   return `Activité du mois - ${name} ${year}`;
-}
-
-/** Why a document offers no download: the service stored no file for it. */
-export const NO_STORED_FILE = "Aucun fichier n'est enregistré pour ce document";
-
-/** The stored file's address, when it is one the web view may open (the web, or the page's own origin). */
-export function documentFileUrl(doc: Pick<GeneratedDocument, 'pdfUrl'>): string | null {
-  const text = doc.pdfUrl?.trim();
-  if (!text) return null;
-  try {
-    const url = new URL(text, window.location.href);
-    const allowed =
-      url.protocol === 'http:' || url.protocol === 'https:' || url.origin === window.location.origin;
-    return allowed ? url.href : null;
-  } catch {
-    return null;
-  }
-}
-
-/** The downloaded file is named by the document's number, in characters any file system keeps. */
-export function documentFileName(doc: Pick<GeneratedDocument, 'documentNumber'>): string {
-  const stem = (doc.documentNumber ?? '').trim().replace(/[^\p{L}\p{N}._-]+/gu, '_');
-  return `${stem.replace(/^\.+/, '') || 'document'}.pdf`;
-}
-
-/** Hands the stored file to the web view's download; false when there is none to hand. */
-export function downloadDocument(doc: Pick<GeneratedDocument, 'pdfUrl' | 'documentNumber'>): boolean {
-  const url = documentFileUrl(doc);
-  if (!url) return false;
-  saveUrl(url, documentFileName(doc));
-  return true;
 }
