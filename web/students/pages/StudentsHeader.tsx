@@ -1,4 +1,14 @@
-import { BarChart3, Clock, RefreshCw, Upload, UserCheck, UserPlus, Users, UserX } from 'lucide-react';
+import {
+  BarChart3,
+  Clock,
+  RefreshCw,
+  Upload,
+  UserCheck,
+  UserPlus,
+  Users,
+  UserX,
+  type LucideIcon,
+} from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { CacheStatusBadge, type CacheStatusBadgeProps } from '../../app/cache/CacheStatusBadge';
 import { Button } from '../../app/components/Button';
@@ -28,6 +38,14 @@ function StatTile({
     </div>
   );
 }
+
+const STAT_TILES: readonly { Icon: LucideIcon; label: string; value: keyof StudentStats; tone: string }[] = [
+  { Icon: Users, label: 'Total Élèves', value: 'total', tone: 'bg-blue-100 text-blue-600' },
+  { Icon: UserCheck, label: 'Avec Classe', value: 'withClass', tone: 'bg-green-100 text-green-600' },
+  { Icon: UserX, label: 'Sans Classe', value: 'withoutClass', tone: 'bg-orange-100 text-orange-600' },
+  { Icon: Users, label: 'Avec Parents', value: 'withParents', tone: 'bg-purple-100 text-purple-600' },
+  { Icon: Clock, label: 'En attente', value: 'pending', tone: 'bg-amber-100 text-amber-600' },
+];
 
 interface StudentsHeaderProps {
   schoolName: string | undefined;
@@ -106,36 +124,15 @@ export function StudentsHeader({
         </button>
         {showStats && (
           <div data-testid="student-stats" className="grid grid-cols-2 gap-3 md:grid-cols-5">
-            <StatTile
-              icon={<Users className="h-5 w-5" />}
-              label="Total Élèves"
-              value={stats.total}
-              tone="bg-blue-100 text-blue-600"
-            />
-            <StatTile
-              icon={<UserCheck className="h-5 w-5" />}
-              label="Avec Classe"
-              value={stats.withClass}
-              tone="bg-green-100 text-green-600"
-            />
-            <StatTile
-              icon={<UserX className="h-5 w-5" />}
-              label="Sans Classe"
-              value={stats.withoutClass}
-              tone="bg-orange-100 text-orange-600"
-            />
-            <StatTile
-              icon={<Users className="h-5 w-5" />}
-              label="Avec Parents"
-              value={stats.withParents}
-              tone="bg-purple-100 text-purple-600"
-            />
-            <StatTile
-              icon={<Clock className="h-5 w-5" />}
-              label="En attente"
-              value={stats.pending}
-              tone="bg-amber-100 text-amber-600"
-            />
+            {STAT_TILES.map(({ Icon, label, value, tone }) => (
+              <StatTile
+                key={label}
+                icon={<Icon className="h-5 w-5" />}
+                label={label}
+                value={stats[value]}
+                tone={tone}
+              />
+            ))}
           </div>
         )}
       </div>
