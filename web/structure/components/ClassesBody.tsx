@@ -2,7 +2,7 @@ import { FolderTree, GraduationCap, LoaderCircle, Maximize2, Minimize2, Pencil, 
 import { useMemo } from 'react';
 import { ErrorBoundary } from '../../app/components/ErrorBoundary';
 import { CYCLE_LABELS } from '../../app/domain/formatClassDisplay';
-import { LoadMoreSentinel } from '../hooks/pagedList';
+import { LoadMoreSentinel } from '../../app/components/LoadMoreSentinel';
 import type { ClassesPage } from '../hooks/useClassesPage';
 import { buildSchoolTree, studentCount, useClassStore } from '../stores/useClassStore';
 import type { SchoolClass } from '../types/classes';

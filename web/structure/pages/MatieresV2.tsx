@@ -2,11 +2,12 @@ import { BarChart3, BookOpen, LayoutGrid, List, Loader2, Plus, RefreshCw } from 
 import { lazy, Suspense, useCallback, useMemo, useState } from 'react';
 import { Button } from '../../app/components/Button';
 import { ConfirmationModal } from '../../app/components/ConfirmationModal';
+import { LoadMoreSentinel } from '../../app/components/LoadMoreSentinel';
 import { ModalSkeleton, Skeleton } from '../../app/components/Skeleton';
 import { SUBJECT_TYPE_LABELS } from '../../app/domain/formatClassDisplay';
 import { useSchoolSections } from '../../app/hooks/useSchoolSections';
 import { MainLayout } from '../../app/layout/MainLayout';
-import { LoadMoreSentinel, useReadingAhead } from '../hooks/pagedList';
+import { useReadingAhead } from '../hooks/pagedList';
 import { useClassStore } from '../stores/useClassStore';
 import { SubjectCard, typeBadge } from '../subjects/components/SubjectCard';
 import {

@@ -7,7 +7,7 @@ import { TeacherCard } from '../TeacherCard';
 import { TeacherListView, TeacherTableView } from '../TeacherListViews';
 import { preloadVirtualGrid, TeacherVirtualGrid } from '../lazyVirtualGrid';
 import { VIRTUALIZE_ABOVE } from '../virtualGridLayout';
-import { LoadMoreMarker } from './LoadMoreMarker';
+import { LoadMoreSentinel } from '../../../app/components/LoadMoreSentinel';
 import { PAGE_SIZE } from './teachersPageData';
 import type { TeachersList } from './useTeachersList';
 
@@ -72,9 +72,14 @@ export function TeachersListArea({
   if (shown.length === 0 && hasMore)
     // The filters of the page hide every loaded teacher: later pages may hold matches.
     return (
-      <LoadMoreMarker onVisible={() => void loadMoreTeachers()} active={!isLoadingMore}>
+      <LoadMoreSentinel
+        onVisible={() => void loadMoreTeachers()}
+        active={!isLoadingMore}
+        testId="load-more-marker"
+        className="py-4 text-center text-sm text-gray-500"
+      >
         <Loading />
-      </LoadMoreMarker>
+      </LoadMoreSentinel>
     );
   if (shown.length === 0)
     return (
@@ -119,13 +124,18 @@ export function TeachersListArea({
         />
       )}
       {!virtualised && (
-        <LoadMoreMarker onVisible={() => void loadMoreTeachers()} active={hasMore && !isLoadingMore}>
+        <LoadMoreSentinel
+          onVisible={() => void loadMoreTeachers()}
+          active={hasMore && !isLoadingMore}
+          testId="load-more-marker"
+          className="py-4 text-center text-sm text-gray-500"
+        >
           {isLoadingMore ? (
             <Loading />
           ) : viewMode === 'table' && hasMore ? (
             `${teachers.length} / ${total} enseignants chargés`
           ) : null}
-        </LoadMoreMarker>
+        </LoadMoreSentinel>
       )}
     </>
   );

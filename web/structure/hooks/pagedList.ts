@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 
 /**
  * The next page's rows after the ones already there, merged by id: a row met again (the list
@@ -103,40 +103,4 @@ export function useReadingAhead({
     });
   }, [needed, hasMore, loadingMore, failed, loadMore, rowCount]);
   return failed;
-}
-
-/** Calls `onVisible` each time it scrolls into view (and on mounting in view). */
-export function LoadMoreSentinel({
-  onVisible,
-  testId,
-  className = 'h-4',
-  children,
-}: {
-  onVisible: () => void;
-  testId: string;
-  className?: string;
-  children?: ReactNode;
-}) {
-  const ref = useRef<HTMLDivElement>(null);
-  const visible = useRef(onVisible);
-  useEffect(() => {
-    visible.current = onVisible;
-  }, [onVisible]);
-  useEffect(() => {
-    const node = ref.current;
-    if (!node || typeof IntersectionObserver === 'undefined') return;
-    const observer = new IntersectionObserver(
-      (entries) => {
-        if (entries.some((e) => e.isIntersecting)) visible.current();
-      },
-      { rootMargin: '100px', threshold: 0.1 },
-    );
-    observer.observe(node);
-    return () => observer.disconnect();
-  }, []);
-  return (
-    <div ref={ref} data-testid={testId} className={className}>
-      {children}
-    </div>
-  );
 }
