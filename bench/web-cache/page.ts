@@ -113,8 +113,27 @@ async function run(iterations: number) {
     estimate.push(performance.now() - start);
   }
 
+  // A later visit storing the same answer again over its record: both tiers.
+  const write: number[] = [];
+  for (let r = 0; r < iterations + 3; r += 1) {
+    const start = performance.now();
+    await manager.set(KEY, answer, { ttl: 3_600_000, tags: ['tag:students:bench-school'] });
+    const elapsed = performance.now() - start;
+    if (r >= 3) write.push(elapsed);
+  }
+  // A presence check on the stored record (not in memory).
+  const presence: number[] = [];
+  for (let r = 0; r < iterations; r += 1) {
+    manager.memory.delete(KEY);
+    const start = performance.now();
+    if (!(await manager.has(KEY))) throw new Error('bad presence');
+    presence.push(performance.now() - start);
+  }
+
   await manager.clear();
   return {
+    write: stats(write),
+    presence: stats(presence),
     bytes,
     students: answer.students.length,
     memory: stats(memory),

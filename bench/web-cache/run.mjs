@@ -1,4 +1,4 @@
-// Measures CacheManager.get for a 1 MB answer in Debian's Chromium.
+// Measures CacheManager.get, set over the stored record and has for a 1 MB answer in Debian's Chromium.
 // Usage: node bench/web-cache/run.mjs [iterations]
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { createServer } from 'node:http';
@@ -58,6 +58,8 @@ try {
     ['indexeddb', result.persistent, '< 20 ms'],
     ['  idb read', result.persistentRead, ''],
     ['  estimate', result.memoryCopyEstimate, ''],
+    ['write', result.write, ''],
+    ['presence', result.presence, ''],
   ]) {
     console.log(
       `${name.padEnd(10)} ${String(s.n).padStart(3)}  ${ms(s.mean).padStart(9)}  ${ms(s.median).padStart(10)}  ${ms(s.p95).padStart(7)}  ${ms(s.min).padStart(8)}  ${ms(s.max).padStart(8)}  ${target}`,

@@ -52,13 +52,15 @@ WebKitWebContext* make_web_context() {
   if (!limit) return webkit_web_context_new();
   WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(settings, *limit);
-  // Caches lighter from half the limit, a full release from three quarters: the
-  // page stays clear of the limit with room for a large list's next answer. Strict
-  // first: the engine refuses a conservative threshold at or above the strict one.
-  webkit_memory_pressure_settings_set_strict_threshold(settings, 0.75);
-  webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.5);
+  // The engine releases memory (a full collection, its caches) when the page
+  // crosses a threshold, not while it stays past it: the strict one sits just under
+  // the limit, so a release brings the page back below it and the next growth
+  // releases again. Strict first: the engine refuses a conservative threshold at or
+  // above the strict one.
+  webkit_memory_pressure_settings_set_strict_threshold(settings, 0.9);
+  webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.8);
   // The engine's 30 s let a round of visits pile up before the first look.
-  webkit_memory_pressure_settings_set_poll_interval(settings, 10.0);
+  webkit_memory_pressure_settings_set_poll_interval(settings, 5.0);
   auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings, nullptr));
   webkit_memory_pressure_settings_free(settings);
   return context;
