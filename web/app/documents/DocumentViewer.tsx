@@ -89,12 +89,12 @@ function OpenViewer({
 
   const goToPage = useCallback(
     (n: number): boolean => {
-      if (!canTurnTo(state, n)) return false;
+      if (!canTurnTo({ numPages, currentPage }, n)) return false;
       dispatch({ type: 'turnStarted', page: n });
       later(() => dispatch({ type: 'pageSet', page: n }), PAGE_CHANGE_DELAY_MS);
       return true;
     },
-    [state, later],
+    [numPages, currentPage, later],
   );
   // From the page field or a thumbnail: the page turned to is shown alone.
   const showPage = (n: number): boolean => {

@@ -53,7 +53,7 @@ export type ViewerAction =
   | { type: 'singleShown' };
 
 /** Whether the viewer can turn to page `n` now. */
-export function canTurnTo(state: ViewerState, n: number): boolean {
+export function canTurnTo(state: Pick<ViewerState, 'numPages' | 'currentPage'>, n: number): boolean {
   return Number.isInteger(n) && n >= 1 && n <= state.numPages && n !== state.currentPage;
 }
 
