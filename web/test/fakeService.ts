@@ -1,11 +1,20 @@
-import { ApolloClient, ApolloLink, InMemoryCache, Observable, type FetchResult } from '@apollo/client';
+import {
+  ApolloClient,
+  ApolloLink,
+  ApolloProvider,
+  InMemoryCache,
+  Observable,
+  type FetchResult,
+  type Operation,
+} from '@apollo/client';
 import {
   GraphQLError,
   type FragmentDefinitionNode,
   type OperationDefinitionNode,
   type SelectionSetNode,
 } from 'graphql';
-import { defaultOptions } from '../app/graphql/apolloClient';
+import { createElement, type ReactNode } from 'react';
+import { createCache, defaultOptions } from '../app/graphql/apolloClient';
 
 // Test support: a GraphQL service in memory. Each handler answers one
 // operation by name with plain records; the answer is cut to the document's
@@ -24,8 +33,13 @@ export class GraphErrors {
 /** A handler for a refusal: the service answers its error and no data. */
 export const refuse = (message: string) => () => new GraphErrors([message]);
 
-/** Data, `GraphErrors` for an answer with errors, or a thrown error for no answer at all. */
+/**
+ * Data, `GraphErrors` for an answer with errors, or an error (thrown or returned) for no answer at
+ * all; a promise of any of them holds the answer back.
+ */
 export type Handler = (variables: Record<string, unknown>) => unknown;
+/** One handler for every operation, for tests whose answers depend on more than the name. */
+export type OperationHandler = (operation: Operation) => unknown;
 
 type Fragments = Map<string, FragmentDefinitionNode>;
 
@@ -50,17 +64,24 @@ function shape(selection: SelectionSetNode, value: unknown, fragments: Fragments
 }
 
 /**
- * A GraphQL service played by handlers, one per operation name; `appDefaults`
- * puts the application's client defaults (fetch and error policies) in front.
+ * A GraphQL service played by handlers, one per operation name (or one for all); `appDefaults`
+ * puts the application's client defaults (fetch and error policies) in front, `appCache` the
+ * application's cache (its type policies) instead of a plain one.
  */
-export function fakeService(handlers: Record<string, Handler>, options: { appDefaults?: boolean } = {}) {
+export function fakeService(
+  handlers: Record<string, Handler> | OperationHandler,
+  options: { appDefaults?: boolean; appCache?: boolean } = {},
+) {
   const calls: Array<{ name: string; variables: Record<string, unknown> }> = [];
   const link = new ApolloLink(
     (operation) =>
       new Observable<FetchResult>((observer) => {
         const name = operation.operationName;
         calls.push({ name, variables: structuredClone(operation.variables) });
-        const handler = handlers[name];
+        const handler =
+          typeof handlers === 'function'
+            ? () => handlers(operation)
+            : handlers[name] && (() => handlers[name](operation.variables));
         const fragments: Fragments = new Map(
           operation.query.definitions
             .filter((d): d is FragmentDefinitionNode => d.kind === 'FragmentDefinition')
@@ -72,10 +93,14 @@ export function fakeService(handlers: Record<string, Handler>, options: { appDef
         Promise.resolve()
           .then(() => {
             if (!handler) throw new Error(`unexpected operation ${name}`);
-            return handler(operation.variables);
+            return handler();
           })
           .then(
             (answer) => {
+              if (answer instanceof Error) {
+                observer.error(answer);
+                return;
+              }
               if (answer instanceof GraphErrors) {
                 observer.next({
                   data:
@@ -93,7 +118,7 @@ export function fakeService(handlers: Record<string, Handler>, options: { appDef
   );
   const client = new ApolloClient({
     link,
-    cache: new InMemoryCache(),
+    cache: options.appCache ? createCache() : new InMemoryCache(),
     ...(options.appDefaults ? { defaultOptions } : {}),
   });
   return {
@@ -102,5 +127,13 @@ export function fakeService(handlers: Record<string, Handler>, options: { appDef
     names: () => calls.map((call) => call.name),
     /** The variables of every request of one operation, in order. */
     sent: (name: string) => calls.filter((c) => c.name === name).map((c) => c.variables),
+    wrap: (ui: ReactNode) => createElement(ApolloProvider, { client, children: ui }),
   };
+}
+
+/** A promise with its resolver, to hold an answer back. */
+export function deferred<T>() {
+  let resolve!: (value: T) => void;
+  const promise = new Promise<T>((r) => (resolve = r));
+  return { promise, resolve };
 }

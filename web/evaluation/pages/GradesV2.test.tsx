@@ -4,7 +4,8 @@ import type { ReactNode } from 'react';
 import { MemoryRouter, Route, Routes } from 'react-router';
 import { describe, expect, it, vi } from 'vitest';
 import { AuthContext, type AuthContextValue } from '../../app/session/AuthContext';
-import { stubService, summary, type Answer } from '../grades/test/gradesServiceStub';
+import { fakeService, GraphErrors } from '../../test/fakeService';
+import { summary } from '../grades/test/gradesFixtures';
 import { GradesV2 } from './GradesV2';
 
 vi.mock('../../app/layout/MainLayout', () => ({
@@ -92,35 +93,33 @@ const klass = (id: string, name: string) => ({
 });
 
 const dashboard = (periodId: string, stats: Record<string, number>, pending = 2) => ({
-  data: {
-    gradeDashboardStats: {
-      __typename: 'GradeDashboardStats',
-      completionRate: 85.7,
-      totalStudents: 10,
-      gradedStudents: 8,
-      averageGrade: 58.5,
-      passRate: 33.3,
-      anomaliesCount: 6,
-      daysUntilDeadline: 3,
-      ...stats,
-    },
-    gradeSubjectPerformance: [
-      {
-        __typename: 'GradeSubjectPerformance',
-        subjectId: `sub-${periodId}`,
-        name: `Matière ${periodId}`,
-        passRate: 50,
-        average: 60,
-        classBreakdown: [],
-      },
-    ],
-    gradeClassPerformance: [],
-    gradeTopStudents: [],
-    gradeAtRiskStudents: [],
-    gradeAnomalies: [],
-    gradeSchoolValidationSummary: summary({ pending }),
-    gradeMentionDistribution: [],
+  gradeDashboardStats: {
+    __typename: 'GradeDashboardStats',
+    completionRate: 85.7,
+    totalStudents: 10,
+    gradedStudents: 8,
+    averageGrade: 58.5,
+    passRate: 33.3,
+    anomaliesCount: 6,
+    daysUntilDeadline: 3,
+    ...stats,
   },
+  gradeSubjectPerformance: [
+    {
+      __typename: 'GradeSubjectPerformance',
+      subjectId: `sub-${periodId}`,
+      name: `Matière ${periodId}`,
+      passRate: 50,
+      average: 60,
+      classBreakdown: [],
+    },
+  ],
+  gradeClassPerformance: [],
+  gradeTopStudents: [],
+  gradeAtRiskStudents: [],
+  gradeAnomalies: [],
+  gradeSchoolValidationSummary: summary({ pending }),
+  gradeMentionDistribution: [],
 });
 
 const auth = (schoolId: string | null): AuthContextValue => ({
@@ -141,29 +140,32 @@ function renderPage({
   schoolId = 'sch-lumiere',
 }: {
   years?: unknown[];
-  answer?: (op: Operation) => Answer | undefined;
+  answer?: (op: Operation) => unknown;
   schoolId?: string | null;
 } = {}) {
-  const stub = stubService((op) => {
-    const own = answer?.(op);
-    if (own) return own;
-    switch (op.operationName) {
-      case 'GetAcademicYears':
-        return { data: { academicYears: years } };
-      case 'GetClasses':
-        return { data: { classes: [klass('c1', '7EME A')] } };
-      case 'GetGradesDashboard': {
-        const periodId = (op.variables.input as { periodId: string }).periodId;
-        return dashboard(periodId, {});
+  const stub = fakeService(
+    (op) => {
+      const own = answer?.(op);
+      if (own) return own;
+      switch (op.operationName) {
+        case 'GetAcademicYears':
+          return { academicYears: years };
+        case 'GetClasses':
+          return { classes: [klass('c1', '7EME A')] };
+        case 'GetGradesDashboard': {
+          const periodId = (op.variables.input as { periodId: string }).periodId;
+          return dashboard(periodId, {});
+        }
+        case 'GetGradesValidationGrid':
+          return { gradeValidationGrid: [] };
+        case 'GetGradesClassBulletins':
+          return { gradeClassBulletins: [] };
+        default:
+          return null;
       }
-      case 'GetGradesValidationGrid':
-        return { data: { gradeValidationGrid: [] } };
-      case 'GetGradesClassBulletins':
-        return { data: { gradeClassBulletins: [] } };
-      default:
-        return { data: null };
-    }
-  });
+    },
+    { appDefaults: true, appCache: true },
+  );
   render(
     stub.wrap(
       <AuthContext.Provider value={auth(schoolId)}>
@@ -192,7 +194,7 @@ describe('grades page', () => {
     const stub = renderPage();
     expect(screen.getByTestId('grades-skeleton')).toBeInTheDocument();
     expect(await screen.findByText('Matière p3')).toBeInTheDocument();
-    expect(stub.of('GetGradesDashboard')[0].variables).toEqual({
+    expect(stub.sent('GetGradesDashboard')[0]).toEqual({
       input: { schoolId: 'sch-lumiere', periodId: 'p3' },
       studentsInput: { schoolId: 'sch-lumiere', periodId: 'p3', limit: 5 },
     });
@@ -218,7 +220,7 @@ describe('grades page', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Période p1' }));
     expect(await screen.findByText('Matière p1')).toBeInTheDocument();
     expect(subtitle()).toBe('Gestion pédagogique • Période p1');
-    expect(stub.of('GetGradesDashboard').at(-1)!.variables.input).toEqual({
+    expect(stub.sent('GetGradesDashboard').at(-1)!.input).toEqual({
       schoolId: 'sch-lumiere',
       periodId: 'p1',
     });
@@ -236,21 +238,19 @@ describe('grades page', () => {
         .getAllByRole('option')
         .map((o) => o.textContent),
     ).toEqual(['Tous', 'Primaire', 'Humanités']);
-    const sent = stub.of('GetGradesDashboard').length;
+    const sent = stub.sent('GetGradesDashboard').length;
 
     fireEvent.change(select, { target: { value: 'SEMESTRE' } });
     expect(periodButtons()).toEqual([['Période s1', 'false']]);
     expect(subtitle()).toBe('Gestion pédagogique • Période s1');
     expect(screen.getByText('Matière p3')).toBeInTheDocument();
-    expect(stub.of('GetGradesDashboard')).toHaveLength(sent);
+    expect(stub.sent('GetGradesDashboard')).toHaveLength(sent);
 
     // The other tabs follow the displayed period.
     fireEvent.click(screen.getByRole('tab', { name: 'Validation' }));
     expect(await screen.findByText('Validation par classe — Période s1')).toBeInTheDocument();
     await waitFor(() =>
-      expect(stub.of('GetGradesValidationGrid').map((o) => o.variables)).toEqual([
-        { classId: 'c1', periodId: 's1' },
-      ]),
+      expect(stub.sent('GetGradesValidationGrid')).toEqual([{ classId: 'c1', periodId: 's1' }]),
     );
   });
 
@@ -259,7 +259,7 @@ describe('grades page', () => {
     await screen.findByText('Matière p3');
     fireEvent.click(screen.getByRole('tab', { name: 'Bulletins' }));
     expect(await screen.findByText('Génération — Période • Période p3')).toBeInTheDocument();
-    await waitFor(() => expect(stub.of('GetGradesClassBulletins')).toHaveLength(1));
+    await waitFor(() => expect(stub.sent('GetGradesClassBulletins')).toHaveLength(1));
   });
 
   it("leaves last years' archived classes out of the per-class loads", async () => {
@@ -267,16 +267,14 @@ describe('grades page', () => {
       answer: (op) =>
         op.operationName === 'GetClasses'
           ? {
-              data: {
-                classes: [klass('c1', '7EME A'), { ...klass('old', '7EME A (2023-2024)'), isActive: false }],
-              },
+              classes: [klass('c1', '7EME A'), { ...klass('old', '7EME A (2023-2024)'), isActive: false }],
             }
           : undefined,
     });
     await screen.findByText('Matière p3');
     fireEvent.click(screen.getByRole('tab', { name: 'Bulletins' }));
-    await waitFor(() => expect(stub.of('GetGradesClassBulletins')).toHaveLength(1));
-    expect(stub.of('GetGradesClassBulletins').map((op) => op.variables.classId)).toEqual(['c1']);
+    await waitFor(() => expect(stub.sent('GetGradesClassBulletins')).toHaveLength(1));
+    expect(stub.sent('GetGradesClassBulletins').map((v) => v.classId)).toEqual(['c1']);
   });
 
   it.each([
@@ -302,7 +300,7 @@ describe('grades page', () => {
     expect(await screen.findByText('Matière f1')).toBeInTheDocument();
     expect(subtitle()).toBe('Gestion pédagogique • Période f1');
     expect(periodButtons()).toEqual([]);
-    expect(stub.of('GetGradesDashboard')[0].variables.input).toEqual({
+    expect(stub.sent('GetGradesDashboard')[0].input).toEqual({
       schoolId: 'sch-lumiere',
       periodId: 'f1',
     });
@@ -311,7 +309,7 @@ describe('grades page', () => {
   it.each([
     ['years', 'GetAcademicYears', new Error('Service injoignable'), 'Service injoignable'],
     ['classes', 'GetClasses', new Error('Service injoignable'), 'Service injoignable'],
-    ['years', 'GetAcademicYears', { errors: [{ message: 'Accès refusé' }] }, 'Accès refusé'],
+    ['years', 'GetAcademicYears', new GraphErrors(['Accès refusé']), 'Accès refusé'],
   ])(
     'shows why the %s could not be read, and "Réessayer" asks again',
     async (_what, failing, failure, text) => {
@@ -324,7 +322,7 @@ describe('grades page', () => {
       fail = false;
       fireEvent.click(screen.getByRole('button', { name: /Réessayer/ }));
       expect(await screen.findByText('Matière p3')).toBeInTheDocument();
-      expect(stub.of(failing)).toHaveLength(2);
+      expect(stub.sent(failing)).toHaveLength(2);
     },
   );
 
@@ -337,8 +335,7 @@ describe('grades page', () => {
 
   it('shows dashes and an empty dashboard when the dashboard answer has no data', async () => {
     renderPage({
-      answer: (op) =>
-        op.operationName === 'GetGradesDashboard' ? { errors: [{ message: 'Erreur' }] } : undefined,
+      answer: (op) => (op.operationName === 'GetGradesDashboard' ? new GraphErrors(['Erreur']) : undefined),
     });
     expect(await screen.findByText(/Gestion pédagogique • Période p3/)).toBeInTheDocument();
     expect(heroValues().map(([text]) => text!.slice(-1))).toEqual(Array(5).fill('—'));

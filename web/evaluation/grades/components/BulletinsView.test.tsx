@@ -2,7 +2,8 @@ import { useQuery, type Operation } from '@apollo/client';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { GET_GRADES_DASHBOARD } from '../api/gradesOperations';
-import { deferred, gridEntry, schoolClass, stubService, type Answer } from '../test/gradesServiceStub';
+import { deferred, fakeService, GraphErrors } from '../../../test/fakeService';
+import { gridEntry, schoolClass } from '../test/gradesFixtures';
 import { BulletinsView, type BulletinsViewProps } from './BulletinsView';
 
 const PERIOD = { id: 'sp-4', name: '4ème Période', termId: 'trm-2', academicYearId: 'ay-2024' };
@@ -53,25 +54,28 @@ function DashboardProbe() {
 }
 
 function setup({
-  mutation = () => ({ data: {} }),
+  mutation = () => ({}),
   props = {},
   grids = (classId) => GRIDS[classId],
   bulletins = BULLETINS,
 }: {
-  mutation?: (op: Operation) => Answer;
+  mutation?: (op: Operation) => unknown;
   props?: Partial<BulletinsViewProps>;
   grids?: (classId: string, periodId: string) => ReturnType<typeof gridEntry>[] | undefined;
   bulletins?: Record<string, ReturnType<typeof bulletin>[]>;
 } = {}) {
-  const stub = stubService((op) => {
-    const classId = op.variables.classId as string;
-    if (op.operationName === 'GetGradesValidationGrid')
-      return { data: { gradeValidationGrid: grids(classId, op.variables.periodId as string) ?? [] } };
-    if (op.operationName === 'GetGradesClassBulletins')
-      return { data: { gradeClassBulletins: bulletins[classId] ?? [] } };
-    if (op.operationName === 'GetGradesDashboard') return { data: null };
-    return mutation(op);
-  });
+  const stub = fakeService(
+    (op) => {
+      const classId = op.variables.classId as string;
+      if (op.operationName === 'GetGradesValidationGrid')
+        return { gradeValidationGrid: grids(classId, op.variables.periodId as string) ?? [] };
+      if (op.operationName === 'GetGradesClassBulletins')
+        return { gradeClassBulletins: bulletins[classId] ?? [] };
+      if (op.operationName === 'GetGradesDashboard') return null;
+      return mutation(op);
+    },
+    { appDefaults: true, appCache: true },
+  );
   render(
     stub.wrap(
       <>
@@ -95,10 +99,10 @@ describe('report cards by class', () => {
   it('loads every class at the chosen level and shows its state, indicators and actions', async () => {
     const stub = setup();
     await loaded();
-    expect(stub.of('GetGradesClassBulletins').map((o) => o.variables)).toEqual(
+    expect(stub.sent('GetGradesClassBulletins')).toEqual(
       CLASSES.map((c) => ({ classId: c.id, level: 'PERIOD' })),
     );
-    expect(stub.of('GetGradesValidationGrid').map((o) => o.variables)).toEqual(
+    expect(stub.sent('GetGradesValidationGrid')).toEqual(
       CLASSES.map((c) => ({ classId: c.id, periodId: 'sp-4' })),
     );
     expect(screen.getByText('Génération — Période • 4ème Période')).toBeInTheDocument();
@@ -139,11 +143,11 @@ describe('report cards by class', () => {
   ])(
     'the level %s sends %s with its period reference',
     async (label, sent, reference, appreciations, decisions) => {
-      const stub = setup({ mutation: () => ({ data: { gradeGenerateBulletins: { success: true } } }) });
+      const stub = setup({ mutation: () => ({ gradeGenerateBulletins: { success: true } }) });
       await loaded();
       fireEvent.click(levelButton(label));
       await waitFor(() =>
-        expect(stub.of('GetGradesClassBulletins').some((o) => o.variables.level === sent)).toBe(true),
+        expect(stub.sent('GetGradesClassBulletins').some((v) => v.level === sent)).toBe(true),
       );
       expect(within(row('c1')).queryByText(/^Appréciations : /) !== null).toBe(appreciations);
       expect(within(row('c1')).queryByText(/^Décisions : /) !== null).toBe(decisions);
@@ -154,8 +158,8 @@ describe('report cards by class', () => {
       }
       await waitFor(() => expect(within(row('c1')).getByRole('button', { name: 'Générer' })).toBeEnabled());
       fireEvent.click(within(row('c1')).getByRole('button', { name: 'Générer' }));
-      await waitFor(() => expect(stub.of('GradeGenerateBulletins')).toHaveLength(1));
-      expect(stub.of('GradeGenerateBulletins')[0].variables).toEqual({
+      await waitFor(() => expect(stub.sent('GradeGenerateBulletins')).toHaveLength(1));
+      expect(stub.sent('GradeGenerateBulletins')[0]).toEqual({
         input: { classId: 'c1', level: sent, ...reference },
       });
     },
@@ -163,28 +167,28 @@ describe('report cards by class', () => {
 
   it('generates for every class, shows each refusal under its class, errors and refusals in the data alike, then reloads', async () => {
     const errorLog = vi.spyOn(console, 'error').mockImplementation(() => {});
-    const answers: Record<string, Answer> = {
-      c1: { data: { gradeGenerateBulletins: { success: true, generated: 2, skipped: 0, error: null } } },
-      c2: { errors: [{ message: 'Classe non prête' }] },
+    const answers: Record<string, unknown> = {
+      c1: { gradeGenerateBulletins: { success: true, generated: 2, skipped: 0, error: null } },
+      c2: new GraphErrors(['Classe non prête']),
       c3: {
-        data: {
-          gradeGenerateBulletins: {
-            success: false,
-            generated: 0,
-            skipped: 0,
-            error: 'Toutes les matières doivent être validées avant la génération des bulletins',
-          },
+        gradeGenerateBulletins: {
+          success: false,
+          generated: 0,
+          skipped: 0,
+          error: 'Toutes les matières doivent être validées avant la génération des bulletins',
         },
       },
     };
     const stub = setup({ mutation: (op) => answers[(op.variables.input as { classId: string }).classId] });
     await loaded();
-    const loads = stub.of('GetGradesClassBulletins').length;
+    const loads = stub.sent('GetGradesClassBulletins').length;
     fireEvent.click(screen.getByRole('button', { name: /Tout générer/ }));
-    await waitFor(() => expect(stub.of('GetGradesClassBulletins').length).toBe(loads + 3));
-    expect(
-      stub.of('GradeGenerateBulletins').map((o) => (o.variables.input as { classId: string }).classId),
-    ).toEqual(['c1', 'c2', 'c3']);
+    await waitFor(() => expect(stub.sent('GetGradesClassBulletins').length).toBe(loads + 3));
+    expect(stub.sent('GradeGenerateBulletins').map((v) => (v.input as { classId: string }).classId)).toEqual([
+      'c1',
+      'c2',
+      'c3',
+    ]);
     expect(errorLog).toHaveBeenCalledWith('Generate error:', expect.anything());
     expect(within(row('c1')).queryByRole('alert')).toBeNull();
     expect(within(row('c2')).getByRole('alert')).toHaveTextContent('Erreur: Classe non prête');
@@ -205,7 +209,7 @@ describe('report cards by class', () => {
     setup({
       props: { classes },
       grids: (classId) => (classId === 'c2' ? [gridEntry('c', 'Math', 'VALIDE')] : GRIDS[classId]),
-      mutation: () => ({ data: { gradeGenerateBulletins: { success: false, error: 'Aucun élève noté' } } }),
+      mutation: () => ({ gradeGenerateBulletins: { success: false, error: 'Aucun élève noté' } }),
     });
     await loaded();
     expect(within(row('c2')).getByRole('button', { name: 'Générer' })).toBeDisabled();
@@ -220,12 +224,12 @@ describe('report cards by class', () => {
   it('ends a run without a reload when a request gets no answer, and says so', async () => {
     const stub = setup({ mutation: () => new Error('Service injoignable') });
     await loaded();
-    const loads = stub.of('GetGradesClassBulletins').length;
+    const loads = stub.sent('GetGradesClassBulletins').length;
     fireEvent.click(screen.getByRole('button', { name: /Tout générer/ }));
-    await waitFor(() => expect(stub.of('GradeGenerateBulletins')).toHaveLength(1));
+    await waitFor(() => expect(stub.sent('GradeGenerateBulletins')).toHaveLength(1));
     expect(await screen.findByRole('alert')).toHaveTextContent('Service injoignable');
     await settle();
-    expect(stub.of('GetGradesClassBulletins')).toHaveLength(loads);
+    expect(stub.sent('GetGradesClassBulletins')).toHaveLength(loads);
   });
 
   // c1: 4 pupils, 3 marked, one card published; c2 not validated; c3: 2 pupils, both marked.
@@ -260,7 +264,7 @@ describe('report cards by class', () => {
         props: { classes: RUN_CLASSES },
         grids: (classId) => RUN_GRIDS[classId],
         bulletins: { c1: [bulletin('2', 'PUBLIE')] },
-        mutation: () => ({ data: { gradeGenerateBulletins: { success: true } } }),
+        mutation: () => ({ gradeGenerateBulletins: { success: true } }),
       });
       await waitFor(() =>
         expect(within(row('c1')).getByTestId('bulletin-counts')).toHaveTextContent('1 générés • 1 publiés'),
@@ -270,11 +274,11 @@ describe('report cards by class', () => {
       expect(within(dialog).getByRole('button', { name: 'Générer' })).toBeDisabled();
       fireEvent.change(within(dialog).getByLabelText(field), { target: { value } });
       expect(within(dialog).getByTestId('bulletin-run-summary')).toHaveTextContent(summary);
-      expect(stub.of('GradeGenerateBulletins')).toHaveLength(0);
+      expect(stub.sent('GradeGenerateBulletins')).toHaveLength(0);
       fireEvent.click(within(dialog).getByRole('button', { name: 'Générer' }));
-      await waitFor(() => expect(stub.of('GradeGenerateBulletins')).toHaveLength(sentFor.length));
+      await waitFor(() => expect(stub.sent('GradeGenerateBulletins')).toHaveLength(sentFor.length));
       expect(
-        stub.of('GradeGenerateBulletins').map((o) => (o.variables.input as { classId: string }).classId),
+        stub.sent('GradeGenerateBulletins').map((v) => (v.input as { classId: string }).classId),
       ).toEqual(sentFor);
     },
   );
@@ -306,7 +310,7 @@ describe('report cards by class', () => {
         if (refusal) expect(button).toBeDisabled();
         else expect(button).toBeEnabled();
       }
-      const asked = new Set(stub.of('GetGradesValidationGrid').map((o) => o.variables.periodId));
+      const asked = new Set(stub.sent('GetGradesValidationGrid').map((v) => v.periodId));
       for (const id of otherPeriods) expect(asked).toContain(id);
       // The indicators stay those of the selected period.
       expect(within(row('c3')).getByTestId('subjects-indicator')).toHaveTextContent('1/1 matières validées');
@@ -314,17 +318,18 @@ describe('report cards by class', () => {
   );
 
   it('acts on nothing of the former period while the new one loads', async () => {
-    const held = deferred<Answer>();
-    const stub = stubService((op) => {
-      if (op.operationName === 'GetGradesValidationGrid')
-        return op.variables.periodId === 'sp-4'
-          ? { data: { gradeValidationGrid: GRIDS.c1 } }
-          : held.promise.then(() => ({
-              data: { gradeValidationGrid: [gridEntry('a', 'Math', 'PRE_VALIDE')] },
-            }));
-      if (op.operationName === 'GetGradesClassBulletins') return { data: { gradeClassBulletins: [] } };
-      return { data: {} };
-    });
+    const held = deferred<unknown>();
+    const stub = fakeService(
+      (op) => {
+        if (op.operationName === 'GetGradesValidationGrid')
+          return op.variables.periodId === 'sp-4'
+            ? { gradeValidationGrid: GRIDS.c1 }
+            : held.promise.then(() => ({ gradeValidationGrid: [gridEntry('a', 'Math', 'PRE_VALIDE')] }));
+        if (op.operationName === 'GetGradesClassBulletins') return { gradeClassBulletins: [] };
+        return {};
+      },
+      { appDefaults: true, appCache: true },
+    );
     const classes = [CLASSES[0]];
     const view = render(stub.wrap(<BulletinsView period={PERIOD} classes={classes} />));
     const button = () => within(row('c1')).getByRole('button', { name: 'Générer' });
@@ -335,7 +340,7 @@ describe('report cards by class', () => {
     // The former period's validated grid is not this period's.
     expect(button()).toBeDisabled();
     expect(within(row('c1')).getByTestId('subjects-indicator')).toHaveTextContent('0/0 matières validées');
-    held.resolve({ data: {} });
+    held.resolve({});
     await waitFor(() =>
       expect(within(row('c1')).getByTestId('subjects-indicator')).toHaveTextContent('0/1 matières validées'),
     );
@@ -355,10 +360,10 @@ describe('report cards by class', () => {
   });
 
   it.each([
-    ['succeeds', () => ({ data: { gradePublishClassBulletins: [] } }), 1, null],
+    ['succeeds', () => ({ gradePublishClassBulletins: [] }), 1, null],
     [
       'answers with errors',
-      () => ({ errors: [{ message: 'Aucun bulletin généré à publier' }] }),
+      () => new GraphErrors(['Aucun bulletin généré à publier']),
       0,
       'Aucun bulletin généré à publier',
     ],
@@ -368,16 +373,16 @@ describe('report cards by class', () => {
     async (_w, answer, reloads, refusal) => {
       const stub = setup({ mutation: answer });
       await loaded();
-      const loads = stub.of('GetGradesClassBulletins').length;
-      const dashboards = stub.of('GetGradesDashboard').length;
+      const loads = stub.sent('GetGradesClassBulletins').length;
+      const dashboards = stub.sent('GetGradesDashboard').length;
       fireEvent.click(within(row('c1')).getByRole('button', { name: 'Publier' }));
-      await waitFor(() => expect(stub.of('GradePublishClassBulletins')).toHaveLength(1));
-      expect(stub.of('GradePublishClassBulletins')[0].variables).toEqual({
+      await waitFor(() => expect(stub.sent('GradePublishClassBulletins')).toHaveLength(1));
+      expect(stub.sent('GradePublishClassBulletins')[0]).toEqual({
         input: { classId: 'c1', periodId: 'sp-4' },
       });
       await settle();
-      expect(stub.of('GetGradesClassBulletins')).toHaveLength(loads + 3 * reloads);
-      expect(stub.of('GetGradesDashboard')).toHaveLength(dashboards + reloads);
+      expect(stub.sent('GetGradesClassBulletins')).toHaveLength(loads + 3 * reloads);
+      expect(stub.sent('GetGradesDashboard')).toHaveLength(dashboards + reloads);
       if (refusal) expect(within(row('c1')).getByRole('alert')).toHaveTextContent(refusal);
       else expect(screen.queryByRole('alert')).not.toBeInTheDocument();
     },

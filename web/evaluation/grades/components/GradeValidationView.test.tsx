@@ -3,7 +3,8 @@ import { fireEvent, render, screen, waitFor, within } from '@testing-library/rea
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import { GET_GRADES_DASHBOARD } from '../api/gradesOperations';
-import { gridEntry, schoolClass, stubService, summary, type Answer } from '../test/gradesServiceStub';
+import { fakeService, GraphErrors } from '../../../test/fakeService';
+import { gridEntry, schoolClass, summary } from '../test/gradesFixtures';
 import { GradeValidationView, type GradeValidationViewProps } from './GradeValidationView';
 
 const PERIOD = { id: 'sp-6', name: '6ème Période' };
@@ -39,23 +40,24 @@ function DashboardProbe() {
 
 function setup({
   grids = GRIDS,
-  mutation = () => ({ data: { ok: { __typename: 'GradeValidationStatus', id: 'v', status: 'VALIDE' } } }),
+  mutation = () => ({ ok: { __typename: 'GradeValidationStatus', id: 'v', status: 'VALIDE' } }),
   props = {},
 }: {
-  grids?: Grids | ((classId: string) => Answer);
-  mutation?: (op: Operation) => Answer;
+  grids?: Grids | ((classId: string) => unknown);
+  mutation?: (op: Operation) => unknown;
   props?: Partial<GradeValidationViewProps>;
 } = {}) {
-  const stub = stubService((op) => {
-    if (op.operationName === 'GetGradesValidationGrid') {
-      const classId = op.variables.classId as string;
-      return typeof grids === 'function'
-        ? grids(classId)
-        : { data: { gradeValidationGrid: grids[classId] ?? [] } };
-    }
-    if (op.operationName === 'GetGradesDashboard') return { data: null };
-    return mutation(op);
-  });
+  const stub = fakeService(
+    (op) => {
+      if (op.operationName === 'GetGradesValidationGrid') {
+        const classId = op.variables.classId as string;
+        return typeof grids === 'function' ? grids(classId) : { gradeValidationGrid: grids[classId] ?? [] };
+      }
+      if (op.operationName === 'GetGradesDashboard') return null;
+      return mutation(op);
+    },
+    { appDefaults: true, appCache: true },
+  );
   render(
     stub.wrap(
       <>
@@ -79,7 +81,7 @@ describe('grade validation view', () => {
   it('loads one grid per class and shows the classes, cells, counts and titular', async () => {
     const stub = setup();
     await screen.findByText('FRAN');
-    expect(stub.of('GetGradesValidationGrid').map((o) => o.variables)).toEqual([
+    expect(stub.sent('GetGradesValidationGrid')).toEqual([
       { classId: 'c1', periodId: 'sp-6' },
       { classId: 'c2', periodId: 'sp-6' },
     ]);
@@ -163,27 +165,23 @@ describe('grade validation view', () => {
     let round = 0;
     const stub = setup({
       grids: (classId) => ({
-        data: {
-          gradeValidationGrid:
-            classId === 'c1' && round > 0 ? [gridEntry('cs-1', 'Français', 'VALIDE')] : GRIDS[classId],
-        },
+        gradeValidationGrid:
+          classId === 'c1' && round > 0 ? [gridEntry('cs-1', 'Français', 'VALIDE')] : GRIDS[classId],
       }),
       mutation: () => {
         round += 1;
-        return {
-          data: { gradeValidate: { __typename: 'GradeValidationStatus', id: 'val-cs-1', status: 'VALIDE' } },
-        };
+        return { gradeValidate: { __typename: 'GradeValidationStatus', id: 'val-cs-1', status: 'VALIDE' } };
       },
     });
     await screen.findByText('FRAN');
-    const dashboards = stub.of('GetGradesDashboard').length;
+    const dashboards = stub.sent('GetGradesDashboard').length;
     fireEvent.click(within(block('c1')).getByTitle('Français — Pré-validé'));
     fireEvent.click(within(panel()).getByRole('button', { name: 'Valider cette matière' }));
     await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
-    expect(stub.of('GradeValidate')[0].variables).toEqual({ input: { validationStatusId: 'val-cs-1' } });
+    expect(stub.sent('GradeValidate')[0]).toEqual({ input: { validationStatusId: 'val-cs-1' } });
     await screen.findByTitle('Français — Validé');
-    await waitFor(() => expect(stub.of('GetGradesDashboard').length).toBe(dashboards + 1));
-    expect(stub.of('GetGradesValidationGrid')).toHaveLength(4);
+    await waitFor(() => expect(stub.sent('GetGradesDashboard').length).toBe(dashboards + 1));
+    expect(stub.sent('GetGradesValidationGrid')).toHaveLength(4);
   });
 
   it('sends nothing for a subject without a validation record', async () => {
@@ -201,15 +199,13 @@ describe('grade validation view', () => {
     const stub = setup({
       mutation: () =>
         fail
-          ? { errors: [{ message: 'Des notes manquent encore en Anglais' }] }
+          ? new GraphErrors(['Des notes manquent encore en Anglais'])
           : {
-              data: {
-                gradeReject: {
-                  __typename: 'GradeValidationStatus',
-                  id: 'val-cs-3',
-                  status: 'RENVOYE',
-                  comment: 'x',
-                },
+              gradeReject: {
+                __typename: 'GradeValidationStatus',
+                id: 'val-cs-3',
+                status: 'RENVOYE',
+                comment: 'x',
               },
             },
     });
@@ -227,8 +223,8 @@ describe('grade validation view', () => {
     await userEvent.type(reason, ' Notes manquantes  ');
     await userEvent.click(confirm);
 
-    await waitFor(() => expect(stub.of('GradeReject')).toHaveLength(1));
-    expect(stub.of('GradeReject')[0].variables).toEqual({
+    await waitFor(() => expect(stub.sent('GradeReject')).toHaveLength(1));
+    expect(stub.sent('GradeReject')[0]).toEqual({
       input: { validationStatusId: 'val-cs-3', comment: 'Notes manquantes' },
     });
     expect(await within(panel()).findByRole('alert')).toHaveTextContent(
@@ -237,18 +233,18 @@ describe('grade validation view', () => {
     expect(within(panel()).getByPlaceholderText('Indiquez le motif du renvoi...')).toHaveValue(
       '    Notes manquantes  ',
     );
-    expect(stub.of('GetGradesValidationGrid')).toHaveLength(2);
+    expect(stub.sent('GetGradesValidationGrid')).toHaveLength(2);
 
     fail = false;
     await userEvent.click(within(panel()).getByRole('button', { name: 'Confirmer le renvoi' }));
     await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
-    await waitFor(() => expect(stub.of('GetGradesValidationGrid')).toHaveLength(4));
+    await waitFor(() => expect(stub.sent('GetGradesValidationGrid')).toHaveLength(4));
   });
 
   it.each([
     [
       'answered with errors',
-      { errors: [{ message: 'Des notes manquent encore en Français' }] },
+      new GraphErrors(['Des notes manquent encore en Français']),
       'Des notes manquent encore en Français',
     ],
     ['without an answer', new Error('Service injoignable'), 'Service injoignable'],
@@ -258,14 +254,13 @@ describe('grade validation view', () => {
     fireEvent.click(within(block('c1')).getByTitle('Français — Pré-validé'));
     fireEvent.click(within(panel()).getByRole('button', { name: 'Valider cette matière' }));
     expect(await within(panel()).findByRole('alert')).toHaveTextContent(text);
-    expect(stub.of('GetGradesValidationGrid')).toHaveLength(2);
+    expect(stub.sent('GetGradesValidationGrid')).toHaveLength(2);
   });
 
   it('shows under its class why "Valider tout" was refused', async () => {
     setup({
-      mutation: () => ({
-        errors: [{ message: 'Toutes les matières doivent être pré-validées par le titulaire (Math)' }],
-      }),
+      mutation: () =>
+        new GraphErrors(['Toutes les matières doivent être pré-validées par le titulaire (Math)']),
     });
     await screen.findByText('FRAN');
     fireEvent.click(within(block('c1')).getByRole('button', { name: 'Valider tout' }));
@@ -278,22 +273,20 @@ describe('grade validation view', () => {
     const stub = setup();
     await screen.findByText('FRAN');
     fireEvent.click(within(block('c1')).getByRole('button', { name: 'Valider tout' }));
-    await waitFor(() => expect(stub.of('GetGradesValidationGrid')).toHaveLength(4));
-    expect(stub.of('GradeValidateAll')[0].variables).toEqual({ input: { classId: 'c1', periodId: 'sp-6' } });
+    await waitFor(() => expect(stub.sent('GetGradesValidationGrid')).toHaveLength(4));
+    expect(stub.sent('GradeValidateAll')[0]).toEqual({ input: { classId: 'c1', periodId: 'sp-6' } });
   });
 
   it('keeps the grids when a load fails outright', async () => {
     let down = false;
     const stub = setup({
       grids: (classId) =>
-        down && classId === 'c2'
-          ? new Error('network down')
-          : { data: { gradeValidationGrid: GRIDS[classId] } },
+        down && classId === 'c2' ? new Error('network down') : { gradeValidationGrid: GRIDS[classId] },
     });
     await screen.findByText('FRAN');
     down = true;
     fireEvent.click(within(block('c1')).getByRole('button', { name: 'Valider tout' }));
-    await waitFor(() => expect(stub.of('GetGradesValidationGrid')).toHaveLength(4));
+    await waitFor(() => expect(stub.sent('GetGradesValidationGrid')).toHaveLength(4));
     await new Promise((r) => setTimeout(r, 20));
     expect(cellCodes('c1')).toEqual(['🔵FRAN', '🔵Math']);
     expect(screen.queryByLabelText('Chargement')).not.toBeInTheDocument();
