@@ -122,13 +122,17 @@ int run_once(const char* script, Json* report) {
   auto context = build_app_context(embedded_assets());
   if (verbose) {
     std::fprintf(stderr, "context built: %.1f ms\n", since_start());
-    // Emitted just before the engine launches the web process.
-    g_signal_connect(webkit_web_context_get_default(), "initialize-web-extensions",
-                     G_CALLBACK(+[](WebKitWebContext*, gpointer since) {
-                       std::fprintf(stderr, "web process launched: %.1f ms\n",
-                                    (*static_cast<decltype(since_start)*>(since))());
-                     }),
-                     &since_start);
+    // Emitted just before the engine launches a web process; the page's context is
+    // the application's own, made when its window is, so the hook is on every context
+    // and the first launch is the page's.
+    g_type_class_ref(WEBKIT_TYPE_WEB_CONTEXT);  // its signals exist once the class does
+    g_signal_add_emission_hook(
+        g_signal_lookup("initialize-web-extensions", WEBKIT_TYPE_WEB_CONTEXT), 0,
+        +[](GSignalInvocationHint*, guint, const GValue*, gpointer since) -> gboolean {
+          std::fprintf(stderr, "web process launched: %.1f ms\n", (*static_cast<decltype(since_start)*>(since))());
+          return FALSE;
+        },
+        &since_start, nullptr);
   }
   auto st = gtk::run_application_with(std::move(builder), std::move(context), [&](AppHandle&) {
     if (verbose) std::fprintf(stderr, "window created and set-up done: %.1f ms\n", since_start());
