@@ -1,14 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { SCHOOL_ID } from '../testSupport.mjs';
-import {
-  dev,
-  ok,
-  otherSchoolToken,
-  refused,
-  send,
-  state,
-  useStudentsService,
-} from './students/testKit.mjs';
+import { dev, ok, otherSchoolToken, refused, send, state, useStudentsService } from './students/testKit.mjs';
 
 useStudentsService();
 

@@ -20,7 +20,13 @@ import {
 
 const SECRET = 'students-area-test-secret-long-enough-0000000';
 
-export const OPERATIONS = operationsByName([studentOps, enrollmentOps, credentialOps, parentOps, { GET_STUDENTS }]);
+export const OPERATIONS = operationsByName([
+  studentOps,
+  enrollmentOps,
+  credentialOps,
+  parentOps,
+  { GET_STUDENTS },
+]);
 
 export let dev;
 let base = '';
@@ -33,7 +39,8 @@ export async function send(operationName, variables = {}, authorization = `Beare
   return postDocument(base, { operationName, query: doc, variables, authorization });
 }
 /** The root field's value of an answer that must carry no error. */
-export const ok = async (operationName, variables) => dataOf(await send(operationName, variables), operationName);
+export const ok = async (operationName, variables) =>
+  dataOf(await send(operationName, variables), operationName);
 /** The first error of an answer that must fail. */
 export const refused = async (operationName, variables, authorization) =>
   errorOf(await send(operationName, variables, authorization), operationName);
