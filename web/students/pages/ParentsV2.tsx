@@ -12,7 +12,7 @@ import {
   Table,
   Users,
 } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useState } from 'react';
 import { Skeleton } from '../../app/components/Skeleton';
 import { MainLayout } from '../../app/layout/MainLayout';
 import { useNotification } from '../../app/notifications/useNotification';
@@ -105,8 +105,9 @@ export function ParentsV2() {
   const [saveParent] = useMutation(UPDATE_PARENT);
   const { busy: saving, run } = useOutcomeRunner();
 
-  // An earlier list stays on screen while a new answer is awaited.
-  useEffect(() => {
+  // An earlier list stays on screen while a new answer is awaited. Before paint: the
+  // page must not draw one frame of "0 parent" between the answer and the store.
+  useLayoutEffect(() => {
     if (loaded.length > 0 || !loading) setParents(loaded);
   }, [loaded, loading, setParents]);
 
