@@ -345,11 +345,19 @@ export async function runJourneys(driver, totals, { runs = 5, log = () => {}, on
         await __bench.frame();
         const intervals = [];
         let last = performance.now();
-        for (let i = 0; i < 150 && box.scrollTop + box.clientHeight < box.scrollHeight - 1; i += 1) {
+        // At the end of the list a further page may still be on its way: wait there up
+        // to half a second for it (the frames of that wait are not counted).
+        let waited = 0;
+        for (let i = 0; i < 300 && waited < 30; i += 1) {
+          const atEnd = box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
+          const height = box.scrollHeight;
           box.scrollTop += 40;
           await __bench.frame();
           const now = performance.now();
-          intervals.push(now - last);
+          if (!atEnd || box.scrollHeight !== height || now - last > 32) {
+            intervals.push(now - last);
+            waited = 0;
+          } else waited += 1;
           last = now;
         }
         return intervals;

@@ -96,7 +96,7 @@ async function navigate(driver, lib, path, ready, totals) {
 async function snapshot(driver, reclaim = false) {
   if (driver.collect) await driver.collect();
   else if (reclaim) await driver.exec(CHURN);
-  else await new Promise((r) => setTimeout(r, 5000));
+  else await new Promise((r) => setTimeout(r, Number(process.env.BENCH_QUIET_MS ?? 5000)));
   const processes = driver.processes ? await driver.processes() : [];
   const page = processes.find((p) => p.role === 'page');
   return {

@@ -59,6 +59,10 @@ export default function TeacherVirtualGrid({
     return () => observer.disconnect();
   }, []);
 
+  // Where the container can be observed, the cells wait for its first observation: the
+  // switch from the plain grid then takes two frames (the plain cards gone, then the
+  // cells drawn once at the observed width) instead of drawing the cells twice in one.
+  const awaitingSize = size.width === undefined && typeof ResizeObserver !== 'undefined';
   const layout = virtualGridLayout(size.width, size.height, teachers.length, hasMore);
   const lastDataRow = Math.ceil(teachers.length / layout.columns);
   const onItemsRendered = ({ visibleRowStopIndex }: GridOnItemsRenderedProps) => {
@@ -68,19 +72,21 @@ export default function TeacherVirtualGrid({
 
   return (
     <div ref={containerRef} className="h-[70vh] w-full" data-testid="teacher-virtual-grid">
-      <FixedSizeGrid<CellData>
-        columnCount={layout.columns}
-        columnWidth={layout.columnWidth}
-        rowCount={layout.rows}
-        rowHeight={layout.rowHeight}
-        width={layout.width}
-        height={layout.height}
-        style={{ overflowX: 'hidden' }}
-        itemData={{ teachers, columns: layout.columns, selected: new Set(selectedIds), cardProps }}
-        onItemsRendered={onItemsRendered}
-      >
-        {Cell}
-      </FixedSizeGrid>
+      {!awaitingSize && (
+        <FixedSizeGrid<CellData>
+          columnCount={layout.columns}
+          columnWidth={layout.columnWidth}
+          rowCount={layout.rows}
+          rowHeight={layout.rowHeight}
+          width={layout.width}
+          height={layout.height}
+          style={{ overflowX: 'hidden' }}
+          itemData={{ teachers, columns: layout.columns, selected: new Set(selectedIds), cardProps }}
+          onItemsRendered={onItemsRendered}
+        >
+          {Cell}
+        </FixedSizeGrid>
+      )}
       {isLoadingMore && (
         <div className="flex items-center justify-center gap-2 py-4 text-sm text-gray-500">
           <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />

@@ -8,8 +8,13 @@ import { TeacherListView, TeacherTableView } from '../TeacherListViews';
 import { preloadVirtualGrid, TeacherVirtualGrid } from '../lazyVirtualGrid';
 import { VIRTUALIZE_ABOVE } from '../virtualGridLayout';
 import { LoadMoreSentinel } from '../../../app/components/LoadMoreSentinel';
+import { useRevealedCount } from '../../../app/hooks/useRevealedCount';
 import { PAGE_SIZE } from './teachersPageData';
 import type { TeachersList } from './useTeachersList';
+
+// A row of the widest grid a frame: a further page arriving under the user's scroll
+// is drawn over a few short frames.
+const REVEAL_STEP = 4;
 
 const { selectAllTeachers, deselectAllTeachers, toggleTeacherSelection } = useTeacherStore.getState();
 
@@ -53,8 +58,11 @@ export function TeachersListArea({
     () => ({ onSelect: toggleTeacherSelection, onView, onEdit, onDelete, onViewSchedule }),
     [onView, onEdit, onDelete, onViewSchedule],
   );
+  const revealed = useRevealedCount(shown.length, REVEAL_STEP);
+  const drawn = revealed < shown.length ? shown.slice(0, revealed) : shown;
+  const revealing = drawn !== shown;
   const viewProps = {
-    teachers: shown,
+    teachers: drawn,
     selectedIds,
     onToggle: toggleTeacherSelection,
     onView,
@@ -62,7 +70,7 @@ export function TeachersListArea({
     onSchedule: onViewSchedule,
     onDelete,
   };
-  const virtualised = viewMode === 'grid' && shown.length > VIRTUALIZE_ABOVE;
+  const virtualised = viewMode === 'grid' && drawn.length > VIRTUALIZE_ABOVE;
   const virtualisedSoon = viewMode === 'grid' && hasMore && shown.length + PAGE_SIZE > VIRTUALIZE_ABOVE;
   useEffect(() => {
     if (virtualisedSoon) preloadVirtualGrid();
@@ -110,7 +118,7 @@ export function TeachersListArea({
         </Suspense>
       ) : viewMode === 'grid' ? (
         <div className="grid grid-cols-1 gap-4 md:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
-          {shown.map((t) => (
+          {drawn.map((t) => (
             <TeacherCard key={t.id} teacher={t} isSelected={selectedIds.includes(t.id)} {...cardProps} />
           ))}
         </div>
@@ -126,7 +134,8 @@ export function TeachersListArea({
       {!virtualised && (
         <LoadMoreSentinel
           onVisible={() => void loadMoreTeachers()}
-          active={hasMore && !isLoadingMore}
+          // Not while a page is still being drawn: its marker would be in view meanwhile.
+          active={hasMore && !isLoadingMore && !revealing}
           testId="load-more-marker"
           className="py-4 text-center text-sm text-gray-500"
         >
