@@ -49,6 +49,7 @@ const compareEngines = option('compare-engines')?.split(',') ?? null;
 const compareEnv = Object.fromEntries(
   (option('compare-env')?.split(',') ?? []).map((kv) => [kv.slice(0, kv.indexOf('=')), kv.slice(kv.indexOf('=') + 1)]),
 );
+const ramMb = Number(option('ram-mb', 4096));
 const apiPort = Number(process.env.BENCH_API_PORT ?? 3327);
 const webPort = Number(process.env.BENCH_WEB_PORT ?? 4327);
 
@@ -169,7 +170,12 @@ async function desktopRun(root, label, extraEnv = {}) {
         const profile = desktop.makeProfile();
         // BENCH_JSC_LOG_GC=1: the engine's collector logs each collection and the
         // heap's size before and after it to the error output.
-        const env = { ...(process.env.BENCH_JSC_LOG_GC === '1' ? { JSC_logGC: 'true' } : {}), ...extraEnv };
+        const env = {
+          ...(process.env.BENCH_JSC_LOG_GC === '1' ? { JSC_logGC: 'true' } : {}),
+          // An integer option: the engine reads decimal ones in the users' locale.
+          ...(ramMb > 0 ? { JSC_forceRAMSize: String(ramMb * 1024 * 1024) } : {}),
+          ...extraEnv,
+        };
         const app = await desktop.openApp(profile, { executable, env });
         // A first visit on a loaded machine can outlast the suite's 30 s.
         await app.driver.manage().setTimeouts({ script: 300000 });
@@ -199,7 +205,7 @@ const builds = compare
     ]
   : [[null, '', {}]];
 for (const engine of engines) {
-  console.error(`${engine}:`);
+  console.error(`${engine}:${engine === 'desktop' ? ` script engine sized for ${ramMb > 0 ? `${ramMb} MB` : "this machine's memory"}` : ''}`);
   const run = engine === 'desktop' ? desktopRun : chromiumRun;
   const base = engine === 'desktop' ? 'Real window' : 'Chromium';
   const here = compareEngines && !compareEngines.includes(engine) ? builds.slice(-1) : builds;
