@@ -39,6 +39,7 @@ export const typePolicies: TypePolicies = {
       assessments: replace,
       reportCards: replace,
       parents: replace,
+      scheduleSlots: replace,
       myConversations: replace,
       messages,
     },
@@ -51,6 +52,10 @@ export const typePolicies: TypePolicies = {
   // each is only ever read inside its pupil; the parents stay shared records.
   Student: { fields: { parentLinks: replace } },
   ParentLink: { keyFields: false },
+  // A timetable's slots (1,500 on a large school) are kept inside the answer that
+  // listed them: every change to a slot asks for the list again, and writing and
+  // reading them back as shared records took most of the timetable's first visit.
+  ScheduleSlotModel: { keyFields: false },
   Message: { keyFields: ['id'] },
   Conversation: { keyFields: ['id'] },
   // A council participant's id is the person's, the same on every council they
