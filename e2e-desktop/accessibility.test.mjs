@@ -154,7 +154,22 @@ async function dialogTitled(title) {
     `dialog "${title}" not shown`,
   );
   assert.ok(found);
-  await sleep(1000);
+  // Contrast is read from the drawn colours: a dialog still fading in (slowly, on a
+  // loaded machine) blends its text into the backdrop.
+  await driver.wait(
+    () =>
+      driver.executeScript(() => {
+        const el = document.querySelector('[data-axe-scope]');
+        if (!el) return false;
+        for (let n = el; n; n = n.parentElement) if (Number(getComputedStyle(n).opacity) < 1) return false;
+        return document
+          .getAnimations()
+          .every((a) => a.playState !== 'running' || a.effect?.getTiming().iterations === Infinity);
+      }),
+    15000,
+    `dialog "${title}" still entering`,
+  );
+  await sleep(300);
   return '[data-axe-scope]';
 }
 
