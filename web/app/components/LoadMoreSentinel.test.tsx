@@ -1,32 +1,15 @@
 import { act, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { stubIntersectionObserver } from '../../test/intersectionObserver';
 import { LoadMoreSentinel } from './LoadMoreSentinel';
 
-type Callback = (entries: { isIntersecting: boolean }[]) => void;
-let observers: { callback: Callback; observed: Element[]; disconnected: boolean }[] = [];
-
+let stub: ReturnType<typeof stubIntersectionObserver>;
 beforeEach(() => {
-  observers = [];
-  vi.stubGlobal(
-    'IntersectionObserver',
-    class {
-      record: (typeof observers)[number];
-      constructor(callback: Callback) {
-        this.record = { callback, observed: [], disconnected: false };
-        observers.push(this.record);
-      }
-      observe(el: Element) {
-        this.record.observed.push(el);
-      }
-      disconnect() {
-        this.record.disconnected = true;
-      }
-    },
-  );
+  stub = stubIntersectionObserver();
 });
 afterEach(() => vi.unstubAllGlobals());
 
-const live = () => observers.filter((o) => o.observed.length > 0 && !o.disconnected);
+const live = () => stub.live();
 
 describe('LoadMoreSentinel', () => {
   it('asks for more each time it comes into view, with the latest callback', () => {
@@ -40,7 +23,7 @@ describe('LoadMoreSentinel', () => {
     expect(first).toHaveBeenCalledTimes(1);
     rerender(<LoadMoreSentinel onVisible={second} testId="s" />);
     // The same observer keeps watching: a new callback does not restart it.
-    expect(observers).toHaveLength(1);
+    expect(stub.observers).toHaveLength(1);
     act(() => live()[0].callback([{ isIntersecting: true }]));
     expect(second).toHaveBeenCalledTimes(1);
     expect(first).toHaveBeenCalledTimes(1);

@@ -1,36 +1,21 @@
 import { act, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { stubIntersectionObserver } from '../../../test/intersectionObserver';
 import { teacherRecord } from '../../model/testTeachers';
 import { TeachersListArea } from './TeachersListArea';
 
-type Callback = (entries: { isIntersecting: boolean }[]) => void;
-let observers: { callback: Callback; disconnected: boolean }[] = [];
-
+let stub: ReturnType<typeof stubIntersectionObserver>;
 beforeEach(() => {
-  observers = [];
-  // Every observed marker is in view: a live observer asks at once.
-  vi.stubGlobal(
-    'IntersectionObserver',
-    class {
-      record: (typeof observers)[number];
-      constructor(callback: Callback) {
-        this.record = { callback, disconnected: false };
-        observers.push(this.record);
-      }
-      observe() {
-        queueMicrotask(() => !this.record.disconnected && this.record.callback([{ isIntersecting: true }]));
-      }
-      disconnect() {
-        this.record.disconnected = true;
-      }
-    },
-  );
+  stub = stubIntersectionObserver();
   vi.useFakeTimers({ toFake: ['requestAnimationFrame', 'cancelAnimationFrame'] });
 });
 afterEach(() => {
   vi.useRealTimers();
   vi.unstubAllGlobals();
 });
+
+// Every marker being watched comes into view.
+const markerInView = () => act(() => stub.live().forEach((o) => o.callback([{ isIntersecting: true }])));
 
 const teachers = (n: number) =>
   Array.from({ length: n }, (_, i) =>
@@ -64,18 +49,18 @@ describe('TeachersListArea', () => {
     const loadMore = vi.fn(async () => {});
     const { rerender } = render(area(teachers(20), loadMore));
     expect(screen.getAllByTestId('teacher-card')).toHaveLength(20);
-    await act(async () => {});
+    markerInView();
     expect(loadMore).toHaveBeenCalledTimes(1);
 
     rerender(area(teachers(40), loadMore));
-    await act(async () => {});
     expect(screen.getAllByTestId('teacher-card')).toHaveLength(20);
-    expect(loadMore).toHaveBeenCalledTimes(1);
+    // The end marker sits right under the cards drawn so far: it watches nothing meanwhile.
+    expect(stub.live()).toHaveLength(0);
     for (let frame = 1; frame <= 5; frame += 1) {
       await act(async () => vi.advanceTimersByTime(16));
       expect(screen.getAllByTestId('teacher-card')).toHaveLength(Math.min(40, 20 + 4 * frame));
     }
-    await act(async () => {});
+    markerInView();
     expect(loadMore).toHaveBeenCalledTimes(2);
   });
 });
