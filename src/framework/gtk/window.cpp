@@ -43,10 +43,11 @@ bool has_gpu_render_node() {
 }
 
 // The page's web context, with the engine's memory-pressure settings: they are read
-// when the context is made, before any web process exists. Past the strict
-// threshold the engine collects its heap in full and empties its caches; on its own
-// it collects rarely, and the garbage of earlier visits stays resident. It never
-// ends the process (no kill threshold): what the user was typing stays.
+// when the context is made, before any web process exists. The engine weighs the
+// page process's anonymous memory (not its resident size) against them; past the
+// strict threshold it empties its caches and asks its collector for a full
+// collection soon. It never ends the process (no kill threshold): what the user was
+// typing stays.
 WebKitWebContext* make_web_context() {
   std::optional<unsigned> limit = web_memory_limit_mb(std::getenv("BELVAREN_WEB_MEMORY_LIMIT_MB"));
   if (!limit) return webkit_web_context_new();
