@@ -113,6 +113,16 @@ test('moves a timetable slot without drag and drop', async () => {
     10000,
     'the slot editor closed once the move was accepted',
   );
+  // The grid reads the slots again after the move: the card is drawn in its new cell.
+  await waitUntil(
+    () =>
+      driver.executeScript(
+        (testid) => !!document.querySelector(`[data-testid='cell-SAMEDI-7'] [data-testid='${testid}']`),
+        card.testid,
+      ),
+    10000,
+    'the moved slot shown on Saturday, row 7',
+  );
 });
 
 test('takes a roll call', async () => {
