@@ -8,7 +8,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  libwebkit2gtk-4.1-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev libssl-dev
+  libwebkit2gtk-4.1-dev libfontconfig-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev libssl-dev
   libasio-dev libvips-dev libexiv2-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev clang libfuzzer-14-dev
   xvfb xauth x11-utils xdotool procps libx11-dev imagemagick poppler-utils

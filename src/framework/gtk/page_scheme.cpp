@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/gtk/app_handle.hpp"
+#include "framework/gtk/page_fonts.hpp"
 #include "framework/gtk/window.hpp"
 #include "framework/protocol.hpp"
 
@@ -25,7 +26,13 @@ void serve_page_scheme(WebKitURISchemeRequest* request, gpointer) {
     g_error_free(error);
     return;
   }
-  auto response = serve_page(app->context().assets, path ? path : "/", app->context().config.app.security.csp);
+  const AssetTable& assets = app->context().assets;
+  auto response = serve_page(assets, path ? path : "/", app->context().config.app.security.csp);
+  if (response.status == 200 && response.content_type.starts_with("text/css")) {
+    std::string css = page_stylesheet(
+        assets, std::string_view(reinterpret_cast<const char*>(response.body.data()), response.body.size()));
+    response.body.assign(css.begin(), css.end());
+  }
   auto* body = new std::vector<std::uint8_t>(std::move(response.body));
   GInputStream* stream = g_memory_input_stream_new_from_data(
       body->data(), static_cast<gssize>(body->size()), [](gpointer) {});
