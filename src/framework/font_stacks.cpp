@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::string_view kProperty = "font-family";
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
@@ -31,9 +33,9 @@ bool iequals(std::string_view a, std::string_view b) {
 // lack like any other.
 bool is_keyword(std::string_view item) {
   static constexpr std::array<std::string_view, 17> kKeywords{
-      "serif",    "sans-serif",    "monospace",    "cursive",    "fantasy", "ui-serif",
-      "ui-sans-serif", "ui-monospace", "ui-rounded", "math",       "emoji",   "fangsong",
-      "inherit",  "initial",       "unset",        "revert",     "revert-layer"};
+      "serif",         "sans-serif",   "monospace",  "cursive", "fantasy",     "ui-serif",
+      "ui-sans-serif", "ui-monospace", "ui-rounded", "math",    "emoji",       "fangsong",
+      "inherit",       "initial",      "unset",      "revert",  "revert-layer"};
   for (std::string_view k : kKeywords)
     if (iequals(item, k)) return true;
   return item.starts_with("-webkit-");
@@ -77,7 +79,8 @@ std::optional<std::string> family_of(std::string_view item) {
     std::size_t start = i;
     while (i < item.size() && !is_space(item[i])) {
       char c = item[i];
-      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80))
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ||
+            static_cast<unsigned char>(c) >= 0x80))
         return std::nullopt;
       ++i;
     }
@@ -97,8 +100,10 @@ std::size_t value_end(std::string_view css, std::size_t from) {
   for (std::size_t i = from; i < css.size(); ++i) {
     char c = css[i];
     if (quote) {
-      if (c == '\\') ++i;
-      else if (c == quote) quote = 0;
+      if (c == '\\')
+        ++i;
+      else if (c == quote)
+        quote = 0;
     } else if (c == '"' || c == '\'') {
       quote = c;
     } else if (c == '(') {

@@ -45,7 +45,8 @@ TEST(PageFonts, TheConfigurationDecidesAsTheEngineAsks) {
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <dir>)" + folder + R"(</dir>
-  <cachedir>)" + cache.path().string() + R"(</cachedir>
+  <cachedir>)" + cache.path().string() +
+                       R"(</cachedir>
   <alias binding="same"><family>Bound Sans</family><accept><family>DejaVu Sans</family></accept></alias>
   <alias><family>Preferring Sans</family><prefer><family>DejaVu Sans</family></prefer></alias>
   <alias><family>Defaulting Sans</family><default><family>DejaVu Sans</family></default></alias>
@@ -121,13 +122,15 @@ window.addEventListener('load', async () => {
   ASSERT_FALSE(served.empty());
   EXPECT_EQ(served.back(), "sans-serif");
   for (const std::string& family : served) {
-    if (family != "sans-serif" && family != "system-ui") EXPECT_TRUE(gtk::font_configuration_has(family)) << family << " was served but does not resolve";
+    if (family != "sans-serif" && family != "system-ui")
+      EXPECT_TRUE(gtk::font_configuration_has(family)) << family << " was served but does not resolve";
   }
   // Every family of the stylesheet's stack that resolves here is still served, in order.
   std::vector<std::string> expected;
   for (const std::string& family : split("system-ui,-apple-system,BlinkMacSystemFont,Segoe UI,Roboto,Oxygen,Ubuntu,"
                                          "Cantarell,Open Sans,Helvetica Neue,sans-serif"))
-    if (family == "sans-serif" || (family == "system-ui" ? gtk::system_face_resolves() : gtk::font_configuration_has(family)))
+    if (family == "sans-serif" ||
+        (family == "system-ui" ? gtk::system_face_resolves() : gtk::font_configuration_has(family)))
       expected.push_back(family);
   EXPECT_EQ(served, expected);
 

@@ -34,8 +34,8 @@ void serve_page_scheme(WebKitURISchemeRequest* request, gpointer) {
     response.body.assign(css.begin(), css.end());
   }
   auto* body = new std::vector<std::uint8_t>(std::move(response.body));
-  GInputStream* stream = g_memory_input_stream_new_from_data(
-      body->data(), static_cast<gssize>(body->size()), [](gpointer) {});
+  GInputStream* stream =
+      g_memory_input_stream_new_from_data(body->data(), static_cast<gssize>(body->size()), [](gpointer) {});
   // The vector lives as long as the stream.
   g_object_set_data_full(G_OBJECT(stream), "body", body,
                          [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); });
