@@ -4,7 +4,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
@@ -240,6 +240,34 @@ describe('the real window', () => {
     );
     await clickOn(driver, capture, 10000);
     await waitForText(driver, 'Recadrer la photo');
+  });
+
+  test('an image in the download folder is measured and compressed: the program opens its image codec on the first call', async () => {
+    mkdirSync(profile.downloads, { recursive: true });
+    const input = path.join(profile.downloads, 'photo-élève.png');
+    // Written by another program than the codec that reads it.
+    execFileSync('convert', ['-size', '640x480', 'gradient:#3366cc-#ffcc00', input]);
+    await openRoute('/dashboard', 'Bienvenue');
+    const call = (name, args) =>
+      driver.executeAsyncScript(
+        function (name, args, done) {
+          window.__BELVAREN__.invoke(name, args).then(
+            (value) => done({ value }),
+            (error) => done({ error: String(error) }),
+          );
+        },
+        name,
+        args,
+      );
+    const meta = await call('media_extract_metadata', { inputPath: input });
+    assert.equal(meta.error, undefined, meta.error);
+    assert.equal(meta.value.width, 640);
+    assert.equal(meta.value.height, 480);
+    const small = await call('media_compress_image', { inputPath: input, maxWidthOrHeight: 320 });
+    assert.equal(small.error, undefined, small.error);
+    assert.deepEqual([small.value.width, small.value.height], [320, 240]);
+    const out = execFileSync('identify', ['-format', '%m %w %h', small.value.outputPath], { encoding: 'utf8' });
+    assert.equal(out, 'JPEG 320 240');
   });
 
   test('a CSV export lands in the download folder under a name that never overwrites, and the page says where', async () => {

@@ -255,4 +255,11 @@ Result<MediaMetadata> extract_image_metadata(const std::string& path) {
   return meta;
 }
 
+std::uint32_t round_half_away_u32(double value) {
+  double r = std::round(value);  // halves away from zero
+  if (!(r > 0)) return 0;
+  if (r >= 4294967295.0) return 4294967295u;
+  return static_cast<std::uint32_t>(r);
+}
+
 }  // namespace belvaren::media

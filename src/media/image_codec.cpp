@@ -254,18 +254,6 @@ Result<std::vector<std::uint8_t>> take_buffer(int rc, void* buf, std::size_t len
 
 }  // namespace
 
-Image::~Image() {
-  if (image_) g_object_unref(image_);
-}
-
-Image& Image::operator=(Image&& other) noexcept {
-  if (this != &other) {
-    if (image_) g_object_unref(image_);
-    image_ = std::exchange(other.image_, nullptr);
-  }
-  return *this;
-}
-
 std::uint32_t Image::width() const {
   return static_cast<std::uint32_t>(vips_image_get_width(image_));
 }
@@ -298,13 +286,6 @@ void init_imaging() {
     Exiv2::XmpParser::initialize();
     Exiv2::enableBMFF(true);
   });
-}
-
-std::uint32_t round_half_away_u32(double value) {
-  double r = std::round(value);  // halves away from zero
-  if (!(r > 0)) return 0;
-  if (r >= 4294967295.0) return 4294967295u;
-  return static_cast<std::uint32_t>(r);
 }
 
 std::optional<std::uint32_t> read_exif_orientation(std::span<const std::uint8_t> bytes) {
