@@ -141,11 +141,12 @@ describe('the real window', () => {
       30000,
       'the PDF download',
     );
+    // The file is there from the download's first bytes; the page says it is saved once it is whole.
+    await waitForText(driver, `Fichier enregistré : ${saved}`);
     assert.match(
       pdfText(readFileSync(path.join(profile.downloads, saved))),
       /RÉPUBLIQUE DÉMOCRATIQUE DU CONGO/,
     );
-    await waitForText(driver, `Fichier enregistré : ${saved}`);
   });
 
   test('"Imprimer les identifiants" opens the sheet in a window of its own, which prints; closing it leaves the application', async () => {
