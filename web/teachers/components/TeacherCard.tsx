@@ -100,7 +100,10 @@ function TeacherCardView({
   return (
     <article
       data-testid="teacher-card"
-      className={`relative flex h-full flex-col rounded-xl border-2 bg-white p-4 transition-all hover:border-blue-200 hover:shadow-lg dark:bg-gray-800 ${
+      // Cards out of sight are not laid out or painted until they come near the screen: each
+      // page of twenty arriving under the scroll no longer lays out every card above it again.
+      // The height held for them is a card's usual one.
+      className={`relative flex h-full flex-col rounded-xl border-2 bg-white p-4 [contain-intrinsic-size:auto_380px] [content-visibility:auto] transition-all hover:border-blue-200 hover:shadow-lg dark:bg-gray-800 ${
         isSelected ? 'border-blue-500 ring-2 ring-blue-100' : 'border-gray-100 dark:border-gray-700'
       }`}
     >
