@@ -209,8 +209,12 @@ describe('the real window', () => {
     await openTeacherDocument(driver, 'Mukendi', 'Licence en Mathématiques.pdf');
     await waitForText(driver, 'sur 2', 15000);
     await waitForText(driver, 'En cache');
-    const drawn = await countElements(driver, By.css("[role='dialog'] canvas"));
-    assert.ok(drawn > 0, 'no page drawn');
+    // The viewer knows the page count before it has drawn the first page.
+    await waitUntil(
+      async () => (await countElements(driver, By.css("[role='dialog'] canvas"))) > 0,
+      10000,
+      'a page drawn',
+    );
   });
 
   test('the photo field takes a picture with the camera and hands it to the cropper', async () => {
