@@ -255,19 +255,41 @@ export async function openTeacherDocument(driver, teacher, fileName) {
   await waitForHeading(driver, 'Gestion des Enseignants').catch(() => {
     throw new Error('/teachers: "Gestion des Enseignants" not shown');
   });
-  await clickOn(
+  // From the keyboard: the cards still settle after the list arrives, and a click
+  // computed on one card can land on the next one's button.
+  await pressOn(
     driver,
     By.xpath(
       `//article[contains(., ${xpathLiteral(teacher)})]//button[@aria-label='Voir le profil' or normalize-space(.)='Voir le profil']`,
     ),
     15000,
   );
-  await clickOn(
+  await pressOn(
     driver,
     By.xpath(
       `//*[@data-testid='document-row'][contains(., ${xpathLiteral(fileName)})]//button[@aria-label='Voir le document' or @title='Voir le document' or normalize-space(.)='Voir le document']`,
     ),
     15000,
+  );
+}
+
+/** Finds a button, focuses it and presses Enter, finding again when the page replaced it meanwhile. */
+async function pressOn(driver, locator, timeoutMs) {
+  await waitUntil(
+    async () => {
+      const [el] = (await findQuietly(driver, locator)) ?? [];
+      if (!el) return false;
+      try {
+        await driver.executeScript((button) => button.focus(), el);
+        await el.sendKeys(Key.ENTER);
+        return true;
+      } catch (e) {
+        if (e instanceof error.StaleElementReferenceError) return false;
+        throw e;
+      }
+    },
+    timeoutMs,
+    `pressing ${locator}`,
   );
 }
 
