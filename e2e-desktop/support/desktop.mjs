@@ -275,22 +275,10 @@ export async function openTeacherDocument(driver, teacher, fileName) {
 
 /** Finds a button, focuses it and presses Enter, finding again when the page replaced it meanwhile. */
 async function pressOn(driver, locator, timeoutMs) {
-  await waitUntil(
-    async () => {
-      const [el] = (await findQuietly(driver, locator)) ?? [];
-      if (!el) return false;
-      try {
-        await driver.executeScript((button) => button.focus(), el);
-        await el.sendKeys(Key.ENTER);
-        return true;
-      } catch (e) {
-        if (e instanceof error.StaleElementReferenceError) return false;
-        throw e;
-      }
-    },
-    timeoutMs,
-    `pressing ${locator}`,
-  );
+  await actOn(driver, locator, timeoutMs, `pressing ${locator}`, async (el) => {
+    await driver.executeScript((button) => button.focus(), el);
+    await el.sendKeys(Key.ENTER);
+  });
 }
 
 /** Client-side navigation, the way the page's own links move. */
@@ -331,12 +319,17 @@ export async function countElements(driver, locator, timeoutMs = 5000) {
 
 /** Finds and clicks, finding again when the page replaced the element meanwhile. */
 export async function clickOn(driver, locator, timeoutMs = 10000) {
+  await actOn(driver, locator, timeoutMs, `clicking ${locator}`, (el) => el.click());
+}
+
+// Acts on the first match, finding it again when the page replaced it meanwhile.
+async function actOn(driver, locator, timeoutMs, what, act) {
   await waitUntil(
     async () => {
       const [el] = (await findQuietly(driver, locator)) ?? [];
       if (!el) return false;
       try {
-        await el.click();
+        await act(el);
         return true;
       } catch (e) {
         if (e instanceof error.StaleElementReferenceError) return false;
@@ -344,7 +337,7 @@ export async function clickOn(driver, locator, timeoutMs = 10000) {
       }
     },
     timeoutMs,
-    `clicking ${locator}`,
+    what,
   );
 }
 
