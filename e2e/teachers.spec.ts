@@ -1,33 +1,6 @@
 import type { APIRequestContext, Page } from '@playwright/test';
-import { ACCOUNTS, adminToken, expect, openStoredSession, test } from './support/fixtures';
-import { E2E_API_ORIGIN } from './support/ports';
-
-/** Men whose names sort before every teacher of the demo school: a whole first page of them. */
-async function createMenFirst(request: APIRequestContext, count: number): Promise<void> {
-  const token = await adminToken(request);
-  for (let i = 0; i < count; i += 1) {
-    const res = await request.post(`${E2E_API_ORIGIN}/graphql`, {
-      headers: { authorization: `Bearer ${token}` },
-      data: {
-        query: `mutation Create($input: CreateTeacherInput!) { createTeacherWithCredentials(input: $input) { loginId } }`,
-        variables: {
-          input: {
-            schoolId: 'sch-lumiere',
-            firstName: `Homme${String.fromCharCode(65 + i)}`,
-            lastName: 'AABA',
-            gender: 'M',
-            phone: `+243 81${String(100000 + i)}`,
-            category: 'ENSEIGNANT_TITULAIRE',
-            contractType: 'CDI',
-            contractStartDate: '2024-09-01',
-            maxHoursPerWeek: 24,
-          },
-        },
-      },
-    });
-    expect((await res.json()).errors).toBeUndefined();
-  }
-}
+import { ACCOUNTS, expect, openStoredSession, test } from './support/fixtures';
+import { createMenFirst } from './support/teachers';
 
 async function openTeachersPage(page: Page, request: APIRequestContext): Promise<void> {
   await openStoredSession(page, request, ACCOUNTS.admin);

@@ -87,6 +87,10 @@ export async function startService(env = {}) {
       });
       if (!res.ok) throw new Error('inject failed');
     },
+    async clearInjections() {
+      const res = await fetch(`${SERVICE_ORIGIN}/__test/inject`, { method: 'DELETE' });
+      if (!res.ok) throw new Error('clearing the injections failed');
+    },
     async requests() {
       const res = await fetch(`${SERVICE_ORIGIN}/__test/requests`);
       return (await res.json()).requests;
@@ -274,7 +278,7 @@ export async function openTeacherDocument(driver, teacher, fileName) {
 }
 
 /** Finds a button, focuses it and presses Enter, finding again when the page replaced it meanwhile. */
-async function pressOn(driver, locator, timeoutMs) {
+export async function pressOn(driver, locator, timeoutMs = 10000) {
   await actOn(driver, locator, timeoutMs, `pressing ${locator}`, async (el) => {
     await driver.executeScript((button) => button.focus(), el);
     await el.sendKeys(Key.ENTER);

@@ -175,6 +175,18 @@ describe('parents page', () => {
     await waitFor(() => expect(cardNames()).toHaveLength(3));
   });
 
+  it("names the service's refusal and shows no empty school under it", async () => {
+    renderPage([
+      {
+        request: { query: GET_PARENTS, variables: { schoolId: 'sch-lumiere' } },
+        result: { errors: [{ message: 'Accès refusé' }] } as never,
+      },
+    ]);
+    expect(await screen.findByRole('alert')).toHaveTextContent('Erreur: Accès refusé');
+    expect(screen.queryByText('Aucun parent trouvé')).toBeNull();
+    expect(screen.queryByTestId('stat-total')).toBeNull();
+  });
+
   it('pages 45 parents by 20 and selects the rows shown from the table box', async () => {
     const rows = Array.from({ length: 45 }, (_, i) =>
       parentRow(`p${String(i).padStart(2, '0')}`, `NOM${String(i).padStart(2, '0')}`),

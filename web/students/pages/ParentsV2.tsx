@@ -1,5 +1,5 @@
 import { useMutation } from '@apollo/client';
-import { SERVICE_UNREACHABLE } from '../../app/requests/outcome';
+import { reasonOfFailure, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
 import { useOutcomeRunner } from '../../app/requests/useOutcomeRunner';
 import {
   AlertTriangle,
@@ -233,7 +233,8 @@ export function ParentsV2() {
               {showStats ? 'Masquer les statistiques' : 'Afficher les statistiques'}
               {showStats ? <ChevronUp className="h-4 w-4" /> : <ChevronDown className="h-4 w-4" />}
             </button>
-            {showStats && (
+            {/* Nothing loaded and refused: no zero stands for the school's parents. */}
+            {showStats && !(error && parents.length === 0) && (
               <div className="mt-3 grid max-w-md grid-cols-2 gap-4">
                 <div className="rounded-xl bg-white/15 p-4" data-testid="stat-total">
                   <p className="flex items-center gap-2 text-sm text-blue-100">
@@ -270,6 +271,7 @@ export function ParentsV2() {
               <AlertTriangle className="h-5 w-5 shrink-0" />
               <span className="flex-1">
                 Erreur lors du chargement des parents. Vérifiez votre connexion et réessayez.
+                <span className="block">{reasonOfFailure(error)}</span>
               </span>
               <button type="button" onClick={() => void refresh()} className="font-medium underline">
                 Réessayer
@@ -310,7 +312,7 @@ export function ParentsV2() {
             )}
           </div>
 
-          {filtered.length === 0 ? (
+          {error && parents.length === 0 ? null : filtered.length === 0 ? (
             <div className="flex flex-col items-center gap-2 rounded-xl border border-dashed border-gray-300 py-16 text-center text-gray-500 dark:border-gray-700 dark:text-gray-400">
               <Users className="h-12 w-12" />
               <p className="text-lg font-medium text-gray-700 dark:text-gray-200">Aucun parent trouvé</p>

@@ -50,7 +50,8 @@ const STAT_TILES: readonly { Icon: LucideIcon; label: string; value: keyof Stude
 interface StudentsHeaderProps {
   schoolName: string | undefined;
   cache: CacheStatusBadgeProps;
-  stats: StudentStats;
+  /** Null while the list could not be loaded: no figure stands for the school then. */
+  stats: StudentStats | null;
   offline: boolean;
   onImport: () => void;
   onRefresh: () => void;
@@ -114,26 +115,30 @@ export function StudentsHeader({
             </span>
           </div>
         </div>
-        <button
-          type="button"
-          onClick={() => setShowStats((s) => !s)}
-          className="flex items-center gap-1.5 text-sm text-blue-700 hover:underline dark:text-blue-300"
-        >
-          <BarChart3 className="h-4 w-4" aria-hidden="true" />
-          {showStats ? 'Masquer les statistiques' : 'Afficher les statistiques'}
-        </button>
-        {showStats && (
-          <div data-testid="student-stats" className="grid grid-cols-2 gap-3 md:grid-cols-5">
-            {STAT_TILES.map(({ Icon, label, value, tone }) => (
-              <StatTile
-                key={label}
-                icon={<Icon className="h-5 w-5" />}
-                label={label}
-                value={stats[value]}
-                tone={tone}
-              />
-            ))}
-          </div>
+        {stats && (
+          <>
+            <button
+              type="button"
+              onClick={() => setShowStats((s) => !s)}
+              className="flex items-center gap-1.5 text-sm text-blue-700 hover:underline dark:text-blue-300"
+            >
+              <BarChart3 className="h-4 w-4" aria-hidden="true" />
+              {showStats ? 'Masquer les statistiques' : 'Afficher les statistiques'}
+            </button>
+            {showStats && (
+              <div data-testid="student-stats" className="grid grid-cols-2 gap-3 md:grid-cols-5">
+                {STAT_TILES.map(({ Icon, label, value, tone }) => (
+                  <StatTile
+                    key={label}
+                    icon={<Icon className="h-5 w-5" />}
+                    label={label}
+                    value={stats[value]}
+                    tone={tone}
+                  />
+                ))}
+              </div>
+            )}
+          </>
         )}
       </div>
     </header>

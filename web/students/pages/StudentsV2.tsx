@@ -1,5 +1,7 @@
 import { ListPageSkeleton, Skeleton } from '../../app/components/Skeleton';
 import { MainLayout } from '../../app/layout/MainLayout';
+import { LoadFailure } from '../../app/requests/LoadFailure';
+import { reasonOfFailure } from '../../app/requests/outcome';
 import { StudentBulkActionBar } from '../components/list/StudentBulkActionBar';
 import { StudentsDialogs } from './StudentsDialogs';
 import { StudentsHeader } from './StudentsHeader';
@@ -21,6 +23,9 @@ export function StudentsV2() {
 function StudentsPage() {
   const page = useStudentsPage();
   const { studentsQuery } = page;
+  // A refused list with nothing to stand in for it: its reason, not "Aucun élève trouvé".
+  const loadFailure =
+    !studentsQuery.data && studentsQuery.error ? reasonOfFailure(studentsQuery.error) : null;
 
   if (studentsQuery.loading && !studentsQuery.data) {
     return (
@@ -37,7 +42,7 @@ function StudentsPage() {
         <StudentsHeader
           schoolName={page.school?.name}
           cache={studentsQuery}
-          stats={page.stats}
+          stats={loadFailure ? null : page.stats}
           offline={page.offline}
           onImport={() => page.importing.setOpen(true)}
           onRefresh={() => void page.refetchStudents()}
@@ -45,15 +50,23 @@ function StudentsPage() {
         />
 
         <div className="page-content space-y-4 pt-6 pb-24">
-          <StudentsListSection
-            records={page.records}
-            classes={page.classes}
-            currentAcademicYear={page.currentAcademicYear}
-            selected={page.selected}
-            setSelected={page.setSelected}
-            onView={page.profile.show}
-            onDelete={page.deletion.ask}
-          />
+          {loadFailure ? (
+            <LoadFailure
+              title="Erreur de chargement"
+              reason={loadFailure}
+              onRetry={() => void page.refetchStudents()}
+            />
+          ) : (
+            <StudentsListSection
+              records={page.records}
+              classes={page.classes}
+              currentAcademicYear={page.currentAcademicYear}
+              selected={page.selected}
+              setSelected={page.setSelected}
+              onView={page.profile.show}
+              onDelete={page.deletion.ask}
+            />
+          )}
         </div>
       </div>
 

@@ -1,4 +1,4 @@
-import { useApolloClient } from '@apollo/client';
+import { ApolloError, useApolloClient } from '@apollo/client';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { registerSessionEndCleanup } from '../../../app/session/sessionEnd';
 import { GET_PARENTS, type GetParentsData, type ParentRow } from '../api/parentOperations';
@@ -68,7 +68,10 @@ export function useParents({ schoolId, skip = false }: { schoolId: string; skip?
       });
       const rows = result.data?.parents;
       if (result.error || result.errors?.length || !rows) {
-        throw result.error ?? new Error(result.errors?.[0]?.message ?? 'No data in the answer');
+        // The service's refusal stays one, so that the page can show its reason.
+        if (result.error) throw result.error;
+        if (result.errors?.length) throw new ApolloError({ graphQLErrors: result.errors });
+        throw new Error('No data in the answer');
       }
       kept.set(schoolId, rows);
       if (current()) setState({ schoolId, rows, loading: false, error: undefined });

@@ -24,10 +24,20 @@ const teachers = (n: number) =>
 
 const actions = { onView: vi.fn(), onEdit: vi.fn(), onDelete: vi.fn(), onViewSchedule: vi.fn() };
 
-function area(shown: ReturnType<typeof teachers>, loadMoreTeachers: () => Promise<void>) {
+function area(
+  shown: ReturnType<typeof teachers>,
+  loadMoreTeachers: () => Promise<void>,
+  failures: { loadError?: string; loadMoreError?: string } = {},
+  reload: () => Promise<void> = async () => {},
+  retryLoadMore: () => void = () => void loadMoreTeachers(),
+) {
   return (
     <TeachersListArea
       list={{
+        loadError: failures.loadError ?? null,
+        loadMoreError: failures.loadMoreError ?? null,
+        reload,
+        retryLoadMore,
         shown,
         teachers: shown,
         total: 95,
@@ -62,5 +72,31 @@ describe('TeachersListArea', () => {
     }
     markerInView();
     expect(loadMore).toHaveBeenCalledTimes(2);
+  });
+
+  it('shows why a further page failed under the list, watches nothing and asks again only on "Réessayer"', async () => {
+    const loadMore = vi.fn(async () => {});
+    render(area(teachers(20), loadMore, { loadMoreError: 'Erreur: Trop de requêtes' }));
+    expect(screen.getAllByTestId('teacher-card')).toHaveLength(20);
+    expect(screen.getByRole('alert')).toHaveTextContent('Erreur: Trop de requêtes');
+    expect(stub.live()).toHaveLength(0);
+    act(() => screen.getByRole('button', { name: 'Réessayer' }).click());
+    expect(loadMore).toHaveBeenCalledTimes(1);
+  });
+
+  it('shows the reason of a failed first page instead of the empty list', () => {
+    const reload = vi.fn(async () => {});
+    render(
+      area(
+        [],
+        vi.fn(async () => {}),
+        { loadError: 'Erreur: Service en maintenance' },
+        reload,
+      ),
+    );
+    expect(screen.getByRole('alert')).toHaveTextContent('Erreur: Service en maintenance');
+    expect(screen.queryByText('Aucun enseignant trouvé')).toBeNull();
+    act(() => screen.getByRole('button', { name: 'Réessayer' }).click());
+    expect(reload).toHaveBeenCalledTimes(1);
   });
 });

@@ -8,6 +8,7 @@ import { TeacherListView, TeacherTableView } from '../TeacherListViews';
 import { preloadVirtualGrid, TeacherVirtualGrid } from '../lazyVirtualGrid';
 import { VIRTUALIZE_ABOVE } from '../virtualGridLayout';
 import { LoadMoreSentinel } from '../../../app/components/LoadMoreSentinel';
+import { LoadFailure } from '../../../app/requests/LoadFailure';
 import { useRevealedCount } from '../../../app/hooks/useRevealedCount';
 import { PAGE_SIZE } from './teachersPageData';
 import type { TeachersList } from './useTeachersList';
@@ -44,14 +45,26 @@ export function TeachersListArea({
 }: {
   list: Pick<
     TeachersList,
-    'shown' | 'teachers' | 'total' | 'hasMore' | 'isLoadingMore' | 'loadMoreTeachers' | 'nothingLoaded'
+    | 'shown'
+    | 'teachers'
+    | 'total'
+    | 'hasMore'
+    | 'isLoadingMore'
+    | 'loadMoreTeachers'
+    | 'nothingLoaded'
+    | 'loadError'
+    | 'loadMoreError'
+    | 'retryLoadMore'
+    | 'reload'
   >;
   selectedIds: string[];
   viewMode: TeacherViewMode;
   actions: TeacherActions;
   onCreate: () => void;
 }) {
-  const { shown, teachers, total, hasMore, isLoadingMore, loadMoreTeachers } = list;
+  const { shown, teachers, total, isLoadingMore, loadMoreTeachers, loadMoreError } = list;
+  // After a refused page nothing more is asked until "Réessayer".
+  const hasMore = list.hasMore && !loadMoreError;
   const { onView, onEdit, onDelete, onViewSchedule } = actions;
   // Stable as long as the actions are, so that the memoised cards are not redrawn.
   const cardProps = useMemo(
@@ -77,6 +90,22 @@ export function TeachersListArea({
   }, [virtualisedSoon]);
 
   if (list.nothingLoaded) return <ListPageSkeleton viewMode={viewMode} />;
+  if (list.loadError)
+    return (
+      <LoadFailure title="Erreur de chargement" reason={list.loadError} onRetry={() => void list.reload()} />
+    );
+  const moreFailure = loadMoreError ? (
+    <div
+      role="alert"
+      className="flex flex-wrap items-center justify-center gap-3 py-4 text-sm text-red-700 dark:text-red-300"
+    >
+      <span>Erreur lors du chargement. {loadMoreError}</span>
+      <button type="button" onClick={list.retryLoadMore} className="font-medium underline">
+        Réessayer
+      </button>
+    </div>
+  ) : null;
+  if (shown.length === 0 && moreFailure) return moreFailure;
   if (shown.length === 0 && hasMore)
     // The filters of the page hide every loaded teacher: later pages may hold matches.
     return (
@@ -146,6 +175,7 @@ export function TeachersListArea({
           ) : null}
         </LoadMoreSentinel>
       )}
+      {moreFailure}
     </>
   );
 }

@@ -23,7 +23,7 @@ export function TeachersPageHeader({
   onImport,
   onCreate,
 }: {
-  list: Pick<TeachersList, 'query' | 'refreshing' | 'reload' | 'nothingLoaded' | 'stats'>;
+  list: Pick<TeachersList, 'query' | 'refreshing' | 'reload' | 'nothingLoaded' | 'loadError' | 'stats'>;
   isOnline: boolean;
   onImport: () => void;
   onCreate: () => void;
@@ -86,7 +86,9 @@ export function TeachersPageHeader({
         >
           {showStats ? 'Masquer les statistiques' : 'Afficher les statistiques'}
         </button>
+        {/* A refused list has no figures to show: zeros would read as the school's own. */}
         {showStats &&
+          !list.loadError &&
           (list.nothingLoaded ? (
             <div className="mt-3">
               <StatsBarSkeleton />

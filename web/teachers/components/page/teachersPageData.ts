@@ -53,7 +53,8 @@ export function appendTeacherPage(
   previous: GetTeachersPageDataData,
   next: GetTeachersPageDataData | undefined,
 ): GetTeachersPageDataData {
-  if (!next) return previous;
+  // A refused page (no list in its answer) leaves the rows held as they are.
+  if (!next?.teachers?.teachers) return previous;
   return {
     ...previous,
     teachers: { ...next.teachers, teachers: [...previous.teachers.teachers, ...next.teachers.teachers] },

@@ -10,6 +10,7 @@ import {
   type TeacherFilterVariables,
 } from '../../../app/graphql/operations/people';
 import { useDebounce } from '../../../app/hooks/useDebounce';
+import { outcomeOf, reasonOfFailure } from '../../../app/requests/outcome';
 import { useClassStore } from '../../../structure/stores/useClassStore';
 import {
   applicableTeacherFilters,
@@ -61,6 +62,13 @@ export function useTeachersList(schoolId: string) {
   const hasMore = data?.teachers?.hasMore ?? false;
   const [isLoadingMore, setIsLoadingMore] = useState(false);
   const loadingMoreRef = useRef(false);
+  // Why the last further page failed, for the filters it was asked under: nothing more is asked
+  // on its own until the user asks again, so a refusing service is not asked in a loop.
+  const [moreFailure, setMoreFailure] = useState<{
+    reason: string;
+    variables: TeacherFilterVariables;
+  } | null>(null);
+  const loadMoreError = moreFailure && moreFailure.variables === variables ? moreFailure.reason : null;
 
   const shown = useMemo(
     () => filterTeachers(teachers, applicableTeacherFilters(filters), undefined, subjects),
@@ -73,27 +81,42 @@ export function useTeachersList(schoolId: string) {
     loadingMoreRef.current = true;
     setIsLoadingMore(true);
     try {
-      await fetchMore({
+      const result = await fetchMore({
         variables: {
           // Past every teacher held, whatever the page's own filters show.
           filter: { ...variables.filter, skip: useTeacherStore.getState().teachers.length, take: PAGE_SIZE },
         },
         updateQuery: (previous, { fetchMoreResult }) => appendTeacherPage(previous, fetchMoreResult),
       });
+      const outcome = result.error
+        ? { ok: false, reason: reasonOfFailure(result.error) }
+        : outcomeOf({ data: result.data, errors: result.errors });
+      if (!outcome.ok || !result.data?.teachers) {
+        setMoreFailure({ reason: outcome.reason ?? reasonOfFailure(null), variables });
+      }
     } catch (error) {
       console.error('Erreur lors du chargement:', error);
+      setMoreFailure({ reason: reasonOfFailure(error), variables });
     } finally {
       loadingMoreRef.current = false;
       setIsLoadingMore(false);
     }
   }, [hasMore, fetchMore, variables]);
 
+  /** "Réessayer" under a refused page: the failure goes while the page is asked again. */
+  const retryLoadMore = useCallback(() => {
+    setMoreFailure(null);
+    void loadMoreTeachers();
+  }, [loadMoreTeachers]);
+
   // While the page's filters hide every loaded teacher, later pages are read at once: there
   // is no list to scroll down to the marker.
-  const noneShown = shown.length === 0 && teachers.length > 0;
+  // Not after a refused page: the user asks again ("Réessayer").
+  const readOn = shown.length === 0 && teachers.length > 0 && hasMore && !loadMoreError;
   useEffect(() => {
-    if (noneShown && hasMore && !isLoadingMore) void loadMoreTeachers();
-  }, [noneShown, hasMore, isLoadingMore, loadMoreTeachers]);
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- a load of remote data starts here
+    if (readOn && !isLoadingMore) void loadMoreTeachers();
+  }, [readOn, isLoadingMore, loadMoreTeachers]);
 
   /** After a save or a deletion: the cached answers are forgotten, then read again. */
   const refresh = useCallback(async () => {
@@ -132,6 +155,10 @@ export function useTeachersList(schoolId: string) {
     reload,
     refreshing,
     nothingLoaded: data === undefined && query.loading,
+    // The first page failed and nothing stands in for it: its reason, not an empty school.
+    loadError: data === undefined && !query.loading && query.error ? reasonOfFailure(query.error) : null,
+    loadMoreError,
+    retryLoadMore,
     stats: {
       total: data?.teachers?.stats?.total ?? storeStats.total,
       actif: data?.teachers?.stats?.actif ?? storeStats.byStatus.ACTIF ?? 0,

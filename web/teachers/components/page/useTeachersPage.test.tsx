@@ -1,5 +1,6 @@
 import {
   ApolloClient,
+  ApolloError,
   ApolloLink,
   ApolloProvider,
   InMemoryCache,
@@ -8,10 +9,12 @@ import {
 } from '@apollo/client';
 import { act, render, renderHook, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
+import { GraphQLError } from 'graphql';
 import type { ReactNode } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { AuthContext } from '../../../app/session/AuthContext';
 import { adminAuth } from '../../../test/auth';
+import { SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
 import { useUIStore } from '../../../app/stores/useUIStore';
 import { DEFAULT_TEACHER_FILTERS, type TeacherFilters } from '../../model/teacher';
 import { initialTeacherStoreState, useTeacherStore } from '../../stores/teacherStore';
@@ -120,7 +123,8 @@ beforeEach(() => {
   useUIStore.setState({ notifications: [] });
   query.data = pageData(ROWS);
   query.refetch.mockClear();
-  query.fetchMore.mockClear();
+  query.fetchMore.mockReset();
+  query.fetchMore.mockImplementation(async () => ({}));
 });
 
 function SelectionHarness() {
@@ -193,6 +197,57 @@ describe('reading further pages', () => {
     expect(result.current.isLoadingMore).toBe(true);
     await act(async () => finish());
     expect(result.current.isLoadingMore).toBe(false);
+  });
+});
+
+describe('a refused list', () => {
+  it.each<[string, () => unknown, string]>([
+    [
+      'GraphQL errors in the answer',
+      () => ({ data: null, errors: [{ message: 'Accès refusé' }] }),
+      'Erreur: Accès refusé',
+    ],
+    ['an answer without the list', () => ({ data: { teachers: null, subjects: [] } }), SERVICE_UNREACHABLE],
+    [
+      'a rejected request',
+      () => Promise.reject(new ApolloError({ networkError: new TypeError('Failed to fetch') })),
+      SERVICE_UNREACHABLE,
+    ],
+  ])(
+    'after %s, shows why a further page failed and does not ask again by itself',
+    async (_case, answer, reason) => {
+      query.fetchMore.mockImplementation(async () => answer() as never);
+      const rows = Array.from({ length: 20 }, (_, i) => row(`tch-${i}`, `Nom${i}`, 'M', 'Français'));
+      query.data = pageData(rows, true);
+      // Every loaded teacher hidden: the page reads on by itself until the refusal.
+      useTeacherStore.setState({ filters: { ...DEFAULT_TEACHER_FILTERS, gender: 'F' } });
+      const { result } = renderHook(() => useTeachersList('sch-lumiere'), { wrapper: wrapper() });
+      await waitFor(() => expect(result.current.loadMoreError).toBe(reason));
+      await act(async () => new Promise((r) => setTimeout(r, 50)));
+      expect(query.fetchMore).toHaveBeenCalledTimes(1);
+      expect(result.current.isLoadingMore).toBe(false);
+      expect(useTeacherStore.getState().teachers).toHaveLength(20);
+
+      // Asked again by the user: the failure is gone while the page is on its way.
+      query.fetchMore.mockImplementation(() => new Promise(() => {}));
+      act(() => result.current.retryLoadMore());
+      expect(result.current.loadMoreError).toBeNull();
+      expect(query.fetchMore).toHaveBeenCalledTimes(2);
+    },
+  );
+
+  it('names the reason of a first page that failed instead of an empty list', () => {
+    query.data = undefined;
+    Object.assign(query, {
+      error: new ApolloError({ graphQLErrors: [new GraphQLError('Service en maintenance')] }),
+    });
+    try {
+      const { result } = renderHook(() => useTeachersList('sch-lumiere'), { wrapper: wrapper() });
+      expect(result.current.loadError).toBe('Erreur: Service en maintenance');
+      expect(result.current.nothingLoaded).toBe(false);
+    } finally {
+      Object.assign(query, { error: undefined });
+    }
   });
 });
 

@@ -1,0 +1,65 @@
+// The main lists in the real window when the service refuses them: the reason is shown, never
+// an empty school, and "Réessayer" (from the keyboard) reads the list once the service answers.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  By,
+  countElements,
+  desktopFixture,
+  goTo,
+  pressOn,
+  signInToDashboard,
+  waitForHeading,
+  waitUntil,
+  xpathLiteral,
+} from './support/desktop.mjs';
+
+let service;
+let driver;
+
+desktopFixture({}, (up) => ({ service, driver } = up));
+
+const alertWith = (text) => By.xpath(`//*[@role='alert'][contains(., ${xpathLiteral(text)})]`);
+const retry = By.xpath(`//*[@role='alert']//button[normalize-space(.)='Réessayer']`);
+
+test('a refused list names the service reason and is read again on "Réessayer"', async () => {
+  // Refused from the sign-in on, its reading ahead included: nothing stands in for the lists.
+  for (const operationName of ['GetStudents', 'GetTeachersPageData'])
+    await service.inject({ operationName, times: 0, errors: [{ message: 'Base de données indisponible' }] });
+  await signInToDashboard(driver, { timeoutMs: 30000 });
+
+  for (const [route, heading, empty] of [
+    ['/students', 'Gestion des Élèves', 'Aucun élève trouvé'],
+    ['/teachers', 'Gestion des Enseignants', 'Aucun enseignant trouvé'],
+  ]) {
+    await goTo(driver, route);
+    await waitForHeading(driver, heading, 20000);
+    await waitUntil(
+      async () => (await countElements(driver, alertWith('Base de données indisponible'))) === 1,
+      20000,
+      `${route}: the refusal`,
+    );
+    assert.equal(
+      await countElements(driver, By.xpath(`//*[contains(., ${xpathLiteral(empty)})]`)),
+      0,
+      `${route}: an empty school shown`,
+    );
+  }
+
+  await service.clearInjections();
+  await pressOn(driver, retry, 10000);
+  await waitUntil(
+    async () => (await countElements(driver, By.xpath("//*[@data-testid='teacher-card']"))) > 0,
+    20000,
+    'the teachers read again',
+  );
+  // A new visit asks again by itself.
+  await goTo(driver, '/students');
+  await waitForHeading(driver, 'Gestion des Élèves', 20000);
+  await waitUntil(
+    async () => (await countElements(driver, By.xpath("//*[@data-testid='student-card']"))) > 0,
+    20000,
+    'the pupils read again',
+  );
+  assert.equal(await countElements(driver, By.xpath("//*[@role='alert']")), 0);
+});

@@ -1,0 +1,72 @@
+import type { Page } from '@playwright/test';
+import { ACCOUNTS, expect, openStoredSession, test } from '../support/fixtures';
+import { createMenFirst } from '../support/teachers';
+import { clearInjections, inject, refusal } from './inject';
+
+test.describe('the main lists against a refusing service', () => {
+  test.slow();
+
+  for (const [path, operationName, heading, emptyText] of [
+    ['/students', 'GetStudents', 'Gestion des Élèves', 'Aucun élève trouvé'],
+    ['/teachers', 'GetTeachersPageData', 'Gestion des Enseignants', 'Aucun enseignant trouvé'],
+    ['/parents', 'GetParents', 'Gestion des Parents', 'Aucun parent trouvé'],
+  ] as const) {
+    test(`${path}: a refused first load names the reason, not an empty school, and "Réessayer" reads it`, async ({
+      page,
+      request,
+      devService,
+    }) => {
+      void devService;
+      // Refused from the start, the sign-in's own reading ahead included: nothing is cached.
+      await inject(request, { operationName, times: 0, errors: refusal('Base de données indisponible') });
+      await openStoredSession(page, request, ACCOUNTS.admin);
+      await page.goto(path);
+      await expect(page.getByRole('heading', { name: heading })).toBeVisible({ timeout: 20_000 });
+      await expect(page.getByRole('alert').filter({ hasText: 'Base de données indisponible' })).toBeVisible();
+      await expect(page.getByText(emptyText)).toHaveCount(0);
+
+      await clearInjections(request);
+      await page.getByRole('button', { name: 'Réessayer' }).click();
+      await expect(page.getByRole('alert')).toHaveCount(0);
+      await expect(listItems(page, path).first()).toBeVisible();
+    });
+  }
+
+  test('/teachers: a refused further page is named once, not asked for in a loop, and "Réessayer" reads on', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    // A whole first page of men: under the women's filter the page reads on by itself.
+    await createMenFirst(request, 21);
+    await openStoredSession(page, request, ACCOUNTS.admin);
+    await page.goto('/teachers');
+    const cards = page.getByTestId('teacher-card');
+    await expect(cards.first()).toContainText('AABA', { timeout: 20_000 });
+    await inject(request, {
+      operationName: 'GetTeachersPageData',
+      times: 0,
+      errors: refusal('Quota dépassé'),
+    });
+    await devService.clearRequests();
+    await page.getByRole('button', { name: /Filtres/ }).click();
+    await page.getByLabel('Genre').selectOption({ label: 'Féminin' });
+
+    await expect(page.getByRole('alert').filter({ hasText: 'Quota dépassé' })).toBeVisible();
+    await page.waitForTimeout(1500);
+    const further = (await devService.requests()).filter((r) => r.operationName === 'GetTeachersPageData');
+    expect(further).toHaveLength(1);
+
+    await clearInjections(request);
+    await page.getByRole('button', { name: 'Réessayer' }).click();
+    await expect(cards.first()).toBeVisible();
+    await expect(page.getByRole('alert')).toHaveCount(0);
+    for (const text of await cards.allTextContents()) expect(text).not.toContain('AABA');
+  });
+});
+
+function listItems(page: Page, path: string) {
+  if (path === '/students') return page.getByTestId('student-card');
+  if (path === '/teachers') return page.getByTestId('teacher-card');
+  return page.getByTestId(/^parent-card-/);
+}
