@@ -63,3 +63,23 @@ test('a refused list names the service reason and is read again on "Réessayer"'
   );
   assert.equal(await countElements(driver, By.xpath("//*[@role='alert']")), 0);
 });
+
+test('a refused "Actualiser" keeps the pupils on screen and says the list was not refreshed', async () => {
+  await goTo(driver, '/students');
+  await waitForHeading(driver, 'Gestion des Élèves', 20000);
+  const cards = By.xpath("//*[@data-testid='student-card']");
+  await waitUntil(async () => (await countElements(driver, cards)) > 0, 20000, 'the pupils');
+  const before = await countElements(driver, cards);
+  await service.inject({ operationName: 'GetStudents', errors: [{ message: 'Service en maintenance' }] });
+  await pressOn(driver, By.xpath("//button[@aria-label='Actualiser la liste']"), 10000);
+  await waitUntil(
+    async () =>
+      (await countElements(
+        driver,
+        By.xpath("//*[contains(., 'Liste non actualisée. Erreur: Service en maintenance')]"),
+      )) > 0,
+    15000,
+    'the refusal said',
+  );
+  assert.equal(await countElements(driver, cards), before);
+});

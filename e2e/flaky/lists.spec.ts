@@ -32,6 +32,28 @@ test.describe('the main lists against a refusing service', () => {
     });
   }
 
+  for (const [path, operationName, item] of [
+    ['/students', 'GetStudents', 'student-card'],
+    ['/teachers', 'GetTeachersPageData', 'teacher-card'],
+  ] as const) {
+    test(`${path}: a refused "Actualiser" says the list was not refreshed, with the reason, and keeps it`, async ({
+      page,
+      request,
+      devService,
+    }) => {
+      void devService;
+      await openStoredSession(page, request, ACCOUNTS.admin);
+      await page.goto(path);
+      const items = page.getByTestId(item);
+      await expect(items.first()).toBeVisible({ timeout: 20_000 });
+      const before = await items.count();
+      await inject(request, { operationName, errors: refusal('Service en maintenance') });
+      await page.getByRole('button', { name: 'Actualiser' }).click();
+      await expect(page.getByText('Liste non actualisée. Erreur: Service en maintenance')).toBeVisible();
+      await expect(items).toHaveCount(before);
+    });
+  }
+
   test('/teachers: a refused further page is named once, not asked for in a loop, and "Réessayer" reads on', async ({
     page,
     request,

@@ -274,7 +274,18 @@ describe('PersistentCache', () => {
 describe('utf8Length', () => {
   it('counts what the encoder writes, surrogates included', () => {
     const encoder = new TextEncoder();
-    for (const text of ['', 'abc', 'é', 'Élève ß', '€', '😀x', 'a\uD83D', '\uDE00b', '\uD83D\uD83D\uDE00', 'ﬀ\u07FF\u0800']) {
+    for (const text of [
+      '',
+      'abc',
+      'é',
+      'Élève ß',
+      '€',
+      '😀x',
+      'a\uD83D',
+      '\uDE00b',
+      '\uD83D\uD83D\uDE00',
+      'ﬀ\u07FF\u0800',
+    ]) {
       expect([text, utf8Length(text)]).toEqual([text, encoder.encode(text).length]);
     }
   });
@@ -300,7 +311,9 @@ describe('PersistentCache without reading records back', () => {
 
     vi.setSystemTime(T0 + 1001);
     expect(await cache.has('added')).toBe(false);
-    await vi.waitFor(async () => expect((await storedRecords()).map((r) => r.key).sort()).toEqual(['empty', 'old']));
+    await vi.waitFor(async () =>
+      expect((await storedRecords()).map((r) => r.key).sort()).toEqual(['empty', 'old']),
+    );
     expect(cache.totalSize).toBe(getDataSize('new') + 4);
   });
 

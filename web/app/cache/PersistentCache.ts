@@ -164,7 +164,10 @@ export class PersistentCache {
       const tx = this.db!.transaction(CACHE_STORE, 'readonly');
       const records = await requestResult(tx.objectStore(CACHE_STORE).getAll() as IDBRequest<CacheRecord[]>);
       for (const record of records) {
-        this.known.set(record.key, { size: sizeOf(record), empty: record.data === null || record.data === undefined });
+        this.known.set(record.key, {
+          size: sizeOf(record),
+          empty: record.data === null || record.data === undefined,
+        });
       }
       return records.reduce((total, record) => total + sizeOf(record), 0);
     } catch {

@@ -13,6 +13,7 @@ import {
 import { act, render, screen } from '@testing-library/react';
 import { useEffect, type ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { SERVICE_UNREACHABLE } from '../requests/outcome';
 import { cacheManager } from './CacheManager';
 import { CacheStatusBadge } from './CacheStatusBadge';
 import { useCacheInvalidation } from './useCacheInvalidation';
@@ -339,7 +340,7 @@ describe('useCachedQuery', () => {
     expect(await cacheManager.get(KEY)).toBeNull();
   });
 
-  it('refetch stores a new answer, and a failed refetch is logged, not thrown', async () => {
+  it('refetch stores a new answer and resolves with why a refetch failed, never throwing', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     renderPage();
     await eventually(() => expect(server.pending).toHaveLength(1));
@@ -349,15 +350,22 @@ describe('useCachedQuery', () => {
     let done = latest.refetch();
     await eventually(() => expect(server.pending).toHaveLength(2));
     await server.answer(1, answer('two'));
-    await act(() => done);
+    expect(await act(() => done)).toBeNull();
     await eventually(() => expect(cacheManager.memory.get(KEY)).toEqual(answer('two')));
 
     done = latest.refetch();
     await eventually(() => expect(server.pending).toHaveLength(3));
     await server.fail(2, new Error('boom'));
-    await act(() => done);
-    expect(error).toHaveBeenCalledWith('[useCachedQuery] Refetch failed:', expect.anything());
+    expect(await act(() => done)).toBe(SERVICE_UNREACHABLE);
     expect(names()).toBe('two');
+
+    done = latest.refetch();
+    await eventually(() => expect(server.pending).toHaveLength(4));
+    await server.refuse(3, null, 'Accès refusé');
+    expect(await act(() => done)).toBe('Erreur: Accès refusé');
+    expect(cacheManager.memory.get(KEY)).toEqual(answer('two'));
+    expect(names()).toBe('two');
+    error.mockRestore();
   });
 });
 
@@ -394,6 +402,19 @@ describe('useCachedQuery kept out of the normalised cache', () => {
     await eventually(() => expect(latest.loading).toBe(false));
     expect(names()).toBe('held');
     expect(cacheManager.memory.get(KEY)).toEqual(answer('held'));
+  });
+
+  it('a refused refetch after a good answer leaves that answer on screen and names the refusal', async () => {
+    renderPage(<Page normalised={false} />);
+    await eventually(() => expect(server.pending).toHaveLength(1));
+    await server.answer(0, answer('shown'));
+    await eventually(() => expect(names()).toBe('shown'));
+    const done = latest.refetch();
+    await eventually(() => expect(server.pending).toHaveLength(2));
+    await server.refuse(1, null, 'Service en maintenance');
+    expect(await act(() => done)).toBe('Erreur: Service en maintenance');
+    expect(names()).toBe('shown');
+    expect(cacheManager.memory.get(KEY)).toEqual(answer('shown'));
   });
 
   it('a skipped query draws nothing held and asks nothing', () => {

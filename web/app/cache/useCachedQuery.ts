@@ -10,6 +10,7 @@ import {
 } from '@apollo/client';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useIsOnline } from '../network/useNetworkStatus';
+import { outcomeOf, reasonOfFailure, SERVICE_UNREACHABLE } from '../requests/outcome';
 import { cacheManager } from './CacheManager';
 
 /** The badge's age is refreshed at this pace, not continuously. */
@@ -44,7 +45,8 @@ export interface CachedQueryResult<TData, TVariables extends OperationVariables>
   revalidating: boolean;
   isOffline: boolean;
   cacheAge: number | null;
-  refetch: () => Promise<void>;
+  /** Asks the service again; resolves with why that failed (ready to show), or null. */
+  refetch: () => Promise<string | null>;
   fetchMore: QueryResult<TData, TVariables>['fetchMore'];
 }
 
@@ -106,6 +108,9 @@ export function useCachedQuery<TData = unknown, TVariables extends OperationVari
   // What this query last answered well, and under which keys: derived while
   // rendering, so the screen never shows an older copy for one frame.
   const [lastGood, setLastGood] = useState<TData | undefined>(undefined);
+  // The variables of `lastGood`: a refused new answer to the same question leaves it on screen.
+  const [lastGoodFor, setLastGoodFor] = useState<string | null>(null);
+  const variablesText = JSON.stringify(queryOptions?.variables ?? null);
   const [shownKeys, setShownKeys] = useState<ReadonlySet<string>>(() => new Set());
 
   useEffect(() => {
@@ -164,6 +169,7 @@ export function useCachedQuery<TData = unknown, TVariables extends OperationVari
   const queryData = result.data;
   const good = present(queryData) && !result.error ? queryData : undefined;
   if (good !== undefined && good !== lastGood) setLastGood(good);
+  if (good !== undefined && lastGoodFor !== variablesText) setLastGoodFor(variablesText);
   if (good !== undefined && !shownKeys.has(cacheKey)) setShownKeys(new Set(shownKeys).add(cacheKey));
   useEffect(() => {
     if (good !== undefined) store(good);
@@ -179,12 +185,18 @@ export function useCachedQuery<TData = unknown, TVariables extends OperationVari
   }, [readAt]);
 
   const queryRefetch = result.refetch;
-  const refetch = useCallback(async () => {
+  const refetch = useCallback(async (): Promise<string | null> => {
     try {
       const answer = await queryRefetch();
-      if (present(answer.data) && !answer.error && !answer.errors?.length) store(answer.data);
+      if (answer.error) return reasonOfFailure(answer.error);
+      const outcome = outcomeOf({ data: answer.data, errors: answer.errors });
+      if (!outcome.ok) return outcome.reason ?? SERVICE_UNREACHABLE;
+      if (!present(answer.data)) return SERVICE_UNREACHABLE;
+      store(answer.data);
+      return null;
     } catch (error) {
       console.error('[useCachedQuery] Refetch failed:', error);
+      return reasonOfFailure(error);
     }
   }, [queryRefetch, store]);
 
@@ -198,7 +210,10 @@ export function useCachedQuery<TData = unknown, TVariables extends OperationVari
   else if (result.loading && lastGood !== undefined) {
     data = lastGood;
     standIn = true;
-  } else data = present(queryData) ? queryData : undefined;
+  } else if (result.error && !present(queryData) && lastGood !== undefined && lastGoodFor === variablesText)
+    // A refused refresh does not empty the list on screen; whoever asked again is told why.
+    data = lastGood;
+  else data = present(queryData) ? queryData : undefined;
 
   // More pages of an answer that stands in for the loading one would be read
   // for the old variables: such a call waits for the new answer instead.

@@ -70,47 +70,45 @@ export function StudentProfileModal<S extends ProfileStudent>({
       noPadding
       panelClassName="flex h-[90vh] w-[95vw] max-w-[1152px] flex-col overflow-hidden rounded-2xl bg-white shadow-2xl dark:bg-gray-900"
     >
-        <StudentProfileHeader
-          student={student}
-          detailed={detailedStudent}
-          loading={detailLoading}
-          canValidate={Boolean(onValidate) && student.status === 'NOUVEAU'}
-          onValidate={validate}
-          onEdit={openEdit}
-          editDisabled={detailedStudent === undefined}
-          onClose={onClose}
-        />
-        <ProfileTabBar tabs={PROFILE_TABS} active={tab} onChange={setTab} />
-        <div className="premium-scrollbar min-h-0 flex-1 overflow-y-auto p-6">
-          {detailFailed && (
-            <LoadFailure reason={reasonOfFailure(error)} onRetry={refetch} />
-          )}
-          {tab === 'general' &&
-            (detailLoading ? (
-              <ProfileSkeleton />
-            ) : (
-              <TabGeneral student={detailedStudent ?? generalInfoFromGiven(student)} />
-            ))}
-          {tab === 'parcours' && (
-            <TabParcours history={detailedStudent?.enrollmentHistory} loading={detailLoading} />
-          )}
-          {tab === 'notes' && <TabNotes />}
-          {tab === 'presences' && <TabPresences />}
-          {tab === 'discipline' && <TabDiscipline />}
-          {tab === 'finance' && <TabFinance />}
-          {tab === 'acces' && (
-            <TabAccess
-              studentId={student.id}
-              studentName={accessName(student, detailedStudent)}
-              studentCode={student.studentCode}
-              className={detailedStudent?.class?.name ?? student.class?.name ?? ''}
-            />
-          )}
-        </div>
-        <StudentProfileFooter
-          createdAt={student.createdAt ?? detailedStudent?.createdAt}
-          onGenerateDocument={onGenerateDocument}
-        />
+      <StudentProfileHeader
+        student={student}
+        detailed={detailedStudent}
+        loading={detailLoading}
+        canValidate={Boolean(onValidate) && student.status === 'NOUVEAU'}
+        onValidate={validate}
+        onEdit={openEdit}
+        editDisabled={detailedStudent === undefined}
+        onClose={onClose}
+      />
+      <ProfileTabBar tabs={PROFILE_TABS} active={tab} onChange={setTab} />
+      <div className="premium-scrollbar min-h-0 flex-1 overflow-y-auto p-6">
+        {detailFailed && <LoadFailure reason={reasonOfFailure(error)} onRetry={refetch} />}
+        {tab === 'general' &&
+          (detailLoading ? (
+            <ProfileSkeleton />
+          ) : (
+            <TabGeneral student={detailedStudent ?? generalInfoFromGiven(student)} />
+          ))}
+        {tab === 'parcours' && (
+          <TabParcours history={detailedStudent?.enrollmentHistory} loading={detailLoading} />
+        )}
+        {tab === 'notes' && <TabNotes />}
+        {tab === 'presences' && <TabPresences />}
+        {tab === 'discipline' && <TabDiscipline />}
+        {tab === 'finance' && <TabFinance />}
+        {tab === 'acces' && (
+          <TabAccess
+            studentId={student.id}
+            studentName={accessName(student, detailedStudent)}
+            studentCode={student.studentCode}
+            className={detailedStudent?.class?.name ?? student.class?.name ?? ''}
+          />
+        )}
+      </div>
+      <StudentProfileFooter
+        createdAt={student.createdAt ?? detailedStudent?.createdAt}
+        onGenerateDocument={onGenerateDocument}
+      />
       <StudentEditModal
         student={student}
         detailedStudent={detailedStudent}

@@ -41,7 +41,6 @@ export function buildStudentsCsv(students: readonly StudentListRecord[]): string
     .join('\n');
 }
 
-
 export function exportStudentsCsv(students: readonly StudentListRecord[]): void {
   saveBlob(
     new Blob(['\uFEFF' + buildStudentsCsv(students)], { type: 'text/csv;charset=utf-8;' }),

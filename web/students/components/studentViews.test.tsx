@@ -168,7 +168,14 @@ function detailMock(fields: Record<string, unknown> = {}): MockedResponse {
           address: '3 rue du Lac',
           gender: 'F',
           birthDate: '2012-03-15',
-          class: { __typename: 'Class', id: 'c1', name: '5A', niveau: '5EME_PRIMAIRE', section: null, division: 'B' },
+          class: {
+            __typename: 'Class',
+            id: 'c1',
+            name: '5A',
+            niveau: '5EME_PRIMAIRE',
+            section: null,
+            division: 'B',
+          },
           parentLinks: [
             {
               __typename: 'ParentLink',

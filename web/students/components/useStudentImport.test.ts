@@ -32,7 +32,8 @@ function fakeClient(refused: string) {
         data: {
           enrollStudent: {
             success: true,
-            warnings: variables.input.lastName === 'NGOMA' ? ['Un élève portant le même nom existe déjà'] : [],
+            warnings:
+              variables.input.lastName === 'NGOMA' ? ['Un élève portant le même nom existe déjà'] : [],
             student: { id: `stu${issued}`, studentCode: `EL-${issued}` },
             credentials: {
               studentId10: `100000000${issued}`,
@@ -71,13 +72,11 @@ describe('importing pupils', () => {
       row(2, 'MBUYI', 'Émilie'),
     ]);
     const write = vi.fn();
-    const open = vi
-      .spyOn(window, 'open')
-      .mockReturnValue({
-        document: { open: vi.fn(), write, close: vi.fn() },
-        focus: vi.fn(),
-        print: vi.fn(),
-      } as never);
+    const open = vi.spyOn(window, 'open').mockReturnValue({
+      document: { open: vi.fn(), write, close: vi.fn() },
+      focus: vi.fn(),
+      print: vi.fn(),
+    } as never);
     expect(printImportCredentials(result, 'Lycée <Lumière>', new Date(2026, 0, 3))).toBe(true);
     const html = write.mock.calls[0][0] as string;
     expect(html).toContain('1000000001');
@@ -151,11 +150,13 @@ describe('importing pupils', () => {
       paymentReference: 'R-1',
     });
     expect(again).toMatchObject({ createdStudents: 0, duplicateRows: 1 });
-    expect(again.errors).toEqual([{ row: 2, errors: [{ message: 'Élève déjà inscrit par un import précédent' }] }]);
+    expect(again.errors).toEqual([
+      { row: 2, errors: [{ message: 'Élève déjà inscrit par un import précédent' }] },
+    ]);
   });
 
   it.each([
-    ['a refusal', { errors: [{ message: 'Accès refusé' }] }, "Erreur: Accès refusé"],
+    ['a refusal', { errors: [{ message: 'Accès refusé' }] }, 'Erreur: Accès refusé'],
     ['no answer', new Error('Failed to fetch'), 'Service injoignable — vérifiez la connexion'],
   ])('sends nothing when the school year cannot be read (%s)', async (_case, answer, message) => {
     const client = fakeClient('');
@@ -163,7 +164,9 @@ describe('importing pupils', () => {
       if (answer instanceof Error) throw answer;
       return answer as never;
     });
-    await expect(importStudentRows(client as never, 's1', classes, [row(2, 'A', 'B')])).rejects.toThrow(message);
+    await expect(importStudentRows(client as never, 's1', classes, [row(2, 'A', 'B')])).rejects.toThrow(
+      message,
+    );
     expect(client.mutate).not.toHaveBeenCalled();
   });
 });

@@ -45,7 +45,7 @@ function StudentsPage() {
           stats={loadFailure ? null : page.stats}
           offline={page.offline}
           onImport={() => page.importing.setOpen(true)}
-          onRefresh={() => void page.refetchStudents()}
+          onRefresh={page.refreshFromHeader}
           onEnroll={() => page.wizard.setOpen(true)}
         />
 

@@ -129,6 +129,13 @@ export function useStudentsPage() {
     void refetchStudents();
   });
 
+  /** "Actualiser": a failure is said, since the list on screen then stays the earlier one. */
+  const refreshFromHeader = useStableCallback(() => {
+    void refetchStudents().then((failure) => {
+      if (failure) notify('error', `Liste non actualisée. ${failure}`);
+    });
+  });
+
   const openProfile = useStableCallback((student: StudentListRecord) => {
     setChosen(student);
     setProfileOpen(true);
@@ -247,6 +254,7 @@ export function useStudentsPage() {
     studentsQuery,
     refetchStudents,
     refreshStudents,
+    refreshFromHeader,
     records,
     classes,
     currentAcademicYear,

@@ -74,7 +74,11 @@ describe('student import dialog', () => {
     const onImport = vi.fn(async (_rows: unknown, options?: StudentImportRunOptions) => {
       options?.control?.onProgress?.({ sent: 0, total: 2, refused: [] });
       await new Promise<void>((resolve) => (next = resolve));
-      options?.control?.onProgress?.({ sent: 1, total: 2, refused: [{ row: 3, message: 'Classe complète' }] });
+      options?.control?.onProgress?.({
+        sent: 1,
+        total: 2,
+        refused: [{ row: 3, message: 'Classe complète' }],
+      });
       expect(options?.control?.stopRequested?.()).toBe(true);
       return issued;
     });
@@ -90,7 +94,9 @@ describe('student import dialog', () => {
     await act(async () => next());
     expect(await screen.findByText('Import arrêté')).toBeInTheDocument();
     expect(screen.getByTestId('import-stopped')).toHaveTextContent('1 / 2 envoyés');
-    expect(screen.getByTestId('import-credential-list')).toHaveTextContent('MBUYI Émilie (EL-0042) : 1234567890');
+    expect(screen.getByTestId('import-credential-list')).toHaveTextContent(
+      'MBUYI Émilie (EL-0042) : 1234567890',
+    );
   });
 
   it('asks before closing a result whose logins were neither printed nor copied', async () => {
@@ -133,7 +139,9 @@ describe('student import dialog', () => {
         onImport={onImport}
         classes={classes}
         existingStudents={[]}
-        alreadyImported={new Set([importedPupilKey({ lastName: 'Mbuyi', firstName: 'Emilie', birthDate: '2016-03-15' })])}
+        alreadyImported={
+          new Set([importedPupilKey({ lastName: 'Mbuyi', firstName: 'Emilie', birthDate: '2016-03-15' })])
+        }
       />,
     );
     await userEvent.upload(screen.getByTestId('import-file-input'), csvFile());
@@ -141,7 +149,13 @@ describe('student import dialog', () => {
     expect(screen.getByText('Doublon')).toBeInTheDocument();
 
     rerender(
-      <StudentImportModal isOpen onClose={() => {}} onImport={onImport} classes={classes} existingStudents={[]} />,
+      <StudentImportModal
+        isOpen
+        onClose={() => {}}
+        onImport={onImport}
+        classes={classes}
+        existingStudents={[]}
+      />,
     );
     await userEvent.click(screen.getByRole('button', { name: 'Changer de fichier' }));
     await userEvent.upload(screen.getByTestId('import-file-input'), csvFile());
@@ -155,16 +169,30 @@ describe('student import dialog', () => {
     await userEvent.click(send);
     expect(onImport).toHaveBeenCalledWith(
       [expect.objectContaining({ lastName: 'MBUYI' })],
-      expect.objectContaining({ payment: { enrollmentFee: 25000, paymentMode: 'CASH', paymentReference: undefined } }),
+      expect.objectContaining({
+        payment: { enrollmentFee: 25000, paymentMode: 'CASH', paymentReference: undefined },
+      }),
     );
   });
 
   it.each([
-    ['a file over 5 MB', Object.defineProperty(csvFile(), 'size', { value: 6 * 1024 * 1024 }), 'Fichier trop volumineux : 5 Mo au plus'],
-    ['a file over 3,000 lines', (() => {
-      const bytes = new TextEncoder().encode(CSV + '\nX,Y,M,01/01/2015,Goma,5ème Primaire A,NOUVEAU'.repeat(3000));
-      return Object.assign(new File([bytes], 'long.csv', { type: 'text/csv' }), { arrayBuffer: async () => bytes.buffer });
-    })(), 'Fichier trop long : 3 000 lignes au plus'],
+    [
+      'a file over 5 MB',
+      Object.defineProperty(csvFile(), 'size', { value: 6 * 1024 * 1024 }),
+      'Fichier trop volumineux : 5 Mo au plus',
+    ],
+    [
+      'a file over 3,000 lines',
+      (() => {
+        const bytes = new TextEncoder().encode(
+          CSV + '\nX,Y,M,01/01/2015,Goma,5ème Primaire A,NOUVEAU'.repeat(3000),
+        );
+        return Object.assign(new File([bytes], 'long.csv', { type: 'text/csv' }), {
+          arrayBuffer: async () => bytes.buffer,
+        });
+      })(),
+      'Fichier trop long : 3 000 lignes au plus',
+    ],
   ])('refuses %s with the limit in the message', async (_case, file, message) => {
     render(<Page onImport={async () => done} />);
     await userEvent.upload(screen.getByTestId('import-file-input'), file);

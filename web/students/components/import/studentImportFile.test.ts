@@ -9,7 +9,12 @@ import {
   normalizeImportDate,
   readSpreadsheetCells,
 } from '../../../app/files/spreadsheetImport';
-import { buildImportRows, buildImportTemplate, findImportClass, STUDENT_IMPORT_COLUMNS } from './studentImportFile';
+import {
+  buildImportRows,
+  buildImportTemplate,
+  findImportClass,
+  STUDENT_IMPORT_COLUMNS,
+} from './studentImportFile';
 
 const classes: StudentClassRecord[] = [
   { id: 'c5', name: '5ème Primaire', cycle: 'PRIMAIRE', niveau: '5EME_PRIMAIRE', division: 'A' },

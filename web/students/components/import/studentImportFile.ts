@@ -59,8 +59,9 @@ const exampleOf = (key: StudentImportKey) =>
 /** The template's example pupil left in the file: its names and its birth day. */
 function isTemplateExample(data: StudentImportData): boolean {
   return (
-    (['lastName', 'postName', 'firstName'] as const).every((key) => foldText(data[key] ?? '') === exampleOf(key)) &&
-    normalizeImportDate(data.birthDate ?? '') === normalizeImportDate(exampleOf('birthDate'))
+    (['lastName', 'postName', 'firstName'] as const).every(
+      (key) => foldText(data[key] ?? '') === exampleOf(key),
+    ) && normalizeImportDate(data.birthDate ?? '') === normalizeImportDate(exampleOf('birthDate'))
   );
 }
 

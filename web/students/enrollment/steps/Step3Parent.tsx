@@ -189,7 +189,10 @@ export const Step3Parent = memo(function Step3Parent({
             </div>
             <div className="max-h-60 overflow-y-auto rounded-lg border border-slate-200 dark:border-slate-700">
               {loadError && !loading ? (
-                <div role="alert" className="space-y-2 p-4 text-center text-sm text-red-700 dark:text-red-300">
+                <div
+                  role="alert"
+                  className="space-y-2 p-4 text-center text-sm text-red-700 dark:text-red-300"
+                >
                   <p>{loadError}</p>
                   <button
                     type="button"

@@ -230,7 +230,10 @@ describe('Step3Parent', () => {
 
   it('offers the parent of the school with the same phone before a new one is created', () => {
     mount(
-      { createNewParent: true, newParent: { ...INITIAL_ENROLLMENT_FORM.newParent, phone: '+243 810 000 001' } },
+      {
+        createNewParent: true,
+        newParent: { ...INITIAL_ENROLLMENT_FORM.newParent, phone: '+243 810 000 001' },
+      },
       (form, setField, setParent) => (
         <Step3Parent
           form={form}

@@ -28,7 +28,7 @@ function area(
   shown: ReturnType<typeof teachers>,
   loadMoreTeachers: () => Promise<void>,
   failures: { loadError?: string; loadMoreError?: string } = {},
-  reload: () => Promise<void> = async () => {},
+  retryLoad: () => void = () => {},
   retryLoadMore: () => void = () => void loadMoreTeachers(),
 ) {
   return (
@@ -36,7 +36,7 @@ function area(
       list={{
         loadError: failures.loadError ?? null,
         loadMoreError: failures.loadMoreError ?? null,
-        reload,
+        retryLoad,
         retryLoadMore,
         shown,
         teachers: shown,
@@ -85,18 +85,18 @@ describe('TeachersListArea', () => {
   });
 
   it('shows the reason of a failed first page instead of the empty list', () => {
-    const reload = vi.fn(async () => {});
+    const retry = vi.fn();
     render(
       area(
         [],
         vi.fn(async () => {}),
         { loadError: 'Erreur: Service en maintenance' },
-        reload,
+        retry,
       ),
     );
     expect(screen.getByRole('alert')).toHaveTextContent('Erreur: Service en maintenance');
     expect(screen.queryByText('Aucun enseignant trouvé')).toBeNull();
     act(() => screen.getByRole('button', { name: 'Réessayer' }).click());
-    expect(reload).toHaveBeenCalledTimes(1);
+    expect(retry).toHaveBeenCalledTimes(1);
   });
 });

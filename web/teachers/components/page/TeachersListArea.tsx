@@ -55,7 +55,7 @@ export function TeachersListArea({
     | 'loadError'
     | 'loadMoreError'
     | 'retryLoadMore'
-    | 'reload'
+    | 'retryLoad'
   >;
   selectedIds: string[];
   viewMode: TeacherViewMode;
@@ -91,9 +91,7 @@ export function TeachersListArea({
 
   if (list.nothingLoaded) return <ListPageSkeleton viewMode={viewMode} />;
   if (list.loadError)
-    return (
-      <LoadFailure title="Erreur de chargement" reason={list.loadError} onRetry={() => void list.reload()} />
-    );
+    return <LoadFailure title="Erreur de chargement" reason={list.loadError} onRetry={list.retryLoad} />;
   const moreFailure = loadMoreError ? (
     <div
       role="alert"

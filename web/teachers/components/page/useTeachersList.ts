@@ -11,6 +11,7 @@ import {
 } from '../../../app/graphql/operations/people';
 import { useDebounce } from '../../../app/hooks/useDebounce';
 import { outcomeOf, reasonOfFailure } from '../../../app/requests/outcome';
+import { useUIStore } from '../../../app/stores/useUIStore';
 import { useClassStore } from '../../../structure/stores/useClassStore';
 import {
   applicableTeacherFilters,
@@ -23,6 +24,7 @@ import { useTeacherStore } from '../../stores/teacherStore';
 import { appendTeacherPage, PAGE_SIZE, teacherFilterInput, toStoreSubjects } from './teachersPageData';
 
 const { setTeachers } = useTeacherStore.getState();
+const { addNotification } = useUIStore.getState();
 
 /**
  * The loaded teachers of the school: the service's pages of 20 (search, status and category sent),
@@ -123,10 +125,12 @@ export function useTeachersList(schoolId: string) {
     if (!schoolId) return;
     try {
       await invalidateTag(CacheTags.teachers(schoolId));
-      await refetch();
     } catch (error) {
       console.error('Erreur lors du rafraîchissement:', error);
     }
+    const failure = await refetch();
+    // The list on screen stays as it was: say so rather than let it pass for the new one.
+    if (failure) addNotification({ type: 'error', message: `Liste non actualisée. ${failure}` });
   }, [schoolId, invalidateTag, refetch]);
 
   const [refreshing, setRefreshing] = useState(false);
@@ -134,7 +138,8 @@ export function useTeachersList(schoolId: string) {
     if (!schoolId) return;
     setRefreshing(true);
     try {
-      await refetch();
+      const failure = await refetch();
+      if (failure) addNotification({ type: 'error', message: `Liste non actualisée. ${failure}` });
     } finally {
       setRefreshing(false);
     }
@@ -159,6 +164,8 @@ export function useTeachersList(schoolId: string) {
     loadError: data === undefined && !query.loading && query.error ? reasonOfFailure(query.error) : null,
     loadMoreError,
     retryLoadMore,
+    /** "Réessayer" of a failed first page: its panel shows the new failure, if any. */
+    retryLoad: (): void => void refetch(),
     stats: {
       total: data?.teachers?.stats?.total ?? storeStats.total,
       actif: data?.teachers?.stats?.actif ?? storeStats.byStatus.ACTIF ?? 0,
