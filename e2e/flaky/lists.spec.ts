@@ -10,6 +10,8 @@ test.describe('the main lists against a refusing service', () => {
     ['/students', 'GetStudents', 'Gestion des Élèves', 'Aucun élève trouvé'],
     ['/teachers', 'GetTeachersPageData', 'Gestion des Enseignants', 'Aucun enseignant trouvé'],
     ['/parents', 'GetParents', 'Gestion des Parents', 'Aucun parent trouvé'],
+    ['/classes', 'GetClassesPaginated', 'Classes & Matières', 'Aucune classe trouvée'],
+    ['/matieres', 'GetSubjectsPaginated', 'Matières', 'Aucune matière trouvée'],
   ] as const) {
     test(`${path}: a refused first load names the reason, not an empty school, and "Réessayer" reads it`, async ({
       page,
@@ -21,7 +23,7 @@ test.describe('the main lists against a refusing service', () => {
       await inject(request, { operationName, times: 0, errors: refusal('Base de données indisponible') });
       await openStoredSession(page, request, ACCOUNTS.admin);
       await page.goto(path);
-      await expect(page.getByRole('heading', { name: heading })).toBeVisible({ timeout: 20_000 });
+      await expect(page.getByRole('heading', { name: heading, exact: true })).toBeVisible({ timeout: 20_000 });
       await expect(page.getByRole('alert').filter({ hasText: 'Base de données indisponible' })).toBeVisible();
       await expect(page.getByText(emptyText)).toHaveCount(0);
 
@@ -90,5 +92,7 @@ test.describe('the main lists against a refusing service', () => {
 function listItems(page: Page, path: string) {
   if (path === '/students') return page.getByTestId('student-card');
   if (path === '/teachers') return page.getByTestId('teacher-card');
+  if (path === '/classes') return page.getByTestId('class-card');
+  if (path === '/matieres') return page.getByTestId('subject-card');
   return page.getByTestId(/^parent-card-/);
 }

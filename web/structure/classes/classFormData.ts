@@ -14,7 +14,11 @@ export function levelsOf(cycle: string): string[] {
 }
 
 /** The level stays when the cycle has it; otherwise the cycle's first level, and no section. */
-export function fitLevel(cycle: string, niveau: string, section?: string): { niveau: string; section?: string } {
+export function fitLevel(
+  cycle: string,
+  niveau: string,
+  section?: string,
+): { niveau: string; section?: string } {
   const levels = levelsOf(cycle);
   if (levels.includes(niveau)) return { niveau, section };
   return { niveau: levels[0] ?? FIRST_LEVEL_FALLBACK, section: undefined };
@@ -77,7 +81,6 @@ export function initialData(c?: SchoolClass | null): ClassFormData {
   return data;
 }
 
-
 export interface ClassFormCheck {
   editing: boolean;
   /** The division letters chosen, when several divisions are created at once. */
@@ -110,7 +113,8 @@ export function checkClassForm(
   if (!c.editing) {
     if (data.subjects.length === 0) next.subjects = 'Ajoutez au moins une matière';
     else {
-      for (const s of data.subjects) if (!s.teacherId || s.teacherId.trim() === '') noTeacher.add(s.subjectId);
+      for (const s of data.subjects)
+        if (!s.teacherId || s.teacherId.trim() === '') noTeacher.add(s.subjectId);
       if (noTeacher.size > 0)
         next.subjects = countOf(noTeacher.size, 'matière sans enseignant', 'matières sans enseignant');
     }

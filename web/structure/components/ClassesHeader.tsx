@@ -18,7 +18,8 @@ export function ClassesHeader({
   onBatch,
   onCreate,
 }: {
-  stats: { total: number; byCycle: Record<string, number | string>; avgStudentsPerClass: number };
+  /** Null while the list could not be loaded: no figure then stands for the school. */
+  stats: { total: number; byCycle: Record<string, number | string>; avgStudentsPerClass: number } | null;
   offline: boolean;
   refreshing: boolean;
   onRefresh: () => void;
@@ -26,13 +27,15 @@ export function ClassesHeader({
   onCreate: () => void;
 }) {
   const [statsOpen, setStatsOpen] = useState(true);
-  const statCards: { key: string; label: string; value: number }[] = [
-    { key: 'total', label: 'Classes', value: stats.total },
-    ...Object.entries(stats.byCycle)
-      .filter(([key]) => key !== '__typename')
-      .map(([key, value]) => ({ key, label: STAT_LABELS[key] ?? key, value: Number(value) })),
-    { key: 'avg', label: 'Moy./classe', value: stats.avgStudentsPerClass },
-  ];
+  const statCards: { key: string; label: string; value: number }[] = stats
+    ? [
+        { key: 'total', label: 'Classes', value: stats.total },
+        ...Object.entries(stats.byCycle)
+          .filter(([key]) => key !== '__typename')
+          .map(([key, value]) => ({ key, label: STAT_LABELS[key] ?? key, value: Number(value) })),
+        { key: 'avg', label: 'Moy./classe', value: stats.avgStudentsPerClass },
+      ]
+    : [];
 
   return (
     <section className="page-hero page-hero-fullbleed bg-gradient-to-br from-blue-600 via-indigo-600 to-purple-700 text-white">
@@ -83,7 +86,7 @@ export function ClassesHeader({
             </button>
           </div>
         </div>
-        {statsOpen && (
+        {statsOpen && stats && (
           <div
             className="stats-container mt-6 grid grid-cols-2 gap-3 md:grid-cols-6"
             data-testid="class-stats"

@@ -88,7 +88,9 @@ describe('class form', () => {
 
   it('edits a class stored without a division without giving it one', async () => {
     const onSubmit = vi.fn();
-    wrap(<ClassFormModal isOpen onClose={() => {}} onSubmit={onSubmit} classData={klass({ division: null })} />);
+    wrap(
+      <ClassFormModal isOpen onClose={() => {}} onSubmit={onSubmit} classData={klass({ division: null })} />,
+    );
     expect(screen.getByLabelText('Division *')).toHaveValue('');
     await userEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
     expect(onSubmit).toHaveBeenCalledWith(expect.objectContaining({ division: '' }));
@@ -100,7 +102,9 @@ describe('class form', () => {
     ['100', false],
   ])('checks a capacity of %s against 1–100', async (typed, refused) => {
     const onSubmit = vi.fn();
-    wrap(<ClassFormModal isOpen onClose={() => {}} onSubmit={onSubmit} classData={klass({ division: 'A' })} />);
+    wrap(
+      <ClassFormModal isOpen onClose={() => {}} onSubmit={onSubmit} classData={klass({ division: 'A' })} />,
+    );
     const capacity = screen.getByLabelText('Effectif maximum *');
     await userEvent.clear(capacity);
     await userEvent.type(capacity, typed);

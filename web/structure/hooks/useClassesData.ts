@@ -83,7 +83,6 @@ interface ClassKeysData {
   };
 }
 
-
 /**
  * The classes page's data: the paged list behind the local cache, the store,
  * the subjects and teachers for the dialogs, and the flows' requests.

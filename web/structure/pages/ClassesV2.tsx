@@ -1,6 +1,8 @@
 import { useMemo } from 'react';
 import { useSchoolSections } from '../../app/hooks/useSchoolSections';
 import { MainLayout } from '../../app/layout/MainLayout';
+import { LoadFailure } from '../../app/requests/LoadFailure';
+import { reasonOfFailure } from '../../app/requests/outcome';
 import { LoaderCircle } from 'lucide-react';
 import type { SectionLookup } from '../components/ClassCard';
 import { ClassesBody } from '../components/ClassesBody';
@@ -35,12 +37,14 @@ export function ClassesV2() {
 
   const n = classes.length;
   const k = page.shown.length;
+  // A refused list with nothing to stand in for it: its reason, not an empty school.
+  const listFailure = !data.list.data && data.list.error ? reasonOfFailure(data.list.error) : null;
 
   return (
     <MainLayout>
       <div className="page-container">
         <ClassesHeader
-          stats={data.serviceStats ?? localStats}
+          stats={listFailure ? null : (data.serviceStats ?? localStats)}
           offline={data.list.isOffline}
           refreshing={page.refreshing}
           onRefresh={() => void page.refresh()}
@@ -56,7 +60,18 @@ export function ClassesV2() {
             viewMode={viewMode}
             onViewMode={setViewMode}
           />
-          <div className="text-sm text-gray-600 dark:text-gray-400" data-testid="class-count">
+          {listFailure ? (
+            <LoadFailure
+              title="Erreur de chargement"
+              reason={listFailure}
+              onRetry={() => void data.list.refetch()}
+            />
+          ) : null}
+          <div
+            hidden={listFailure !== null}
+            className="text-sm text-gray-600 dark:text-gray-400"
+            data-testid="class-count"
+          >
             {k !== n ? (
               <>
                 <strong>{k}</strong> sur {n} {plural(n, 'classe')}
@@ -71,7 +86,7 @@ export function ClassesV2() {
             )}
           </div>
 
-          {data.list.loading && n === 0 ? (
+          {listFailure ? null : data.list.loading && n === 0 ? (
             <div className="flex flex-col items-center justify-center gap-3 py-24 text-gray-500">
               <LoaderCircle className="h-8 w-8 animate-spin" aria-hidden="true" />
               Chargement des classes...

@@ -7,6 +7,7 @@ import { ModalSkeleton, Skeleton } from '../../app/components/Skeleton';
 import { SUBJECT_TYPE_LABELS } from '../../app/domain/formatClassDisplay';
 import { useSchoolSections } from '../../app/hooks/useSchoolSections';
 import { MainLayout } from '../../app/layout/MainLayout';
+import { LoadFailure } from '../../app/requests/LoadFailure';
 import { useReadingAhead } from '../hooks/pagedList';
 import { useClassStore } from '../stores/useClassStore';
 import { SubjectCard, typeBadge } from '../subjects/components/SubjectCard';
@@ -123,7 +124,9 @@ export function MatieresV2() {
   ];
 
   let body: React.ReactNode;
-  if (subjects.length === 0 && data.loading) {
+  if (data.loadError && subjects.length === 0) {
+    body = <LoadFailure title="Erreur de chargement" reason={data.loadError} onRetry={data.retryLoad} />;
+  } else if (subjects.length === 0 && data.loading) {
     body = (
       <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
         {Array.from({ length: 8 }, (_, i) => (
@@ -268,7 +271,8 @@ export function MatieresV2() {
           >
             <BarChart3 className="h-4 w-4" /> Statistiques
           </button>
-          {showStats && (
+          {/* Refused and nothing loaded: zeros would read as the school's own figures. */}
+          {showStats && !(data.loadError && subjects.length === 0) && (
             <div className="grid grid-cols-2 gap-3 sm:grid-cols-3 lg:grid-cols-6" data-testid="subject-stats">
               {statCards.map(([label, value]) => (
                 <div

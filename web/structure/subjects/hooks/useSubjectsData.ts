@@ -1,7 +1,7 @@
 import { useApolloClient, useMutation, useQuery } from '@apollo/client';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useDebounce } from '../../../app/hooks/useDebounce';
-import { firstRefusal } from '../../../app/requests/outcome';
+import { firstRefusal, reasonOfFailure } from '../../../app/requests/outcome';
 import { useNotification } from '../../../app/notifications/useNotification';
 import { useAuth } from '../../../app/session/AuthContext';
 import { refreshFromNetwork } from '../../../app/requests/refreshFromNetwork';
@@ -292,6 +292,9 @@ export function useSubjectsData() {
   return {
     schoolId,
     loading: query.loading,
+    // A refused first page: its reason, not an empty school.
+    loadError: !page && !query.loading && query.error ? reasonOfFailure(query.error) : null,
+    retryLoad: () => void query.refetch().catch(() => {}),
     total: page?.total ?? 0,
     hasMore,
     isLoadingMore,
