@@ -23,7 +23,9 @@ test.describe('the main lists against a refusing service', () => {
       await inject(request, { operationName, times: 0, errors: refusal('Base de données indisponible') });
       await openStoredSession(page, request, ACCOUNTS.admin);
       await page.goto(path);
-      await expect(page.getByRole('heading', { name: heading, exact: true })).toBeVisible({ timeout: 20_000 });
+      await expect(page.getByRole('heading', { name: heading, exact: true })).toBeVisible({
+        timeout: 20_000,
+      });
       await expect(page.getByRole('alert').filter({ hasText: 'Base de données indisponible' })).toBeVisible();
       await expect(page.getByText(emptyText)).toHaveCount(0);
 
