@@ -36,6 +36,31 @@ test.describe('the main lists against a refusing service', () => {
     });
   }
 
+  for (const operationName of ['GetSchedules', 'GetScheduleSlots']) {
+    test(`/schedule: a refused ${operationName} names the reason instead of an empty or missing timetable`, async ({
+      page,
+      request,
+      devService,
+    }) => {
+      await inject(request, { operationName, times: 0, errors: refusal('Base de données indisponible') });
+      await openStoredSession(page, request, ACCOUNTS.admin);
+      await page.goto('/schedule');
+      await expect(page.getByRole('alert').filter({ hasText: 'Base de données indisponible' })).toBeVisible({
+        timeout: 20_000,
+      });
+      await expect(page.getByText('Aucun emploi du temps')).toHaveCount(0);
+      await expect(page.locator('[data-testid^=slot-card-]')).toHaveCount(0);
+
+      await clearInjections(request);
+      await page.getByRole('button', { name: 'Réessayer' }).click();
+      await expect(page.locator('[data-testid^=slot-card-]').first()).toBeVisible();
+      // No second timetable was made while the first could not be read.
+      expect((await devService.requests()).filter((r) => r.operationName === 'CreateSchedule')).toHaveLength(
+        0,
+      );
+    });
+  }
+
   for (const [path, operationName, item] of [
     ['/students', 'GetStudents', 'student-card'],
     ['/teachers', 'GetTeachersPageData', 'teacher-card'],

@@ -3,6 +3,7 @@ import { fr } from 'date-fns/locale';
 import { CalendarDays, ChevronDown, Loader2, Plus, RefreshCw } from 'lucide-react';
 import { useCallback, useMemo, useState } from 'react';
 import { useNavigate } from 'react-router';
+import { LoadFailure } from '../../app/requests/LoadFailure';
 import { ConflictResolutionModal } from '../schedule/components/ConflictResolutionModal';
 import { ScheduleFilterPanel } from '../schedule/components/ScheduleFilterPanel';
 import { ScheduleGenerationModal } from '../schedule/components/ScheduleGenerationModal';
@@ -76,7 +77,10 @@ export function ScheduleV2() {
   const gridTitle = filters.viewType === 'MASTER' ? 'Vue globale' : (entityName ?? 'Sélectionnez une entité');
 
   let body;
-  if (!page.scheduleId) {
+  const loadFailure = page.schedulesFailure ?? (page.scheduleId ? page.slotsFailure : null);
+  if (loadFailure) {
+    body = <LoadFailure title="Erreur de chargement" reason={loadFailure} onRetry={page.retryLoad} />;
+  } else if (!page.scheduleId) {
     body = (
       <div className="flex flex-col items-center justify-center gap-2 py-20 text-center">
         <CalendarDays className="h-12 w-12 text-gray-300" aria-hidden="true" />

@@ -1,5 +1,5 @@
 import { failureReason, firstServiceError } from '../../serviceAnswer';
-import { runRequest, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
+import { reasonOfFailure, runRequest, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
 import { useMutation, useQuery, type FetchResult } from '@apollo/client';
 import { useCallback, useMemo, useState } from 'react';
 import {
@@ -197,9 +197,15 @@ export function useSchedulePage() {
   const currentYear = yearQuery.data?.currentAcademicYear ?? null;
   const refetchSchedules = schedulesQuery.refetch;
 
+  // Not known to have no timetable while its list was refused: one is never created over it.
+  const schedulesFailure =
+    !schedulesQuery.data?.schedules && schedulesQuery.error ? reasonOfFailure(schedulesQuery.error) : null;
+  const slotsFailure = !slotsQuery.data && slotsQuery.error ? reasonOfFailure(slotsQuery.error) : null;
+
   /** The timetable to write to, created for the current year when there is none. */
   const ensureSchedule = useCallback(async (): Promise<string | null> => {
     if (scheduleId) return scheduleId;
+    if (schedulesFailure) return null;
     if (!currentYear) {
       console.error("Pas d'année scolaire courante — impossible de créer l'emploi du temps");
       return null;
@@ -221,7 +227,7 @@ export function useSchedulePage() {
       console.error('Erreur création emploi du temps:', error);
     }
     return id;
-  }, [scheduleId, currentYear, createSchedule, refetchSchedules]);
+  }, [scheduleId, schedulesFailure, currentYear, createSchedule, refetchSchedules]);
 
   const refetchSlotsNow = slotsQuery.refetch;
   // A refused change reads the slots again, so the grid shows what is stored (a dragged slot goes back).
@@ -275,7 +281,7 @@ export function useSchedulePage() {
           return await update(slot.id, toUpdateSlotInput(form));
         } else {
           const id = await ensureSchedule();
-          if (!id) return "L'emploi du temps n'a pas pu être créé.";
+          if (!id) return schedulesFailure ?? "L'emploi du temps n'a pas pu être créé.";
           answer = await createSlot({
             variables: { scheduleId: id, input: toCreateSlotInput(form) },
             refetchQueries: refetchSet(id),
@@ -293,7 +299,7 @@ export function useSchedulePage() {
         return failureReason(error);
       }
     },
-    [update, ensureSchedule, createSlot, refetchSet],
+    [update, ensureSchedule, schedulesFailure, createSlot, refetchSet],
   );
 
   /** Null once the service deleted the slot, else the reason to show in the editor, which stays open. */
@@ -384,6 +390,12 @@ export function useSchedulePage() {
     scheduleId,
     loading,
     slotsLoading: slotsQuery.loading && !slotsQuery.data,
+    schedulesFailure,
+    slotsFailure,
+    retryLoad: () => {
+      if (schedulesFailure) void refetchSchedules().catch(() => {});
+      else void slotsQuery.refetch().catch(() => {});
+    },
     classes,
     subjects,
     teachers,
