@@ -61,6 +61,28 @@ test.describe('the main lists against a refusing service', () => {
     });
   }
 
+  test('/calendar: a refused list of years names the reason instead of a school without years', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    await inject(request, {
+      operationName: 'GetAcademicYears',
+      times: 0,
+      errors: refusal('Base de données indisponible'),
+    });
+    await openStoredSession(page, request, ACCOUNTS.admin);
+    await page.goto('/calendar');
+    await expect(page.getByRole('alert').filter({ hasText: 'Base de données indisponible' })).toBeVisible({
+      timeout: 20_000,
+    });
+    await expect(page.getByText('Aucune année scolaire')).toHaveCount(0);
+    await clearInjections(request);
+    await page.getByRole('button', { name: 'Réessayer' }).click();
+    await expect(page.getByRole('heading', { name: 'Années scolaires (1)' })).toBeVisible();
+  });
+
   for (const [path, operationName, item] of [
     ['/students', 'GetStudents', 'student-card'],
     ['/teachers', 'GetTeachersPageData', 'teacher-card'],

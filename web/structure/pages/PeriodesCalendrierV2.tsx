@@ -1,4 +1,5 @@
 import { Calendar, MousePointerClick, Plus, RefreshCw } from 'lucide-react';
+import { LoadFailure } from '../../app/requests/LoadFailure';
 import { useState } from 'react';
 import { CacheStatusBadge } from '../../app/cache/CacheStatusBadge';
 import { MainLayout } from '../../app/layout/MainLayout';
@@ -92,13 +93,19 @@ export function PeriodesCalendrierV2() {
           <div className="space-y-4">
             <SectionHeader
               title="Années scolaires"
-              count={years.length}
+              count={cal.listFailure ? undefined : years.length}
               open={open.years}
               onToggle={() => toggle('years')}
               toggleLabel="Afficher ou masquer les années scolaires"
             />
             <Collapsible open={open.years}>
-              {years.length === 0 ? (
+              {cal.listFailure ? (
+                <LoadFailure
+                  title="Erreur de chargement"
+                  reason={cal.listFailure}
+                  onRetry={() => void cal.list.refetch()}
+                />
+              ) : years.length === 0 ? (
                 <CalendarEmptyState
                   icon={<Calendar className="h-10 w-10" />}
                   title="Aucune année scolaire"

@@ -14,7 +14,8 @@ export function CalendarSection({
   children,
 }: {
   title: string;
-  count: number;
+  /** Left out while the list is unknown (refused). */
+  count?: number;
   open: boolean;
   onToggle: () => void;
   toggleLabel: string;
@@ -47,7 +48,8 @@ export function SectionHeader({
   actions,
 }: {
   title: string;
-  count: number;
+  /** Left out while the list is unknown (refused). */
+  count?: number;
   open: boolean;
   onToggle: () => void;
   toggleLabel: string;
@@ -67,7 +69,7 @@ export function SectionHeader({
           aria-hidden="true"
         />
         <h2 className="text-lg font-semibold text-gray-900 dark:text-white">
-          {title} <span className="text-gray-400">({count})</span>
+          {title} {count !== undefined && <span className="text-gray-400">({count})</span>}
         </h2>
       </button>
       {actions && <div className="flex items-center gap-2">{actions}</div>}

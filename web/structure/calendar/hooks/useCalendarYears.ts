@@ -13,6 +13,7 @@ import {
   type GetAcademicYearStatsData,
   type GetMyCurrentAcademicYearData,
 } from '../api/calendarOperations';
+import { reasonOfFailure } from '../../../app/requests/outcome';
 import { refreshFromNetwork } from '../../../app/requests/refreshFromNetwork';
 import { findCurrentYear, findShownYear, sortYear } from '../utils/calendarSelection';
 import type { CalendarRefreshes } from './calendarHandlers';
@@ -121,6 +122,8 @@ export function useCalendarYears(schoolId: string) {
 
   return {
     list,
+    // A refused list with nothing to stand in for it: its reason, not a school without years.
+    listFailure: !list.data && list.error ? reasonOfFailure(list.error) : null,
     years,
     selectedId,
     select: setSelectedId,
