@@ -83,6 +83,29 @@ test.describe('the main lists against a refusing service', () => {
     await expect(page.getByRole('heading', { name: 'Années scolaires (1)' })).toBeVisible();
   });
 
+  test('/attendance: refused figures read as unknown, not as zeros', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    for (const operationName of ['GetAttendanceStats', 'GetAttendanceHeatmap', 'GetDisciplineIncidents'])
+      await inject(request, { operationName, times: 0, errors: refusal('Base de données indisponible') });
+    await openStoredSession(page, request, ACCOUNTS.admin);
+    await page.goto('/attendance');
+    await expect(page.getByRole('heading', { level: 1, name: 'Présences & Discipline' })).toBeVisible({
+      timeout: 20_000,
+    });
+    for (const label of ['Taux de présence', "Absents aujourd'hui", 'Retards', 'Incidents ouverts']) {
+      const tile = page.locator('header div', { has: page.getByText(label, { exact: true }) }).last();
+      await expect(tile.locator('p').first()).toHaveText('—');
+      await expect(tile.locator('p').first()).toHaveAttribute(
+        'title',
+        'Erreur: Base de données indisponible',
+      );
+    }
+  });
+
   for (const [path, operationName, item] of [
     ['/students', 'GetStudents', 'student-card'],
     ['/teachers', 'GetTeachersPageData', 'teacher-card'],

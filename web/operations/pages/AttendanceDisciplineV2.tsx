@@ -187,10 +187,26 @@ export function AttendanceDisciplineV2() {
                       icon={Target}
                       value={`${data.stats.attendanceRate}%`}
                       label="Taux de présence"
+                      failure={data.figureFailures.stats}
                     />
-                    <HeroStatCard icon={UserX} value={data.absentToday} label="Absents aujourd'hui" />
-                    <HeroStatCard icon={Clock} value={data.stats.lateCount} label="Retards" />
-                    <HeroStatCard icon={Shield} value={data.openIncidents} label="Incidents ouverts" />
+                    <HeroStatCard
+                      icon={UserX}
+                      value={data.absentToday}
+                      label="Absents aujourd'hui"
+                      failure={data.figureFailures.absentToday}
+                    />
+                    <HeroStatCard
+                      icon={Clock}
+                      value={data.stats.lateCount}
+                      label="Retards"
+                      failure={data.figureFailures.stats}
+                    />
+                    <HeroStatCard
+                      icon={Shield}
+                      value={data.openIncidents}
+                      label="Incidents ouverts"
+                      failure={data.figureFailures.incidents}
+                    />
                   </div>
                 )}
               </div>

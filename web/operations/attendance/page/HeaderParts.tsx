@@ -4,10 +4,13 @@ export function HeroStatCard({
   icon: Icon,
   value,
   label,
+  failure = null,
 }: {
   icon: LucideIcon;
   value: string | number;
   label: string;
+  /** Why the figure could not be read: a dash then stands in for it, not a zero. */
+  failure?: string | null;
 }) {
   // No backdrop blur: over the hero's smooth gradient it shows nothing, and the web view paints
   // it again with every frame of the page.
@@ -15,7 +18,9 @@ export function HeroStatCard({
     <div className="flex items-center gap-3 rounded-xl bg-white/15 p-4 text-white">
       <Icon className="h-6 w-6 shrink-0" aria-hidden="true" />
       <div>
-        <p className="text-2xl leading-tight font-bold">{value}</p>
+        <p className="text-2xl leading-tight font-bold" title={failure ?? undefined}>
+          {failure ? '—' : value}
+        </p>
         <p className="text-sm text-white/80">{label}</p>
       </div>
     </div>
