@@ -24,16 +24,33 @@ const retry = By.xpath(`//*[@role='alert']//button[normalize-space(.)='Réessaye
 
 test('a refused list names the service reason and is read again on "Réessayer"', async () => {
   // Refused from the sign-in on, its reading ahead included: nothing stands in for the lists.
-  for (const operationName of ['GetStudents', 'GetTeachersPageData'])
+  for (const operationName of [
+    'GetStudents',
+    'GetClassesPaginated',
+    'GetSubjectsPaginated',
+    'GetAcademicYears',
+    'GetSchedules',
+    'GetTeachersPageData',
+  ])
     await service.inject({ operationName, times: 0, errors: [{ message: 'Base de données indisponible' }] });
   await signInToDashboard(driver, { timeoutMs: 30000 });
 
   for (const [route, heading, empty] of [
     ['/students', 'Gestion des Élèves', 'Aucun élève trouvé'],
+    ['/classes', 'Classes & Matières', 'Aucune classe trouvée'],
+    ['/matieres', 'Matières', 'Aucune matière trouvée'],
+    ['/calendar', 'Périodes & Calendrier', 'Aucune année scolaire'],
+    ['/schedule', 'Emplois du temps', 'Aucun emploi du temps'],
     ['/teachers', 'Gestion des Enseignants', 'Aucun enseignant trouvé'],
   ]) {
     await goTo(driver, route);
-    await waitForHeading(driver, heading, 20000);
+    // This page's own title, not the one before it still on screen.
+    await waitUntil(
+      async () =>
+        (await countElements(driver, By.xpath(`//h1[normalize-space(.)=${xpathLiteral(heading)}]`))) === 1,
+      20000,
+      `${route}: its title`,
+    );
     await waitUntil(
       async () => (await countElements(driver, alertWith('Base de données indisponible'))) === 1,
       20000,
