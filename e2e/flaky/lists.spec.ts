@@ -12,6 +12,7 @@ test.describe('the main lists against a refusing service', () => {
     ['/parents', 'GetParents', 'Gestion des Parents', 'Aucun parent trouvé'],
     ['/classes', 'GetClassesPaginated', 'Classes & Matières', 'Aucune classe trouvée'],
     ['/matieres', 'GetSubjectsPaginated', 'Matières', 'Aucune matière trouvée'],
+    ['/staff', 'SchoolStaffUsers', "Personnel de l'école", 'Aucun membre du personnel'],
   ] as const) {
     test(`${path}: a refused first load names the reason, not an empty school, and "Réessayer" reads it`, async ({
       page,
@@ -166,5 +167,6 @@ function listItems(page: Page, path: string) {
   if (path === '/teachers') return page.getByTestId('teacher-card');
   if (path === '/classes') return page.getByTestId('class-card');
   if (path === '/matieres') return page.getByTestId('subject-card');
+  if (path === '/staff') return page.getByTestId('staff-card');
   return page.getByTestId(/^parent-card-/);
 }

@@ -1,3 +1,4 @@
+import { SERVICE_UNREACHABLE } from '../../app/requests/outcome';
 import { MockedProvider, type MockedResponse } from '@apollo/client/testing';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
@@ -88,9 +89,14 @@ describe('StaffManagement list', () => {
     ).toBeInTheDocument();
   });
 
-  it('shows a failing query as a school without staff', async () => {
-    renderPage([{ request: staffQuery([]).request, error: new Error('réseau') }]);
-    expect(await screen.findByText('Aucun membre du personnel')).toBeInTheDocument();
+  it.each([
+    ['a request that never reached the service', { error: new Error('réseau') }, SERVICE_UNREACHABLE],
+    ["the service's refusal", { result: { errors: [{ message: 'Accès refusé' }] } }, 'Erreur: Accès refusé'],
+  ])('names %s instead of showing a school without staff', async (_case, answer, reason) => {
+    renderPage([{ request: staffQuery([]).request, ...answer } as never]);
+    expect(await screen.findByRole('alert')).toHaveTextContent(reason);
+    expect(screen.queryByText('Aucun membre du personnel')).toBeNull();
+    expect(screen.queryByText(/membres? du personnel/)).toBeNull();
   });
 
   it('draws a card with its pill, optional fields and page count', async () => {

@@ -1,4 +1,6 @@
 import { useQuery } from '@apollo/client';
+import { LoadFailure } from '../../app/requests/LoadFailure';
+import { reasonOfFailure } from '../../app/requests/outcome';
 import { UserCog, Users } from 'lucide-react';
 import { lazy, Suspense, useState } from 'react';
 import { MainLayout } from '../../app/layout/MainLayout';
@@ -33,7 +35,7 @@ export function StaffManagement() {
   const schoolId = school?.id ?? '';
   const [editing, setEditing] = useState<StaffUser | null>(null);
 
-  const { data, loading, refetch } = useQuery<SchoolStaffUsersData, SchoolStaffUsersVariables>(
+  const { data, loading, error, refetch } = useQuery<SchoolStaffUsersData, SchoolStaffUsersVariables>(
     SCHOOL_STAFF_USERS,
     {
       variables: { schoolId },
@@ -41,8 +43,9 @@ export function StaffManagement() {
       fetchPolicy: 'cache-first',
     },
   );
-  // A failed query shows the page as without staff.
   const staff = data?.schoolStaffUsers ?? [];
+  // A refused list is named with its reason: an empty page would read as a school without staff.
+  const loadFailure = !data?.schoolStaffUsers && error ? reasonOfFailure(error) : null;
 
   const afterSave = async () => {
     try {
@@ -64,14 +67,20 @@ export function StaffManagement() {
               </div>
               <div>
                 <h1 className="text-3xl font-bold">Personnel de l&apos;école</h1>
-                <p className="mt-1 text-teal-50">{staffCountLine(staff.length)}</p>
+                {!loadFailure && <p className="mt-1 text-teal-50">{staffCountLine(staff.length)}</p>}
               </div>
             </div>
           </div>
         </section>
 
         <div className="page-content space-y-3">
-          {loading && staff.length === 0 ? (
+          {loadFailure ? (
+            <LoadFailure
+              title="Erreur de chargement"
+              reason={loadFailure}
+              onRetry={() => void refetch().catch(() => {})}
+            />
+          ) : loading && staff.length === 0 ? (
             [0, 1, 2].map((i) => (
               <div
                 key={i}
