@@ -3,7 +3,7 @@ import { ACCOUNTS, expect, openStoredSession, test } from '../support/fixtures';
 import { createMenFirst } from '../support/teachers';
 import { clearInjections, inject, refusal } from './inject';
 
-test.describe('the main lists against a refusing service', () => {
+test.describe('the main lists against a slow or refusing service', () => {
   test.slow();
 
   for (const [path, operationName, heading, emptyText] of [
@@ -34,6 +34,24 @@ test.describe('the main lists against a refusing service', () => {
       await page.getByRole('button', { name: 'Réessayer' }).click();
       await expect(page.getByRole('alert')).toHaveCount(0);
       await expect(listItems(page, path).first()).toBeVisible();
+    });
+
+    test(`${path}: a slow first load shows neither a failure nor an empty school while it waits`, async ({
+      page,
+      request,
+      devService,
+    }) => {
+      void devService;
+      await inject(request, { operationName, times: 0, delayMs: 2500 });
+      await openStoredSession(page, request, ACCOUNTS.admin);
+      await page.goto(path);
+      await expect(page.getByRole('heading', { name: heading, exact: true })).toBeVisible({
+        timeout: 20_000,
+      });
+      await page.waitForTimeout(1000);
+      await expect(page.getByRole('alert')).toHaveCount(0);
+      await expect(page.getByText(emptyText)).toHaveCount(0);
+      await expect(listItems(page, path).first()).toBeVisible({ timeout: 15_000 });
     });
   }
 
