@@ -80,6 +80,28 @@ test.describe('the main lists against a slow or refusing service', () => {
     });
   }
 
+  test('/schedule: refused conflicts are named above the slots instead of reading as none', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    await inject(request, {
+      operationName: 'GetScheduleConflicts',
+      times: 0,
+      errors: refusal('Base de données indisponible'),
+    });
+    await openStoredSession(page, request, ACCOUNTS.admin);
+    await page.goto('/schedule');
+    await expect(page.getByRole('alert').filter({ hasText: 'Base de données indisponible' })).toBeVisible({
+      timeout: 20_000,
+    });
+    await expect(page.locator('[data-testid^=slot-card-]').first()).toBeVisible();
+    await clearInjections(request);
+    await page.getByRole('button', { name: 'Réessayer' }).click();
+    await expect(page.getByRole('alert').filter({ hasText: 'Base de données indisponible' })).toHaveCount(0);
+  });
+
   test('/calendar: a refused list of years names the reason instead of a school without years', async ({
     page,
     request,

@@ -333,13 +333,23 @@ describe('grades page', () => {
     expect(screen.getByTestId('grades-skeleton')).toBeInTheDocument();
   });
 
-  it('shows dashes and an empty dashboard when the dashboard answer has no data', async () => {
-    renderPage({
-      answer: (op) => (op.operationName === 'GetGradesDashboard' ? new GraphErrors(['Erreur']) : undefined),
+  it('shows dashes, an empty dashboard and the reason when the dashboard answer has no data', async () => {
+    let fail = true;
+    const stub = renderPage({
+      answer: (op) =>
+        op.operationName === 'GetGradesDashboard' && fail
+          ? new GraphErrors(['Période verrouillée'])
+          : undefined,
     });
     expect(await screen.findByText(/Gestion pédagogique • Période p3/)).toBeInTheDocument();
     expect(heroValues().map(([text]) => text!.slice(-1))).toEqual(Array(5).fill('—'));
     expect(screen.queryByText('Performance par matière')).not.toBeInTheDocument();
     expect(screen.queryByTestId('tab-badge')).not.toBeInTheDocument();
+    expect(screen.getByRole('alert')).toHaveTextContent('Erreur: Période verrouillée');
+    fail = false;
+    fireEvent.click(screen.getByRole('button', { name: /Réessayer/ }));
+    expect(await screen.findByText('Matière p3')).toBeInTheDocument();
+    expect(screen.queryByRole('alert')).not.toBeInTheDocument();
+    expect(stub.sent('GetGradesDashboard')).toHaveLength(2);
   });
 });

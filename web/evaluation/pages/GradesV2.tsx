@@ -21,6 +21,7 @@ import {
 } from '../grades/api/gradesOperations';
 import { GradesDashboardView } from '../grades/components/GradesDashboardView';
 import { LoadFailure } from '../../app/requests/LoadFailure';
+import { reasonOfFailure } from '../../app/requests/outcome';
 import { GradesHeroStat, GradesSkeleton, GradesTabButton } from '../grades/components/GradesPageParts';
 import { GradeValidationView } from '../grades/components/GradeValidationView';
 import { heroFigures } from '../grades/types/dashboardBands';
@@ -157,6 +158,15 @@ export function GradesV2() {
             </div>
           </div>
         </header>
+
+        {/* The period's figures were refused, wholly or in part: why is said beside what is shown. */}
+        {selectedId && dashboard.error && (
+          <LoadFailure
+            title="Impossible de charger les chiffres de la période"
+            reason={reasonOfFailure(dashboard.error)}
+            onRetry={() => void dashboard.refetch().catch(() => undefined)}
+          />
+        )}
 
         <nav
           role="tablist"

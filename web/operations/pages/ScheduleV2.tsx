@@ -99,23 +99,32 @@ export function ScheduleV2() {
     );
   } else {
     body = (
-      <ScheduleGrid
-        viewType={filters.viewType}
-        entityId={entityId}
-        entityName={entityName}
-        weekType={weekType}
-        readOnly={false}
-        compact={filters.compactView}
-        slots={page.slots}
-        conflicts={page.conflicts}
-        rows={page.rows}
-        classCount={page.classes.length}
-        onSlotClick={openSlot}
-        onSlotDoubleClick={openSlot}
-        onEmptyCellClick={openEmpty}
-        onDrop={page.dropSlot}
-        onMasterDrillDown={drillDown}
-      />
+      <>
+        {page.partialFailure && (
+          <LoadFailure
+            title="Une partie de l'emploi du temps n'a pas pu être chargée"
+            reason={page.partialFailure}
+            onRetry={page.retryPartial}
+          />
+        )}
+        <ScheduleGrid
+          viewType={filters.viewType}
+          entityId={entityId}
+          entityName={entityName}
+          weekType={weekType}
+          readOnly={false}
+          compact={filters.compactView}
+          slots={page.slots}
+          conflicts={page.conflicts}
+          rows={page.rows}
+          classCount={page.classes.length}
+          onSlotClick={openSlot}
+          onSlotDoubleClick={openSlot}
+          onEmptyCellClick={openEmpty}
+          onDrop={page.dropSlot}
+          onMasterDrillDown={drillDown}
+        />
+      </>
     );
   }
 

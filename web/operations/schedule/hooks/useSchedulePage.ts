@@ -201,6 +201,11 @@ export function useSchedulePage() {
   const schedulesFailure =
     !schedulesQuery.data?.schedules && schedulesQuery.error ? reasonOfFailure(schedulesQuery.error) : null;
   const slotsFailure = !slotsQuery.data && slotsQuery.error ? reasonOfFailure(slotsQuery.error) : null;
+  // What the grid draws beside the slots: refused, the page would show no classes, teachers,
+  // rooms or conflicts as if there were none.
+  const besideQueries = [classesQuery, teachersQuery, roomsQuery, subjectsQuery, conflictsQuery];
+  const besideFailed = besideQueries.filter((q) => !q.data && q.error);
+  const partialFailure = besideFailed.length > 0 ? reasonOfFailure(besideFailed[0].error) : null;
 
   /** The timetable to write to, created for the current year when there is none. */
   const ensureSchedule = useCallback(async (): Promise<string | null> => {
@@ -392,6 +397,10 @@ export function useSchedulePage() {
     slotsLoading: slotsQuery.loading && !slotsQuery.data,
     schedulesFailure,
     slotsFailure,
+    partialFailure,
+    retryPartial: () => {
+      for (const q of besideFailed) void q.refetch().catch(() => {});
+    },
     retryLoad: () => {
       if (schedulesFailure) void refetchSchedules().catch(() => {});
       else void slotsQuery.refetch().catch(() => {});
