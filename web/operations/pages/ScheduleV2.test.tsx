@@ -2,7 +2,7 @@ import { defaultOptions } from '../../app/graphql/apolloClient';
 import type { FetchResult } from '@apollo/client';
 import { GraphQLError } from 'graphql';
 import { MockedProvider, type MockedResponse } from '@apollo/client/testing';
-import { render, screen, waitFor } from '@testing-library/react';
+import { render, screen, within, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { MemoryRouter } from 'react-router';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
@@ -306,5 +306,24 @@ describe('ScheduleV2', () => {
       ),
     );
     expect(screen.getByRole('dialog', { name: 'Nouveau créneau' })).toBeInTheDocument();
+  });
+
+  it('names a refused list of timetables and creates none when a slot is saved meanwhile', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const mocks = baseMocks([]).map((m) =>
+      m.request.query === GET_SCHEDULES
+        ? { ...m, result: { data: null, errors: [new GraphQLError('Base en maintenance')] } }
+        : m,
+    );
+    const user = userEvent.setup();
+    renderPage(mocks);
+    expect(await screen.findByRole('alert')).toHaveTextContent('Erreur: Base en maintenance');
+    expect(screen.queryByText('Aucun emploi du temps')).toBeNull();
+    await user.click(screen.getByRole('button', { name: 'Nouveau créneau' }));
+    await user.selectOptions(screen.getByLabelText('Type'), 'PAUSE');
+    // Only the mocks above answer: a CreateSchedule sent now would fail the test's client.
+    await user.click(screen.getByRole('button', { name: 'Créer' }));
+    const dialog = screen.getByRole('dialog', { name: 'Nouveau créneau' });
+    expect(await within(dialog).findByText('Erreur: Base en maintenance')).toBeInTheDocument();
   });
 });
