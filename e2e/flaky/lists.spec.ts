@@ -1,7 +1,19 @@
-import type { Page } from '@playwright/test';
+import type { APIRequestContext, Page } from '@playwright/test';
 import { ACCOUNTS, expect, openStoredSession, test } from '../support/fixtures';
 import { createMenFirst } from '../support/teachers';
 import { clearInjections, inject, refusal } from './inject';
+
+const DOWN = 'Base de données indisponible';
+
+/** Opens `path` in a fresh session with `operations` refused from the start (nothing cached). */
+async function openRefused(page: Page, request: APIRequestContext, path: string, ...operations: string[]) {
+  for (const operationName of operations)
+    await inject(request, { operationName, times: 0, errors: refusal(DOWN) });
+  await openStoredSession(page, request, ACCOUNTS.admin);
+  await page.goto(path);
+}
+
+const refusalShown = (page: Page) => page.getByRole('alert').filter({ hasText: DOWN });
 
 test.describe('the main lists against a slow or refusing service', () => {
   test.slow();
@@ -21,13 +33,11 @@ test.describe('the main lists against a slow or refusing service', () => {
     }) => {
       void devService;
       // Refused from the start, the sign-in's own reading ahead included: nothing is cached.
-      await inject(request, { operationName, times: 0, errors: refusal('Base de données indisponible') });
-      await openStoredSession(page, request, ACCOUNTS.admin);
-      await page.goto(path);
+      await openRefused(page, request, path, operationName);
       await expect(page.getByRole('heading', { name: heading, exact: true })).toBeVisible({
         timeout: 20_000,
       });
-      await expect(page.getByRole('alert').filter({ hasText: 'Base de données indisponible' })).toBeVisible();
+      await expect(refusalShown(page)).toBeVisible();
       await expect(page.getByText(emptyText)).toHaveCount(0);
 
       await clearInjections(request);
@@ -61,10 +71,8 @@ test.describe('the main lists against a slow or refusing service', () => {
       request,
       devService,
     }) => {
-      await inject(request, { operationName, times: 0, errors: refusal('Base de données indisponible') });
-      await openStoredSession(page, request, ACCOUNTS.admin);
-      await page.goto('/schedule');
-      await expect(page.getByRole('alert').filter({ hasText: 'Base de données indisponible' })).toBeVisible({
+      await openRefused(page, request, '/schedule', operationName);
+      await expect(refusalShown(page)).toBeVisible({
         timeout: 20_000,
       });
       await expect(page.getByText('Aucun emploi du temps')).toHaveCount(0);
@@ -86,20 +94,14 @@ test.describe('the main lists against a slow or refusing service', () => {
     devService,
   }) => {
     void devService;
-    await inject(request, {
-      operationName: 'GetScheduleConflicts',
-      times: 0,
-      errors: refusal('Base de données indisponible'),
-    });
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/schedule');
-    await expect(page.getByRole('alert').filter({ hasText: 'Base de données indisponible' })).toBeVisible({
+    await openRefused(page, request, '/schedule', 'GetScheduleConflicts');
+    await expect(refusalShown(page)).toBeVisible({
       timeout: 20_000,
     });
     await expect(page.locator('[data-testid^=slot-card-]').first()).toBeVisible();
     await clearInjections(request);
     await page.getByRole('button', { name: 'Réessayer' }).click();
-    await expect(page.getByRole('alert').filter({ hasText: 'Base de données indisponible' })).toHaveCount(0);
+    await expect(refusalShown(page)).toHaveCount(0);
   });
 
   test('/calendar: a refused list of years names the reason instead of a school without years', async ({
@@ -108,14 +110,8 @@ test.describe('the main lists against a slow or refusing service', () => {
     devService,
   }) => {
     void devService;
-    await inject(request, {
-      operationName: 'GetAcademicYears',
-      times: 0,
-      errors: refusal('Base de données indisponible'),
-    });
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/calendar');
-    await expect(page.getByRole('alert').filter({ hasText: 'Base de données indisponible' })).toBeVisible({
+    await openRefused(page, request, '/calendar', 'GetAcademicYears');
+    await expect(refusalShown(page)).toBeVisible({
       timeout: 20_000,
     });
     await expect(page.getByText('Aucune année scolaire')).toHaveCount(0);
@@ -130,20 +126,21 @@ test.describe('the main lists against a slow or refusing service', () => {
     devService,
   }) => {
     void devService;
-    for (const operationName of ['GetAttendanceStats', 'GetAttendanceHeatmap', 'GetDisciplineIncidents'])
-      await inject(request, { operationName, times: 0, errors: refusal('Base de données indisponible') });
-    await openStoredSession(page, request, ACCOUNTS.admin);
-    await page.goto('/attendance');
+    await openRefused(
+      page,
+      request,
+      '/attendance',
+      'GetAttendanceStats',
+      'GetAttendanceHeatmap',
+      'GetDisciplineIncidents',
+    );
     await expect(page.getByRole('heading', { level: 1, name: 'Présences & Discipline' })).toBeVisible({
       timeout: 20_000,
     });
     for (const label of ['Taux de présence', "Absents aujourd'hui", 'Retards', 'Incidents ouverts']) {
       const tile = page.locator('header div', { has: page.getByText(label, { exact: true }) }).last();
       await expect(tile.locator('p').first()).toHaveText('—');
-      await expect(tile.locator('p').first()).toHaveAttribute(
-        'title',
-        'Erreur: Base de données indisponible',
-      );
+      await expect(tile.locator('p').first()).toHaveAttribute('title', `Erreur: ${DOWN}`);
     }
   });
 
