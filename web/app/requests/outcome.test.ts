@@ -1,5 +1,8 @@
+import { ApolloError } from '@apollo/client';
+import { GraphQLError } from 'graphql';
 import { describe, expect, it } from 'vitest';
 import {
+  failureWithoutAnswer,
   firstRefusal,
   outcomeOf,
   outcomeOfFailure,
@@ -11,7 +14,12 @@ import {
 describe('outcomeOf', () => {
   it.each([
     ['a plain answer', { data: { createClass: { id: 'c1' } } }, true, null],
-    ['GraphQL errors', { data: null, errors: [{ message: 'Classe déjà existante' }] }, false, 'Erreur: Classe déjà existante'],
+    [
+      'GraphQL errors',
+      { data: null, errors: [{ message: 'Classe déjà existante' }] },
+      false,
+      'Erreur: Classe déjà existante',
+    ],
     [
       'partial data with errors',
       { data: { schoolStats: null, classes: [] }, errors: [{ message: 'Accès refusé' }] },
@@ -21,7 +29,11 @@ describe('outcomeOf', () => {
     ['an error without a message', { data: null, errors: [{ message: '' }] }, false, SERVICE_UNREACHABLE],
     [
       'success false with error',
-      { data: { gradeGenerateBulletins: { success: false, error: 'Toutes les matières doivent être validées' } } },
+      {
+        data: {
+          gradeGenerateBulletins: { success: false, error: 'Toutes les matières doivent être validées' },
+        },
+      },
       false,
       'Erreur: Toutes les matières doivent être validées',
     ],
@@ -51,12 +63,30 @@ describe('outcomeOf', () => {
     ],
     [
       'failed > 0 with errors',
-      { data: { generateReportCards: { generated: 2, failed: 1, errors: [{ studentId: 's3', error: 'Aucune note' }] } } },
+      {
+        data: {
+          generateReportCards: {
+            generated: 2,
+            failed: 1,
+            errors: [{ studentId: 's3', error: 'Aucune note' }],
+          },
+        },
+      },
       false,
       'Erreur: Aucune note',
     ],
-    ['failed > 0 alone', { data: { generateReportCards: { generated: 2, failed: 1 } } }, false, 'Erreur: 1 échec(s)'],
-    ['an empty errors list', { data: { generateReportCards: { generated: 3, failed: 0, errors: [] } } }, true, null],
+    [
+      'failed > 0 alone',
+      { data: { generateReportCards: { generated: 2, failed: 1 } } },
+      false,
+      'Erreur: 1 échec(s)',
+    ],
+    [
+      'an empty errors list',
+      { data: { generateReportCards: { generated: 3, failed: 0, errors: [] } } },
+      true,
+      null,
+    ],
     ['success true', { data: { publish: { success: true, error: null } } }, true, null],
   ])('%s', (_name, result, ok, reason) => {
     const outcome = outcomeOf(result as never);
@@ -78,7 +108,12 @@ describe('outcomeOf', () => {
 describe('firstRefusal', () => {
   it.each([
     ['an answer taken', { data: { updateSubject: { id: 's1' } } }, undefined, null],
-    ['GraphQL errors', { data: null, errors: [{ message: 'Matière déjà existante' }] }, undefined, 'Matière déjà existante'],
+    [
+      'GraphQL errors',
+      { data: null, errors: [{ message: 'Matière déjà existante' }] },
+      undefined,
+      'Matière déjà existante',
+    ],
     [
       'a refusal inside the data',
       { data: { deleteEvent: { success: false, error: 'Période verrouillée' } } },
@@ -87,7 +122,12 @@ describe('firstRefusal', () => {
     ],
     // An error that names nothing is still a refusal, never a success.
     ['an error without a message', { data: null, errors: [{ message: '' }] }, undefined, SERVICE_UNREACHABLE],
-    ['the same, with its own words', { data: null, errors: [{}] }, 'Une erreur est survenue', 'Une erreur est survenue'],
+    [
+      'the same, with its own words',
+      { data: null, errors: [{}] },
+      'Une erreur est survenue',
+      'Une erreur est survenue',
+    ],
   ])('%s', (_name, result, noReason, expected) => {
     expect(firstRefusal(result, noReason)).toBe(expected);
   });
@@ -96,13 +136,21 @@ describe('firstRefusal', () => {
 describe('outcomeOfFailure', () => {
   it.each([
     ['a transport failure', new TypeError('Failed to fetch'), SERVICE_UNREACHABLE],
-    ['a rejection carrying GraphQL errors', { graphQLErrors: [{ message: 'Non autorisé' }] }, 'Erreur: Non autorisé'],
+    [
+      'a rejection carrying GraphQL errors',
+      { graphQLErrors: [{ message: 'Non autorisé' }] },
+      'Erreur: Non autorisé',
+    ],
     [
       'a server error whose body names the reason',
       { graphQLErrors: [], networkError: { result: { errors: [{ message: 'Service en maintenance' }] } } },
       'Erreur: Service en maintenance',
     ],
-    ['an HTTP 503 without a body', { graphQLErrors: [], networkError: { statusCode: 503 } }, SERVICE_UNREACHABLE],
+    [
+      'an HTTP 503 without a body',
+      { graphQLErrors: [], networkError: { statusCode: 503 } },
+      SERVICE_UNREACHABLE,
+    ],
     [
       'an HTTP 503 whose body holds errors',
       { graphQLErrors: [], networkError: { statusCode: 503, result: { errors: [{ message: 'HTTP 503' }] } } },
@@ -110,7 +158,10 @@ describe('outcomeOfFailure', () => {
     ],
     [
       'an HTTP 400 whose body names the reason',
-      { graphQLErrors: [], networkError: { statusCode: 400, result: { errors: [{ message: 'Requête invalide' }] } } },
+      {
+        graphQLErrors: [],
+        networkError: { statusCode: 400, result: { errors: [{ message: 'Requête invalide' }] } },
+      },
       'Erreur: Requête invalide',
     ],
     ['nothing at all', undefined, SERVICE_UNREACHABLE],
@@ -123,5 +174,21 @@ describe('outcomeOfFailure', () => {
   it('runRequest turns a rejected request into an outcome', async () => {
     const outcome = await runRequest(() => Promise.reject(new TypeError('Failed to fetch')));
     expect(outcome).toEqual({ ok: false, data: undefined, reason: SERVICE_UNREACHABLE, message: null });
+  });
+});
+
+describe('failureWithoutAnswer', () => {
+  const refused = new ApolloError({ graphQLErrors: [new GraphQLError('Accès refusé')] });
+  it.each<[string, { data?: unknown; error?: unknown }, string | null]>([
+    ['a refusal with nothing to show', { data: undefined, error: refused }, 'Erreur: Accès refusé'],
+    [
+      'a null answer that never arrived',
+      { data: null, error: new ApolloError({ networkError: new TypeError('x') }) },
+      SERVICE_UNREACHABLE,
+    ],
+    ['a refusal while an answer is shown', { data: { things: [] }, error: refused }, null],
+    ['no failure yet', { data: undefined, error: undefined }, null],
+  ])('%s', (_case, read, expected) => {
+    expect(failureWithoutAnswer(read)).toBe(expected);
   });
 });

@@ -50,7 +50,12 @@ export function refusalInData(data: unknown, depth = 0): string | null {
   const record = data as Record<string, unknown>;
   const listed = firstOfList(record.errors);
   if (record.success === false) {
-    return messageOf(record.error as ErrorLike) ?? messageOf(record.message as ErrorLike) ?? listed ?? REFUSED_WITHOUT_REASON;
+    return (
+      messageOf(record.error as ErrorLike) ??
+      messageOf(record.message as ErrorLike) ??
+      listed ??
+      REFUSED_WITHOUT_REASON
+    );
   }
   if (typeof record.failed === 'number' && record.failed > 0) {
     return listed ?? messageOf(record.error as ErrorLike) ?? `${record.failed} échec(s)`;
@@ -112,7 +117,9 @@ export function outcomeOfFailure<T = never>(failure: unknown): Outcome<T> {
 }
 
 /** Sends one request and reads its outcome; never throws. */
-export async function runRequest<T>(request: () => Promise<Pick<FetchResult<T>, 'data' | 'errors'>>): Promise<Outcome<T>> {
+export async function runRequest<T>(
+  request: () => Promise<Pick<FetchResult<T>, 'data' | 'errors'>>,
+): Promise<Outcome<T>> {
   try {
     return outcomeOf(await request());
   } catch (failure) {
@@ -127,4 +134,12 @@ export async function runRequest<T>(request: () => Promise<Pick<FetchResult<T>, 
 export function reasonOfFailure(failure: unknown): string {
   if (typeof failure === 'string') return failure;
   return outcomeOfFailure(failure).reason ?? SERVICE_UNREACHABLE;
+}
+
+/**
+ * Why a read that left nothing to show failed, ready to show; null while it has an answer (a
+ * copy standing in included) or no failure. A refused read must not pass for an empty list.
+ */
+export function failureWithoutAnswer(read: { data?: unknown; error?: unknown }): string | null {
+  return (read.data === undefined || read.data === null) && read.error ? reasonOfFailure(read.error) : null;
 }

@@ -2,7 +2,7 @@ import { useMemo } from 'react';
 import { useSchoolSections } from '../../app/hooks/useSchoolSections';
 import { MainLayout } from '../../app/layout/MainLayout';
 import { LoadFailure } from '../../app/requests/LoadFailure';
-import { reasonOfFailure } from '../../app/requests/outcome';
+import { failureWithoutAnswer } from '../../app/requests/outcome';
 import { LoaderCircle } from 'lucide-react';
 import type { SectionLookup } from '../components/ClassCard';
 import { ClassesBody } from '../components/ClassesBody';
@@ -38,7 +38,7 @@ export function ClassesV2() {
   const n = classes.length;
   const k = page.shown.length;
   // A refused list with nothing to stand in for it: its reason, not an empty school.
-  const listFailure = !data.list.data && data.list.error ? reasonOfFailure(data.list.error) : null;
+  const listFailure = failureWithoutAnswer(data.list);
 
   return (
     <MainLayout>

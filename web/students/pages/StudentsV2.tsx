@@ -1,7 +1,7 @@
 import { ListPageSkeleton, Skeleton } from '../../app/components/Skeleton';
 import { MainLayout } from '../../app/layout/MainLayout';
 import { LoadFailure } from '../../app/requests/LoadFailure';
-import { reasonOfFailure } from '../../app/requests/outcome';
+import { failureWithoutAnswer } from '../../app/requests/outcome';
 import { StudentBulkActionBar } from '../components/list/StudentBulkActionBar';
 import { StudentsDialogs } from './StudentsDialogs';
 import { StudentsHeader } from './StudentsHeader';
@@ -24,8 +24,7 @@ function StudentsPage() {
   const page = useStudentsPage();
   const { studentsQuery } = page;
   // A refused list with nothing to stand in for it: its reason, not "Aucun élève trouvé".
-  const loadFailure =
-    !studentsQuery.data && studentsQuery.error ? reasonOfFailure(studentsQuery.error) : null;
+  const loadFailure = failureWithoutAnswer(studentsQuery);
 
   if (studentsQuery.loading && !studentsQuery.data) {
     return (

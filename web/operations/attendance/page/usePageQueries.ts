@@ -1,6 +1,6 @@
 // Every query of the attendance and discipline page, with the views built from them.
 import { useQuery } from '@apollo/client';
-import { reasonOfFailure } from '../../../app/requests/outcome';
+import { failureWithoutAnswer } from '../../../app/requests/outcome';
 import { useCallback, useMemo, useState } from 'react';
 import {
   GET_CLASSES,
@@ -273,9 +273,9 @@ export function usePageQueries({
     absentToday,
     // Figures whose answer was refused, with the reason: shown as unknown, not as zero.
     figureFailures: {
-      stats: !statsQuery.data && statsQuery.error ? reasonOfFailure(statsQuery.error) : null,
-      absentToday: !todayQuery.data && todayQuery.error ? reasonOfFailure(todayQuery.error) : null,
-      incidents: !incidentsQuery.data && incidentsQuery.error ? reasonOfFailure(incidentsQuery.error) : null,
+      stats: failureWithoutAnswer(statsQuery),
+      absentToday: failureWithoutAnswer(todayQuery),
+      incidents: failureWithoutAnswer(incidentsQuery),
     },
     heatmapDays,
     justifications,

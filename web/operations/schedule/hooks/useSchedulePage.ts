@@ -1,5 +1,10 @@
 import { failureReason, firstServiceError } from '../../serviceAnswer';
-import { reasonOfFailure, runRequest, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
+import {
+  failureWithoutAnswer,
+  runRequest,
+  SERVICE_UNREACHABLE,
+  reasonOfFailure,
+} from '../../../app/requests/outcome';
 import { useMutation, useQuery, type FetchResult } from '@apollo/client';
 import { useCallback, useMemo, useState } from 'react';
 import {
@@ -200,12 +205,12 @@ export function useSchedulePage() {
   // Not known to have no timetable while its list was refused: one is never created over it.
   const schedulesFailure =
     !schedulesQuery.data?.schedules && schedulesQuery.error ? reasonOfFailure(schedulesQuery.error) : null;
-  const slotsFailure = !slotsQuery.data && slotsQuery.error ? reasonOfFailure(slotsQuery.error) : null;
+  const slotsFailure = failureWithoutAnswer(slotsQuery);
   // What the grid draws beside the slots: refused, the page would show no classes, teachers,
   // rooms or conflicts as if there were none.
   const besideQueries = [classesQuery, teachersQuery, roomsQuery, subjectsQuery, conflictsQuery];
-  const besideFailed = besideQueries.filter((q) => !q.data && q.error);
-  const partialFailure = besideFailed.length > 0 ? reasonOfFailure(besideFailed[0].error) : null;
+  const besideFailed = besideQueries.filter((q) => failureWithoutAnswer(q) !== null);
+  const partialFailure = besideFailed.length > 0 ? failureWithoutAnswer(besideFailed[0]) : null;
 
   /** The timetable to write to, created for the current year when there is none. */
   const ensureSchedule = useCallback(async (): Promise<string | null> => {

@@ -13,7 +13,7 @@ import {
   type GetAcademicYearStatsData,
   type GetMyCurrentAcademicYearData,
 } from '../api/calendarOperations';
-import { reasonOfFailure } from '../../../app/requests/outcome';
+import { failureWithoutAnswer } from '../../../app/requests/outcome';
 import { refreshFromNetwork } from '../../../app/requests/refreshFromNetwork';
 import { findCurrentYear, findShownYear, sortYear } from '../utils/calendarSelection';
 import type { CalendarRefreshes } from './calendarHandlers';
@@ -123,7 +123,7 @@ export function useCalendarYears(schoolId: string) {
   return {
     list,
     // A refused list with nothing to stand in for it: its reason, not a school without years.
-    listFailure: !list.data && list.error ? reasonOfFailure(list.error) : null,
+    listFailure: failureWithoutAnswer(list),
     years,
     selectedId,
     select: setSelectedId,
