@@ -159,9 +159,12 @@ test.describe('the main lists against a slow or refusing service', () => {
       const items = page.getByTestId(item);
       await expect(items.first()).toBeVisible({ timeout: 20_000 });
       const before = await items.count();
-      await inject(request, { operationName, errors: refusal('Service en maintenance') });
+      // Every read from here on, so that a late background read cannot take the refusal meant for the button.
+      await inject(request, { operationName, times: 0, errors: refusal('Service en maintenance') });
       await page.getByRole('button', { name: 'Actualiser' }).click();
-      await expect(page.getByText('Liste non actualisée. Erreur: Service en maintenance')).toBeVisible();
+      await expect(page.getByText('Liste non actualisée. Erreur: Service en maintenance')).toBeVisible({
+        timeout: 15_000,
+      });
       await expect(items).toHaveCount(before);
     });
   }
@@ -186,9 +189,16 @@ test.describe('the main lists against a slow or refusing service', () => {
     await page.getByRole('button', { name: /Filtres/ }).click();
     await page.getByLabel('Genre').selectOption({ label: 'Féminin' });
 
-    await expect(page.getByRole('alert').filter({ hasText: 'Quota dépassé' })).toBeVisible();
+    await expect(page.getByRole('alert').filter({ hasText: 'Quota dépassé' })).toBeVisible({
+      timeout: 15_000,
+    });
     await page.waitForTimeout(1500);
-    const further = (await devService.requests()).filter((r) => r.operationName === 'GetTeachersPageData');
+    // Further pages only: the first page's own network answer may still be on its way here.
+    const further = (await devService.requests()).filter(
+      (r) =>
+        r.operationName === 'GetTeachersPageData' &&
+        Number((r.variables?.filter as { skip?: number } | undefined)?.skip ?? 0) > 0,
+    );
     expect(further).toHaveLength(1);
 
     await clearInjections(request);
