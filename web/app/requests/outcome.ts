@@ -143,3 +143,8 @@ export function reasonOfFailure(failure: unknown): string {
 export function failureWithoutAnswer(read: { data?: unknown; error?: unknown }): string | null {
   return (read.data === undefined || read.data === null) && read.error ? reasonOfFailure(read.error) : null;
 }
+
+/** A refresh that failed: the list on screen is the earlier one, and why is said. */
+export function notRefreshed(reason: string): string {
+  return `Liste non actualisée. ${reason}`;
+}

@@ -21,7 +21,7 @@ import {
 } from '../../app/graphql/operations/people';
 import { useIsOnline } from '../../app/network/useNetworkStatus';
 import { useNotification } from '../../app/notifications/useNotification';
-import { SERVICE_UNREACHABLE } from '../../app/requests/outcome';
+import { notRefreshed, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
 import { useOutcomeRunner } from '../../app/requests/useOutcomeRunner';
 import { useAuth } from '../../app/session/AuthContext';
 import {
@@ -132,7 +132,7 @@ export function useStudentsPage() {
   /** "Actualiser": a failure is said, since the list on screen then stays the earlier one. */
   const refreshFromHeader = useStableCallback(() => {
     void refetchStudents().then((failure) => {
-      if (failure) notify('error', `Liste non actualisée. ${failure}`);
+      if (failure) notify('error', notRefreshed(failure));
     });
   });
 

@@ -1,6 +1,6 @@
 import { useQuery } from '@apollo/client';
 import { LoadFailure } from '../../app/requests/LoadFailure';
-import { reasonOfFailure } from '../../app/requests/outcome';
+import { failureWithoutAnswer } from '../../app/requests/outcome';
 import { UserCog, Users } from 'lucide-react';
 import { lazy, Suspense, useState } from 'react';
 import { MainLayout } from '../../app/layout/MainLayout';
@@ -45,7 +45,7 @@ export function StaffManagement() {
   );
   const staff = data?.schoolStaffUsers ?? [];
   // A refused list is named with its reason: an empty page would read as a school without staff.
-  const loadFailure = !data?.schoolStaffUsers && error ? reasonOfFailure(error) : null;
+  const loadFailure = failureWithoutAnswer({ data: data?.schoolStaffUsers, error });
 
   const afterSave = async () => {
     try {

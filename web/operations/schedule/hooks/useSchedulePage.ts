@@ -1,10 +1,5 @@
 import { failureReason, firstServiceError } from '../../serviceAnswer';
-import {
-  failureWithoutAnswer,
-  runRequest,
-  SERVICE_UNREACHABLE,
-  reasonOfFailure,
-} from '../../../app/requests/outcome';
+import { failureWithoutAnswer, runRequest, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
 import { useMutation, useQuery, type FetchResult } from '@apollo/client';
 import { useCallback, useMemo, useState } from 'react';
 import {
@@ -203,8 +198,10 @@ export function useSchedulePage() {
   const refetchSchedules = schedulesQuery.refetch;
 
   // Not known to have no timetable while its list was refused: one is never created over it.
-  const schedulesFailure =
-    !schedulesQuery.data?.schedules && schedulesQuery.error ? reasonOfFailure(schedulesQuery.error) : null;
+  const schedulesFailure = failureWithoutAnswer({
+    data: schedulesQuery.data?.schedules,
+    error: schedulesQuery.error,
+  });
   const slotsFailure = failureWithoutAnswer(slotsQuery);
   // What the grid draws beside the slots: refused, the page would show no classes, teachers,
   // rooms or conflicts as if there were none.

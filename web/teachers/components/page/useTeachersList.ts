@@ -10,7 +10,7 @@ import {
   type TeacherFilterVariables,
 } from '../../../app/graphql/operations/people';
 import { useDebounce } from '../../../app/hooks/useDebounce';
-import { outcomeOf, reasonOfFailure } from '../../../app/requests/outcome';
+import { notRefreshed, outcomeOf, reasonOfFailure } from '../../../app/requests/outcome';
 import { useUIStore } from '../../../app/stores/useUIStore';
 import { useClassStore } from '../../../structure/stores/useClassStore';
 import {
@@ -130,7 +130,7 @@ export function useTeachersList(schoolId: string) {
     }
     const failure = await refetch();
     // The list on screen stays as it was: say so rather than let it pass for the new one.
-    if (failure) addNotification({ type: 'error', message: `Liste non actualisée. ${failure}` });
+    if (failure) addNotification({ type: 'error', message: notRefreshed(failure) });
   }, [schoolId, invalidateTag, refetch]);
 
   const [refreshing, setRefreshing] = useState(false);
@@ -139,7 +139,7 @@ export function useTeachersList(schoolId: string) {
     setRefreshing(true);
     try {
       const failure = await refetch();
-      if (failure) addNotification({ type: 'error', message: `Liste non actualisée. ${failure}` });
+      if (failure) addNotification({ type: 'error', message: notRefreshed(failure) });
     } finally {
       setRefreshing(false);
     }
