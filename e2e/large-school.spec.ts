@@ -219,6 +219,30 @@ test('the classes and subjects pages count this year’s classes and the subject
   await expect(page.getByTestId('subject-card').first()).toBeVisible();
 });
 
+test('a refused further page of classes names the service’s reason', async ({ page, request }) => {
+  await openLargeSchool(page, '/classes');
+  const cards = page.getByTestId('class-card');
+  await expect(cards.first()).toBeVisible({ timeout: 15_000 });
+  const first = await cards.count();
+  const rule = await request.post(`${origin}/__test/inject`, {
+    data: {
+      operationName: 'GetClassesPaginated',
+      times: 0,
+      errors: [{ message: 'Quota dépassé', extensions: { code: 'INTERNAL_SERVER_ERROR' } }],
+    },
+  });
+  expect(rule.ok()).toBe(true);
+  try {
+    await page.getByTestId('load-more-sentinel').scrollIntoViewIfNeeded();
+    await expect(page.getByText('Erreur lors du chargement. Erreur: Quota dépassé')).toBeVisible({
+      timeout: 15_000,
+    });
+    await expect(cards).toHaveCount(first);
+  } finally {
+    await request.delete(`${origin}/__test/inject`);
+  }
+});
+
 test('the calendar shows the current year', async ({ page }) => {
   await openLargeSchool(page, '/calendar');
   await expect(page.getByTestId('timeline-bar')).toBeVisible({ timeout: 15_000 });

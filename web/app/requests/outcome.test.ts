@@ -6,6 +6,7 @@ import {
   firstRefusal,
   outcomeOf,
   outcomeOfFailure,
+  pageFailure,
   refusalInData,
   runRequest,
   SERVICE_UNREACHABLE,
@@ -190,5 +191,22 @@ describe('failureWithoutAnswer', () => {
     ['no failure yet', { data: undefined, error: undefined }, null],
   ])('%s', (_case, read, expected) => {
     expect(failureWithoutAnswer(read)).toBe(expected);
+  });
+});
+
+describe('pageFailure', () => {
+  const page = { rows: [] };
+  it.each<[string, Parameters<typeof pageFailure>[0], unknown, string | null]>([
+    ['the page came', { data: { page } }, page, null],
+    ['errors beside the answer', { data: null, errors: [{ message: 'Délai dépassé' }] }, undefined, 'Erreur: Délai dépassé'],
+    [
+      'a rejected request',
+      { error: new ApolloError({ graphQLErrors: [new GraphQLError('Accès refusé')] }) },
+      undefined,
+      'Erreur: Accès refusé',
+    ],
+    ['an answer without the page', { data: {} }, undefined, SERVICE_UNREACHABLE],
+  ])('%s', (_case, result, got, expected) => {
+    expect(pageFailure(result, got)).toBe(expected);
   });
 });

@@ -144,6 +144,25 @@ export function failureWithoutAnswer(read: { data?: unknown; error?: unknown }):
   return (read.data === undefined || read.data === null) && read.error ? reasonOfFailure(read.error) : null;
 }
 
+/**
+ * Why a further page's answer adds nothing to the list: its error, the service's refusal, or an
+ * answer without the page; null when the page came.
+ */
+export function pageFailure(
+  result: { data?: unknown; errors?: readonly unknown[] | null; error?: unknown },
+  page: unknown,
+): string | null {
+  if (result.error) return reasonOfFailure(result.error);
+  const outcome = outcomeOf(result as Pick<FetchResult<unknown>, 'data' | 'errors'>);
+  if (!outcome.ok) return outcome.reason;
+  return page ? null : SERVICE_UNREACHABLE;
+}
+
+/** A further page that could not be read, with the reason. */
+export function pageNotLoaded(reason: string): string {
+  return `Erreur lors du chargement. ${reason}`;
+}
+
 /** A refresh that failed: the list on screen is the earlier one, and why is said. */
 export function notRefreshed(reason: string): string {
   return `Liste non actualisée. ${reason}`;

@@ -1,4 +1,10 @@
-import { runRequest, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
+import {
+  pageFailure,
+  pageNotLoaded,
+  reasonOfFailure,
+  runRequest,
+  SERVICE_UNREACHABLE,
+} from '../../app/requests/outcome';
 import { useApolloClient, useMutation, useQuery, type ApolloCache } from '@apollo/client';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { CacheTags } from '../../app/cache/CacheTags';
@@ -152,13 +158,10 @@ export function useClassesData() {
             ? mergeNextPage(previous, fetchMoreResult)
             : previous,
       });
-      if (result.errors?.length || result.error || !result.data?.classesPaginated)
-        throw result.error ?? result.errors;
+      const reason = pageFailure(result, result.data?.classesPaginated);
+      if (reason) throw reason;
     },
-    onFailure: (error) => {
-      console.error('Error loading more classes:', error);
-      addNotification({ type: 'error', message: 'Erreur lors du chargement' });
-    },
+    onFailure: (error) => addNotification({ type: 'error', message: pageNotLoaded(reasonOfFailure(error)) }),
   });
 
   /** The list asked again from the network; the reason of its failure, or null. */

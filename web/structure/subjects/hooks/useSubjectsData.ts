@@ -1,7 +1,7 @@
 import { useApolloClient, useMutation, useQuery } from '@apollo/client';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useDebounce } from '../../../app/hooks/useDebounce';
-import { firstRefusal, reasonOfFailure } from '../../../app/requests/outcome';
+import { firstRefusal, pageFailure, pageNotLoaded, reasonOfFailure } from '../../../app/requests/outcome';
 import { useNotification } from '../../../app/notifications/useNotification';
 import { useAuth } from '../../../app/session/AuthContext';
 import { refreshFromNetwork } from '../../../app/requests/refreshFromNetwork';
@@ -110,10 +110,11 @@ export function useSubjectsData() {
           return { subjectsPaginated: { ...fetchMoreResult.subjectsPaginated, subjects } };
         },
       });
-      if (result.errors?.length || result.error || !result.data?.subjectsPaginated)
-        throw result.error ?? result.errors;
+      const reason = pageFailure(result, result.data?.subjectsPaginated);
+      if (reason) throw reason;
     },
-    onFailure: (error) => console.error('Error loading more subjects:', error),
+    // A page that did not come is said, or the list would read as ending there.
+    onFailure: (error) => addNotification({ type: 'error', message: pageNotLoaded(reasonOfFailure(error)) }),
   });
 
   const refetchQueries = useCallback(

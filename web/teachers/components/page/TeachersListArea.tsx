@@ -9,6 +9,7 @@ import { preloadVirtualGrid, TeacherVirtualGrid } from '../lazyVirtualGrid';
 import { VIRTUALIZE_ABOVE } from '../virtualGridLayout';
 import { LoadMoreSentinel } from '../../../app/components/LoadMoreSentinel';
 import { LoadFailure } from '../../../app/requests/LoadFailure';
+import { pageNotLoaded } from '../../../app/requests/outcome';
 import { useRevealedCount } from '../../../app/hooks/useRevealedCount';
 import { PAGE_SIZE } from './teachersPageData';
 import type { TeachersList } from './useTeachersList';
@@ -97,7 +98,7 @@ export function TeachersListArea({
       role="alert"
       className="flex flex-wrap items-center justify-center gap-3 py-4 text-sm text-red-700 dark:text-red-300"
     >
-      <span>Erreur lors du chargement. {loadMoreError}</span>
+      <span>{pageNotLoaded(loadMoreError)}</span>
       <button type="button" onClick={list.retryLoadMore} className="font-medium underline">
         Réessayer
       </button>

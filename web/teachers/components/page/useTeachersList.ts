@@ -10,7 +10,7 @@ import {
   type TeacherFilterVariables,
 } from '../../../app/graphql/operations/people';
 import { useDebounce } from '../../../app/hooks/useDebounce';
-import { notRefreshed, outcomeOf, reasonOfFailure } from '../../../app/requests/outcome';
+import { notRefreshed, pageFailure, reasonOfFailure } from '../../../app/requests/outcome';
 import { useUIStore } from '../../../app/stores/useUIStore';
 import { useClassStore } from '../../../structure/stores/useClassStore';
 import {
@@ -90,12 +90,8 @@ export function useTeachersList(schoolId: string) {
         },
         updateQuery: (previous, { fetchMoreResult }) => appendTeacherPage(previous, fetchMoreResult),
       });
-      const outcome = result.error
-        ? { ok: false, reason: reasonOfFailure(result.error) }
-        : outcomeOf({ data: result.data, errors: result.errors });
-      if (!outcome.ok || !result.data?.teachers) {
-        setMoreFailure({ reason: outcome.reason ?? reasonOfFailure(null), variables });
-      }
+      const reason = pageFailure(result, result.data?.teachers);
+      if (reason) setMoreFailure({ reason, variables });
     } catch (error) {
       console.error('Erreur lors du chargement:', error);
       setMoreFailure({ reason: reasonOfFailure(error), variables });
