@@ -198,7 +198,12 @@ describe('pageFailure', () => {
   const page = { rows: [] };
   it.each<[string, Parameters<typeof pageFailure>[0], unknown, string | null]>([
     ['the page came', { data: { page } }, page, null],
-    ['errors beside the answer', { data: null, errors: [{ message: 'Délai dépassé' }] }, undefined, 'Erreur: Délai dépassé'],
+    [
+      'errors beside the answer',
+      { data: null, errors: [{ message: 'Délai dépassé' }] },
+      undefined,
+      'Erreur: Délai dépassé',
+    ],
     [
       'a rejected request',
       { error: new ApolloError({ graphQLErrors: [new GraphQLError('Accès refusé')] }) },
