@@ -88,21 +88,25 @@ test.describe('the main lists against a slow or refusing service', () => {
     });
   }
 
-  test('/schedule: refused conflicts are named above the slots instead of reading as none', async ({
-    page,
-    request,
-    devService,
-  }) => {
-    void devService;
-    await openRefused(page, request, '/schedule', 'GetScheduleConflicts');
-    await expect(refusalShown(page)).toBeVisible({
-      timeout: 20_000,
+  for (const [operationName, what] of [
+    ['GetScheduleConflicts', 'conflicts'],
+    ['GetTimeConfig', 'hours of the day'],
+  ] as const)
+    test(`/schedule: refused ${what} are named above the slots instead of reading as none or the defaults`, async ({
+      page,
+      request,
+      devService,
+    }) => {
+      void devService;
+      await openRefused(page, request, '/schedule', operationName);
+      await expect(refusalShown(page)).toBeVisible({
+        timeout: 20_000,
+      });
+      await expect(page.locator('[data-testid^=slot-card-]').first()).toBeVisible();
+      await clearInjections(request);
+      await page.getByRole('button', { name: 'Réessayer' }).click();
+      await expect(refusalShown(page)).toHaveCount(0);
     });
-    await expect(page.locator('[data-testid^=slot-card-]').first()).toBeVisible();
-    await clearInjections(request);
-    await page.getByRole('button', { name: 'Réessayer' }).click();
-    await expect(refusalShown(page)).toHaveCount(0);
-  });
 
   test('/calendar: a refused list of years names the reason instead of a school without years', async ({
     page,

@@ -204,8 +204,15 @@ export function useSchedulePage() {
   });
   const slotsFailure = failureWithoutAnswer(slotsQuery);
   // What the grid draws beside the slots: refused, the page would show no classes, teachers,
-  // rooms or conflicts as if there were none.
-  const besideQueries = [classesQuery, teachersQuery, roomsQuery, subjectsQuery, conflictsQuery];
+  // rooms or conflicts as if there were none, and the default day's hours as the school's.
+  const besideQueries = [
+    classesQuery,
+    teachersQuery,
+    roomsQuery,
+    subjectsQuery,
+    conflictsQuery,
+    timeConfigQuery,
+  ];
   const besideFailed = besideQueries.filter((q) => failureWithoutAnswer(q) !== null);
   const partialFailure = besideFailed.length > 0 ? failureWithoutAnswer(besideFailed[0]) : null;
 
