@@ -85,6 +85,7 @@ test.describe('dashboard', () => {
     await page.goto('/dashboard');
     await expect(page.getByRole('heading', { name: 'Erreur de chargement' })).toBeVisible();
     await expect(page.getByText('Impossible de charger les données du tableau de bord.')).toBeVisible();
+    await expect(page.getByTestId('dashboard-failure')).toHaveText('Erreur: Service indisponible');
 
     // The sign-in prefetch asks for the figures too; once it has given up, only "Réessayer" asks again.
     await expect

@@ -14,6 +14,7 @@ import {
 import { Badge } from '../components/Badge';
 import { Card } from '../components/Card';
 import type { RecentActivityNode, SchoolStats } from '../graphql/operations/school';
+import { LoadFailure } from '../requests/LoadFailure';
 
 type Tint = 'blue' | 'purple' | 'green' | 'orange' | 'gray';
 
@@ -86,6 +87,9 @@ export interface DashboardContentProps {
   // Counts may be missing from a partial answer; they read 0.
   stats: Partial<SchoolStats> | null | undefined;
   activity: RecentActivityNode[];
+  /** Why the activity could not be read, when it could not; null otherwise. */
+  activityFailure?: string | null;
+  onRetryActivity?: () => void;
   refreshing: boolean;
   onRefresh: () => void;
   onOpen: (path: string) => void;
@@ -96,6 +100,8 @@ export function DashboardContent({
   plan,
   stats,
   activity,
+  activityFailure = null,
+  onRetryActivity = () => {},
   refreshing,
   onRefresh,
   onOpen,
@@ -195,7 +201,7 @@ export function DashboardContent({
         </Card>
       </motion.div>
 
-      {activity.length > 0 && (
+      {(activity.length > 0 || activityFailure) && (
         <motion.div {...enter} transition={{ delay: 0.5 }}>
           <Card variant="elevated" data-testid="recent-activity">
             <div className="mb-4 flex items-center gap-3">
@@ -207,6 +213,7 @@ export function DashboardContent({
                 <p className="text-sm text-gray-500 dark:text-gray-400">Dernières actions dans votre école</p>
               </div>
             </div>
+            {activityFailure && <LoadFailure reason={activityFailure} onRetry={onRetryActivity} />}
             <ul className="divide-y divide-gray-100 dark:divide-gray-700">
               {activity.map((entry, index) => {
                 const look = activityLook(entry.type);

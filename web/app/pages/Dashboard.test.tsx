@@ -144,8 +144,27 @@ describe('Dashboard', () => {
     ]);
     expect(await screen.findByText('Erreur de chargement')).toBeInTheDocument();
     expect(screen.getByText('Impossible de charger les données du tableau de bord.')).toBeInTheDocument();
+    expect(screen.getByTestId('dashboard-failure')).toHaveTextContent('Erreur: Boom');
     fireEvent.click(screen.getByRole('button', { name: 'Réessayer' }));
     await waitFor(() => expect(screen.getByText('Bienvenue, Institut Lumière 👋')).toBeInTheDocument());
     expect(screen.queryByText('Erreur de chargement')).toBeNull();
+  });
+
+  it('names a refused activity instead of leaving it out, and "Réessayer" reads it', async () => {
+    renderDashboard([
+      statsMock({ data: { schoolStats: STATS } }),
+      {
+        request: { query: GET_RECENT_ACTIVITY, variables: { schoolId: 'sch-1', limit: 5 } },
+        result: { errors: [{ message: 'Journal indisponible' }] } as MockedResponse['result'],
+      },
+      activityMock([
+        { type: 'ENROLLMENT', description: 'Inscription', entityName: 'Awa', date: '2026-12-01' },
+      ]),
+    ]);
+    const card = await screen.findByTestId('recent-activity');
+    expect(card).toHaveTextContent('Erreur: Journal indisponible');
+    fireEvent.click(screen.getByRole('button', { name: 'Réessayer' }));
+    expect(await screen.findByTestId('activity-row')).toHaveTextContent('Inscription');
+    expect(screen.queryByRole('alert')).toBeNull();
   });
 });

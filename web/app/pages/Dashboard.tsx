@@ -12,6 +12,7 @@ import {
   type GetSchoolStatsData,
 } from '../graphql/operations/school';
 import { MainLayout } from '../layout/MainLayout';
+import { failureWithoutAnswer } from '../requests/outcome';
 import { useAuth } from '../session/AuthContext';
 
 const ACTIVITY_LIMIT = 5;
@@ -38,10 +39,17 @@ export function Dashboard() {
     stats.refetch().catch(() => undefined);
   };
 
+  const statsFailure = failureWithoutAnswer({ data: stats.data?.schoolStats, error: stats.error });
+  // Refused, the activity would simply be missing, as for a school with none.
+  const activityFailure = failureWithoutAnswer({
+    data: activity.data?.recentActivity,
+    error: activity.error,
+  });
+
   let body;
   if (stats.loading && !stats.data?.schoolStats) {
     body = <DashboardSkeleton />;
-  } else if (stats.error) {
+  } else if (statsFailure) {
     body = (
       <Card
         variant="bordered"
@@ -49,8 +57,11 @@ export function Dashboard() {
       >
         <CircleAlert className="mx-auto mb-3 h-10 w-10 text-red-500" aria-hidden="true" />
         <h2 className="mb-1 text-lg font-semibold text-red-800 dark:text-red-200">Erreur de chargement</h2>
-        <p className="mb-4 text-sm text-red-700 dark:text-red-300">
+        <p className="mb-2 text-sm text-red-700 dark:text-red-300">
           Impossible de charger les données du tableau de bord.
+        </p>
+        <p className="mb-4 text-sm text-red-700 dark:text-red-300" data-testid="dashboard-failure">
+          {statsFailure}
         </p>
         <Button
           type="button"
@@ -70,6 +81,8 @@ export function Dashboard() {
         plan={school?.plan}
         stats={stats.data?.schoolStats}
         activity={activity.data?.recentActivity ?? []}
+        activityFailure={activityFailure}
+        onRetryActivity={() => void activity.refetch().catch(() => undefined)}
         refreshing={stats.loading}
         onRefresh={reloadStats}
         onOpen={(path) => navigate(path)}
