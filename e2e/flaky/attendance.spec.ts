@@ -141,4 +141,23 @@ test.describe('roll call against a slow or refusing service', () => {
     );
     await expect(dialog.getByRole('button', { name: 'Approuver' })).toBeEnabled();
   });
+
+  test('a refused register names the reason instead of a school without incidents, and "Réessayer" reads it', async ({
+    page,
+    request,
+    openSignedIn,
+  }) => {
+    await inject(request, {
+      operationName: 'GetDisciplineIncidents',
+      times: 0,
+      errors: refusal('Registre verrouillé'),
+    });
+    await openSignedIn('/attendance');
+    await page.getByRole('tab', { name: /Discipline/ }).click({ timeout: 20_000 });
+    await expect(page.getByRole('alert').filter({ hasText: 'Registre verrouillé' })).toBeVisible();
+    await expect(page.getByText('Aucun incident trouvé')).toHaveCount(0);
+    await clearInjections(request);
+    await page.getByRole('button', { name: 'Réessayer' }).click();
+    await expect(page.getByRole('alert').filter({ hasText: 'Registre verrouillé' })).toHaveCount(0);
+  });
 });

@@ -291,6 +291,33 @@ describe('AttendanceDisciplineV2', () => {
     expect(await screen.findByTestId('roll-row-s1')).toHaveAttribute('data-status', 'PRESENT');
   });
 
+  it.each([
+    ['the register', /Discipline/, 'GetDisciplineIncidents', 'Aucun incident trouvé', 'incident-card'],
+    ['the justifications', 'Justificatifs', 'GetAbsenceJustifications', 'Aucun justificatif trouvé', null],
+    ['the calendar', 'Calendrier', 'GetAttendanceHeatmap', 'Aucune donnée pour cette date', null],
+  ] as const)(
+    'a refused read of %s names the reason instead of an empty list',
+    async (_what, name, operation, empty, item) => {
+      let failing = true;
+      const handlers = handlersFor({
+        sessions: [],
+        marks: [],
+        incidents: [incident('i1', 'REPORTED', 2, 's2')],
+      });
+      renderPage({ incidents: [incident('i1', 'REPORTED', 2, 's2')] }, 'sch-1', {
+        [operation]: (variables) =>
+          failing ? refuse('Lecture impossible')() : handlers[operation](variables),
+      });
+      await userEvent.click(tab(name));
+      expect(await screen.findByText('Erreur: Lecture impossible')).toBeInTheDocument();
+      expect(screen.queryByText(empty)).toBeNull();
+      failing = false;
+      await userEvent.click(screen.getByRole('button', { name: 'Réessayer' }));
+      await vi.waitFor(() => expect(screen.queryByText('Erreur: Lecture impossible')).toBeNull());
+      if (item) expect(await screen.findByTestId(item)).toBeInTheDocument();
+    },
+  );
+
   it("reads today's absences again once a roll call is saved", async () => {
     const { calls } = renderPage();
     await userEvent.click(tab("Faire l'appel"));

@@ -12,6 +12,7 @@ import {
 } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { MainLayout } from '../../app/layout/MainLayout';
+import { LoadFailure } from '../../app/requests/LoadFailure';
 import { RecordGuard } from '../../app/requests/RecordGuard';
 import { useAuth } from '../../app/session/AuthContext';
 import { hasPageAccessFor } from '../../app/session/pageAccess';
@@ -90,6 +91,13 @@ export function AttendanceDisciplineV2() {
       if (refused) setRegisterRefusal(refused);
     });
   };
+
+  // The tab's own list, refused: its reason in place of an empty list. The report form stays open.
+  const listOfTab =
+    tab === 'discipline' ? 'incidents' : tab === 'justifications' || tab === 'heatmap' ? tab : null;
+  const listReason = listOfTab && !reportFormOpen ? data.listFailures[listOfTab] : null;
+  const listFailure =
+    listOfTab && listReason ? { reason: listReason, retry: () => data.retryList(listOfTab) } : null;
 
   const navigate = (key: string) => {
     if (isPageTabKey(key)) setTab(key);
@@ -294,11 +302,19 @@ export function AttendanceDisciplineV2() {
               </section>
             ))}
 
-          {tab === 'justifications' && (
+          {listFailure && (
+            <LoadFailure
+              title="Erreur de chargement"
+              reason={listFailure.reason}
+              onRetry={listFailure.retry}
+            />
+          )}
+
+          {tab === 'justifications' && !listFailure && (
             <JustificationsPanel justifications={data.justifications} onReview={actions.review} />
           )}
 
-          {tab === 'heatmap' && (
+          {tab === 'heatmap' && !listFailure && (
             <AttendanceHeatmap
               days={data.heatmapDays}
               classes={data.calendarClasses}
@@ -326,7 +342,7 @@ export function AttendanceDisciplineV2() {
               </button>
             </p>
           )}
-          {tab === 'discipline' && !reportFormOpen && (
+          {tab === 'discipline' && !reportFormOpen && !listFailure && (
             <DisciplineRegister
               incidents={data.incidents}
               userRole="ADMIN"

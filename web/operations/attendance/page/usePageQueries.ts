@@ -277,6 +277,18 @@ export function usePageQueries({
       absentToday: failureWithoutAnswer(todayQuery),
       incidents: failureWithoutAnswer(incidentsQuery),
     },
+    // Lists whose answer was refused, with the reason: shown in their place, not as empty.
+    listFailures: {
+      incidents: failureWithoutAnswer(incidentsQuery),
+      justifications: failureWithoutAnswer(justificationsQuery),
+      heatmap: failureWithoutAnswer(heatmapQuery),
+    },
+    retryList: (list: 'incidents' | 'justifications' | 'heatmap') => {
+      const query = { incidents: incidentsQuery, justifications: justificationsQuery, heatmap: heatmapQuery }[
+        list
+      ];
+      void query.refetch().catch(() => undefined);
+    },
     heatmapDays,
     justifications,
     pendingJustifications,
