@@ -249,6 +249,15 @@ describe('statistics tab', () => {
     );
   });
 
+  it('names refused counters and shows them as unknown, not as zeros', async () => {
+    handlers.GetDocumentStats = () => new GraphErrors(['Statistiques indisponibles']);
+    const { user } = renderPage();
+    await user.click(screen.getByRole('button', { name: 'Statistiques' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent('Erreur: Statistiques indisponibles');
+    for (const card of screen.getAllByTestId('stats-card')) expect(card).toHaveTextContent('—');
+    expect(screen.getByTestId('month-activity')).toHaveTextContent('—Générés—Envoyés—Imprimés');
+  });
+
   it.each([
     ['errors', () => new GraphErrors(['refus']), 'Erreur: refus', 1],
     ['success', () => ({ refreshDocumentStats: { __typename: 'DocumentStats', id: 'st' } }), null, 2],

@@ -74,6 +74,7 @@ export function ReportsV2() {
         {activeTab === 'stats' && (
           <DocumentStatisticsTab
             stats={stats.stats}
+            failure={stats.failure}
             loading={stats.loading}
             refreshing={stats.refreshing}
             onRefresh={() => void stats.refresh()}

@@ -4,15 +4,22 @@ import { monthActivityHeading } from '../lib/documentLibrary';
 
 interface DocumentStatisticsTabProps {
   stats: DocumentStats | null | undefined;
+  /** Why the counters could not be read; they then read as unknown, not as zero. */
+  failure?: string | null;
   loading: boolean;
   refreshing: boolean;
   onRefresh: () => void;
 }
 
-const count = (value: number | null | undefined) => value ?? 0;
-
-export function DocumentStatisticsTab({ stats, loading, refreshing, onRefresh }: DocumentStatisticsTabProps) {
+export function DocumentStatisticsTab({
+  stats,
+  failure = null,
+  loading,
+  refreshing,
+  onRefresh,
+}: DocumentStatisticsTabProps) {
   const busy = loading || refreshing;
+  const count = (value: number | null | undefined) => (failure ? '—' : (value ?? 0));
   const cards = [
     {
       label: 'Bulletins générés',
@@ -67,6 +74,15 @@ export function DocumentStatisticsTab({ stats, loading, refreshing, onRefresh }:
           Actualiser
         </button>
       </div>
+
+      {failure && (
+        <p
+          role="alert"
+          className="rounded-lg border border-red-200 bg-red-50 px-4 py-2 text-sm text-red-700 dark:border-red-800 dark:bg-red-900/30 dark:text-red-300"
+        >
+          Statistiques non chargées. {failure}
+        </p>
+      )}
 
       <div className="grid grid-cols-1 gap-4 md:grid-cols-3">
         {cards.map((card) => {

@@ -6,9 +6,9 @@ import {
   type GetDocumentStatsData,
   type RefreshDocumentStatsData,
 } from '../api/reportOperations';
-import { runRequest } from '../../../app/requests/outcome';
+import { failureWithoutAnswer, runRequest } from '../../../app/requests/outcome';
 
-/** The document counters and their refresh; a failed query shows zeros, no message. */
+/** The document counters and their refresh; a refused read is named, not shown as zeros. */
 export function useDocumentStats() {
   const query = useQuery<GetDocumentStatsData>(GET_DOCUMENT_STATS, {
     fetchPolicy: 'cache-first',
@@ -31,6 +31,7 @@ export function useDocumentStats() {
 
   return {
     stats: query.data?.documentStats ?? null,
+    failure: failureWithoutAnswer({ data: query.data?.documentStats, error: query.error }),
     loading: query.loading,
     refreshing: refreshState.loading,
     reload,
