@@ -100,3 +100,30 @@ test('a refused "Actualiser" keeps the pupils on screen and says the list was no
   );
   assert.equal(await countElements(driver, cards), before);
 });
+
+test('a refused register of incidents or document count is named, never read as none', async () => {
+  for (const operationName of ['GetDisciplineIncidents', 'GetDocumentStats'])
+    await service.inject({ operationName, times: 0, errors: [{ message: 'Registre indisponible' }] });
+  await goTo(driver, '/attendance');
+  await waitForHeading(driver, 'Présences & Discipline', 20000);
+  await pressOn(driver, By.xpath("//*[@role='tab'][contains(., 'Discipline')]"), 10000);
+  await waitUntil(
+    async () => (await countElements(driver, alertWith('Registre indisponible'))) === 1,
+    20000,
+    'the register refused',
+  );
+  assert.equal(await countElements(driver, By.xpath("//*[contains(., 'Aucun incident trouvé')]")), 0);
+
+  await goTo(driver, '/reports');
+  await pressOn(
+    driver,
+    By.xpath("//button[normalize-space(.)='Statistiques' or @title='Statistiques']"),
+    20000,
+  );
+  await waitUntil(
+    async () => (await countElements(driver, alertWith('Registre indisponible'))) === 1,
+    20000,
+    'the counters refused',
+  );
+  await service.clearInjections();
+});
