@@ -17,6 +17,23 @@ describe('report-card generation dialog', () => {
     return { ...page, dialog: screen.getByRole('dialog', { name: 'Générer des Bulletins' }) };
   }
 
+  it.each(['GetClasses', 'GetTerms', 'GetReportCardTemplates'])(
+    'names a refused %s instead of offering fewer choices, and "Réessayer" reads it',
+    async (operation) => {
+      const answer = handlers[operation];
+      let failing = true;
+      handlers[operation] = (variables) =>
+        failing ? new GraphErrors(['Lecture refusée']) : answer(variables);
+      const { dialog, user } = await openDialog();
+      const d = within(dialog);
+      expect(await d.findByRole('alert')).toHaveTextContent('Erreur: Lecture refusée');
+      failing = false;
+      await user.click(d.getByRole('button', { name: 'Réessayer' }));
+      await waitFor(() => expect(d.queryByRole('alert')).toBeNull());
+      expect(d.getAllByRole('option')).toHaveLength(9);
+    },
+  );
+
   it('lists classes, terms and templates, and sends the pupils in ticking order', async () => {
     handlers.GenerateReportCards = () => ({
       generateReportCards: { __typename: 'GenerateBulkResult', generated: 3, failed: 0, errors: [] },
@@ -169,5 +186,4 @@ describe('report-card generation dialog', () => {
     expect(sent('MarkDocumentAsSent')).toEqual([]);
     expect(screen.getByRole('dialog', { name: 'Détails du document' })).toBeInTheDocument();
   });
-
 });

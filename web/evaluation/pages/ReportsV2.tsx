@@ -1,6 +1,7 @@
 import { useQuery } from '@apollo/client';
 import { useCallback, useState } from 'react';
 import { useNavigate } from 'react-router';
+import { failureWithoutAnswer } from '../../app/requests/outcome';
 import { GET_CLASSES, type GetClassesData } from '../../app/graphql/operations/classes';
 import { GET_TERMS, type GeneratedDocument, type GetTermsData } from '../reports/api/reportOperations';
 import {
@@ -41,6 +42,14 @@ export function ReportsV2() {
   });
   useQuery(GET_SCHOOL_FOR_TEMPLATE, { fetchPolicy: 'cache-first' });
   useQuery(GET_DEFAULT_EDUCATION_SYSTEM, { fetchPolicy: 'cache-first' });
+
+  // Refused, the dialog would offer no class or period, or only the default template, as if so.
+  const choiceReads = [classesQuery, termsQuery, templatesQuery];
+  const choicesFailure = choiceReads.map((read) => failureWithoutAnswer(read)).find(Boolean) ?? null;
+  const retryChoices = () => {
+    for (const read of choiceReads)
+      if (failureWithoutAnswer(read)) void read.refetch().catch(() => undefined);
+  };
 
   const { reload: reloadDocuments } = library;
   const { reload: reloadStats } = stats;
@@ -89,6 +98,8 @@ export function ReportsV2() {
           classes={classesQuery.data?.classes ?? []}
           terms={termsQuery.data?.terms ?? []}
           templates={templatesQuery.data?.reportCardTemplates?.templates ?? []}
+          choicesFailure={choicesFailure}
+          onRetryChoices={retryChoices}
         />
       )}
     </div>

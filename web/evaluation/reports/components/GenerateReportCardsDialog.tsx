@@ -13,6 +13,9 @@ interface GenerateReportCardsDialogProps {
   classes: readonly ClassNode[];
   terms: readonly TermRecord[];
   templates: ReadonlyArray<Pick<ReportCardTemplateType, 'id' | 'name' | 'isDefault'>>;
+  /** Why the classes, the periods or the templates could not be read; null when they were. */
+  choicesFailure?: string | null;
+  onRetryChoices?: () => void;
 }
 
 const FIELD_CLASS =
@@ -24,6 +27,8 @@ export function GenerateReportCardsDialog({
   classes,
   terms,
   templates,
+  choicesFailure = null,
+  onRetryChoices = () => {},
 }: GenerateReportCardsDialogProps) {
   const { form, setForm, generating } = generation;
   const ids = { klass: useId(), term: useId(), template: useId() };
@@ -78,6 +83,17 @@ export function GenerateReportCardsDialog({
       }
     >
       <div className="flex flex-col gap-4">
+        {choicesFailure && (
+          <div
+            role="alert"
+            className="flex flex-wrap items-center justify-between gap-2 rounded-lg border border-red-200 bg-red-50 p-3 text-sm text-red-800 dark:border-red-800 dark:bg-red-900/30 dark:text-red-200"
+          >
+            <span>Les classes, périodes ou modèles n&apos;ont pas pu être chargés. {choicesFailure}</span>
+            <button type="button" onClick={onRetryChoices} className="font-medium underline">
+              Réessayer
+            </button>
+          </div>
+        )}
         {generation.failure && (
           <div
             role="alert"
