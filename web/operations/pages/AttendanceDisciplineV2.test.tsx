@@ -295,6 +295,13 @@ describe('AttendanceDisciplineV2', () => {
     ['the register', /Discipline/, 'GetDisciplineIncidents', 'Aucun incident trouvé', 'incident-card'],
     ['the justifications', 'Justificatifs', 'GetAbsenceJustifications', 'Aucun justificatif trouvé', null],
     ['the calendar', 'Calendrier', 'GetAttendanceHeatmap', 'Aucune donnée pour cette date', null],
+    [
+      'the classes of the roll call',
+      "Faire l'appel",
+      'GetClasses',
+      'Choisissez une classe pour commencer le pointage',
+      null,
+    ],
   ] as const)(
     'a refused read of %s names the reason instead of an empty list',
     async (_what, name, operation, empty, item) => {

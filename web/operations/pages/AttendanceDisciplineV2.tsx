@@ -94,7 +94,13 @@ export function AttendanceDisciplineV2() {
 
   // The tab's own list, refused: its reason in place of an empty list. The report form stays open.
   const listOfTab =
-    tab === 'discipline' ? 'incidents' : tab === 'justifications' || tab === 'heatmap' ? tab : null;
+    tab === 'discipline'
+      ? 'incidents'
+      : tab === 'justifications' || tab === 'heatmap'
+        ? tab
+        : tab === 'attendance' && !data.chosenClass
+          ? 'classes'
+          : null;
   const listReason = listOfTab && !reportFormOpen ? data.listFailures[listOfTab] : null;
   const listFailure =
     listOfTab && listReason ? { reason: listReason, retry: () => data.retryList(listOfTab) } : null;
@@ -253,6 +259,7 @@ export function AttendanceDisciplineV2() {
           )}
 
           {tab === 'attendance' &&
+            !listFailure &&
             (data.chosenClass ? (
               // Until the day's marks are in, every pupil would read present and
               // a finish would record that over the absences already taken.

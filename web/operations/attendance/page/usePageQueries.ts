@@ -279,14 +279,18 @@ export function usePageQueries({
     },
     // Lists whose answer was refused, with the reason: shown in their place, not as empty.
     listFailures: {
+      classes: failureWithoutAnswer(classesQuery),
       incidents: failureWithoutAnswer(incidentsQuery),
       justifications: failureWithoutAnswer(justificationsQuery),
       heatmap: failureWithoutAnswer(heatmapQuery),
     },
-    retryList: (list: 'incidents' | 'justifications' | 'heatmap') => {
-      const query = { incidents: incidentsQuery, justifications: justificationsQuery, heatmap: heatmapQuery }[
-        list
-      ];
+    retryList: (list: 'classes' | 'incidents' | 'justifications' | 'heatmap') => {
+      const query = {
+        classes: classesQuery,
+        incidents: incidentsQuery,
+        justifications: justificationsQuery,
+        heatmap: heatmapQuery,
+      }[list];
       void query.refetch().catch(() => undefined);
     },
     heatmapDays,
