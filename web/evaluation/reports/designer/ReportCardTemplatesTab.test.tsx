@@ -221,6 +221,20 @@ describe('templates tab', () => {
     expect(within(other).getByTitle("Couleur d'accent")).toHaveStyle({ background: '#333333' });
   });
 
+  it('names a refused list of templates instead of the empty state, and "Réessayer" reads it', async () => {
+    let failing = true;
+    const handlers = baseHandlers(() => [storedTemplate({ id: 'tpl-a', name: 'Bulletin A' })]);
+    const list = handlers.GetReportCardTemplates;
+    handlers.GetReportCardTemplates = (variables) =>
+      failing ? { errors: [{ message: 'Modèles indisponibles' }] } : list(variables);
+    serve(handlers);
+    expect(await screen.findByRole('alert')).toHaveTextContent('Erreur: Modèles indisponibles');
+    expect(screen.queryByText('Aucun modèle de bulletin')).toBeNull();
+    failing = false;
+    fireEvent.click(screen.getByRole('button', { name: 'Réessayer' }));
+    expect(await screen.findByText('Bulletin A')).toBeInTheDocument();
+  });
+
   it('with no template shows the empty state, and "Créer un modèle" opens the secondary official design', async () => {
     serve(baseHandlers(() => []));
     expect(await screen.findByText('Aucun modèle de bulletin')).toBeInTheDocument();

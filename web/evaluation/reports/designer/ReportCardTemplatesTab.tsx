@@ -1,4 +1,5 @@
 import { FileText, LayoutTemplate, Loader2, Plus, RefreshCw } from 'lucide-react';
+import { LoadFailure } from '../../../app/requests/LoadFailure';
 import { ReportCardTemplateEditor } from './ReportCardTemplateEditor';
 import { OFFICIAL_CARDS, OfficialDesignCard, TemplateCard, TemplateCardSkeleton } from './TemplateCards';
 import { usePreviewPageState, type PreviewPageState } from './usePreviewFrames';
@@ -18,7 +19,7 @@ export function ReportCardTemplatesTab({ previewPage: heldByPage }: ReportCardTe
   const designer = useTemplateDesigner();
   const ownPreviewPage = usePreviewPageState();
   const previewPage = heldByPage ?? ownPreviewPage;
-  const { templates, templatesLoading, creating, updating, open } = designer;
+  const { templates, templatesLoading, templatesFailure, creating, updating, open } = designer;
 
   return (
     <div className="space-y-6">
@@ -71,6 +72,12 @@ export function ReportCardTemplatesTab({ previewPage: heldByPage }: ReportCardTe
             <TemplateCardSkeleton key={i} />
           ))}
         </div>
+      ) : templatesFailure ? (
+        <LoadFailure
+          title="Erreur de chargement"
+          reason={templatesFailure}
+          onRetry={() => void designer.refetchTemplates().catch(() => undefined)}
+        />
       ) : templates.length === 0 ? (
         <div className="flex flex-col items-center gap-3 rounded-xl border border-dashed border-gray-300 py-16 text-center dark:border-gray-700">
           <FileText className="h-12 w-12 text-gray-300" aria-hidden="true" />

@@ -1,6 +1,6 @@
 import { useMutation, useQuery } from '@apollo/client';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { runRequest } from '../../../app/requests/outcome';
+import { failureWithoutAnswer, runRequest } from '../../../app/requests/outcome';
 import { GET_CLASSES, type GetClassesData } from '../../../app/graphql/operations/classes';
 import {
   CREATE_REPORT_CARD_TEMPLATE,
@@ -149,6 +149,11 @@ export function useTemplateDesigner() {
   return {
     templates,
     templatesLoading: templatesQuery.loading,
+    // Refused, the list would read as a school without templates.
+    templatesFailure: failureWithoutAnswer({
+      data: templatesQuery.data?.reportCardTemplates,
+      error: templatesQuery.error,
+    }),
     refetchTemplates,
     school,
     educationSystem: educationQuery.data?.defaultEducationSystem ?? null,
