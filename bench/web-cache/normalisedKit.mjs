@@ -24,32 +24,43 @@ export async function signedInPoster(origin) {
 }
 
 /**
- * Writes `data` and reads it back in a fresh cache for each variant, `rounds` times
- * alternated; prints the medians. `length(answer)` checks the read-back.
+ * Writes `data` and reads it back in a fresh cache for each variant, then writes
+ * the same answer again and reads it (a revisit: watched queries ask the service
+ * every time), `rounds` times alternated; prints the medians. `length(answer)`
+ * checks the read-back.
  */
 export function compareVariants(InMemoryCache, variants, { query, variables, data, rounds, length, label }) {
+  const text = JSON.stringify(data);
+  const steps = ['write', 'read', 'rewrite', 'reread'];
   const figures = Object.fromEntries(
-    Object.keys(variants).map((k) => [k, { write: [], read: [], records: 0 }]),
+    Object.keys(variants).map((k) => [k, { ...Object.fromEntries(steps.map((s) => [s, []])), records: 0 }]),
   );
   for (let r = 0; r < rounds; r += 1) {
     for (const [name, policies] of Object.entries(variants)) {
       const cache = new InMemoryCache({ typePolicies: policies });
-      const t0 = performance.now();
-      cache.writeQuery({ query, variables, data });
-      const t1 = performance.now();
-      const read = cache.readQuery({ query, variables });
-      const t2 = performance.now();
       const f = figures[name];
-      f.write.push(t1 - t0);
-      f.read.push(t2 - t1);
+      const timed = (step, work) => {
+        const t0 = performance.now();
+        const out = work();
+        f[step].push(performance.now() - t0);
+        return out;
+      };
+      // Each write gets its own parse of the answer, as each arrival does.
+      timed('write', () => cache.writeQuery({ query, variables, data: JSON.parse(text) }));
+      const read = timed('read', () => cache.readQuery({ query, variables }));
+      timed('rewrite', () => cache.writeQuery({ query, variables, data: JSON.parse(text) }));
+      const again = timed('reread', () => cache.readQuery({ query, variables }));
       f.records = Object.keys(cache.extract()).length;
-      if (length(read) !== length(data)) throw new Error('read back differs');
+      if (length(read) !== length(data) || length(again) !== length(data))
+        throw new Error('read back differs');
     }
   }
   const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   console.log(`${length(data)} ${label}, ${rounds} rounds alternated (medians)`);
-  console.log('| Policies | records | write (ms) | read back (ms) |');
-  console.log('| --- | ---: | ---: | ---: |');
+  console.log(
+    '| Policies | records | write (ms) | read back (ms) | same answer again (ms) | read again (ms) |',
+  );
+  console.log('| --- | ---: | ---: | ---: | ---: | ---: |');
   for (const [name, f] of Object.entries(figures))
-    console.log(`| ${name} | ${f.records} | ${median(f.write).toFixed(0)} | ${median(f.read).toFixed(0)} |`);
+    console.log(`| ${name} | ${f.records} | ${steps.map((s) => median(f[s]).toFixed(0)).join(' | ')} |`);
 }

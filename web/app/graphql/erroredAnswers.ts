@@ -1,5 +1,6 @@
 import { ApolloLink, InMemoryCache, type Cache, type Reference } from '@apollo/client';
 import { getMainDefinition } from '@apollo/client/utilities';
+import { refreshRosters } from './classRosters';
 
 // The data objects of query answers that came with GraphQL errors. With the
 // error policy "all" the client would write them into its cache like any
@@ -31,11 +32,14 @@ export function isErroredAnswer(data: unknown): boolean {
 /**
  * The normalised cache, except that an answer with errors is never written:
  * the page that asked still gets its data and errors together, and the next
- * reader asks the service again.
+ * reader asks the service again. A change's answer also refreshes the pupils
+ * that the class rosters keep inside them.
  */
 export class AnswerCache extends InMemoryCache {
   override write(options: Cache.WriteOptions): Reference | undefined {
     if (isErroredAnswer(options.result)) return undefined;
-    return super.write(options);
+    const written = super.write(options);
+    if (options.dataId === 'ROOT_MUTATION') refreshRosters(this, options.result);
+    return written;
   }
 }

@@ -1,6 +1,7 @@
-import { gql } from '@apollo/client';
+import { ApolloClient, ApolloLink, gql, Observable } from '@apollo/client';
 import { describe, expect, it } from 'vitest';
 import { createCache } from './apolloClient';
+import { GET_CLASSES, type GetClassesData } from './operations/classes';
 
 const STUDENTS = gql`
   query GetStudents($schoolId: String, $classId: String) {
@@ -247,6 +248,90 @@ describe('client cache type policies', () => {
         },
       });
       expect(read(cache)?.map((s) => s.parentLinks[0].parent.firstName)).toEqual(['Béatrice', 'Béatrice']);
+    });
+  });
+
+  describe("a class's roster", () => {
+    const pupil = (id: string, firstName: string) => ({
+      __typename: 'Student',
+      id,
+      studentCode: `EL${id}`,
+      firstName,
+      lastName: 'Kabila',
+      postName: null,
+      gender: 'F',
+      birthDate: null,
+      photoUrl: null,
+      status: 'ACTIVE',
+      entryDate: null,
+    });
+    const klass = (id: string, students: unknown[]) => ({
+      __typename: 'Class',
+      id,
+      name: id,
+      code: null,
+      cycle: null,
+      niveau: null,
+      division: null,
+      section: null,
+      effectifMax: null,
+      isActive: true,
+      titulaireId: null,
+      schoolId: 's1',
+      createdAt: null,
+      updatedAt: null,
+      titulaire: null,
+      students,
+      classSubjects: [],
+      _count: { __typename: 'ClassCount', students: students.length, classSubjects: 0 },
+    });
+    const variables = { schoolId: 's1' };
+    const classes = {
+      classes: [klass('7A', [pupil('1', 'Grâce'), pupil('2', 'Jean')]), klass('8B', [pupil('1', 'Grâce')])],
+    };
+    const rosters = (cache: ReturnType<typeof createCache>) =>
+      cache
+        .readQuery<GetClassesData>({ query: GET_CLASSES, variables })
+        ?.classes.map((c) => c.students.map((p) => `${p.id}:${p.firstName}`));
+
+    it('keeps the pupils inside their class, while a pupil of any other answer is a record of its own', () => {
+      const cache = createCache();
+      cache.writeQuery({ query: GET_CLASSES, variables, data: classes });
+      cache.writeQuery({
+        query: STUDENTS,
+        variables: { schoolId: 's1' },
+        data: { students: [student('9')] },
+      });
+      const keys = Object.keys(cache.extract());
+      expect(keys.filter((key) => key.startsWith('Student:'))).toEqual(['Student:9']);
+      expect(keys.filter((key) => key.startsWith('Class:')).sort()).toEqual(['Class:7A', 'Class:8B']);
+      expect(rosters(cache)).toEqual([['1:Grâce', '2:Jean'], ['1:Grâce']]);
+    });
+
+    it("shows a change's pupil in every roster that lists it, and only its own fields", async () => {
+      const UPDATE_PUPIL = gql`
+        mutation UpdateStudent($id: String!) {
+          updateStudent(id: $id) {
+            id
+            firstName
+            notes
+            classId
+          }
+        }
+      `;
+      const answer = { __typename: 'Student', id: '1', firstName: 'Béatrice', notes: 'x', classId: '8B' };
+      const client = new ApolloClient({
+        cache: createCache(),
+        link: new ApolloLink(() => Observable.of({ data: { updateStudent: answer } })),
+      });
+      client.cache.writeQuery({ query: GET_CLASSES, variables, data: classes });
+      await client.mutate({ mutation: UPDATE_PUPIL, variables: { id: '1' } });
+      const cache = client.cache as ReturnType<typeof createCache>;
+      expect(rosters(cache)).toEqual([['1:Béatrice', '2:Jean'], ['1:Béatrice']]);
+      const first = cache.readQuery<GetClassesData>({ query: GET_CLASSES, variables })?.classes[0]
+        .students[0];
+      expect(first).toMatchObject({ lastName: 'Kabila', studentCode: 'EL1' });
+      expect(first).not.toHaveProperty('notes');
     });
   });
 });

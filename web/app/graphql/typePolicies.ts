@@ -1,4 +1,5 @@
 import type { FieldPolicy, TypePolicies } from '@apollo/client';
+import { pupilKeyFields } from './classRosters';
 
 const replace: FieldPolicy = {
   merge(_existing, incoming) {
@@ -50,7 +51,9 @@ export const typePolicies: TypePolicies = {
   ParentStudentLink: { keyFields: false },
   // The same for a pupil's links to its parents (3,800 of them on a large school):
   // each is only ever read inside its pupil; the parents stay shared records.
-  Student: { fields: { parentLinks: replace } },
+  // The pupils of a class roster are kept inside their class (classRosters.ts).
+  Student: { keyFields: pupilKeyFields, fields: { parentLinks: replace } },
+  Class: { fields: { students: replace } },
   ParentLink: { keyFields: false },
   // A timetable's slots (1,500 on a large school) are kept inside the answer that
   // listed them: every change to a slot asks for the list again, and writing and

@@ -1,6 +1,23 @@
 import { gql } from '@apollo/client';
 import type { DateTime, Gender, StudentStatus } from './sharedTypes';
 
+// Spread under a class's `students` only: the client's cache keeps these pupils
+// inside their class (classRosters.ts).
+const CLASS_ROSTER_PUPIL = gql`
+  fragment ClassRosterPupil on Student {
+    id
+    studentCode
+    firstName
+    lastName
+    postName
+    gender
+    birthDate
+    photoUrl
+    status
+    entryDate
+  }
+`;
+
 export const GET_CLASSES = gql`
   query GetClasses($schoolId: String) {
     classes(schoolId: $schoolId) {
@@ -27,16 +44,7 @@ export const GET_CLASSES = gql`
         email
       }
       students {
-        id
-        studentCode
-        firstName
-        lastName
-        postName
-        gender
-        birthDate
-        photoUrl
-        status
-        entryDate
+        ...ClassRosterPupil
       }
       classSubjects {
         id
@@ -56,6 +64,7 @@ export const GET_CLASSES = gql`
       }
     }
   }
+  ${CLASS_ROSTER_PUPIL}
 `;
 
 export interface ClassNode {

@@ -93,7 +93,13 @@ const isFragmentOnly = (doc: DocumentNode) =>
  * exported after the fixture was recorded is checked through the operations
  * that spread it; every operation must be recorded (`vitest -u` records a new one).
  */
-export function guardDocuments(modules: Modules, fixturePath: string, fixtureText: string) {
+export function guardDocuments(
+  modules: Modules,
+  fixturePath: string,
+  fixtureText: string,
+  /** Operations whose fragments change on purpose what their answer leaves in the cache, each with why. */
+  cacheShapes: Record<string, string> = {},
+) {
   const recorded = parseCanonicalFixture(fixtureText);
   const current = moduleDocuments(modules).filter(([key, doc]) => recorded.has(key) || !isFragmentOnly(doc));
 
@@ -128,7 +134,9 @@ export function guardDocuments(modules: Modules, fixturePath: string, fixtureTex
         cacheAfterWriting(before, answer, dataId, variables),
         cacheAfterWriting(after, answer, dataId, variables),
       ];
-      expect(written[1].extract()).toEqual(written[0].extract());
+      // Said on purpose: the records differ, and the exemption cannot outlive its reason.
+      if (key in cacheShapes) expect(written[1].extract()).not.toEqual(written[0].extract());
+      else expect(written[1].extract()).toEqual(written[0].extract());
       // Each form reads back in full what the other one wrote.
       const read = (cache: InMemoryCache, query: DocumentNode) =>
         cache.read({

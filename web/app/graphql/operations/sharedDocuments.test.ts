@@ -20,4 +20,5 @@ guardDocuments(
   },
   './sharedDocuments.documents.snap',
   recorded,
+  { 'web/app/graphql/operations/classes.ts GET_CLASSES': 'the roster pupils are kept inside their class' },
 );
