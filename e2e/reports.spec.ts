@@ -136,6 +136,53 @@ test.describe('reports page', () => {
       .toEqual(['RefreshDocumentStats', 'GetDocumentStats']);
   });
 
+  test('a pupil moved into a class on the students page is in its roster when the reports page opens again', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    const navigate = (to: string) =>
+      page.evaluate((path) => {
+        history.pushState({}, '', path);
+        dispatchEvent(new PopStateEvent('popstate'));
+      }, to);
+    const openRoster = async () => {
+      await page.getByRole('button', { name: 'Générer bulletins' }).click();
+      const dialog = page.getByRole('dialog', { name: 'Générer des Bulletins' });
+      await dialog.getByLabel('Classe *').selectOption({ label: '6ème Primaire A' });
+      return dialog;
+    };
+    await openReportsPage(page, request);
+    let dialog = await openRoster();
+    await expect(dialog).toContainText('Tous les 2 élèves seront inclus');
+    await dialog.getByRole('button', { name: 'Annuler' }).click();
+    await expect(dialog).toBeHidden();
+
+    // Daniel moves from 7ème A into 6ème Primaire A, within the same page document.
+    await navigate('/students');
+    await page
+      .getByTestId('student-card')
+      .filter({ hasText: 'Daniel' })
+      .getByRole('button', { name: 'Voir le profil' })
+      .click();
+    const profile = page.getByRole('dialog', { name: /Profil de Daniel/ });
+    await profile.getByRole('button', { name: 'Modifier' }).click();
+    const edit = page.getByRole('dialog', { name: "Modifier l'élève" });
+    await edit.getByLabel('Classe', { exact: true }).selectOption({ label: '6ème Primaire A' });
+    await edit.getByRole('button', { name: 'Enregistrer' }).click();
+    await expect(edit.getByText('Modifications enregistrées')).toBeVisible();
+    await expect(edit).toBeHidden();
+    await profile.getByRole('button', { name: 'Fermer le profil' }).click();
+
+    await navigate('/reports');
+    await expect(page.getByRole('heading', { name: 'Bibliothèque des Documents' })).toBeVisible();
+    dialog = await openRoster();
+    await expect(dialog).toContainText('Tous les 3 élèves seront inclus');
+    await dialog.getByRole('button', { name: 'Sélection personnalisée' }).click();
+    await expect(dialog.getByRole('listitem').filter({ hasText: 'Daniel' })).toHaveCount(1);
+  });
+
   test('shows an error panel when the list cannot be loaded', async ({ page, request, devService }) => {
     await devService.inject({ operationName: 'GetGeneratedDocuments', httpStatus: 503 });
     await openStoredSession(page, request, ACCOUNTS.admin);

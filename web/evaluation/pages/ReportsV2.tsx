@@ -35,7 +35,9 @@ export function ReportsV2() {
   // Every tab's queries start when the page opens, whatever the tab.
   const library = useDocumentLibrary();
   const stats = useDocumentStats();
-  const classesQuery = useQuery<GetClassesData>(GET_CLASSES, { fetchPolicy: 'cache-first' });
+  // The rosters decide whose report cards are generated: asked again at every visit, so
+  // that a pupil enrolled or moved since the first one is in them.
+  const classesQuery = useQuery<GetClassesData>(GET_CLASSES, { fetchPolicy: 'cache-and-network' });
   const termsQuery = useQuery<GetTermsData>(GET_TERMS, { fetchPolicy: 'cache-first' });
   const templatesQuery = useQuery<GetReportCardTemplatesData>(GET_REPORT_CARD_TEMPLATES, {
     fetchPolicy: 'cache-first',
