@@ -8,9 +8,11 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync, mkdtem
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
+  ACCOUNTS,
   By,
   Key,
   PAGE_ORIGIN,
+  SERVICE_ORIGIN,
   SERVICE_PORT,
   clickOn,
   countElements,
@@ -271,7 +273,9 @@ describe('the real window', () => {
     const small = await call('media_compress_image', { inputPath: input, maxWidthOrHeight: 320 });
     assert.equal(small.error, undefined, small.error);
     assert.deepEqual([small.value.width, small.value.height], [320, 240]);
-    const out = execFileSync('identify', ['-format', '%m %w %h', small.value.outputPath], { encoding: 'utf8' });
+    const out = execFileSync('identify', ['-format', '%m %w %h', small.value.outputPath], {
+      encoding: 'utf8',
+    });
     assert.equal(out, 'JPEG 320 240');
   });
 
@@ -448,5 +452,56 @@ describe('the real window', () => {
     await openRoute('/settings', 'Administration');
     await clickOn(driver, By.css("[data-testid='settings-card-branding']"), 15000);
     await showsStored();
+  });
+
+  test('a pupil moved into a class since the reports page first opened is in its roster on the next visit', async () => {
+    const graphql = async (query, variables, token) => {
+      const res = await fetch(`${SERVICE_ORIGIN}/graphql`, {
+        method: 'POST',
+        headers: {
+          'content-type': 'application/json',
+          ...(token ? { authorization: `Bearer ${token}` } : {}),
+        },
+        body: JSON.stringify({ query, variables }),
+      });
+      const answer = await res.json();
+      assert.equal(answer.errors, undefined, JSON.stringify(answer.errors));
+      return answer.data;
+    };
+    const rosterOfP6A = async () => {
+      await clickOn(driver, By.xpath("//button[contains(., 'Générer bulletins')]"), 15000);
+      const select = await driver.wait(
+        until.elementLocated(
+          By.xpath("//div[@role='dialog']//label[contains(., 'Classe')]/following::select[1]"),
+        ),
+        10000,
+      );
+      await driver.executeScript((el) => {
+        const option = [...el.options].find((o) => o.textContent.trim() === '6ème Primaire A');
+        Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(el, option.value);
+        el.dispatchEvent(new Event('change', { bubbles: true }));
+      }, select);
+    };
+    await goTo(driver, '/reports');
+    await waitForHeading(driver, 'Bibliothèque des Documents');
+    await rosterOfP6A();
+    await waitForText(driver, 'Tous les 2 élèves seront inclus');
+    await clickOn(driver, By.xpath("//div[@role='dialog']//button[normalize-space(.)='Annuler']"));
+
+    const { loginSchool } = await graphql(
+      'mutation ($adminId: String!, $password: String!) { loginSchool(input: { adminId: $adminId, password: $password }) { accessToken } }',
+      ACCOUNTS.admin,
+    );
+    await graphql(
+      'mutation ($id: String!) { updateStudent(id: $id, input: { classId: "cls-p6a" }) { id } }',
+      { id: 'stu-2' },
+      loginSchool.accessToken,
+    );
+
+    await goTo(driver, '/dashboard');
+    await goTo(driver, '/reports');
+    await waitForHeading(driver, 'Bibliothèque des Documents');
+    await rosterOfP6A();
+    await waitForText(driver, 'Tous les 3 élèves seront inclus', 15000);
   });
 });
