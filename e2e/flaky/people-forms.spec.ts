@@ -1,0 +1,49 @@
+import type { Page } from '@playwright/test';
+import { expect, test } from '../support/fixtures';
+import { clearInjections, inject, refusal } from './inject';
+
+async function openTeacherProfile(page: Page, lastName: string) {
+  const card = page.getByRole('article').filter({ hasText: lastName }).first();
+  await expect(card).toBeVisible({ timeout: 20_000 });
+  await card.getByRole('button', { name: 'Voir le profil' }).click();
+  const profile = page.getByRole('dialog', { name: 'Profil enseignant' });
+  await expect(profile).toBeVisible();
+  return profile;
+}
+
+test.describe('teachers against a slow or refusing service', () => {
+  test('refused documents and access are named in the profile with Réessayer, not read as none', async ({
+    page,
+    request,
+    openSignedIn,
+  }) => {
+    await openSignedIn('/teachers');
+    await inject(request, {
+      operationName: 'GetTeacherDocuments',
+      times: 0,
+      errors: refusal('Dossier du personnel verrouillé'),
+    });
+    await inject(request, {
+      operationName: 'GetTeacherAccessInfo',
+      times: 0,
+      httpStatus: 503,
+      body: {},
+    });
+    const profile = await openTeacherProfile(page, 'Mukendi');
+    const documents = profile.getByRole('alert').filter({ hasText: 'Documents non chargés' });
+    await expect(documents).toContainText('Erreur: Dossier du personnel verrouillé');
+    await expect(profile.getByText('Aucun document')).toHaveCount(0);
+
+    await profile.getByRole('tab', { name: 'Accès' }).click();
+    await expect(profile.getByRole('alert')).toContainText('Service injoignable — vérifiez la connexion');
+    await expect(profile.getByText('Non disponible')).toHaveCount(0);
+    await expect(profile.getByRole('button', { name: /Génération/ })).toHaveCount(0);
+
+    await clearInjections(request);
+    await profile.getByRole('button', { name: 'Réessayer' }).click();
+    await expect(profile.getByTestId('access-login-id')).toHaveText(/^\d{10}$/);
+    await profile.getByRole('tab', { name: 'Infos générales' }).click();
+    await profile.getByRole('button', { name: 'Réessayer' }).click();
+    await expect(profile.getByTestId('document-row').first()).toBeVisible();
+  });
+});
