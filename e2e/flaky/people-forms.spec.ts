@@ -46,4 +46,30 @@ test.describe('teachers against a slow or refusing service', () => {
     await profile.getByRole('button', { name: 'Réessayer' }).click();
     await expect(profile.getByTestId('document-row').first()).toBeVisible();
   });
+
+  test("a refused read of a teacher's week is named with Réessayer, not shown as a free week", async ({
+    page,
+    request,
+    openSignedIn,
+  }) => {
+    await openSignedIn('/teachers');
+    await inject(request, {
+      operationName: 'GetTeacherScheduleSlots',
+      times: 0,
+      errors: refusal('Emploi du temps en cours de publication'),
+    });
+    const card = page.getByTestId('teacher-card').filter({ hasText: 'Ilunga' }).first();
+    await expect(card).toBeVisible({ timeout: 20_000 });
+    await card.getByRole('button', { name: "Voir l'emploi du temps" }).click();
+    const view = page.getByTestId('teacher-schedule-view');
+    await expect(view.getByRole('alert')).toContainText(
+      'Emploi du temps non chargé. Erreur: Emploi du temps en cours de publication',
+    );
+    await expect(view.locator('[data-slot-type]')).toHaveCount(0);
+
+    await clearInjections(request);
+    await view.getByRole('button', { name: 'Réessayer' }).click();
+    await expect(view.locator('[data-slot-type]')).toHaveCount(2);
+    await expect(view.getByRole('alert')).toHaveCount(0);
+  });
 });
