@@ -130,3 +130,36 @@ test.describe('subjects against a slow or refusing service', () => {
     expect(await sent(devService, 'CreateSubject')).toHaveLength(1);
   });
 });
+
+test.describe('classes failing half-way', () => {
+  test("a class created whose subject is refused names the subject and the service's reason, and the form closes over the stored class", async ({
+    page,
+    request,
+    openSignedIn,
+  }) => {
+    await openSignedIn('/classes');
+    await expect(page.getByTestId('class-card').first()).toBeVisible({ timeout: 20_000 });
+    await page.getByRole('button', { name: 'Nouvelle classe' }).click();
+    const form = page.getByRole('dialog', { name: 'Nouvelle classe' });
+    await form.getByLabel('Niveau *').selectOption('6EME_PRIMAIRE');
+    await form.getByLabel('Division *').fill('K');
+    await form.getByRole('button', { name: 'Ajouter des matières' }).click();
+    const picker = page.getByTestId('subject-picker');
+    await picker.getByRole('button', { name: /^Histoire/ }).click();
+    await picker.getByRole('button', { name: 'Ajouter (1)' }).click();
+    await form.getByLabel('Enseignant de Histoire').selectOption({ label: 'Béatrice Kalala' });
+
+    await inject(request, {
+      operationName: 'AssignSubjectToClass',
+      errors: refusal('Programme de la classe clôturé'),
+    });
+    await form.getByRole('button', { name: 'Créer la classe' }).click();
+    await expect(
+      page.getByRole('status').filter({
+        hasText:
+          "Classe créée, mais erreur lors de l'assignation des matières (Histoire). Erreur: Programme de la classe clôturé",
+      }),
+    ).toBeVisible({ timeout: 10_000 });
+    await expect(form).toBeHidden();
+  });
+});
