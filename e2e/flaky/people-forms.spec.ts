@@ -72,4 +72,36 @@ test.describe('teachers against a slow or refusing service', () => {
     await expect(view.locator('[data-slot-type]')).toHaveCount(2);
     await expect(view.getByRole('alert')).toHaveCount(0);
   });
+
+  test("a refused deletion of a selection names the service's reason, and the list keeps the teachers", async ({
+    page,
+    request,
+    openSignedIn,
+  }) => {
+    await openSignedIn('/teachers');
+    await expect(page.getByTestId('teacher-card').first()).toBeVisible({ timeout: 20_000 });
+    await page
+      .getByLabel(/^Sélectionner .*Ilunga/)
+      .first()
+      .check();
+    await page
+      .getByLabel(/^Sélectionner .*Kalala/)
+      .first()
+      .check();
+    // Neither archived nor deleted: the service refuses both, with its reason.
+    for (const operationName of ['ArchiveTeacher', 'DeleteTeacher'])
+      await inject(request, {
+        operationName,
+        times: 0,
+        errors: refusal('Enseignant titulaire de classe'),
+      });
+    await page.getByRole('button', { name: 'Actions', exact: true }).click();
+    await page.getByRole('menuitem', { name: 'Supprimer' }).click();
+    await page.getByRole('button', { name: 'Supprimer 2 enseignant(s)' }).click();
+    await expect(
+      page.getByText('0 enseignant(s) supprimé(s), 2 échec(s). Enseignant titulaire de classe'),
+    ).toBeVisible({ timeout: 10_000 });
+    await expect(page.getByTestId('teacher-card').filter({ hasText: 'Kalala' })).toHaveCount(1);
+    await expect(page.getByTestId('teacher-card').filter({ hasText: 'Ilunga' })).toHaveCount(1);
+  });
 });
