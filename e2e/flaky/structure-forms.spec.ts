@@ -163,3 +163,29 @@ test.describe('classes failing half-way', () => {
     await expect(form).toBeHidden();
   });
 });
+
+test.describe('class forms against refused choices', () => {
+  test('refused subjects are named in the class form with Réessayer, not a school without subjects', async ({
+    page,
+    request,
+    openSignedIn,
+  }) => {
+    await inject(request, {
+      operationName: 'GetSubjects',
+      times: 0,
+      errors: refusal('Catalogue des matières indisponible'),
+    });
+    await openSignedIn('/classes');
+    await expect(page.getByTestId('class-card').first()).toBeVisible({ timeout: 20_000 });
+    await page.getByRole('button', { name: 'Nouvelle classe' }).click();
+    const form = page.getByRole('dialog', { name: 'Nouvelle classe' });
+    const failed = form.getByRole('alert').filter({ hasText: 'Matières et enseignants non chargés' });
+    await expect(failed).toContainText('Erreur: Catalogue des matières indisponible', { timeout: 10_000 });
+    await expect(form.getByText(/Aucune matière disponible/)).toHaveCount(0);
+
+    await clearInjections(request);
+    await failed.getByRole('button', { name: 'Réessayer' }).click();
+    await expect(form.getByRole('button', { name: 'Ajouter des matières' })).toBeVisible({ timeout: 10_000 });
+    await expect(failed).toHaveCount(0);
+  });
+});
