@@ -229,32 +229,18 @@ describe('class form edit of an older class', () => {
 
 describe('class dialogs whose choices were refused', () => {
   const reason = 'Erreur: Matières indisponibles';
+  const dialog = (retry: () => void) => ({
+    isOpen: true,
+    onClose: () => {},
+    onSubmit: () => {},
+    choicesFailure: reason,
+    onRetryChoices: retry,
+  });
   it.each([
-    [
-      'the class form',
-      (retry: () => void) => (
-        <ClassFormModal
-          isOpen
-          onClose={() => {}}
-          onSubmit={() => {}}
-          choicesFailure={reason}
-          onRetryChoices={retry}
-        />
-      ),
-    ],
+    ['the class form', (retry: () => void) => <ClassFormModal {...dialog(retry)} />],
     [
       'the batch creator',
-      (retry: () => void) => (
-        <BatchClassCreator
-          isOpen
-          onClose={() => {}}
-          onSubmit={() => {}}
-          availableSubjects={[]}
-          teachers={[]}
-          choicesFailure={reason}
-          onRetryChoices={retry}
-        />
-      ),
+      (retry: () => void) => <BatchClassCreator {...dialog(retry)} availableSubjects={[]} teachers={[]} />,
     ],
   ])(
     '%s names the refusal instead of a school without subjects, and Réessayer asks again',
