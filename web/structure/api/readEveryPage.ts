@@ -1,4 +1,5 @@
 import type { ApolloClient, DocumentNode } from '@apollo/client';
+import { runRequest, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
 
 export interface PageRows<T> {
   rows: readonly T[];
@@ -36,21 +37,26 @@ interface ClassPageData<C> {
   classesPaginated: { classes: C[]; hasMore: boolean } | null;
 }
 
-/** Every class of the school through a `classesPaginated` document, 100 a page, from the network. */
+/**
+ * Every class of the school through a `classesPaginated` document, 100 a page, from the network.
+ * A page that did not come rejects with the reason ready to show ("Erreur: …" or unreachable).
+ */
 export function readEveryClass<C>(
   client: ApolloClient<unknown>,
   query: DocumentNode,
   schoolId: string,
 ): Promise<C[]> {
   return readEveryPage(async (skip) => {
-    const answer = await client.query<ClassPageData<C>>({
-      query,
-      variables: { schoolId, skip, take: CLASS_PAGE },
-      fetchPolicy: 'network-only',
-      errorPolicy: 'all',
-    });
-    const page = answer.data?.classesPaginated;
-    if (answer.errors?.length || !page) throw new Error(answer.errors?.[0]?.message ?? 'no answer');
+    const outcome = await runRequest(() =>
+      client.query<ClassPageData<C>>({
+        query,
+        variables: { schoolId, skip, take: CLASS_PAGE },
+        fetchPolicy: 'network-only',
+        errorPolicy: 'all',
+      }),
+    );
+    const page = outcome.ok ? outcome.data?.classesPaginated : null;
+    if (!page) throw new Error(outcome.reason ?? SERVICE_UNREACHABLE);
     return { rows: page.classes, hasMore: page.hasMore };
   });
 }

@@ -129,7 +129,10 @@ describe('creating one class', () => {
       assignSubject: async (input) => (input.subjectId === 'fr' ? fail('boom') : ok({})),
     });
     expect(await createOneClass(bad.deps, form({ subjects: [entry('math'), entry('fr')] }))).toBe('close');
-    expect(bad.notes).toEqual([['warning', "Classe créée, mais erreur lors de l'assignation des matières"]]);
+    // The class stays; the refused subject is named with the service's reason.
+    expect(bad.notes).toEqual([
+      ['warning', "Classe créée, mais erreur lors de l'assignation des matières (FR). Erreur: boom"],
+    ]);
   });
 });
 
@@ -364,7 +367,9 @@ describe('saving an edited class', () => {
         form({ subjects: original.subjects.map((s) => entry(s.subjectId, s)) }),
       ),
     ).toBe('close');
-    expect(h.notes).toEqual([['warning', 'Classe modifiée, mais erreur lors de la gestion des matières']]);
+    expect(h.notes).toEqual([
+      ['warning', 'Classe modifiée, mais erreur lors de la gestion des matières. Erreur: Teacher not found'],
+    ]);
 
     const refused = harness([], { updateClass: async () => fail('Capacité invalide') });
     expect(await saveEditedClass(refused.deps, original, form())).toBe('stay');

@@ -98,6 +98,13 @@ function existingName(c: ExistingClass, levelLabel: (niveau: string) => string):
   return [levelLabel(c.niveau), c.section, c.division].filter(Boolean).join(' ');
 }
 
+/** A flow stored in part: what failed, by name when known, and the service's first reason. */
+function halfDone(text: string, failed: OpResult<unknown>[], names: string[] = []): string {
+  const first = failed.find((r) => !r.ok);
+  const reason = first && !first.ok ? first.reason : SERVICE_UNREACHABLE;
+  return `${text}${names.length > 0 ? ` (${names.join(', ')})` : ''}. ${reason}`;
+}
+
 export async function createOneClass(deps: ClassFlowDeps, d: ClassFormData): Promise<FlowEnd> {
   const keys = keysOf(await deps.activeClasses());
   if (keys.has(existingClassKey(d.niveau, d.section, d.division))) {
@@ -118,7 +125,11 @@ export async function createOneClass(deps: ClassFlowDeps, d: ClassFormData): Pro
     if (failed.length === 0) {
       deps.notify('success', `Classe créée avec ${d.subjects.length} matière(s) assignée(s)`);
     } else {
-      deps.notify('warning', "Classe créée, mais erreur lors de l'assignation des matières");
+      const names = d.subjects.filter((_, i) => !results[i].ok).map((entry) => entry.subjectName);
+      deps.notify(
+        'warning',
+        halfDone("Classe créée, mais erreur lors de l'assignation des matières", failed, names),
+      );
       (deps.log ?? defaultLog)(
         'Subject assignment error:',
         failed.map((r) => (r.ok ? '' : r.message)),
@@ -306,7 +317,7 @@ export async function saveEditedClass(
   if (failed.length === 0) {
     deps.notify('success', editSuccessText(removed.length, kept.length, added.length));
   } else {
-    deps.notify('warning', 'Classe modifiée, mais erreur lors de la gestion des matières');
+    deps.notify('warning', halfDone('Classe modifiée, mais erreur lors de la gestion des matières', failed));
     (deps.log ?? defaultLog)(
       'Subject update/assignment error:',
       failed.map((r) => (r.ok ? '' : r.message)),

@@ -1,3 +1,4 @@
+import { LoadFailure } from '../../app/requests/LoadFailure';
 import { AlertTriangle, Layers, LoaderCircle, Plus, Trash2, X } from 'lucide-react';
 import { useMemo, useRef, useState, type FormEvent } from 'react';
 import { educationSystemRegistry } from '../../app/domain/education-system.registry';
@@ -29,6 +30,9 @@ export interface BatchClassCreatorProps {
   teachers: TeacherChoice[];
   loading?: boolean;
   existingClasses?: ExistingClass[];
+  /** Why the subjects or teachers to choose from could not be read, ready to show. */
+  choicesFailure?: string | null;
+  onRetryChoices?: () => void;
 }
 
 /** A random UUID, also where the page is not a secure context. */
@@ -62,6 +66,8 @@ export function BatchClassCreator({
   teachers,
   loading = false,
   existingClasses,
+  choicesFailure = null,
+  onRetryChoices,
 }: BatchClassCreatorProps) {
   const { settings, defaultMaxima, minMaxima, maxMaxima } = useSchoolAcademicSettings();
   const { sectionOptions } = useSchoolSections();
@@ -403,7 +409,13 @@ export function BatchClassCreator({
                 {errors.subjects}
               </p>
             )}
-            {k === 0 ? (
+            {choicesFailure ? (
+              <LoadFailure
+                title="Matières et enseignants non chargés"
+                reason={choicesFailure}
+                onRetry={() => onRetryChoices?.()}
+              />
+            ) : k === 0 ? (
               <p className="text-sm text-gray-500">
                 Sélectionnez au moins un niveau pour voir les matières disponibles.
               </p>

@@ -1,3 +1,4 @@
+import { LoadFailure } from '../../app/requests/LoadFailure';
 import { AlertTriangle, LoaderCircle } from 'lucide-react';
 import { useMemo, useRef, useState, type FormEvent } from 'react';
 import { Modal } from '../../app/components/Modal';
@@ -37,6 +38,9 @@ export interface ClassFormModalProps {
   availableSections?: { value: string; label: string }[];
   loading?: boolean;
   existingClasses?: ExistingClass[];
+  /** Why the subjects or teachers to choose from could not be read, ready to show. */
+  choicesFailure?: string | null;
+  onRetryChoices?: () => void;
 }
 
 type FieldKey = ClassFormField;
@@ -52,6 +56,8 @@ export function ClassFormModal({
   availableSubjects = [],
   availableSections = [],
   loading = false,
+  choicesFailure = null,
+  onRetryChoices,
   existingClasses,
 }: ClassFormModalProps) {
   const editing = !!classData;
@@ -198,7 +204,7 @@ export function ClassFormModal({
     await onSubmit(payload);
   };
 
-  const showSubjects = availableSubjects.length > 0 || (!editing && !!errors.subjects);
+  const showSubjects = availableSubjects.length > 0 || !!choicesFailure || (!editing && !!errors.subjects);
   const chosenIds = new Set(data.subjects.map((s) => s.subjectId));
   const remaining = availableSubjects.filter((o) => !chosenIds.has(o.id));
   const busy = loading || sending;
@@ -413,7 +419,13 @@ export function ClassFormModal({
                 {errors.subjects}
               </p>
             )}
-            {availableSubjects.length > 0 ? (
+            {choicesFailure ? (
+              <LoadFailure
+                title="Matières et enseignants non chargés"
+                reason={choicesFailure}
+                onRetry={() => onRetryChoices?.()}
+              />
+            ) : availableSubjects.length > 0 ? (
               <ClassSubjectsEditor
                 entries={data.subjects}
                 onChange={(subjects) => setData((current) => ({ ...current, subjects }))}

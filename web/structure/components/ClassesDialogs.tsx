@@ -22,7 +22,13 @@ export function ClassesDialogs({
   page: ClassesPage;
   data: Pick<
     ReturnType<typeof useClassesData>,
-    'teachers' | 'subjectOptions' | 'batchSubjectOptions' | 'sectionChoices' | 'pending'
+    | 'teachers'
+    | 'subjectOptions'
+    | 'batchSubjectOptions'
+    | 'sectionChoices'
+    | 'choicesFailure'
+    | 'retryChoices'
+    | 'pending'
   >;
 }) {
   const { create, batch, edit, details, deletion, existingClasses } = page;
@@ -30,6 +36,8 @@ export function ClassesDialogs({
     teachers: data.teachers,
     availableSubjects: data.subjectOptions,
     availableSections: data.sectionChoices,
+    choicesFailure: data.choicesFailure,
+    onRetryChoices: data.retryChoices,
   };
   return (
     <>
@@ -79,6 +87,8 @@ export function ClassesDialogs({
             onSubmit={batch.submit}
             availableSubjects={data.batchSubjectOptions}
             teachers={data.teachers}
+            choicesFailure={data.choicesFailure}
+            onRetryChoices={data.retryChoices}
             loading={data.pending.creatingMany}
             existingClasses={existingClasses}
           />

@@ -227,6 +227,36 @@ describe('class form edit of an older class', () => {
   });
 });
 
+describe('class dialogs whose choices were refused', () => {
+  const reason = 'Erreur: Matières indisponibles';
+  const dialog = (retry: () => void) => ({
+    isOpen: true,
+    onClose: () => {},
+    onSubmit: () => {},
+    choicesFailure: reason,
+    onRetryChoices: retry,
+  });
+  it.each([
+    ['the class form', (retry: () => void) => <ClassFormModal {...dialog(retry)} />],
+    [
+      'the batch creator',
+      (retry: () => void) => <BatchClassCreator {...dialog(retry)} availableSubjects={[]} teachers={[]} />,
+    ],
+  ])(
+    '%s names the refusal instead of a school without subjects, and Réessayer asks again',
+    async (_name, make) => {
+      const retry = vi.fn();
+      wrap(make(retry));
+      const failed = screen.getByRole('alert');
+      expect(failed).toHaveTextContent('Matières et enseignants non chargés');
+      expect(failed).toHaveTextContent(reason);
+      expect(screen.queryByText(/Aucune matière/)).toBeNull();
+      await userEvent.click(within(failed).getByRole('button', { name: 'Réessayer' }));
+      expect(retry).toHaveBeenCalledTimes(1);
+    },
+  );
+});
+
 describe('subject picker', () => {
   it("takes the school's default mark even when the settings arrive after opening", async () => {
     const props = {

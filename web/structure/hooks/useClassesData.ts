@@ -4,6 +4,7 @@ import {
   reasonOfFailure,
   runRequest,
   SERVICE_UNREACHABLE,
+  failureWithoutAnswer,
 } from '../../app/requests/outcome';
 import { useApolloClient, useMutation, useQuery, type ApolloCache } from '@apollo/client';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
@@ -137,7 +138,16 @@ export function useClassesData() {
   }, [answerClasses, schoolId, setClasses]);
 
   const subjectsQuery = useQuery<GetSubjectsData>(GET_SUBJECTS, { skip: !schoolId });
-  const { teachers } = useEveryTeacher(schoolId);
+  const everyTeacher = useEveryTeacher(schoolId);
+  const { teachers } = everyTeacher;
+  // A refused read of the choices must not read as a school without subjects or teachers.
+  const choicesFailure = failureWithoutAnswer(subjectsQuery) ?? everyTeacher.loadError;
+  const refetchSubjects = subjectsQuery.refetch;
+  const retryTeachers = everyTeacher.retry;
+  const retryChoices = useCallback(() => {
+    void refetchSubjects().catch(() => {});
+    retryTeachers();
+  }, [refetchSubjects, retryTeachers]);
   const subjects = useMemo(() => subjectsQuery.data?.subjects ?? [], [subjectsQuery.data]);
   const subjectOptions = useMemo(() => toSubjectOptions(subjects, teachers, false), [subjects, teachers]);
   const batchSubjectOptions = useMemo(() => toSubjectOptions(subjects, teachers, true), [subjects, teachers]);
@@ -327,6 +337,8 @@ export function useClassesData() {
     subjectOptions,
     batchSubjectOptions,
     sectionChoices,
+    choicesFailure,
+    retryChoices,
     deps,
     activeClasses,
     loadFullClass,

@@ -1,6 +1,6 @@
 import { useApolloClient, useQuery } from '@apollo/client';
 import { useEffect, useMemo, useState } from 'react';
-import { runRequest, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
+import { failureWithoutAnswer, runRequest, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
 import { GET_TEACHERS, type GetTeachersData } from '../api/classOperations';
 import { readEveryPage } from '../api/readEveryPage';
 
@@ -14,6 +14,12 @@ export interface EveryTeacher {
   teachers: TeacherRow[];
   /** Why the pages after the first could not be read, ready to show; the first page's teachers stay offered. */
   failure: string | null;
+  /** The first page has come: `teachers` is the school's list, not a wait. */
+  loaded: boolean;
+  /** Why the first page could not be read, ready to show; no teacher is known then. */
+  loadError: string | null;
+  /** Asks for the first page again. */
+  retry: () => void;
 }
 
 /**
@@ -66,8 +72,11 @@ export function useEveryTeacher(schoolId: string): EveryTeacher {
     };
   }, [client, schoolId, firstPage]);
 
+  const loadError = failureWithoutAnswer(first);
+  const { refetch } = first;
   return useMemo(() => {
-    if (whole && whole.after === firstPage) return { teachers: whole.rows, failure: whole.failure };
-    return { teachers: firstPage?.teachers ?? [], failure: null };
-  }, [whole, firstPage]);
+    const read = { loaded: firstPage !== undefined, loadError, retry: () => void refetch().catch(() => {}) };
+    if (whole && whole.after === firstPage) return { teachers: whole.rows, failure: whole.failure, ...read };
+    return { teachers: firstPage?.teachers ?? [], failure: null, ...read };
+  }, [whole, firstPage, loadError, refetch]);
 }

@@ -225,10 +225,25 @@ describe('TeacherProfileModal documents', () => {
     expect(within(rows[1]).queryByRole('button')).not.toBeInTheDocument();
   });
 
-  it('shows a failing documents query as no document', async () => {
-    renderProfile([{ request: documentsMock([]).request, error: new Error('réseau') }, accessMock()]);
-    expect(await screen.findByText('Aucun document')).toBeInTheDocument();
-  });
+  it.each([
+    ['a refusal', new GraphQLError('Dossier verrouillé'), 'Erreur: Dossier verrouillé'],
+    ['no answer', new Error('réseau'), 'Service injoignable — vérifiez la connexion'],
+  ])(
+    'names %s of the documents instead of "Aucun document", and Réessayer reads them',
+    async (_what, failure, reason) => {
+      const refused: MockedResponse =
+        failure instanceof GraphQLError
+          ? { request: documentsMock([]).request, result: { errors: [failure] } }
+          : { request: documentsMock([]).request, error: failure };
+      renderProfile([refused, accessMock(), documentsMock([doc('d1')])]);
+      const failed = await screen.findByRole('alert');
+      expect(failed).toHaveTextContent('Documents non chargés');
+      expect(failed).toHaveTextContent(reason);
+      expect(screen.queryByText('Aucun document')).not.toBeInTheDocument();
+      await userEvent.click(within(failed).getByRole('button', { name: 'Réessayer' }));
+      expect(await screen.findByText('Document d1')).toBeInTheDocument();
+    },
+  );
 
   it("falls back to the record's documents, whose expiry follows from the date", async () => {
     const soon = new Date(Date.now() + 10 * 86_400_000).toISOString();
@@ -326,11 +341,18 @@ describe('TeacherProfileModal access', () => {
     expect(screen.getByText('20 août 2024')).toBeInTheDocument();
   });
 
-  it('shows a failing access query as unavailable, with regeneration disabled', async () => {
-    await openAccess([documentsMock([]), { request: accessMock().request, error: new Error('réseau') }]);
-    expect(await screen.findByText('Non disponible')).toBeInTheDocument();
-    expect(screen.queryByRole('button', { name: /^Copier/ })).not.toBeInTheDocument();
-    expect(screen.getByRole('button', { name: 'Génération temporairement indisponible' })).toBeDisabled();
+  it('names a refused access read instead of an account without login, and Réessayer reads it', async () => {
+    await openAccess([
+      documentsMock([]),
+      { request: accessMock().request, result: { errors: [new GraphQLError('Accès au portail suspendu')] } },
+      accessMock(),
+    ]);
+    const failed = await screen.findByRole('alert');
+    expect(failed).toHaveTextContent('Erreur: Accès au portail suspendu');
+    expect(screen.queryByText('Non disponible')).not.toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: /Génération/ })).not.toBeInTheDocument();
+    await userEvent.click(within(failed).getByRole('button', { name: 'Réessayer' }));
+    expect(await screen.findByTestId('access-login-id')).toHaveTextContent('4821093756');
   });
 
   it.each([

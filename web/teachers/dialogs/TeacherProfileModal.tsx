@@ -1,4 +1,5 @@
 import { closeDialog, Modal } from '../../app/components/Modal';
+import { failureWithoutAnswer } from '../../app/requests/outcome';
 import { useOutcomeRunner } from '../../app/requests/useOutcomeRunner';
 import { useMutation, useQuery } from '@apollo/client';
 import { X } from 'lucide-react';
@@ -162,6 +163,8 @@ function OpenProfile({ teacher, onClose, onEdit, onMessage }: OpenProfileProps) 
           teacher={teacher}
           documents={documents}
           documentsLoading={documentsQuery.loading && !documentsQuery.data}
+          documentsFailure={teacher.documents?.length ? null : failureWithoutAnswer(documentsQuery)}
+          onRetryDocuments={() => void documentsQuery.refetch().catch(() => {})}
           downloadingKey={downloadingKey}
           downloadedKey={downloadedKey}
           onView={(document) =>
@@ -185,6 +188,8 @@ function OpenProfile({ teacher, onClose, onEdit, onMessage }: OpenProfileProps) 
           teacher={teacher}
           accessInfo={accessInfo}
           loading={accessQuery.loading && !accessQuery.data}
+          loadFailure={failureWithoutAnswer(accessQuery)}
+          onRetry={() => void refetchAccess().catch(() => {})}
           issued={issued}
           regenerating={regenerating}
           regenerationError={regenerationError}

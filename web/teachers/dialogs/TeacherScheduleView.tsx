@@ -1,3 +1,4 @@
+import { LoadFailure } from '../../app/requests/LoadFailure';
 import { Modal } from '../../app/components/Modal';
 import { AlertTriangle, Calendar, ChevronLeft, ChevronRight, Clock, Download, Printer } from 'lucide-react';
 import { useState } from 'react';
@@ -23,6 +24,9 @@ export type { TeacherSchedule, TeacherScheduleConflict, TeacherScheduleSlot } fr
 export interface TeacherScheduleViewProps {
   teacher: TeacherRecord;
   schedule: TeacherSchedule;
+  /** Why part of the week could not be read, ready to show: its empty cells are then unknown. */
+  failure?: string | null;
+  onRetry?: () => void;
   onExport?: (format: string) => void;
   onPrint?: () => void;
 }
@@ -104,7 +108,14 @@ function SlotDetails({ slot, onClose }: { slot: TeacherScheduleSlot; onClose: ()
   );
 }
 
-export function TeacherScheduleView({ teacher, schedule, onExport, onPrint }: TeacherScheduleViewProps) {
+export function TeacherScheduleView({
+  teacher,
+  schedule,
+  failure,
+  onRetry,
+  onExport,
+  onPrint,
+}: TeacherScheduleViewProps) {
   const [weekOffset, setWeekOffset] = useState(0);
   const [mode, setMode] = useState<'week' | 'day'>('week');
   const [day, setDay] = useState(0);
@@ -218,6 +229,7 @@ export function TeacherScheduleView({ teacher, schedule, onExport, onPrint }: Te
           )}
         </div>
       </header>
+      {failure && <LoadFailure reason={failure} onRetry={() => onRetry?.()} />}
 
       {mode === 'week' ? (
         <div className="overflow-x-auto">

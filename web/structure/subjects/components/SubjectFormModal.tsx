@@ -1,5 +1,5 @@
 import { Layers, Plus, Trash2, ClipboardPaste } from 'lucide-react';
-import { useState, type FormEvent, type ReactNode } from 'react';
+import { useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { Button } from '../../../app/components/Button';
 import { Modal } from '../../../app/components/Modal';
 import {
@@ -119,6 +119,8 @@ export function SubjectFormModal({
   const [batchMode, setBatchMode] = useState(false);
   const [rows, setRows] = useState<BatchRow[]>(() => [newRow()]);
   const [awaiting, setAwaiting] = useState(false);
+  // The state renders late; the ref closes the window between two presses.
+  const sending = useRef(false);
   const { settings } = useSchoolAcademicSettings();
   const { sections, loading: sectionsLoading } = useSchoolSections();
 
@@ -187,7 +189,7 @@ export function SubjectFormModal({
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
-    if (awaiting) return;
+    if (sending.current) return;
     const shared = {
       type: values.type,
       category: values.category,
@@ -205,6 +207,7 @@ export function SubjectFormModal({
       setErrors({});
       setRows(checked);
       if (checked.some((r) => r.error)) return;
+      sending.current = true;
       setAwaiting(true);
       try {
         await onSubmitBatch({
@@ -217,6 +220,7 @@ export function SubjectFormModal({
       } catch (error) {
         console.error('Failed to create subjects batch:', error);
       } finally {
+        sending.current = false;
         setAwaiting(false);
       }
       return;
@@ -227,6 +231,7 @@ export function SubjectFormModal({
     if (values.cycles.length === 0) next.cycles = 'Sélectionnez au moins un cycle';
     setErrors(next);
     if (Object.keys(next).length > 0) return;
+    sending.current = true;
     setAwaiting(true);
     try {
       await onSubmit(values);
@@ -234,6 +239,7 @@ export function SubjectFormModal({
     } catch (error) {
       console.error('Failed to save subject:', error);
     } finally {
+      sending.current = false;
       setAwaiting(false);
     }
   };
@@ -249,6 +255,7 @@ export function SubjectFormModal({
     <Modal
       isOpen
       onClose={onClose}
+      busy={awaiting}
       title={title}
       size="lg"
       footer={

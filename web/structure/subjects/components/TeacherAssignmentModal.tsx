@@ -1,5 +1,5 @@
 import { Loader2, Plus, Trash2, User } from 'lucide-react';
-import { useState, type ReactNode } from 'react';
+import { useRef, useState, type ReactNode } from 'react';
 import { Button } from '../../../app/components/Button';
 import { Modal } from '../../../app/components/Modal';
 import { CYCLE_LABELS, LEVEL_LABELS, formatClassDisplay } from '../../../app/domain/formatClassDisplay';
@@ -67,6 +67,10 @@ function AssignmentDialog({
   const [classSearch, setClassSearch] = useState('');
   const [teacherSearch, setTeacherSearch] = useState('');
   const [saving, setSaving] = useState(false);
+  // The state renders late; the ref closes the window between two clicks.
+  const sending = useRef(false);
+  // Why the last save was refused, kept beside the rows it left as they were.
+  const [refusal, setRefusal] = useState<string | null>(null);
 
   const classOptions = classCandidates(classes, subject, rows, classSearch);
   const teacherOptions = teacherCandidates(teachers, subject, teacherSearch);
@@ -95,7 +99,10 @@ function AssignmentDialog({
   };
 
   const save = async () => {
+    if (sending.current) return;
+    sending.current = true;
     setSaving(true);
+    setRefusal(null);
     try {
       await onSaveAssignments(
         rows.map((r) => ({
@@ -108,7 +115,9 @@ function AssignmentDialog({
       onClose();
     } catch (error) {
       console.error('Failed to save assignments:', error);
+      setRefusal(error instanceof Error && error.message ? error.message : "Erreur lors de l'enregistrement");
     } finally {
+      sending.current = false;
       setSaving(false);
     }
   };
@@ -118,6 +127,7 @@ function AssignmentDialog({
     <Modal
       isOpen
       onClose={onClose}
+      busy={saving}
       size="xl"
       title="Attribution des enseignants"
       footer={
@@ -270,6 +280,14 @@ function AssignmentDialog({
           >
             Ajouter une assignation
           </Button>
+        )}
+        {refusal && (
+          <p
+            role="alert"
+            className="rounded-lg bg-red-50 p-3 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-200"
+          >
+            {refusal}
+          </p>
         )}
         {saving && <Loader2 className="h-4 w-4 animate-spin" aria-hidden />}
       </div>

@@ -45,6 +45,15 @@ const CLASS_6A = {
   ],
 };
 
+/** Taught in 6ème Primaire A by the first teacher. */
+const TAUGHT = {
+  __typename: 'ClassSubject',
+  id: 'cs-1',
+  subjectId: 'sub-hist',
+  teacherId: 't001',
+  hoursPerWeek: 3,
+};
+
 function teacherPages(quirks: PagingQuirks = {}): Handler {
   return ({ filter }) => {
     const page = pageOf(TEACHERS, filter as Record<string, unknown>, quirks);
@@ -127,5 +136,69 @@ describe('the assignment panel with more teachers than one page', () => {
     );
     expect(await offered('Kabila-099')).toEqual(['Awa Kabila-099']);
     expect(await offered('Kabila-142')).toEqual([]);
+  });
+});
+
+describe('the assignment panel before what it edits has come', () => {
+  beforeEach(() => useUIStore.setState({ notifications: [] }));
+
+  it.each([
+    ['the classes', 'GetClassAssignments'],
+    ['the teachers', 'GetTeachers'],
+  ])(
+    '%s refused: the reason with Réessayer, no empty list to save, then the rows',
+    async (_what, refused) => {
+      vi.spyOn(console, 'error').mockImplementation(() => {});
+      let refusing = true;
+      const classes = () => ({
+        classesPaginated: {
+          __typename: 'ClassPage',
+          classes: [{ ...CLASS_6A, classSubjects: [TAUGHT] }],
+          hasMore: false,
+        },
+      });
+      const handlers: Record<string, Handler> = { GetClassAssignments: classes, GetTeachers: teacherPages() };
+      const answer = handlers[refused];
+      handlers[refused] = (variables) =>
+        refusing ? new GraphErrors(['Lecture momentanément refusée']) : answer(variables);
+      const service = renderPanel(handlers);
+
+      expect(await screen.findByRole('alert')).toHaveTextContent('Erreur: Lecture momentanément refusée');
+      expect(screen.queryByText('Aucune assignation pour cette matière')).toBeNull();
+      expect(screen.queryByRole('button', { name: 'Enregistrer' })).toBeNull();
+
+      refusing = false;
+      await userEvent.click(screen.getByRole('button', { name: 'Réessayer' }));
+      expect(await screen.findByTestId('assignment-row')).toHaveTextContent('Existant');
+      expect(screen.getByRole('button', { name: 'Enregistrer' })).toBeEnabled();
+      expect(service.sent(refused).length).toBeGreaterThan(1);
+    },
+  );
+
+  it('a refused save is named in the dialog, which keeps its rows and stays open', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const onClose = vi.fn();
+    const service = fakeService(
+      {
+        GetClassAssignments: () => ({
+          classesPaginated: {
+            __typename: 'ClassPage',
+            classes: [{ ...CLASS_6A, classSubjects: [TAUGHT] }],
+            hasMore: false,
+          },
+        }),
+        GetTeachers: teacherPages(),
+        UpdateClassSubject: () => new GraphErrors(['Horaire verrouillé']),
+      },
+      { appDefaults: true },
+    );
+    renderSignedIn(service.client, <TeacherAssignmentPanel subject={SUBJECT} onClose={onClose} />);
+    const row = await screen.findByTestId('assignment-row');
+    await userEvent.click(within(row).getByTitle('Supprimer'));
+    await userEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
+
+    expect(await screen.findByRole('alert')).toHaveTextContent('Erreur: Horaire verrouillé');
+    expect(onClose).not.toHaveBeenCalled();
+    expect(notes()).not.toContainEqual(['success', expect.stringContaining('enregistrée')]);
   });
 });

@@ -1,7 +1,9 @@
 import { useApolloClient, type FetchResult } from '@apollo/client';
 import { useCallback, useEffect, useMemo, useState } from 'react';
+import { Modal } from '../../../app/components/Modal';
 import { useNotification } from '../../../app/notifications/useNotification';
 import { runRequest } from '../../../app/requests/outcome';
+import { RecordGuard } from '../../../app/requests/RecordGuard';
 import { useAuth } from '../../../app/session/AuthContext';
 import { ASSIGN_SUBJECT_TO_CLASS, UPDATE_CLASS_SUBJECT } from '../../api/classOperations';
 import { useEveryTeacher } from '../../hooks/useEveryTeacher';
@@ -34,18 +36,20 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
       });
   }, [teachersFailure, addNotification]);
   // Every class of the school, page after page: the subject may be taught beyond the first page.
-  const [classRecords, setClassRecords] = useState<ClassRecord[]>([]);
+  // Null until a first answer: the dialog's rows are the stored assignments only once it came.
+  const [classRecords, setClassRecords] = useState<ClassRecord[] | null>(null);
+  const [classesFailure, setClassesFailure] = useState<string | null>(null);
   const loadClasses = useCallback(async () => {
     if (!schoolId) return;
+    setClassesFailure(null);
     try {
       const all = await readEveryClass<ClassRecord>(client, GET_CLASS_ASSIGNMENTS, schoolId);
       setClassRecords(all);
     } catch (error) {
       console.error('Error loading the classes of the school:', error);
-      addNotification({
-        type: 'error',
-        message: failureMessage(error, 'Erreur lors du chargement des classes'),
-      });
+      const reason = failureMessage(error, 'Erreur lors du chargement des classes');
+      setClassesFailure(reason);
+      addNotification({ type: 'error', message: reason });
     }
   }, [client, schoolId, addNotification]);
   useEffect(() => {
@@ -55,7 +59,7 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
 
   const classes = useMemo(
     () =>
-      classRecords
+      (classRecords ?? [])
         .filter((c) => c.isActive !== false)
         .map((c) => ({ ...c, isActive: c.isActive ?? true }) as unknown as SchoolClass),
     [classRecords],
@@ -66,7 +70,7 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
   );
   const existing = useMemo<TeachingAssignment[]>(
     () =>
-      classRecords.flatMap((c) =>
+      (classRecords ?? []).flatMap((c) =>
         c.classSubjects
           .filter((cs) => cs.subjectId === subject.id && cs.teacherId)
           .map((cs) => ({
@@ -85,13 +89,13 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
 
   const save = async (entries: AssignmentEntry[]) => {
     const linkOf = (classId: string) =>
-      classRecords.find((c) => c.id === classId)?.classSubjects.find((cs) => cs.subjectId === subject.id);
+      classRecords?.find((c) => c.id === classId)?.classSubjects.find((cs) => cs.subjectId === subject.id);
     const kept = new Set(entries.map((e) => e.classId));
     const failures: string[] = [];
     // A refusal inside the answer's data counts as one too.
     const run = async (fn: () => Promise<Pick<FetchResult<unknown>, 'data' | 'errors'>>) => {
       const outcome = await runRequest(fn);
-      if (!outcome.ok) failures.push(outcome.message ?? outcome.reason ?? "Erreur lors de l'enregistrement");
+      if (!outcome.ok) failures.push(outcome.reason ?? "Erreur lors de l'enregistrement");
     };
     for (const e of entries) {
       const link = linkOf(e.classId);
@@ -132,6 +136,28 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
     // The count is of the subject's assignments as saved, not of the requests sent.
     addNotification({ type: 'success', message: `${entries.length} assignation(s) enregistrée(s)` });
   };
+
+  // Before the stored assignments and the teachers are in hand, nothing is shown as the subject's
+  // own (no "Aucune assignation") and nothing can be saved over them.
+  if (classRecords === null || !everyTeacher.loaded) {
+    const failure = classRecords === null ? classesFailure : null;
+    return (
+      <Modal isOpen onClose={onClose} title="Attribution des enseignants" size="xl">
+        <RecordGuard
+          loading={!(failure ?? everyTeacher.loadError)}
+          error={failure ?? everyTeacher.loadError ?? undefined}
+          loaded={false}
+          onRetry={() => {
+            if (classRecords === null) void loadClasses();
+            if (!everyTeacher.loaded) everyTeacher.retry();
+          }}
+          loadingText="Chargement des assignations..."
+        >
+          {null}
+        </RecordGuard>
+      </Modal>
+    );
+  }
 
   return (
     <TeacherAssignmentModal

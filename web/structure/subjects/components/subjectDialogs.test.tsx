@@ -45,6 +45,25 @@ describe('SubjectFormModal', () => {
     expect(byPlaceholder('Ex: Mathématiques')).toHaveValue('Maths');
   });
 
+  it('stays open while the creation runs, whatever closes it, and sends it once', async () => {
+    const onClose = vi.fn();
+    let finish: () => void = () => {};
+    const onSubmit = vi.fn(() => new Promise<void>((resolve) => (finish = resolve)));
+    render(<SubjectFormModal isOpen onClose={onClose} onSubmit={onSubmit} />);
+    await focusSettled();
+    await userEvent.type(byPlaceholder('Ex: Mathématiques'), 'Maths');
+    await userEvent.click(screen.getByRole('button', { name: 'Primaire' }));
+    const create = screen.getByRole('button', { name: 'Créer la matière' });
+    fireEvent.submit(create.closest('form') ?? document.getElementById('subject-form')!);
+    fireEvent.submit(document.getElementById('subject-form')!);
+    await userEvent.keyboard('{Escape}');
+    expect(onClose).not.toHaveBeenCalled();
+    expect(onSubmit).toHaveBeenCalledTimes(1);
+    expect(byPlaceholder('Ex: Mathématiques')).toHaveValue('Maths');
+    finish();
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+  });
+
   it('shows every failing rule of a single form together', async () => {
     const onSubmit = vi.fn();
     render(<SubjectFormModal isOpen onClose={vi.fn()} onSubmit={onSubmit} />);

@@ -138,7 +138,9 @@ export function TeachersPageDialogs({
           <div className="premium-scrollbar overflow-auto p-4">
             <TeacherScheduleView
               teacher={scheduleTeacher}
-              schedule={teacherSchedule}
+              schedule={teacherSchedule.schedule}
+              failure={teacherSchedule.failure}
+              onRetry={teacherSchedule.retry}
               onPrint={() => window.print()}
             />
           </div>

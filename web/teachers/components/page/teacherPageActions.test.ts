@@ -206,7 +206,11 @@ describe('deleting teachers', () => {
         return accepted({ id });
       }),
     });
-    expect(await bulkDeleteTeachers(['a', 'b', 'c'], m)).toEqual({ successes: 2, failures: 1 });
+    expect(await bulkDeleteTeachers(['a', 'b', 'c'], m)).toEqual({
+      successes: 2,
+      failures: 1,
+      reason: 'Service injoignable — vérifiez la connexion',
+    });
     expect(order).toEqual(['archive a', 'archive b', 'delete b', 'archive c']);
     expect(vi.mocked(m.archive).mock.calls.every(([, refetch]) => refetch === false)).toBe(true);
   });

@@ -197,20 +197,32 @@ export async function deleteTeacherWithArchive(id: string, ctx: DeleteContext): 
   return false;
 }
 
-/** One request at a time, in selection order; the run goes on after a failure. */
+/**
+ * One request at a time, in selection order; the run goes on after a failure. `reason`: the
+ * first refused deletion's, ready to show (null without failure).
+ */
 export async function bulkDeleteTeachers(ids: readonly string[], mutations: TeacherMutations) {
   let successes = 0;
   let failures = 0;
+  let reason: string | null = null;
   for (const id of ids) {
     if ((await answerRequest(() => mutations.archive(id, false))).ok) successes += 1;
-    else if ((await answerRequest(() => mutations.remove(id, false))).ok) successes += 1;
-    else failures += 1;
+    else {
+      const deleted = await answerRequest(() => mutations.remove(id, false), DELETE_ERROR);
+      if (deleted.ok) successes += 1;
+      else {
+        failures += 1;
+        reason ??= deleted.reason ?? DELETE_ERROR;
+      }
+    }
   }
-  return { successes, failures };
+  return { successes, failures, reason };
 }
 
-export function bulkDeleteMessage(successes: number, failures: number): string {
-  return `${successes} enseignant(s) supprimé(s), ${failures} échec(s).`;
+/** The count, then why the first failure failed. */
+export function bulkDeleteMessage(successes: number, failures: number, reason?: string | null): string {
+  const count = `${successes} enseignant(s) supprimé(s), ${failures} échec(s).`;
+  return reason ? `${count} ${reason}` : count;
 }
 
 /** The creation input of one imported line; subjects are matched by name. */

@@ -263,7 +263,7 @@ describe('deleting the selection', () => {
         'DeleteTeacher tch-4': refused('Suppression refusée'),
       },
       ['ArchiveTeacher tch-1', 'ArchiveTeacher tch-4', 'DeleteTeacher tch-4', 'ArchiveTeacher tch-2'],
-      ['error: 2 enseignant(s) supprimé(s), 1 échec(s).'],
+      ['error: 2 enseignant(s) supprimé(s), 1 échec(s). Suppression refusée'],
     ],
     [
       'an archive refused, then deleted, and one lost on the way',
@@ -279,7 +279,7 @@ describe('deleting the selection', () => {
         'ArchiveTeacher tch-2',
         'DeleteTeacher tch-2',
       ],
-      ['error: 2 enseignant(s) supprimé(s), 1 échec(s).'],
+      ['error: 2 enseignant(s) supprimé(s), 1 échec(s). Service injoignable — vérifiez la connexion'],
     ],
   ])(
     '%s: one request at a time in selection order, then the outcome',

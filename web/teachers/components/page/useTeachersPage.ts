@@ -100,12 +100,13 @@ export function useTeachersPage() {
     const ids = [...useTeacherStore.getState().selectedTeacherIds];
     if (ids.length === 0) return;
     setBulkDeleting(true);
-    const { successes, failures } = await bulkDeleteTeachers(ids, mutations);
+    const { successes, failures, reason } = await bulkDeleteTeachers(ids, mutations);
     setBulkDeleting(false);
     setBulkConfirmOpen(false);
     deselectAllTeachers();
     await refresh();
-    if (failures > 0) addNotification({ type: 'error', message: bulkDeleteMessage(successes, failures) });
+    if (failures > 0)
+      addNotification({ type: 'error', message: bulkDeleteMessage(successes, failures, reason) });
   };
 
   const importLines = async (lines: TeacherImportData[]) => {

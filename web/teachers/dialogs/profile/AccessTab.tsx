@@ -1,6 +1,7 @@
 import { AlertTriangle, Clock, Info, KeyRound, Loader2, Printer, RefreshCw, ShieldCheck } from 'lucide-react';
 import { getTeacherFullName, type TeacherRecord } from '../../model/teacher';
 import type { TeacherAccessInfo } from '../api/teacherDialogOperations';
+import { LoadFailure } from '../../../app/requests/LoadFailure';
 import { CopyButton } from '../credentials/CopyButton';
 import { formatFullDateTime, formatLongDate, formatTimeRemaining } from '../credentials/credentialText';
 
@@ -13,6 +14,9 @@ export interface AccessTabProps {
   teacher: TeacherRecord;
   accessInfo: TeacherAccessInfo | null;
   loading: boolean;
+  /** Why the access could not be read, ready to show: nothing of it is known then. */
+  loadFailure?: string | null;
+  onRetry?: () => void;
   issued: IssuedCredentials | null;
   regenerating: boolean;
   regenerationError: string | null;
@@ -52,6 +56,16 @@ export function AccessTab(props: AccessTabProps) {
         <Loader2 className="h-5 w-5 animate-spin" aria-hidden="true" />
         Chargement des informations d&apos;accès...
       </p>
+    );
+  }
+  // A refused read is neither an account without login nor a regeneration to wait for.
+  if (props.loadFailure && !accessInfo && !issued) {
+    return (
+      <LoadFailure
+        title="Informations d'accès non chargées"
+        reason={props.loadFailure}
+        onRetry={() => props.onRetry?.()}
+      />
     );
   }
   const loginId = accessInfo?.loginId || null;

@@ -28,12 +28,16 @@ import {
 import { formatShortDate } from '../credentials/credentialText';
 import { documentExpiry, formatFileSize, workloadPercent } from './profileModel';
 import { IconText } from '../../components/IconText';
+import { LoadFailure } from '../../../app/requests/LoadFailure';
 import { nameInitials } from '../../../app/lib/text';
 
 export interface InfoTabProps {
   teacher: TeacherRecord;
   documents: TeacherRecordDocument[];
   documentsLoading: boolean;
+  /** Why the documents could not be read, ready to show: they are then unknown, not none. */
+  documentsFailure?: string | null;
+  onRetryDocuments?: () => void;
   downloadingKey: string | null;
   downloadedKey: string | null;
   onView: (document: TeacherRecordDocument) => void;
@@ -205,7 +209,7 @@ export function InfoTab(props: InfoTabProps) {
         title="Documents"
         icon={<FileText className="h-4 w-4 text-blue-600" aria-hidden="true" />}
         badge={
-          documents.length > 0 ? (
+          documents.length > 0 && !props.documentsFailure ? (
             <span
               className="rounded-full bg-blue-100 px-2 py-0.5 text-xs text-blue-700 dark:bg-blue-900/40 dark:text-blue-200"
               data-testid="documents-count"
@@ -220,6 +224,12 @@ export function InfoTab(props: InfoTabProps) {
             <Loader2 className="h-4 w-4 animate-spin" aria-hidden="true" />
             Chargement des documents...
           </p>
+        ) : props.documentsFailure ? (
+          <LoadFailure
+            title="Documents non chargés"
+            reason={props.documentsFailure}
+            onRetry={() => props.onRetryDocuments?.()}
+          />
         ) : documents.length === 0 ? (
           <p className="text-sm text-gray-500 dark:text-gray-400">Aucun document</p>
         ) : (

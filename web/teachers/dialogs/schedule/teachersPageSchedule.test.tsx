@@ -265,43 +265,88 @@ describe("the teachers page's timetable view", () => {
 
   const fails = new Error('Failed to fetch');
   const refused = { errors: [{ message: 'Emploi du temps introuvable' }], data: null } as FetchResult;
-  it.each<[string, Answers, string]>([
+  const unreachable = 'Emploi du temps non chargé. Service injoignable — vérifiez la connexion';
+  it.each<[string, Answers, string, string | null]>([
     [
       'without a current academic year',
       { ...DEMO, GetCurrentAcademicYear: { data: { currentAcademicYear: null } } },
       'GetCurrentAcademicYear',
+      null,
     ],
-    ['when the year cannot be read', { ...DEMO, GetCurrentAcademicYear: fails }, 'GetCurrentAcademicYear'],
+    [
+      'when the year cannot be read',
+      { ...DEMO, GetCurrentAcademicYear: fails },
+      'GetCurrentAcademicYear',
+      unreachable,
+    ],
     [
       'without a timetable for the year',
       { ...DEMO, GetTeacherTimetables: { data: { schedules: [] } } },
       'GetTeacherTimetables',
+      null,
     ],
-    ['when the timetables cannot be read', { ...DEMO, GetTeacherTimetables: fails }, 'GetTeacherTimetables'],
-    ['when the slots are refused', { ...DEMO, GetTeacherScheduleSlots: refused }, 'GetTeacherScheduleSlots'],
-    ['when the slots cannot be read', { ...DEMO, GetTeacherScheduleSlots: fails }, 'GetTeacherScheduleSlots'],
-  ])('keeps the record’s hours and no slots %s, quietly', async (_name, answers, last) => {
-    renderPage(answers);
-    const view = await openSchedule('Ilunga');
-    await waitFor(() => expect(names()).toContain(last));
-    // Let the last answer arrive and settle.
-    await act(() => new Promise((resolve) => setTimeout(resolve, 30)));
+    [
+      'when the timetables cannot be read',
+      { ...DEMO, GetTeacherTimetables: fails },
+      'GetTeacherTimetables',
+      unreachable,
+    ],
+    [
+      'when the slots are refused',
+      { ...DEMO, GetTeacherScheduleSlots: refused },
+      'GetTeacherScheduleSlots',
+      'Emploi du temps non chargé. Erreur: Emploi du temps introuvable',
+    ],
+    [
+      'when the slots cannot be read',
+      { ...DEMO, GetTeacherScheduleSlots: fails },
+      'GetTeacherScheduleSlots',
+      unreachable,
+    ],
+  ])(
+    'keeps the record’s hours and no slots %s, naming only a failure',
+    async (_name, answers, last, failure) => {
+      renderPage(answers);
+      const view = await openSchedule('Ilunga');
+      await waitFor(() => expect(names()).toContain(last));
+      // Let the last answer arrive and settle.
+      await act(() => new Promise((resolve) => setTimeout(resolve, 30)));
 
-    expect(summary(view)).toContain('Total: 10h/sem');
-    expect(within(view).getByTestId('hours-remaining')).toHaveTextContent('14h');
-    expect(slotBoxes(view)).toHaveLength(0);
-    expect(within(view).queryByText(/Conflits détectés/)).toBeNull();
-    expect(within(view).getAllByText('Pause')).toHaveLength(6);
-    expect(window.alert).not.toHaveBeenCalled();
-    expect(screen.queryByRole('alert')).toBeNull();
+      expect(summary(view)).toContain('Total: 10h/sem');
+      expect(within(view).getByTestId('hours-remaining')).toHaveTextContent('14h');
+      expect(slotBoxes(view)).toHaveLength(0);
+      expect(within(view).queryByText(/Conflits détectés/)).toBeNull();
+      expect(within(view).getAllByText('Pause')).toHaveLength(6);
+      expect(window.alert).not.toHaveBeenCalled();
+      // A school without a timetable is told nothing; an unread week is not a free one.
+      if (failure === null) expect(screen.queryByRole('alert')).toBeNull();
+      else expect(within(view).getByRole('alert')).toHaveTextContent(failure);
+    },
+  );
+
+  it('"Réessayer" reads the refused slots again and shows them', async () => {
+    let refusing = true;
+    renderPage({
+      ...DEMO,
+      GetTeacherScheduleSlots: () => (refusing ? refused : (DEMO.GetTeacherScheduleSlots as Answer)),
+    });
+    const view = await openSchedule('Ilunga');
+    const failed = await within(view).findByRole('alert');
+    refusing = false;
+    await userEvent.click(within(failed).getByRole('button', { name: 'Réessayer' }));
+    await waitFor(() => expect(slotBoxes(view)).toHaveLength(3));
+    expect(within(view).queryByRole('alert')).toBeNull();
   });
 
-  it('still shows the slots when only the conflicts cannot be read', async () => {
+  it('still shows the slots when only the conflicts cannot be read, and says the conflicts are unknown', async () => {
     renderPage({ ...DEMO, GetTeacherScheduleConflicts: fails });
     const view = await openSchedule('Ilunga');
     await waitFor(() => expect(slotBoxes(view)).toHaveLength(3));
     await waitFor(() => expect(console.warn).toHaveBeenCalled());
     expect(within(view).queryByText(/Conflits détectés/)).toBeNull();
+    expect(within(view).getByRole('alert')).toHaveTextContent(
+      'Conflits non chargés. Service injoignable — vérifiez la connexion',
+    );
     expect(window.alert).not.toHaveBeenCalled();
   });
 });
