@@ -1,0 +1,46 @@
+import type { Page } from '@playwright/test';
+import { expect, test, type OpenSignedIn } from '../support/fixtures';
+import { inject } from './inject';
+
+/** The report cards' tab with every subject of 7A validated. */
+async function openCardsOf7A(page: Page, openSignedIn: OpenSignedIn): Promise<void> {
+  await openSignedIn('/grades');
+  await expect(page.getByRole('heading', { name: 'Notes & Évaluations' })).toBeVisible({ timeout: 15_000 });
+  await page.getByRole('tab', { name: 'Validation' }).click();
+  const seventh = page.getByTestId('validation-class-cls-7a');
+  await seventh.getByRole('button', { name: 'Valider tout' }).click();
+  await expect(seventh.getByRole('button', { name: 'Valider tout' })).toBeDisabled();
+  await page.getByRole('tab', { name: 'Bulletins' }).click();
+}
+
+test.describe('report-card runs against a slow service', () => {
+  test.slow();
+
+  test('a second press while a generation runs sends nothing, and publishing sends once', async ({
+    page,
+    request,
+    devService,
+    openSignedIn,
+  }) => {
+    await openCardsOf7A(page, openSignedIn);
+    const row = page.getByTestId('bulletin-class-cls-7a');
+    const generate = row.getByRole('button', { name: 'Générer' });
+    await expect(generate).toBeEnabled({ timeout: 10_000 });
+    await devService.clearRequests();
+    await inject(request, { operationName: 'GradeGenerateBulletins', delayMs: 2500 });
+    await generate.click();
+    await generate.click({ force: true });
+    await page.getByRole('button', { name: /Tout générer/ }).click({ force: true });
+    await expect(row.getByTestId('bulletin-counts')).not.toHaveText(/^0 générés/, { timeout: 15_000 });
+    const sent = (name: string) =>
+      devService.requests().then((all) => all.filter((r) => r.operationName === name));
+    expect(await sent('GradeGenerateBulletins')).toHaveLength(1);
+
+    const publish = row.getByRole('button', { name: 'Publier' });
+    await inject(request, { operationName: 'GradePublishClassBulletins', delayMs: 2500 });
+    await publish.click();
+    await publish.click({ force: true });
+    await expect(row.getByRole('button', { name: 'Publié' })).toBeVisible({ timeout: 15_000 });
+    expect(await sent('GradePublishClassBulletins')).toHaveLength(1);
+  });
+});
