@@ -88,7 +88,6 @@ export function useTemplateDesigner() {
   useEffect(() => {
     if (seenSchool.current === school) return;
     seenSchool.current = school;
-    /* eslint-disable-next-line react-hooks/set-state-in-effect -- the defaults depend on the school's record */
     if (opening && !touched.current) setForm(loadForm(opening, school));
   }, [school, opening]);
 
