@@ -308,6 +308,29 @@ describe('ScheduleV2', () => {
     expect(screen.getByRole('dialog', { name: 'Nouveau créneau' })).toBeInTheDocument();
   });
 
+  it("names the service's reason when the timetable of a first slot is refused, and keeps the editor", async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const sent: string[] = [];
+    const mocks = firstSlotMocks(sent, () => ({ data: null })).map((m) =>
+      m.request.query === CREATE_SCHEDULE
+        ? {
+            ...m,
+            result: () => {
+              sent.push('CreateSchedule');
+              return { data: null, errors: [new GraphQLError("Quota d'emplois du temps atteint")] };
+            },
+          }
+        : m,
+    );
+    useScheduleStore.getState().setFilters({ classId: 'c1' });
+    renderPage(mocks);
+    await createMeeting();
+    const dialog = screen.getByRole('dialog', { name: 'Nouveau créneau' });
+    expect(await within(dialog).findByText("Erreur: Quota d'emplois du temps atteint")).toBeInTheDocument();
+    expect(sent).toEqual(['CreateSchedule']);
+    expect(screen.getByLabelText('Type')).toHaveValue('REUNION');
+  });
+
   it('names a refused list of timetables and creates none when a slot is saved meanwhile', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const mocks = baseMocks([]).map((m) =>
