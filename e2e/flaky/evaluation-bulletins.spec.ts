@@ -43,4 +43,35 @@ test.describe('report-card runs against a slow service', () => {
     await expect(row.getByRole('button', { name: 'Publié' })).toBeVisible({ timeout: 15_000 });
     expect(await sent('GradePublishClassBulletins')).toHaveLength(1);
   });
+
+  test('"Valider tout" pressed twice while it runs validates once and shows no refusal', async ({
+    page,
+    request,
+    devService,
+    openSignedIn,
+  }) => {
+    await openSignedIn('/grades');
+    await expect(page.getByRole('heading', { name: 'Notes & Évaluations' })).toBeVisible({ timeout: 15_000 });
+    await page.getByRole('tab', { name: 'Validation' }).click();
+    const seventh = page.getByTestId('validation-class-cls-7a');
+    const all = seventh.getByRole('button', { name: 'Valider tout' });
+    await expect(all).toBeEnabled({ timeout: 10_000 });
+    await devService.clearRequests();
+    await inject(request, { operationName: 'GradeValidateAll', delayMs: 2500 });
+    await all.click();
+    await all.click({ force: true });
+    await expect(all).toBeDisabled();
+    await expect
+      .poll(
+        async () => (await devService.requests()).some((r) => r.operationName === 'GetGradesValidationGrid'),
+        {
+          timeout: 15_000,
+        },
+      )
+      .toBe(true);
+    await expect(seventh.getByRole('alert')).toHaveCount(0);
+    expect((await devService.requests()).filter((r) => r.operationName === 'GradeValidateAll')).toHaveLength(
+      1,
+    );
+  });
 });
