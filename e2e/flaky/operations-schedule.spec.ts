@@ -1,7 +1,7 @@
 import { expect, test } from '../support/fixtures';
 import { inject, refusal } from './inject';
 
-test.describe('a first timetable against a refusing service', () => {
+test.describe('timetable writes against a refusing service', () => {
   test.slow();
 
   test("a refused creation of the year's timetable is named in the generation dialog and the slot editor", async ({
@@ -40,5 +40,22 @@ test.describe('a first timetable against a refusing service', () => {
     await expect(editor.getByLabel('Type')).toHaveValue('REUNION');
     const names = (await devService.requests()).map((r) => r.operationName);
     expect(names.filter((n) => n === 'GenerateSchedule' || n === 'CreateSlot')).toEqual([]);
+  });
+
+  test('a refused detection of conflicts is named above the grid', async ({
+    page,
+    request,
+    openSignedIn,
+  }) => {
+    await openSignedIn('/schedule');
+    await expect(page.locator('[data-slot-id]').first()).toBeVisible({ timeout: 20_000 });
+    await inject(request, {
+      operationName: 'DetectAllConflicts',
+      errors: refusal('Détection indisponible pendant une génération', 'CONFLICT'),
+    });
+    await page.getByRole('button', { name: 'Actualiser les conflits' }).click();
+    await expect(page.getByRole('alert').filter({ hasText: 'Détection des conflits refusée' })).toHaveText(
+      /Détection des conflits refusée — Erreur: Détection indisponible pendant une génération/,
+    );
   });
 });

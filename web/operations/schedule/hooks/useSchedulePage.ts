@@ -280,12 +280,15 @@ export function useSchedulePage() {
     [updateSlot, scheduleId, refetchSet, refusalOf],
   );
 
-  // The reason the last drag was refused, shown above the grid until the next one.
-  const [dropRefusal, setDropRefusal] = useState<string | null>(null);
+  // The last refused action on the grid (a drag, a detection of conflicts), with the reason,
+  // shown above the grid until the next one.
+  const [gridRefusal, setGridRefusal] = useState<string | null>(null);
   const dropSlot = useCallback(
     (id: string, newDay: string, newSlotNumber: number) => {
-      setDropRefusal(null);
-      void move(id, newDay, newSlotNumber).then(setDropRefusal);
+      setGridRefusal(null);
+      void move(id, newDay, newSlotNumber).then((reason) =>
+        setGridRefusal(reason && `Déplacement refusé — ${reason}`),
+      );
     },
     [move],
   );
@@ -361,10 +364,16 @@ export function useSchedulePage() {
   const refetchConflicts = conflictsQuery.refetch;
   const refetchSlots = slotsQuery.refetch;
 
+  // A refused detection is said: the conflicts read again afterwards would pass for up to date.
   const refreshConflicts = useCallback(async () => {
     if (!scheduleId) return;
+    setGridRefusal(null);
+    const outcome = await runRequest(() => detectAllConflicts({ variables: { scheduleId } }));
+    if (!outcome.ok) {
+      console.error('Erreur détection conflits:', outcome.reason);
+      setGridRefusal(`Détection des conflits refusée — ${outcome.reason ?? SERVICE_UNREACHABLE}`);
+    }
     try {
-      await detectAllConflicts({ variables: { scheduleId } });
       await refetchConflicts();
     } catch (error) {
       console.error('Erreur détection conflits:', error);
@@ -433,8 +442,8 @@ export function useSchedulePage() {
     generating,
     ensureSchedule,
     dropSlot,
-    dropRefusal,
-    clearDropRefusal: () => setDropRefusal(null),
+    gridRefusal,
+    clearGridRefusal: () => setGridRefusal(null),
     moveSlot: move,
     updateSlot: update,
     saveSlot,
