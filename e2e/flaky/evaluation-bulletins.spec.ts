@@ -1,4 +1,4 @@
-import type { Page } from '@playwright/test';
+import type { APIRequestContext, Locator, Page } from '@playwright/test';
 import { expect, test, type OpenSignedIn } from '../support/fixtures';
 import { inject } from './inject';
 
@@ -11,6 +11,17 @@ async function openCardsOf7A(page: Page, openSignedIn: OpenSignedIn): Promise<vo
   await seventh.getByRole('button', { name: 'Valider tout' }).click();
   await expect(seventh.getByRole('button', { name: 'Valider tout' })).toBeDisabled();
   await page.getByRole('tab', { name: 'Bulletins' }).click();
+}
+
+/** Two presses on `button` while the service answers `operationName` slowly. */
+async function pressTwiceWhileSlow(
+  request: APIRequestContext,
+  operationName: string,
+  button: Locator,
+): Promise<void> {
+  await inject(request, { operationName, delayMs: 2500 });
+  await button.click();
+  await button.click({ force: true });
 }
 
 test.describe('report-card runs against a slow service', () => {
@@ -27,9 +38,7 @@ test.describe('report-card runs against a slow service', () => {
     const generate = row.getByRole('button', { name: 'Générer' });
     await expect(generate).toBeEnabled({ timeout: 10_000 });
     await devService.clearRequests();
-    await inject(request, { operationName: 'GradeGenerateBulletins', delayMs: 2500 });
-    await generate.click();
-    await generate.click({ force: true });
+    await pressTwiceWhileSlow(request, 'GradeGenerateBulletins', generate);
     await page.getByRole('button', { name: /Tout générer/ }).click({ force: true });
     await expect(row.getByTestId('bulletin-counts')).not.toHaveText(/^0 générés/, { timeout: 15_000 });
     const sent = (name: string) =>
@@ -37,9 +46,7 @@ test.describe('report-card runs against a slow service', () => {
     expect(await sent('GradeGenerateBulletins')).toHaveLength(1);
 
     const publish = row.getByRole('button', { name: 'Publier' });
-    await inject(request, { operationName: 'GradePublishClassBulletins', delayMs: 2500 });
-    await publish.click();
-    await publish.click({ force: true });
+    await pressTwiceWhileSlow(request, 'GradePublishClassBulletins', publish);
     await expect(row.getByRole('button', { name: 'Publié' })).toBeVisible({ timeout: 15_000 });
     expect(await sent('GradePublishClassBulletins')).toHaveLength(1);
   });
@@ -57,9 +64,7 @@ test.describe('report-card runs against a slow service', () => {
     const all = seventh.getByRole('button', { name: 'Valider tout' });
     await expect(all).toBeEnabled({ timeout: 10_000 });
     await devService.clearRequests();
-    await inject(request, { operationName: 'GradeValidateAll', delayMs: 2500 });
-    await all.click();
-    await all.click({ force: true });
+    await pressTwiceWhileSlow(request, 'GradeValidateAll', all);
     await expect(all).toBeDisabled();
     await expect
       .poll(

@@ -1,5 +1,17 @@
-import { expect, test } from '../support/fixtures';
+import type { Locator, Page } from '@playwright/test';
+import { expect, test, type OpenSignedIn } from '../support/fixtures';
 import { clearInjections, inject, refusal } from './inject';
+
+/** The templates tab, and the editor of a new template opened from it. */
+async function openNewTemplate(page: Page, openSignedIn: OpenSignedIn): Promise<Locator> {
+  await openSignedIn('/reports');
+  await page
+    .getByRole('navigation', { name: 'Onglets des bulletins' })
+    .getByRole('button', { name: 'Modèles' })
+    .click({ timeout: 20_000 });
+  await page.getByRole('button', { name: 'Nouveau modèle' }).click();
+  return page.getByRole('dialog', { name: 'Nouveau modèle de bulletin' });
+}
 
 test.describe('report-card designer against a slow or refusing service', () => {
   test.slow();
@@ -11,13 +23,7 @@ test.describe('report-card designer against a slow or refusing service', () => {
     openSignedIn,
   }) => {
     await inject(request, { operationName: 'GetSchoolForTemplate', times: 0, delayMs: 2500 });
-    await openSignedIn('/reports');
-    await page
-      .getByRole('navigation', { name: 'Onglets des bulletins' })
-      .getByRole('button', { name: 'Modèles' })
-      .click({ timeout: 20_000 });
-    await page.getByRole('button', { name: 'Nouveau modèle' }).click();
-    const editor = page.getByRole('dialog', { name: 'Nouveau modèle de bulletin' });
+    const editor = await openNewTemplate(page, openSignedIn);
     // Nothing to type over defaults the school's record would replace.
     await expect(editor.getByRole('status')).toHaveText("Chargement des informations de l'école...");
     await expect(editor.getByLabel('Nom du modèle *')).toHaveCount(0);
@@ -46,13 +52,7 @@ test.describe('report-card designer against a slow or refusing service', () => {
       times: 0,
       errors: refusal('Informations de l’école indisponibles'),
     });
-    await openSignedIn('/reports');
-    await page
-      .getByRole('navigation', { name: 'Onglets des bulletins' })
-      .getByRole('button', { name: 'Modèles' })
-      .click({ timeout: 20_000 });
-    await page.getByRole('button', { name: 'Nouveau modèle' }).click();
-    const editor = page.getByRole('dialog', { name: 'Nouveau modèle de bulletin' });
+    const editor = await openNewTemplate(page, openSignedIn);
     await expect(editor.getByRole('alert')).toContainText('Erreur: Informations de l’école indisponibles');
     await expect(editor.getByRole('button', { name: 'Créer le modèle' })).toBeDisabled();
     await clearInjections(request);
