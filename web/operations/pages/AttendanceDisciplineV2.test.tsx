@@ -5,7 +5,14 @@ import type { ReactNode } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { AuthContext } from '../../app/session/AuthContext';
 import { toAttendanceEntries } from '../attendance/page/usePageActions';
-import { fakeService, refuse, type Handler, type Source } from '../../test/fakeService';
+import {
+  deferred,
+  fakeService,
+  GraphErrors,
+  refuse,
+  type Handler,
+  type Source,
+} from '../../test/fakeService';
 import { auth, CLASS_7A, incident } from '../test/pageFixtures';
 import { AttendanceDisciplineV2 } from './AttendanceDisciplineV2';
 
@@ -536,6 +543,54 @@ describe('AttendanceDisciplineV2', () => {
       await client.refetchQueries({ include: ['GetDisciplineIncidents'] });
     });
     expect(screen.queryByRole('dialog', { name: "Détails de l'incident" })).toBeNull();
+  });
+
+  it("waits for the incident's record before the sanction dialog: loading, then the stored sanction", async () => {
+    const held = deferred<unknown>();
+    const sanctioned = incident('i1', 'SANCTIONED', 2, 's2');
+    renderPage({ incidents: [sanctioned] }, 'sch-1', { GetDisciplineIncident: () => held.promise });
+    const details = await openDetails('Jean Ilunga');
+    await userEvent.click(within(details).getByRole('button', { name: 'Appliquer une sanction' }));
+    const waiting = screen.getByRole('dialog', { name: 'Sanction' });
+    expect(within(waiting).getByRole('status')).toHaveTextContent("Chargement de l'incident...");
+    expect(screen.queryByRole('button', { name: /Appliquer la sanction/ })).toBeNull();
+    expect(screen.queryByLabelText('Motif / Description')).toBeNull();
+
+    const sanction = {
+      __typename: 'DisciplineSanction',
+      id: 'sa1',
+      incidentId: 'i1',
+      studentId: 's2',
+      classId: 'c7a',
+      sanctionType: 'DETENTION',
+      status: 'ACTIVE',
+      description: 'Retenue du mercredi',
+    };
+    await act(async () => held.resolve({ disciplineIncident: { ...sanctioned, sanction, council: null } }));
+    const managed = await screen.findByRole('dialog', { name: 'Gestion de la sanction' });
+    expect(within(managed).getByLabelText('Motif / Description')).toHaveValue('Retenue du mercredi');
+    expect(within(managed).getByLabelText('Motif / Description')).toBeDisabled();
+  });
+
+  it('names a refused read of the incident in the council dialog, sends nothing, and Réessayer reads it', async () => {
+    let refusing = true;
+    const grave = incident('i1', 'VALIDATED', 3, 's2');
+    const { names } = renderPage({ incidents: [grave] }, 'sch-1', {
+      GetDisciplineIncident: () =>
+        refusing
+          ? new GraphErrors(['Dossier verrouillé'])
+          : { disciplineIncident: { ...grave, sanction: null, council: null } },
+    });
+    const details = await openDetails('Jean Ilunga');
+    await userEvent.click(within(details).getByRole('button', { name: 'Conseil de discipline' }));
+    const dialog = screen.getByRole('dialog', { name: 'Conseil de discipline' });
+    expect(await within(dialog).findByRole('alert')).toHaveTextContent('Erreur: Dossier verrouillé');
+    expect(within(dialog).queryByRole('button', { name: /Programmer le conseil/ })).toBeNull();
+
+    refusing = false;
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Réessayer' }));
+    expect(await screen.findByRole('button', { name: /Programmer le conseil/ })).toBeInTheDocument();
+    expect(names()).not.toContain('ScheduleDisciplineCouncil');
   });
 });
 

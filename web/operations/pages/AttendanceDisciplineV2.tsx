@@ -37,6 +37,7 @@ import { usePageActions } from '../attendance/page/usePageActions';
 import { usePageQueries, type CalendarFilter } from '../attendance/page/usePageQueries';
 import { DisciplineCouncilDialog } from '../discipline/DisciplineCouncilDialog';
 import { DisciplineRegister } from '../discipline/DisciplineRegister';
+import { IncidentRecordWait } from '../discipline/IncidentRecordWait';
 import { IncidentReportForm } from '../discipline/IncidentReportForm';
 import { SanctionDialog } from '../discipline/SanctionDialog';
 import { sanctionRefusal } from '../discipline/disciplineViews';
@@ -400,32 +401,44 @@ export function AttendanceDisciplineV2() {
       )}
 
       {selected && sanctionOpen && (
-        <SanctionDialog
-          incident={selected}
-          sanction={data.sanction}
-          onIssue={actions.issueSanction}
-          onChangeStatus={(sanctionId, change) => actions.changeSanctionStatus(sanctionId, change.status)}
-          onComplete={(sanctionId) => actions.changeSanctionStatus(sanctionId, 'COMPLETED')}
-          onCancelSanction={actions.cancelSanction}
-          onNotifyParents={() => actions.notifyParents(selected.id)}
+        <IncidentRecordWait
+          title="Sanction"
+          record={data.incidentRecord}
           onClose={() => setSanctionOpen(false)}
-        />
+        >
+          <SanctionDialog
+            incident={selected}
+            sanction={data.sanction}
+            onIssue={actions.issueSanction}
+            onChangeStatus={(sanctionId, change) => actions.changeSanctionStatus(sanctionId, change.status)}
+            onComplete={(sanctionId) => actions.changeSanctionStatus(sanctionId, 'COMPLETED')}
+            onCancelSanction={actions.cancelSanction}
+            onNotifyParents={() => actions.notifyParents(selected.id)}
+            onClose={() => setSanctionOpen(false)}
+          />
+        </IncidentRecordWait>
       )}
 
       {selected && councilOpen && (
-        <DisciplineCouncilDialog
-          incident={selected}
-          council={data.council}
-          candidates={data.candidates}
-          onSchedule={async (schedule) => {
-            const refused = await actions.scheduleCouncil(selected, schedule);
-            if (refused === null) setCouncilOpen(false);
-            return refused;
-          }}
-          onStart={actions.startCouncil}
-          onDecide={actions.decideCouncil}
+        <IncidentRecordWait
+          title="Conseil de discipline"
+          record={data.incidentRecord}
           onClose={() => setCouncilOpen(false)}
-        />
+        >
+          <DisciplineCouncilDialog
+            incident={selected}
+            council={data.council}
+            candidates={data.candidates}
+            onSchedule={async (schedule) => {
+              const refused = await actions.scheduleCouncil(selected, schedule);
+              if (refused === null) setCouncilOpen(false);
+              return refused;
+            }}
+            onStart={actions.startCouncil}
+            onDecide={actions.decideCouncil}
+            onClose={() => setCouncilOpen(false)}
+          />
+        </IncidentRecordWait>
       )}
     </MainLayout>
   );

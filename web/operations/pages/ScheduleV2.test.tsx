@@ -13,6 +13,7 @@ import { AuthContext, type AuthContextValue } from '../../app/session/AuthContex
 import {
   CREATE_SCHEDULE,
   CREATE_SLOT,
+  DETECT_ALL_CONFLICTS,
   GET_ROOMS,
   GET_SCHEDULE_CLASSES,
   GET_SCHEDULE_CONFLICTS,
@@ -306,6 +307,56 @@ describe('ScheduleV2', () => {
       ),
     );
     expect(screen.getByRole('dialog', { name: 'Nouveau créneau' })).toBeInTheDocument();
+  });
+
+  it('names a refused detection of conflicts above the grid, and still reads the conflicts again', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const reads: string[] = [];
+    renderPage([
+      ...baseMocks([schedule('first')]),
+      slotsMock('first', [slotNode({ id: 's1', scheduleId: 'first', subjectName: 'Physique' })]),
+      conflictsMock('first', []),
+      {
+        request: { query: DETECT_ALL_CONFLICTS, variables: { scheduleId: 'first' } },
+        result: { data: null, errors: [new GraphQLError('Détection indisponible pendant la génération')] },
+      },
+      {
+        ...conflictsMock('first', []),
+        result: () => {
+          reads.push('GetScheduleConflicts');
+          return { data: { scheduleConflicts: [] } };
+        },
+      },
+    ]);
+    expect(await screen.findByTestId('slot-card-s1')).toBeInTheDocument();
+    await userEvent.click(screen.getByRole('button', { name: 'Actualiser les conflits' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent(
+      'Détection des conflits refusée — Erreur: Détection indisponible pendant la génération',
+    );
+    await waitFor(() => expect(reads).toEqual(['GetScheduleConflicts']));
+  });
+
+  it("names the service's reason when the timetable of a first slot is refused, and keeps the editor", async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const sent: string[] = [];
+    const mocks = firstSlotMocks(sent, () => ({ data: null })).map((m) =>
+      m.request.query === CREATE_SCHEDULE
+        ? {
+            ...m,
+            result: () => {
+              sent.push('CreateSchedule');
+              return { data: null, errors: [new GraphQLError("Quota d'emplois du temps atteint")] };
+            },
+          }
+        : m,
+    );
+    useScheduleStore.getState().setFilters({ classId: 'c1' });
+    renderPage(mocks);
+    await createMeeting();
+    const dialog = screen.getByRole('dialog', { name: 'Nouveau créneau' });
+    expect(await within(dialog).findByText("Erreur: Quota d'emplois du temps atteint")).toBeInTheDocument();
+    expect(sent).toEqual(['CreateSchedule']);
+    expect(screen.getByLabelText('Type')).toHaveValue('REUNION');
   });
 
   it('names a refused list of timetables and creates none when a slot is saved meanwhile', async () => {

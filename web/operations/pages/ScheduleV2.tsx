@@ -219,15 +219,15 @@ export function ScheduleV2() {
                   </button>
                 </div>
               </div>
-              {page.dropRefusal && (
+              {page.gridRefusal && (
                 <div
                   role="alert"
                   className="no-print mb-3 flex items-start justify-between gap-3 rounded-lg bg-red-50 px-4 py-2 text-sm text-red-700 dark:bg-red-900/30 dark:text-red-300"
                 >
-                  <span>Déplacement refusé — {page.dropRefusal}</span>
+                  <span>{page.gridRefusal}</span>
                   <button
                     type="button"
-                    onClick={page.clearDropRefusal}
+                    onClick={page.clearGridRefusal}
                     className="shrink-0 font-medium underline"
                   >
                     Fermer

@@ -221,6 +221,30 @@ describe('report cards by class', () => {
     expect(await within(row('c1')).findByRole('alert')).toHaveTextContent('Erreur: Aucun élève noté');
   });
 
+  it('sends a generation or a publication once while it runs: a second press and the other runs send nothing', async () => {
+    let held = deferred<unknown>();
+    const stub = setup({ mutation: () => held.promise });
+    await loaded();
+    const c1 = within(row('c1'));
+    fireEvent.click(c1.getByRole('button', { name: 'Générer' }));
+    fireEvent.click(c1.getByRole('button', { name: 'Générer' }));
+    fireEvent.click(screen.getByRole('button', { name: /Tout générer/ }));
+    await waitFor(() => expect(c1.getByRole('button', { name: 'Générer' })).toBeDisabled());
+    expect(screen.getByRole('button', { name: /Par classe/ })).toBeDisabled();
+    expect(c1.getByRole('button', { name: 'Publier' })).toBeDisabled();
+    held.resolve({ gradeGenerateBulletins: { success: true, generated: 1, skipped: 0, error: null } });
+    await waitFor(() => expect(c1.getByRole('button', { name: 'Générer' })).toBeEnabled());
+    expect(stub.sent('GradeGenerateBulletins')).toHaveLength(1);
+
+    held = deferred<unknown>();
+    fireEvent.click(c1.getByRole('button', { name: 'Publier' }));
+    fireEvent.click(c1.getByRole('button', { name: 'Publier' }));
+    await settle();
+    held.resolve({ gradePublishClassBulletins: [] });
+    await waitFor(() => expect(c1.getByRole('button', { name: 'Publier' })).toBeEnabled());
+    expect(stub.sent('GradePublishClassBulletins')).toHaveLength(1);
+  });
+
   it('ends a run without a reload when a request gets no answer, and says so', async () => {
     const stub = setup({ mutation: () => new Error('Service injoignable') });
     await loaded();

@@ -13,7 +13,7 @@ import {
   X,
   type LucideIcon,
 } from 'lucide-react';
-import { useCallback, useMemo, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import { Modal } from '../../../app/components/Modal';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import {
@@ -86,6 +86,20 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
   const [previewOpen, setPreviewOpen] = useState(false);
   const [runScope, setRunScope] = useState<BulletinRunScope | null>(null);
   const [notices, setNotices] = useState<Notices>({});
+  // One run or publication at a time: a second press while one is under way would send it again.
+  const [busy, setBusy] = useState(false);
+  const running = useRef(false);
+  const exclusive = useCallback(async (work: () => Promise<void>) => {
+    if (running.current) return;
+    running.current = true;
+    setBusy(true);
+    try {
+      await work();
+    } finally {
+      running.current = false;
+      setBusy(false);
+    }
+  }, []);
 
   const sentLevel = toBulletinLevel(level);
   const levelLabel = PUBLICATION_LEVELS.find((l) => l.level === level)!.label;
@@ -138,55 +152,57 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
   // Every class is tried; each refusal (an error, or one inside the answer's
   // data) is shown under its class, with a count under the generation card.
   const generate = useCallback(
-    async (targets: readonly GradesClass[]) => {
-      const ref = periodReference(sentLevel, period);
-      setNotices({});
-      const refused: Record<string, string> = {};
-      for (const klass of targets) {
-        const outcome = await runRequest(() =>
-          client.mutate<unknown, GradeGenerateBulletinsVariables>({
-            mutation: GRADE_GENERATE_BULLETINS,
-            variables: { input: { classId: klass.id, level: sentLevel, ...ref } },
-          }),
-        );
-        if (outcome.ok) continue;
-        if (outcome.message === null) {
-          // No answer at all: the run ends here, without a reload.
-          setNotices({ ...refused, [GENERAL]: outcome.reason ?? SERVICE_UNREACHABLE });
-          return;
+    (targets: readonly GradesClass[]) =>
+      exclusive(async () => {
+        const ref = periodReference(sentLevel, period);
+        setNotices({});
+        const refused: Record<string, string> = {};
+        for (const klass of targets) {
+          const outcome = await runRequest(() =>
+            client.mutate<unknown, GradeGenerateBulletinsVariables>({
+              mutation: GRADE_GENERATE_BULLETINS,
+              variables: { input: { classId: klass.id, level: sentLevel, ...ref } },
+            }),
+          );
+          if (outcome.ok) continue;
+          if (outcome.message === null) {
+            // No answer at all: the run ends here, without a reload.
+            setNotices({ ...refused, [GENERAL]: outcome.reason ?? SERVICE_UNREACHABLE });
+            return;
+          }
+          console.error('Generate error:', outcome.message);
+          refused[klass.id] = outcome.reason ?? outcome.message;
         }
-        console.error('Generate error:', outcome.message);
-        refused[klass.id] = outcome.reason ?? outcome.message;
-      }
-      const count = Object.keys(refused).length;
-      if (count > 0) {
-        refused[GENERAL] =
-          targets.length === 1
-            ? `${replaceLevelIds(targets[0].name)} : ${refused[targets[0].id]}`
-            : `${count} classe(s) sur ${targets.length} refusée(s) : voir le motif sous chaque classe`;
-      }
-      setNotices(refused);
-      await load();
-    },
-    [client, load, sentLevel, period],
+        const count = Object.keys(refused).length;
+        if (count > 0) {
+          refused[GENERAL] =
+            targets.length === 1
+              ? `${replaceLevelIds(targets[0].name)} : ${refused[targets[0].id]}`
+              : `${count} classe(s) sur ${targets.length} refusée(s) : voir le motif sous chaque classe`;
+        }
+        setNotices(refused);
+        await load();
+      }),
+    [client, load, sentLevel, period, exclusive],
   );
 
-  const publish = async (classId: string) => {
-    const reference = periodReference(sentLevel, period);
-    setNotices({});
-    const outcome = await runRequest(() =>
-      client.mutate<unknown, GradePublishClassBulletinsVariables>({
-        mutation: GRADE_PUBLISH_CLASS_BULLETINS,
-        variables: { input: { classId, ...reference } },
-      }),
-    );
-    if (!outcome.ok) {
-      setNotices({ [classId]: outcome.reason ?? SERVICE_UNREACHABLE });
-      return;
-    }
-    await load();
-    await refetchGradesDashboard(client);
-  };
+  const publish = (classId: string) =>
+    exclusive(async () => {
+      const reference = periodReference(sentLevel, period);
+      setNotices({});
+      const outcome = await runRequest(() =>
+        client.mutate<unknown, GradePublishClassBulletinsVariables>({
+          mutation: GRADE_PUBLISH_CLASS_BULLETINS,
+          variables: { input: { classId, ...reference } },
+        }),
+      );
+      if (!outcome.ok) {
+        setNotices({ [classId]: outcome.reason ?? SERVICE_UNREACHABLE });
+        return;
+      }
+      await load();
+      await refetchGradesDashboard(client);
+    });
 
   // The class's answer holds its report cards of every period of the level: count the chosen one's.
   const reference = periodReference(sentLevel, period);
@@ -245,8 +261,9 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
             <button
               key={label}
               type="button"
+              disabled={busy}
               onClick={() => (scope === 'all' ? void generate(classes) : setRunScope(scope))}
-              className="flex flex-col items-center gap-1 rounded-xl bg-gradient-to-br from-indigo-500 to-purple-600 p-5 text-white shadow hover:from-indigo-600 hover:to-purple-700"
+              className="flex flex-col items-center gap-1 rounded-xl bg-gradient-to-br from-indigo-500 to-purple-600 p-5 text-white shadow hover:from-indigo-600 hover:to-purple-700 disabled:cursor-not-allowed disabled:opacity-50"
             >
               <Icon className="h-6 w-6" aria-hidden="true" />
               <span className="font-semibold">{label}</span>
@@ -352,7 +369,7 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
                 <div className="mt-3 flex flex-wrap items-center gap-2">
                   <button
                     type="button"
-                    disabled={!plan.ready}
+                    disabled={!plan.ready || busy}
                     title={plan.reason ?? 'Générer les bulletins'}
                     onClick={() => void generate([klass])}
                     className="inline-flex items-center gap-1 rounded-lg bg-indigo-600 px-3 py-1.5 text-sm font-medium text-white hover:bg-indigo-700 disabled:cursor-not-allowed disabled:opacity-40"
@@ -372,7 +389,7 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
                       </button>
                       <button
                         type="button"
-                        disabled={published}
+                        disabled={published || busy}
                         title={published ? 'Déjà publié' : 'Publier et notifier les parents'}
                         onClick={() => void publish(klass.id)}
                         className="inline-flex items-center gap-1 rounded-lg bg-emerald-600 px-3 py-1.5 text-sm font-medium text-white hover:bg-emerald-700 disabled:cursor-not-allowed disabled:opacity-50"

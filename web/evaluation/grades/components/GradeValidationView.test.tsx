@@ -3,7 +3,7 @@ import { fireEvent, render, screen, waitFor, within } from '@testing-library/rea
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import { GET_GRADES_DASHBOARD } from '../api/gradesOperations';
-import { fakeService, GraphErrors } from '../../../test/fakeService';
+import { deferred, fakeService, GraphErrors } from '../../../test/fakeService';
 import { gridEntry, schoolClass, summary } from '../test/gradesFixtures';
 import { GradeValidationView, type GradeValidationViewProps } from './GradeValidationView';
 
@@ -275,6 +275,27 @@ describe('grade validation view', () => {
     fireEvent.click(within(block('c1')).getByRole('button', { name: 'Valider tout' }));
     await waitFor(() => expect(stub.sent('GetGradesValidationGrid')).toHaveLength(4));
     expect(stub.sent('GradeValidateAll')[0]).toEqual({ input: { classId: 'c1', periodId: 'sp-6' } });
+  });
+
+  it('sends "Valider tout" once while it runs, so no "already validated" refusal follows a validation that worked', async () => {
+    const held = deferred<unknown>();
+    let calls = 0;
+    const stub = setup({
+      // The service takes the first and refuses any later one: nothing is left to validate.
+      mutation: () =>
+        calls++ === 0
+          ? held.promise
+          : new GraphErrors(['Aucune matière pré-validée à valider dans cette classe']),
+    });
+    await screen.findByText('FRAN');
+    const all = within(block('c1')).getByRole('button', { name: 'Valider tout' });
+    fireEvent.click(all);
+    fireEvent.click(all);
+    await waitFor(() => expect(all).toBeDisabled());
+    held.resolve({ ok: { __typename: 'GradeValidationStatus', id: 'v', status: 'VALIDE' } });
+    await waitFor(() => expect(stub.sent('GetGradesValidationGrid')).toHaveLength(4));
+    expect(stub.sent('GradeValidateAll')).toHaveLength(1);
+    expect(within(block('c1')).queryByRole('alert')).toBeNull();
   });
 
   it('keeps the grids when a load fails outright', async () => {

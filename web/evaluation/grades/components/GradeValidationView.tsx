@@ -1,6 +1,6 @@
 import { useApolloClient, useMutation } from '@apollo/client';
 import { ChevronDown, ChevronUp, Filter, Loader2 } from 'lucide-react';
-import { useCallback, useMemo, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import {
   GRADE_REJECT,
@@ -148,11 +148,22 @@ export function GradeValidationView({ period, classes, validationSummary }: Grad
   };
 
   const [classRefusal, setClassRefusal] = useState<{ classId: string; text: string } | null>(null);
+  // The class whose validation is under way: a second press would be refused as already validated.
+  const [validatingClass, setValidatingClass] = useState<string | null>(null);
+  const validating = useRef(false);
   const onValidateAll = async (classId: string) => {
+    if (validating.current) return;
+    validating.current = true;
+    setValidatingClass(classId);
     setClassRefusal(null);
-    const refused = await refusalOf(() => validateAll({ variables: { input: { classId, periodId } } }));
-    if (refused === null) await refresh();
-    else setClassRefusal({ classId, text: refused });
+    try {
+      const refused = await refusalOf(() => validateAll({ variables: { input: { classId, periodId } } }));
+      if (refused === null) await refresh();
+      else setClassRefusal({ classId, text: refused });
+    } finally {
+      validating.current = false;
+      setValidatingClass(null);
+    }
   };
 
   const counts = validationSummary ? summaryCounts(validationSummary) : countStatuses(grids);
@@ -300,7 +311,8 @@ export function GradeValidationView({ period, classes, validationSummary }: Grad
                     </div>
                     <button
                       type="button"
-                      disabled={!ready}
+                      disabled={!ready || validatingClass !== null}
+                      aria-busy={validatingClass === klass.id}
                       title={
                         ready
                           ? 'Valider toutes les matières de cette classe'

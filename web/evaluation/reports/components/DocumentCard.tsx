@@ -10,12 +10,14 @@ interface DocumentCardProps {
   document: GeneratedDocument;
   onOpen: (document: GeneratedDocument) => void;
   onSend: (document: GeneratedDocument) => void;
+  /** Its sending is under way: the send button waits for the answer. */
+  sending?: boolean;
 }
 
 const ACTION_CLASS =
   'rounded-lg bg-white/90 p-1.5 text-gray-600 shadow-sm ring-1 ring-gray-200 hover:text-indigo-600 dark:bg-gray-800 dark:text-gray-300 dark:ring-gray-700';
 
-export function DocumentCard({ document: doc, onOpen, onSend }: DocumentCardProps) {
+export function DocumentCard({ document: doc, onOpen, onSend, sending = false }: DocumentCardProps) {
   // The action buttons never open the details.
   const action = (run?: () => void) => (event: MouseEvent) => {
     event.stopPropagation();
@@ -79,8 +81,9 @@ export function DocumentCard({ document: doc, onOpen, onSend }: DocumentCardProp
             type="button"
             title="Envoyer via Nolka"
             aria-label="Envoyer via Nolka"
+            disabled={sending}
             onClick={action(() => onSend(doc))}
-            className={ACTION_CLASS}
+            className={`${ACTION_CLASS} disabled:cursor-not-allowed disabled:opacity-50`}
           >
             <Send className="h-4 w-4" aria-hidden="true" />
           </button>

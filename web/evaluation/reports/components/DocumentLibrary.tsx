@@ -63,7 +63,13 @@ export function DocumentLibrary({ library, onOpenDocument, onGenerate, generatin
       <>
         <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
           {documents.map((doc) => (
-            <DocumentCard key={doc.id} document={doc} onOpen={onOpenDocument} onSend={library.markAsSent} />
+            <DocumentCard
+              key={doc.id}
+              document={doc}
+              onOpen={onOpenDocument}
+              onSend={library.markAsSent}
+              sending={library.sending.has(doc.id)}
+            />
           ))}
         </div>
         {totalPages > 1 && (

@@ -37,6 +37,7 @@ function Harness({ initial, errors = {} }: { initial: Partial<TemplateEditorForm
       errors={errors}
       isEditing={false}
       school={null}
+      schoolRecord={{ loading: false, loaded: true, onRetry: () => {} }}
       educationSystem={null}
       classes={[]}
       saving={false}

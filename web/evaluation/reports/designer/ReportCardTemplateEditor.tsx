@@ -1,6 +1,7 @@
 import { LayoutTemplate, Loader2, X } from 'lucide-react';
 import { closeDialog, Modal } from '../../../app/components/Modal';
 import type { ClassNode } from '../../../app/graphql/operations/classes';
+import { RecordGuard, type RecordGuardProps } from '../../../app/requests/RecordGuard';
 import type { EducationSystemRecord, SchoolForTemplate } from '../api/templateOperations';
 import { BulletinFullscreenView, BulletinPreviewPanel } from './BulletinPreviewPanel';
 import {
@@ -28,6 +29,8 @@ export interface ReportCardTemplateEditorProps {
   errors: FormErrors;
   isEditing: boolean;
   school: SchoolForTemplate | null;
+  /** Where the school's record stands: the form shows and saves only once it is in. */
+  schoolRecord: Omit<RecordGuardProps, 'children' | 'loadingText' | 'errorTitle'>;
   educationSystem: EducationSystemRecord | null;
   classes: readonly ClassNode[];
   saving: boolean;
@@ -43,6 +46,7 @@ export function ReportCardTemplateEditor({
   errors,
   isEditing,
   school,
+  schoolRecord,
   educationSystem,
   classes,
   saving,
@@ -91,36 +95,42 @@ export function ReportCardTemplateEditor({
         </button>
       </header>
 
-      <div className="flex min-h-0 flex-1">
-        <div className="w-[380px] shrink-0 space-y-5 overflow-y-auto border-r border-gray-200 p-5 dark:border-gray-800">
-          {official && <OfficialFormatNotice />}
-          <GeneralSection form={form} onChange={onChange} official={official} errors={errors} />
-          <ColoursSection form={form} onChange={onChange} school={school} />
-          <CountryHeaderSection header={header} />
-          <SchoolHeaderSection header={header} />
-          <DisplayOptionsSection form={form} onChange={onChange} official={official} />
-          <ScopeSection
-            form={form}
-            onChange={onChange}
-            official={official}
-            errors={errors}
-            classes={classes}
-          />
-        </div>
+      <RecordGuard
+        {...schoolRecord}
+        loadingText="Chargement des informations de l'école..."
+        errorTitle="Impossible de charger les informations de l'école"
+      >
+        <div className="flex min-h-0 flex-1">
+          <div className="w-[380px] shrink-0 space-y-5 overflow-y-auto border-r border-gray-200 p-5 dark:border-gray-800">
+            {official && <OfficialFormatNotice />}
+            <GeneralSection form={form} onChange={onChange} official={official} errors={errors} />
+            <ColoursSection form={form} onChange={onChange} school={school} />
+            <CountryHeaderSection header={header} />
+            <SchoolHeaderSection header={header} />
+            <DisplayOptionsSection form={form} onChange={onChange} official={official} />
+            <ScopeSection
+              form={form}
+              onChange={onChange}
+              official={official}
+              errors={errors}
+              classes={classes}
+            />
+          </div>
 
-        <div className="min-w-0 flex-1">
-          <BulletinPreviewPanel
-            templateName={templateName}
-            preview={preview}
-            frameSrc={frameSrc}
-            onFrameLoad={onFrameLoad}
-            onOpenFullscreen={() => {
-              previewPage.setZoomPercent(100);
-              previewPage.setFullscreen(true);
-            }}
-          />
+          <div className="min-w-0 flex-1">
+            <BulletinPreviewPanel
+              templateName={templateName}
+              preview={preview}
+              frameSrc={frameSrc}
+              onFrameLoad={onFrameLoad}
+              onOpenFullscreen={() => {
+                previewPage.setZoomPercent(100);
+                previewPage.setFullscreen(true);
+              }}
+            />
+          </div>
         </div>
-      </div>
+      </RecordGuard>
 
       <footer className="flex items-center justify-between border-t border-gray-200 px-6 py-3 dark:border-gray-800">
         <p className="text-xs text-gray-500">
@@ -138,7 +148,7 @@ export function ReportCardTemplateEditor({
           <button
             type="button"
             onClick={onSave}
-            disabled={saving}
+            disabled={saving || !schoolRecord.loaded}
             className="flex items-center gap-2 rounded-lg bg-blue-600 px-4 py-2 text-sm font-medium text-white hover:bg-blue-700 disabled:opacity-50"
           >
             {saving && <Loader2 className="h-4 w-4 animate-spin" aria-hidden="true" />}

@@ -9,7 +9,11 @@ import {
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { typePolicies } from '../../../app/graphql/typePolicies';
-import type { ReportCardTemplateType, SchoolForTemplate } from '../api/templateOperations';
+import {
+  GET_SCHOOL_FOR_TEMPLATE,
+  type ReportCardTemplateType,
+  type SchoolForTemplate,
+} from '../api/templateOperations';
 import { storedTemplate } from './designerTestData';
 import { ReportCardTemplatesTab } from './ReportCardTemplatesTab';
 
@@ -56,7 +60,7 @@ function serve(handlers: Record<string, Handler>) {
       <ReportCardTemplatesTab />
     </ApolloProvider>,
   );
-  return { sent, of: (name: string) => sent.filter((s) => s.operationName === name) };
+  return { sent, client, of: (name: string) => sent.filter((s) => s.operationName === name) };
 }
 
 const SCHOOL: SchoolForTemplate = {
@@ -463,9 +467,9 @@ describe('templates tab', () => {
     expect(await screen.findByRole('article', { name: 'Bulletin A' })).toBeInTheDocument();
   });
 
-  it('reloads the form the way it was opened when the school record arrives late', async () => {
+  it('holds the editor until the school record is in, loads it then, and a later change of the record keeps what was typed', async () => {
     let arrive: (answer: FetchResult) => void = () => {};
-    serve({
+    const { client } = serve({
       ...baseHandlers(() => [OTHER]),
       GetSchoolForTemplate: () => new Promise<FetchResult>((resolve) => (arrive = resolve)),
     });
@@ -474,11 +478,43 @@ describe('templates tab', () => {
         'button',
       ),
     );
-    expect(tile('Classement')).toHaveAttribute('aria-pressed', 'true');
-    expect(within(editor()).getByText('Non configuré')).toBeInTheDocument();
+    expect(within(editor()).getByRole('status')).toHaveTextContent(
+      "Chargement des informations de l'école...",
+    );
+    expect(within(editor()).queryByLabelText('Nom du modèle *')).toBeNull();
+    expect(within(editor()).getByRole('button', { name: 'Créer le modèle' })).toBeDisabled();
+
     await act(async () => arrive(schoolAnswer()));
     await waitFor(() => expect(tile('Classement')).toHaveAttribute('aria-pressed', 'false'));
     expect(nameField()).toHaveValue('Bulletin Officiel RDC — Primaire');
     expect(within(editor()).getByText('Complexe Scolaire Lumière')).toBeInTheDocument();
+
+    fireEvent.change(nameField(), { target: { value: 'Bulletin du primaire' } });
+    await act(async () =>
+      client.writeQuery({
+        query: GET_SCHOOL_FOR_TEMPLATE,
+        data: schoolAnswer({ ...SCHOOL, name: 'Lumière II', bulletinShowRank: true }).data,
+      }),
+    );
+    expect(await within(editor()).findByText('Lumière II')).toBeInTheDocument();
+    expect(nameField()).toHaveValue('Bulletin du primaire');
+    expect(tile('Classement')).toHaveAttribute('aria-pressed', 'false');
+  });
+
+  it('names a refused school record in the editor with Réessayer and creates nothing', async () => {
+    let refusing = true;
+    const { of } = serve({
+      ...baseHandlers(() => [OTHER]),
+      GetSchoolForTemplate: () => (refusing ? { errors: [{ message: 'Accès refusé' }] } : schoolAnswer()),
+    });
+    await screen.findByRole('article', { name: 'Bulletin A' });
+    fireEvent.click(screen.getByRole('button', { name: /Nouveau modèle/ }));
+    expect(await within(editor()).findByRole('alert')).toHaveTextContent('Erreur: Accès refusé');
+    expect(within(editor()).getByRole('button', { name: 'Créer le modèle' })).toBeDisabled();
+    refusing = false;
+    fireEvent.click(within(editor()).getByRole('button', { name: 'Réessayer' }));
+    expect(await within(editor()).findByLabelText('Nom du modèle *')).toBeInTheDocument();
+    expect(within(editor()).getByText('Complexe Scolaire Lumière')).toBeInTheDocument();
+    expect(of('CreateReportCardTemplate')).toHaveLength(0);
   });
 });

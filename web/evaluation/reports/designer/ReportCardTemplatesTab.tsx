@@ -124,6 +124,7 @@ export function ReportCardTemplatesTab({ previewPage: heldByPage }: ReportCardTe
           errors={designer.errors}
           isEditing={designer.editing !== null}
           school={designer.school}
+          schoolRecord={designer.schoolRecord}
           educationSystem={designer.educationSystem}
           classes={designer.classes}
           saving={creating || updating}

@@ -1,6 +1,7 @@
 import { useMutation, useQuery } from '@apollo/client';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { failureWithoutAnswer, runRequest } from '../../../app/requests/outcome';
+import { useRecordGuard } from '../../../app/requests/useRecordGuard';
 import { GET_CLASSES, type GetClassesData } from '../../../app/graphql/operations/classes';
 import {
   CREATE_REPORT_CARD_TEMPLATE,
@@ -59,6 +60,8 @@ export function useTemplateDesigner() {
   );
 
   const school = schoolQuery.data?.currentSchool ?? null;
+  // The form's defaults and header come from the school's record: the editor waits for it.
+  const schoolRecord = useRecordGuard(schoolQuery);
   const templates = templatesQuery.data?.reportCardTemplates?.templates ?? [];
   const refetchTemplates = templatesQuery.refetch;
 
@@ -66,8 +69,11 @@ export function useTemplateDesigner() {
   const [form, setForm] = useState<TemplateEditorForm>(() => newTemplateDefaults(school));
   const [errors, setErrors] = useState<FormErrors>({});
 
+  // Set by the user's first change: from then on nothing loads the form over what was typed.
+  const touched = useRef(false);
   const open = useCallback(
     (next: EditorOpening) => {
+      touched.current = false;
       setOpening(next);
       setForm(loadForm(next, school));
       setErrors({});
@@ -77,18 +83,18 @@ export function useTemplateDesigner() {
   const close = useCallback(() => setOpening(null), []);
 
   // A school record that arrives or changes while the editor is open loads the
-  // form again the way it was opened.
+  // form again the way it was opened, as long as the user has changed nothing.
   const seenSchool = useRef(school);
   useEffect(() => {
     if (seenSchool.current === school) return;
     seenSchool.current = school;
-    /* eslint-disable-next-line react-hooks/set-state-in-effect -- the defaults depend on the school's record */
-    if (opening) setForm(loadForm(opening, school));
+    if (opening && !touched.current) setForm(loadForm(opening, school));
   }, [school, opening]);
 
   const editing = opening?.kind === 'edit' ? opening.template : null;
 
   const updateForm = useCallback((patch: Partial<TemplateEditorForm>) => {
+    touched.current = true;
     setForm((f) => ({ ...f, ...patch }));
     setErrors((e) => {
       let next = e;
@@ -98,7 +104,9 @@ export function useTemplateDesigner() {
     });
   }, []);
 
+  const schoolLoaded = schoolRecord.loaded;
   const save = useCallback(async () => {
+    if (!schoolLoaded) return;
     const found = validateForm(form);
     if (found.name || found.classIds) {
       setErrors(found);
@@ -116,7 +124,7 @@ export function useTemplateDesigner() {
     }
     void refetchTemplates();
     setOpening(null);
-  }, [form, editing, updateTemplate, createTemplate, refetchTemplates]);
+  }, [schoolLoaded, form, editing, updateTemplate, createTemplate, refetchTemplates]);
 
   const setDefault = useCallback(
     async (template: ReportCardTemplateType) => {
@@ -156,6 +164,7 @@ export function useTemplateDesigner() {
     }),
     refetchTemplates,
     school,
+    schoolRecord,
     educationSystem: educationQuery.data?.defaultEducationSystem ?? null,
     classes: classesQuery.data?.classes ?? [],
     isOpen: opening !== null,

@@ -1,5 +1,5 @@
 import { useMutation, useQuery } from '@apollo/client';
-import { useCallback, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { useDebounce } from '../../../app/hooks/useDebounce';
 import { runRequest } from '../../../app/requests/outcome';
 import {
@@ -47,15 +47,26 @@ export function useDocumentLibrary() {
   }, [refetch]);
 
   const [markSent] = useMutation<MarkDocumentAsSentData, MarkDocumentAsSentVariables>(MARK_DOCUMENT_AS_SENT);
+  // The documents being sent: a second press would send a document to the parents again.
+  const sendingIds = useRef(new Set<string>());
+  const [sending, setSending] = useState<ReadonlySet<string>>(() => new Set());
   const markAsSent = useCallback(
     async (doc: GeneratedDocument) => {
-      // A refusal, or no answer at all, says why; the page stays as it was.
-      const outcome = await runRequest(() => markSent({ variables: { id: doc.id } }));
-      if (!outcome.ok) {
-        window.alert(outcome.reason);
-        return;
+      if (sendingIds.current.has(doc.id)) return;
+      sendingIds.current.add(doc.id);
+      setSending(new Set(sendingIds.current));
+      try {
+        // A refusal, or no answer at all, says why; the page stays as it was.
+        const outcome = await runRequest(() => markSent({ variables: { id: doc.id } }));
+        if (!outcome.ok) {
+          window.alert(outcome.reason);
+          return;
+        }
+        reload();
+      } finally {
+        sendingIds.current.delete(doc.id);
+        setSending(new Set(sendingIds.current));
       }
-      reload();
     },
     [markSent, reload],
   );
@@ -76,6 +87,7 @@ export function useDocumentLibrary() {
     failed: query.error !== undefined,
     reload,
     markAsSent,
+    sending,
   };
 }
 

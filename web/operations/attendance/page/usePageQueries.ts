@@ -230,6 +230,29 @@ export function usePageQueries({
     [incidents, selectedIncidentId],
   );
   const detail = incidentQuery.data?.disciplineIncident;
+  // The incident's own record (its sanction, its council) has loaded once an answer for it came
+  // without error; a later failed refresh keeps the dialogs over it.
+  const [incidentLoadedId, setIncidentLoadedId] = useState<string | null>(null);
+  const [incidentRetrying, setIncidentRetrying] = useState(false);
+  const incidentAnswered =
+    selectedIncidentId !== null &&
+    incidentQuery.data !== undefined &&
+    !incidentQuery.error &&
+    (detail?.id ?? selectedIncidentId) === selectedIncidentId;
+  if (incidentAnswered && incidentLoadedId !== selectedIncidentId) setIncidentLoadedId(selectedIncidentId);
+  const refetchIncident = incidentQuery.refetch;
+  const retryIncident = useCallback(() => {
+    setIncidentRetrying(true);
+    refetchIncident()
+      .catch(() => undefined)
+      .finally(() => setIncidentRetrying(false));
+  }, [refetchIncident]);
+  const incidentRecord = {
+    loading: incidentQuery.loading || incidentRetrying,
+    error: incidentQuery.error,
+    loaded: incidentAnswered || (selectedIncidentId !== null && incidentLoadedId === selectedIncidentId),
+    onRetry: retryIncident,
+  };
   const selectedHasSanction = Boolean(
     detail?.sanction ?? incidentRecords?.find((record) => record.id === selectedIncidentId)?.sanction,
   );
@@ -299,6 +322,7 @@ export function usePageQueries({
     incidents,
     openIncidents,
     selectedIncident,
+    incidentRecord,
     sanction,
     selectedHasSanction,
     council,

@@ -72,6 +72,8 @@ import type {
 } from '../types/schedule';
 
 const NO_SLOTS: ScheduleSlot[] = [];
+const NO_CURRENT_YEAR = "Pas d'année scolaire courante — impossible de créer l'emploi du temps";
+const NOT_CREATED = "L'emploi du temps n'a pas pu être créé.";
 
 /** The timetable the page creates for the current academic year. */
 export function scheduleInputForYear(year: {
@@ -216,23 +218,25 @@ export function useSchedulePage() {
   const besideFailed = besideQueries.filter((q) => failureWithoutAnswer(q) !== null);
   const partialFailure = besideFailed.length > 0 ? failureWithoutAnswer(besideFailed[0]) : null;
 
-  /** The timetable to write to, created for the current year when there is none. */
-  const ensureSchedule = useCallback(async (): Promise<string | null> => {
-    if (scheduleId) return scheduleId;
-    if (schedulesFailure) return null;
+  /**
+   * The timetable to write to, created for the current year when there is none; without one, the
+   * reason to show where the user acted (the service's own when it refused the creation).
+   */
+  const ensureSchedule = useCallback(async (): Promise<{ id: string } | { id: null; reason: string }> => {
+    if (scheduleId) return { id: scheduleId };
+    if (schedulesFailure) return { id: null, reason: schedulesFailure };
     if (!currentYear) {
-      console.error("Pas d'année scolaire courante — impossible de créer l'emploi du temps");
-      return null;
+      console.error(NO_CURRENT_YEAR);
+      return { id: null, reason: NO_CURRENT_YEAR };
     }
-    let id: string | undefined;
-    try {
-      const { data } = await createSchedule({ variables: { input: scheduleInputForYear(currentYear) } });
-      id = data?.createSchedule?.id;
-    } catch (error) {
-      console.error('Erreur création emploi du temps:', error);
-      return null;
+    const outcome = await runRequest(() =>
+      createSchedule({ variables: { input: scheduleInputForYear(currentYear) } }),
+    );
+    const id = outcome.data?.createSchedule?.id;
+    if (!outcome.ok || !id) {
+      console.error('Erreur création emploi du temps:', outcome.reason);
+      return { id: null, reason: outcome.reason ?? NOT_CREATED };
     }
-    if (!id) return null;
     setChosenScheduleId(id);
     try {
       await refetchSchedules();
@@ -240,7 +244,7 @@ export function useSchedulePage() {
       // The timetable exists; a failed re-read of the list must not lose it.
       console.error('Erreur création emploi du temps:', error);
     }
-    return id;
+    return { id };
   }, [scheduleId, schedulesFailure, currentYear, createSchedule, refetchSchedules]);
 
   const refetchSlotsNow = slotsQuery.refetch;
@@ -276,12 +280,15 @@ export function useSchedulePage() {
     [updateSlot, scheduleId, refetchSet, refusalOf],
   );
 
-  // The reason the last drag was refused, shown above the grid until the next one.
-  const [dropRefusal, setDropRefusal] = useState<string | null>(null);
+  // The last refused action on the grid (a drag, a detection of conflicts), with the reason,
+  // shown above the grid until the next one.
+  const [gridRefusal, setGridRefusal] = useState<string | null>(null);
   const dropSlot = useCallback(
     (id: string, newDay: string, newSlotNumber: number) => {
-      setDropRefusal(null);
-      void move(id, newDay, newSlotNumber).then(setDropRefusal);
+      setGridRefusal(null);
+      void move(id, newDay, newSlotNumber).then((reason) =>
+        setGridRefusal(reason && `Déplacement refusé — ${reason}`),
+      );
     },
     [move],
   );
@@ -294,8 +301,9 @@ export function useSchedulePage() {
         if (slot) {
           return await update(slot.id, toUpdateSlotInput(form));
         } else {
-          const id = await ensureSchedule();
-          if (!id) return schedulesFailure ?? "L'emploi du temps n'a pas pu être créé.";
+          const ensured = await ensureSchedule();
+          if (ensured.id === null) return ensured.reason;
+          const id = ensured.id;
           answer = await createSlot({
             variables: { scheduleId: id, input: toCreateSlotInput(form) },
             refetchQueries: refetchSet(id),
@@ -313,7 +321,7 @@ export function useSchedulePage() {
         return failureReason(error);
       }
     },
-    [update, ensureSchedule, schedulesFailure, createSlot, refetchSet],
+    [update, ensureSchedule, createSlot, refetchSet],
   );
 
   /** Null once the service deleted the slot, else the reason to show in the editor, which stays open. */
@@ -356,10 +364,16 @@ export function useSchedulePage() {
   const refetchConflicts = conflictsQuery.refetch;
   const refetchSlots = slotsQuery.refetch;
 
+  // A refused detection is said: the conflicts read again afterwards would pass for up to date.
   const refreshConflicts = useCallback(async () => {
     if (!scheduleId) return;
+    setGridRefusal(null);
+    const outcome = await runRequest(() => detectAllConflicts({ variables: { scheduleId } }));
+    if (!outcome.ok) {
+      console.error('Erreur détection conflits:', outcome.reason);
+      setGridRefusal(`Détection des conflits refusée — ${outcome.reason ?? SERVICE_UNREACHABLE}`);
+    }
     try {
-      await detectAllConflicts({ variables: { scheduleId } });
       await refetchConflicts();
     } catch (error) {
       console.error('Erreur détection conflits:', error);
@@ -370,8 +384,10 @@ export function useSchedulePage() {
     async (options: GenerationOptionsInput): Promise<GenerationResultData | string | null> => {
       setGenerating(true);
       try {
-        const id = await ensureSchedule();
-        if (!id) return null;
+        const ensured = await ensureSchedule();
+        // Without a timetable to fill, the dialog names why.
+        if (ensured.id === null) return ensured.reason;
+        const id = ensured.id;
         // The service's own reason for refusing the run is what the dialog shows.
         const outcome = await runRequest(() => generateSchedule({ variables: { scheduleId: id, options } }));
         const result = outcome.data?.generateSchedule ?? null;
@@ -426,8 +442,8 @@ export function useSchedulePage() {
     generating,
     ensureSchedule,
     dropSlot,
-    dropRefusal,
-    clearDropRefusal: () => setDropRefusal(null),
+    gridRefusal,
+    clearGridRefusal: () => setGridRefusal(null),
     moveSlot: move,
     updateSlot: update,
     saveSlot,
