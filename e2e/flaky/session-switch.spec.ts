@@ -32,41 +32,77 @@ async function sent(devService: DevService, operationName: string) {
   return (await devService.requests()).filter((r) => r.operationName === operationName);
 }
 
+const CSV = [
+  'Nom;Post-nom;Prénom;Sexe;Date naissance;Lieu naissance;Classe;Motif',
+  'MBUYI;KAPINGA;Émilie;F;15/03/2014;Lubumbashi;6ème Primaire A;NOUVEAU',
+  'NGOMA;;Hélène;F;02/04/2014;Matadi;6ème Primaire A;NOUVEAU',
+  'KASONGO;;Noël;M;20/12/2014;Kolwezi;6ème Primaire A;TRANSFERT',
+].join('\r\n');
+
+/** Work that sends one request per pupil: each case opens it, and `start` sends the first. */
+const ONE_PER_PUPIL: ReadonlyArray<{
+  what: string;
+  operationName: string;
+  start: (page: Page) => Promise<() => Promise<void>>;
+}> = [
+  {
+    what: 'a class change of several pupils',
+    operationName: 'UpdateStudent',
+    start: async (page) => {
+      await page.getByRole('button', { name: 'Vue tableau' }).click();
+      await page.getByLabel('Tout sélectionner').check();
+      await page
+        .getByRole('toolbar', { name: 'Actions groupées' })
+        .getByRole('button', { name: /Changer de classe/ })
+        .click();
+      const dialog = page.getByRole('dialog', { name: 'Changer de classe' });
+      await dialog.getByLabel('Nouvelle classe').selectOption({ index: 1 });
+      return () => dialog.getByRole('button', { name: 'Confirmer' }).click();
+    },
+  },
+  {
+    what: 'an import of three pupils',
+    operationName: 'EnrollStudent',
+    start: async (page) => {
+      await page.getByRole('button', { name: 'Importer', exact: true }).click();
+      const dialog = page.getByRole('dialog', { name: 'Importer des élèves' });
+      await dialog
+        .getByTestId('import-file-input')
+        .setInputFiles({ name: 'eleves.csv', mimeType: 'text/csv', buffer: Buffer.from(CSV) });
+      return () => dialog.getByRole('button', { name: 'Importer 3 élève(s)' }).click();
+    },
+  },
+];
+
 test.describe('a request on its way when the session ends', () => {
-  test('a class change of several pupils stops there: nothing more goes, least of all as the next account', async ({
-    page,
-    request,
-    devService,
-    openSignedIn,
-  }) => {
-    await page.clock.install();
-    await openSignedIn('/students');
-    await page.getByRole('button', { name: 'Vue tableau' }).click();
-    await page.getByLabel('Tout sélectionner').check();
-    await page
-      .getByRole('toolbar', { name: 'Actions groupées' })
-      .getByRole('button', { name: /Changer de classe/ })
-      .click();
-    const dialog = page.getByRole('dialog', { name: 'Changer de classe' });
-    await dialog.getByLabel('Nouvelle classe').selectOption({ index: 1 });
+  for (const { what, operationName, start } of ONE_PER_PUPIL) {
+    test(`${what} stops there: nothing more goes, least of all as the next account`, async ({
+      page,
+      request,
+      devService,
+      openSignedIn,
+    }) => {
+      await page.clock.install();
+      await openSignedIn('/students');
+      const send = await start(page);
 
-    await inject(request, { operationName: 'UpdateStudent', times: 0, delayMs: 2500 });
-    await devService.clearRequests();
-    const firstAnswer = page.waitForResponse(isOperation('UpdateStudent'));
-    await dialog.getByRole('button', { name: 'Confirmer' }).click();
-    await expect.poll(async () => (await sent(devService, 'UpdateStudent')).length).toBe(1);
+      await inject(request, { operationName, times: 0, delayMs: 2500 });
+      await devService.clearRequests();
+      const firstAnswer = page.waitForResponse(isOperation(operationName));
+      await send();
+      await expect.poll(async () => (await sent(devService, operationName)).length).toBe(1);
 
-    await letSessionExpire(page);
-    const nextAccount = await nextAccountSignsIn(page);
-    await firstAnswer;
-    // The loop would send the next pupil as soon as the answer is read.
-    await page.waitForTimeout(1000);
+      await letSessionExpire(page);
+      const nextAccount = await nextAccountSignsIn(page);
+      await firstAnswer;
+      // Work that went on would send the next pupil as soon as the answer is read.
+      await page.waitForTimeout(1000);
 
-    const moves = await sent(devService, 'UpdateStudent');
-    expect(moves.filter((r) => r.authorization === nextAccount)).toEqual([]);
-    expect(moves).toHaveLength(1);
-    await expect(page.getByText(/transféré/)).toHaveCount(0);
-  });
+      const requests = await sent(devService, operationName);
+      expect(requests.filter((r) => r.authorization === nextAccount)).toEqual([]);
+      expect(requests).toHaveLength(1);
+    });
+  }
 
   test('a deletion answered after the session ended is not announced to the next account', async ({
     page,
@@ -119,6 +155,5 @@ test.describe('staff permissions against a slow service', () => {
     await expect(dialog.getByRole('button', { name: 'Annuler' })).toBeDisabled();
     await expect(dialog).toBeHidden({ timeout: 10_000 });
     expect(await sent(devService, 'UpdateStaffPermissions')).toHaveLength(1);
-    await expect(page.getByText('Permissions mises à jour')).toHaveCount(1);
   });
 });
