@@ -1,5 +1,5 @@
-import type { Page } from '@playwright/test';
-import { ACCOUNTS, expect, test, type DevService } from '../support/fixtures';
+import type { APIRequestContext, Page } from '@playwright/test';
+import { ACCOUNTS, expect, test, type DevService, type OpenSignedIn } from '../support/fixtures';
 import { inject } from './inject';
 
 test.describe.configure({ timeout: 60_000 });
@@ -32,11 +32,44 @@ async function sent(devService: DevService, operationName: string) {
   return (await devService.requests()).filter((r) => r.operationName === operationName);
 }
 
+interface Fixtures {
+  page: Page;
+  request: APIRequestContext;
+  devService: DevService;
+  openSignedIn: OpenSignedIn;
+}
+
+/**
+ * Opens /students, where `open` prepares the work and hands back how to start it; its first
+ * request is answered slowly, the session expires meanwhile and the next account signs in; then
+ * that first answer comes. Gives the next account's authorization.
+ */
+async function answeredInNextSession(
+  { page, request, devService, openSignedIn }: Fixtures,
+  rule: { operationName: string; times?: number },
+  open: (page: Page) => Promise<() => Promise<void>>,
+): Promise<string> {
+  await page.clock.install();
+  await openSignedIn('/students');
+  const send = await open(page);
+  await inject(request, { ...rule, delayMs: 2500 });
+  await devService.clearRequests();
+  const answered = page.waitForResponse(isOperation(rule.operationName));
+  await send();
+  await expect.poll(async () => (await sent(devService, rule.operationName)).length).toBe(1);
+  await letSessionExpire(page);
+  const nextAccount = await nextAccountSignsIn(page);
+  await answered;
+  // What the answer sets off (a further request, a notice) comes as soon as it is read.
+  await page.waitForTimeout(1000);
+  return nextAccount;
+}
+
+// Two pupils of 6ème Primaire A.
 const CSV = [
   'Nom;Post-nom;Prénom;Sexe;Date naissance;Lieu naissance;Classe;Motif',
-  'MBUYI;KAPINGA;Émilie;F;15/03/2014;Lubumbashi;6ème Primaire A;NOUVEAU',
-  'NGOMA;;Hélène;F;02/04/2014;Matadi;6ème Primaire A;NOUVEAU',
-  'KASONGO;;Noël;M;20/12/2014;Kolwezi;6ème Primaire A;TRANSFERT',
+  'ILUNGA;;Béatrice;F;09/01/2014;Kananga;6ème Primaire A;NOUVEAU',
+  'TSHISEKEDI;MUAMBA;Arnold;M;30/06/2014;Mbuji-Mayi;6ème Primaire A;NOUVEAU',
 ].join('\r\n');
 
 /** Work that sends one request per pupil: each case opens it, and `start` sends the first. */
@@ -61,7 +94,7 @@ const ONE_PER_PUPIL: ReadonlyArray<{
     },
   },
   {
-    what: 'an import of three pupils',
+    what: 'an import of two pupils',
     operationName: 'EnrollStudent',
     start: async (page) => {
       await page.getByRole('button', { name: 'Importer', exact: true }).click();
@@ -69,7 +102,7 @@ const ONE_PER_PUPIL: ReadonlyArray<{
       await dialog
         .getByTestId('import-file-input')
         .setInputFiles({ name: 'eleves.csv', mimeType: 'text/csv', buffer: Buffer.from(CSV) });
-      return () => dialog.getByRole('button', { name: 'Importer 3 élève(s)' }).click();
+      return () => dialog.getByRole('button', { name: 'Importer 2 élève(s)' }).click();
     },
   },
 ];
@@ -82,22 +115,8 @@ test.describe('a request on its way when the session ends', () => {
       devService,
       openSignedIn,
     }) => {
-      await page.clock.install();
-      await openSignedIn('/students');
-      const send = await start(page);
-
-      await inject(request, { operationName, times: 0, delayMs: 2500 });
-      await devService.clearRequests();
-      const firstAnswer = page.waitForResponse(isOperation(operationName));
-      await send();
-      await expect.poll(async () => (await sent(devService, operationName)).length).toBe(1);
-
-      await letSessionExpire(page);
-      const nextAccount = await nextAccountSignsIn(page);
-      await firstAnswer;
-      // Work that went on would send the next pupil as soon as the answer is read.
-      await page.waitForTimeout(1000);
-
+      const fixtures = { page, request, devService, openSignedIn };
+      const nextAccount = await answeredInNextSession(fixtures, { operationName, times: 0 }, start);
       const requests = await sent(devService, operationName);
       expect(requests.filter((r) => r.authorization === nextAccount)).toEqual([]);
       expect(requests).toHaveLength(1);
@@ -110,23 +129,14 @@ test.describe('a request on its way when the session ends', () => {
     devService,
     openSignedIn,
   }) => {
-    await page.clock.install();
-    await openSignedIn('/students');
-    const card = page.getByTestId('student-card').filter({ hasText: 'Josué' });
-    await card.getByRole('button', { name: "Plus d'actions" }).click();
-    await card.getByRole('menuitem', { name: 'Supprimer' }).click();
-    const confirm = page.getByRole('dialog', { name: 'Confirmer la suppression' });
-
-    await inject(request, { operationName: 'DeleteStudent', delayMs: 2500 });
-    await devService.clearRequests();
-    const answered = page.waitForResponse(isOperation('DeleteStudent'));
-    await confirm.getByRole('button', { name: 'Supprimer définitivement' }).click();
-    await expect.poll(async () => (await sent(devService, 'DeleteStudent')).length).toBe(1);
-
-    await letSessionExpire(page);
-    await nextAccountSignsIn(page);
-    await answered;
-    await page.waitForTimeout(500);
+    const fixtures = { page, request, devService, openSignedIn };
+    await answeredInNextSession(fixtures, { operationName: 'DeleteStudent' }, async () => {
+      const card = page.getByTestId('student-card').filter({ hasText: 'Josué' });
+      await card.getByRole('button', { name: "Plus d'actions" }).click();
+      await card.getByRole('menuitem', { name: 'Supprimer' }).click();
+      const confirm = page.getByRole('dialog', { name: 'Confirmer la suppression' });
+      return () => confirm.getByRole('button', { name: 'Supprimer définitivement' }).click();
+    });
     await expect(page.getByText('Élève supprimé avec succès')).toHaveCount(0);
   });
 });
