@@ -35,4 +35,33 @@ test.describe('students forms against a slow, refusing service', () => {
     await expect(dialog.getByLabel('Référence *')).toHaveValue('REC-2025-001');
     await expect(dialog.getByRole('button', { name: "Valider l'inscription" })).toBeEnabled();
   });
+
+  test('a regeneration under way keeps its mark when another card is pressed, and that one sends nothing', async ({
+    page,
+    request,
+    devService,
+    openSignedIn,
+  }) => {
+    await openSignedIn('/parents');
+    await page.getByTestId('parent-card-par-2').click();
+    const profile = page.getByRole('dialog', { name: /Profil de Mbala Solange/ });
+    await profile.getByRole('tab', { name: /Accès/ }).click();
+    const first = profile.getByTestId('credential-card-STUDENT-stu-1');
+    const second = profile.getByTestId('credential-card-STUDENT-stu-3');
+    await expect(second.getByRole('button', { name: /Régénérer le mot de passe/ })).toBeEnabled();
+
+    await inject(request, { operationName: 'RegenerateCredentials', delayMs: 2500 });
+    await devService.clearRequests();
+    await first.getByRole('button', { name: /Régénérer le mot de passe/ }).click();
+    await expect(first.getByText('Régénération...')).toBeVisible();
+    await second.getByRole('button', { name: /Régénérer le mot de passe/ }).click();
+    await expect(first.getByText('Régénération...')).toBeVisible();
+
+    await expect(first.getByTestId('provisional-credential-student')).toBeVisible({ timeout: 10_000 });
+    await expect(second.getByTestId('provisional-credential-student')).toHaveCount(0);
+    const sent = (await devService.requests()).filter((r) => r.operationName === 'RegenerateCredentials');
+    expect(sent.map((r) => (r.variables as { input: { entityId: string } }).input.entityId)).toEqual([
+      'stu-1',
+    ]);
+  });
 });
