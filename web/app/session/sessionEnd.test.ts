@@ -1,5 +1,8 @@
+import { act, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { dropSessionStorage } from './sessionEnd';
+import { useNotification } from '../notifications/useNotification';
+import { useUIStore } from '../stores/useUIStore';
+import { dropSessionStorage, runSessionEndCleanups, sessionScope } from './sessionEnd';
 
 afterEach(() => window.localStorage.clear());
 
@@ -37,5 +40,34 @@ describe('dropSessionStorage', () => {
     dropSessionStorage();
     expect(window.localStorage.getItem('student-store')).toBeNull();
     expect(window.localStorage.getItem('parent-store')).toBeNull();
+  });
+});
+
+describe('sessionScope', () => {
+  it('holds until the session ends, and a scope taken in the next session holds there', () => {
+    const first = sessionScope();
+    expect(first()).toBe(true);
+    runSessionEndCleanups();
+    expect(first()).toBe(false);
+    const next = sessionScope();
+    expect(next()).toBe(true);
+    // The sign-in of the next account empties the stores once more.
+    runSessionEndCleanups();
+    expect(next()).toBe(false);
+    expect(first()).toBe(false);
+  });
+
+  it("drops a page's notice sent after its session ended; the page of the next session is heard", () => {
+    const before = renderHook(() => useNotification());
+    act(() => before.result.current.addNotification({ type: 'info', message: 'Élève supprimé avec succès' }));
+    expect(useUIStore.getState().notifications.map((n) => n.message)).toEqual(['Élève supprimé avec succès']);
+    act(() => runSessionEndCleanups());
+    act(() => before.result.current.addNotification({ type: 'success', message: 'Inscription validée' }));
+    expect(useUIStore.getState().notifications).toEqual([]);
+
+    const after = renderHook(() => useNotification());
+    act(() => after.result.current.addNotification({ type: 'success', message: 'Élève modifié' }));
+    expect(useUIStore.getState().notifications.map((n) => n.message)).toEqual(['Élève modifié']);
+    act(() => useUIStore.getState().clearNotifications());
   });
 });

@@ -2,6 +2,21 @@ type Cleanup = () => void;
 
 const cleanups = new Set<Cleanup>();
 
+/** Moves on at every end of a session and at every sign-in. */
+let sessionCount = 0;
+
+/**
+ * A check that holds while the session in which it was taken lasts. Work begun
+ * in one session (a loop of requests, a late answer and what it reports) stops
+ * there: each request goes with the token stored when it is sent, so a loop
+ * that went on would act for the next account, and a late notice would be
+ * shown to it.
+ */
+export function sessionScope(): () => boolean {
+  const taken = sessionCount;
+  return () => taken === sessionCount;
+}
+
 /**
  * Browser-storage entries that hold one session's school data. They are
  * dropped by name, since the page that wrote one may not be loaded in this run
@@ -55,8 +70,9 @@ export function dropSessionStorage(): void {
   }
 }
 
-/** Empties every registered store, then the session's storage entries. */
+/** Closes the session's scopes, empties every registered store, then the session's storage entries. */
 export function runSessionEndCleanups(): void {
+  sessionCount += 1;
   for (const cleanup of [...cleanups]) {
     try {
       cleanup();

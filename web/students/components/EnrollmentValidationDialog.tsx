@@ -57,7 +57,8 @@ export function EnrollmentValidationDialog({
   const disabled = payment.enrollmentFee === 0 || payment.paymentReference === '';
 
   return (
-    <Modal isOpen={isOpen} onClose={onClose} title="Valider l'inscription" size="md">
+    // While the validation runs nothing closes it: a refusal must find the payment typed.
+    <Modal isOpen={isOpen} onClose={onClose} busy={loading} title="Valider l'inscription" size="md">
       <div className="space-y-4">
         <div className="flex items-start gap-3 rounded-lg border border-green-200 bg-green-50 p-4 dark:border-green-800 dark:bg-green-900/20">
           <CheckCircle className="mt-0.5 h-5 w-5 shrink-0 text-green-600" aria-hidden="true" />
@@ -83,6 +84,7 @@ export function EnrollmentValidationDialog({
               min={0}
               step="any"
               value={payment.enrollmentFee}
+              disabled={loading}
               onValueChange={(amount) => onPaymentChange({ ...payment, enrollmentFee: amount })}
               className={CONTROL}
             />
@@ -97,6 +99,7 @@ export function EnrollmentValidationDialog({
             <select
               id={modeId}
               value={payment.paymentMode}
+              disabled={loading}
               onChange={(e) =>
                 onPaymentChange({ ...payment, paymentMode: e.target.value as EnrollmentPaymentMode })
               }
@@ -121,13 +124,14 @@ export function EnrollmentValidationDialog({
             id={referenceId}
             type="text"
             value={payment.paymentReference}
+            disabled={loading}
             placeholder={referencePlaceholder(payment.paymentMode)}
             onChange={(e) => onPaymentChange({ ...payment, paymentReference: e.target.value })}
             className={CONTROL}
           />
         </div>
         <div className="flex justify-end gap-3 border-t border-gray-200 pt-4 dark:border-gray-700">
-          <Button variant="outline" onClick={onClose}>
+          <Button variant="outline" onClick={onClose} disabled={loading}>
             Annuler
           </Button>
           <Button

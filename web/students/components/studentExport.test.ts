@@ -1,6 +1,7 @@
 import * as XLSX from '@e965/xlsx';
 import { describe, expect, it, vi } from 'vitest';
 import type { StudentListRecord } from '../types/students';
+import { runSessionEndCleanups, sessionScope } from '../../app/session/sessionEnd';
 import { changeClassFailureMessage, changeStudentsClass } from './list/StudentBulkActionBar';
 import { buildStudentsPrintList, buildStudentsXlsx } from './studentExport';
 
@@ -76,5 +77,17 @@ describe('moving the selection to another class', () => {
     expect(changeClassFailureMessage(outcome, new Map([['b', 'Marie KALALA']]))).toBe(
       '2 élève(s) transféré(s), 2 échec(s) : Marie KALALA (Classe complète) ; c (Réseau indisponible)',
     );
+  });
+
+  it('sends nothing more once the session has ended, whatever came back before', async () => {
+    const inSession = sessionScope();
+    const send = vi.fn(async (id: string) => {
+      // The session ends while the second student's answer is on its way.
+      if (id === 'b') runSessionEndCleanups();
+      return {};
+    });
+    const outcome = await changeStudentsClass(['a', 'b', 'c', 'd'], 'k', send, inSession);
+    expect(send.mock.calls.map(([id]) => id)).toEqual(['a', 'b']);
+    expect(outcome.moved).toEqual(['a', 'b']);
   });
 });

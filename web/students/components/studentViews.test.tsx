@@ -273,17 +273,28 @@ describe('StudentProfileModal', () => {
   });
 });
 
-function ValidationHarness({ onConfirm }: { onConfirm: () => void }) {
-  const [payment, setPayment] = useState<PaymentFormState>(INITIAL_PAYMENT_FORM);
+function ValidationHarness({
+  onConfirm,
+  onClose = () => {},
+  loading = false,
+}: {
+  onConfirm: () => void;
+  onClose?: () => void;
+  loading?: boolean;
+}) {
+  const [payment, setPayment] = useState<PaymentFormState>({
+    ...INITIAL_PAYMENT_FORM,
+    ...(loading ? { enrollmentFee: 50, paymentReference: 'REC-1' } : {}),
+  });
   return (
     <EnrollmentValidationDialog
       isOpen
-      onClose={() => {}}
+      onClose={onClose}
       student={student}
       payment={payment}
       onPaymentChange={setPayment}
       onConfirm={onConfirm}
-      loading={false}
+      loading={loading}
     />
   );
 }
@@ -313,5 +324,20 @@ describe('EnrollmentValidationDialog', () => {
     await userEvent.type(amount, '25');
     await userEvent.click(button);
     expect(onConfirm).toHaveBeenCalledTimes(1);
+  });
+
+  it('neither closes nor takes input while the validation runs, so a refusal finds the payment typed', async () => {
+    const onClose = vi.fn();
+    render(<ValidationHarness onConfirm={() => {}} onClose={onClose} loading />);
+    const dialog = screen.getByRole('dialog');
+    await userEvent.keyboard('{Escape}');
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Annuler' }));
+    await userEvent.click(screen.getByTestId('modal-backdrop'));
+    const close = within(dialog).queryByRole('button', { name: 'Fermer' });
+    if (close) await userEvent.click(close);
+    expect(onClose).not.toHaveBeenCalled();
+    for (const label of ['Montant (USD) *', 'Mode *', 'Référence *'])
+      expect(screen.getByLabelText(label)).toBeDisabled();
+    expect(screen.getByLabelText('Référence *')).toHaveValue('REC-1');
   });
 });

@@ -1,4 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
+import { runSessionEndCleanups } from '../../app/session/sessionEnd';
 import type { StudentClassRecord, StudentImportData } from '../types/students';
 import { printImportCredentials } from './import/importCredentials';
 import { importStudentRows } from './useStudentImport';
@@ -133,6 +134,24 @@ describe('importing pupils', () => {
     expect(result.stopped).toBe(true);
     expect(client.mutate).toHaveBeenCalledTimes(2);
     expect(result.credentials.map((c) => c.row)).toEqual([3]);
+  });
+
+  it('sends no further line once the session has ended, and reads as stopped', async () => {
+    const client = fakeClient('');
+    const send = client.mutate;
+    client.mutate = vi.fn(async (options: Parameters<typeof send>[0]) => {
+      const answer = await send(options);
+      // Signed out (or expired) while the first line was on its way.
+      runSessionEndCleanups();
+      return answer;
+    });
+    const result = await importStudentRows(client as never, 's1', classes, [
+      row(2, 'KALALA', 'Marie'),
+      row(3, 'MBUYI', 'Émilie'),
+    ]);
+    expect(client.mutate).toHaveBeenCalledTimes(1);
+    expect(result.stopped).toBe(true);
+    expect(result.createdStudents).toBe(1);
   });
 
   it('never sends twice a pupil an earlier import enrolled, and sends the payment when given', async () => {

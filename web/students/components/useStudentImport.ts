@@ -4,6 +4,7 @@ import { formatStudentFullName } from '../../app/domain/student.types';
 import { useCallback, useState } from 'react';
 import type { ImportControl } from '../../app/files/spreadsheetImport';
 import { runRequest, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
+import { sessionScope } from '../../app/session/sessionEnd';
 import {
   GET_CURRENT_ACADEMIC_YEAR,
   type GetCurrentAcademicYearData,
@@ -74,6 +75,8 @@ export async function importStudentRows(
   options: StudentImportOptions = {},
 ): Promise<ImportResult> {
   const { payment, control, alreadySent } = options;
+  // A session that ended meanwhile sends nothing more: the next line would go as the next account.
+  const inSession = sessionScope();
   const year = await runRequest(() =>
     client.query<GetCurrentAcademicYearData>({
       query: GET_CURRENT_ACADEMIC_YEAR,
@@ -102,7 +105,7 @@ export async function importStudentRows(
   const tell = (sent: number) => control?.onProgress?.({ sent, total: rows.length, refused: [...refused] });
   tell(0);
   for (const [index, row] of rows.entries()) {
-    if (control?.stopRequested?.()) {
+    if (control?.stopRequested?.() || !inSession()) {
       result.stopped = true;
       break;
     }

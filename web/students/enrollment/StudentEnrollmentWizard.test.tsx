@@ -8,6 +8,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { GET_CURRENT_ACADEMIC_YEAR } from '../../app/graphql/operations/calendar';
 import { STUDENT_BASIC_FIELDS } from '../../app/graphql/operations/fragments';
 import { AuthContext, type AuthContextValue } from '../../app/session/AuthContext';
+import { runSessionEndCleanups } from '../../app/session/sessionEnd';
 import { useUIStore } from '../../app/stores/useUIStore';
 import { GET_PARENTS } from '../parents/api/parentOperations';
 import {
@@ -494,6 +495,31 @@ describe('StudentEnrollmentWizard: enrolment', () => {
     expect(screen.queryByRole('dialog', { name: "Résultat de l'inscription" })).not.toBeInTheDocument();
     expect(storedDraft()).toMatchObject({ lastName: 'KABILA', _step: 5 });
     expect(screen.getByRole('button', { name: 'Inscrire' })).toBeEnabled();
+  });
+
+  it("leaves the next account's draft alone when the answer comes after the session ended", async () => {
+    const signedIn = (id: string) =>
+      localStorage.setItem(
+        'user',
+        JSON.stringify({ id, email: `${id}@lumiere.cd`, role: 'SCHOOL_ADMIN', schoolId: SCHOOL }),
+      );
+    signedIn('usr-first');
+    storeDraft(complete, 5);
+    renderWizard([
+      {
+        request: { query: ENROLL_STUDENT, variables: { input: buildEnrollStudentInput(complete, SCHOOL) } },
+        result: { data: { enrollStudent: answer() } },
+        delay: 100,
+      },
+    ]);
+    fireEvent.click(screen.getByRole('button', { name: 'Inscrire' }));
+    // Signed out while the enrolment was on its way; the next account has a draft of its own.
+    act(() => runSessionEndCleanups());
+    signedIn('usr-next');
+    storeDraft({ ...complete, lastName: 'MBUYI' }, 2);
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Inscrire' })).toBeEnabled());
+    expect(storedDraft()).toMatchObject({ lastName: 'MBUYI', _step: 2 });
+    expect(screen.queryByRole('dialog', { name: "Résultat de l'inscription" })).not.toBeInTheDocument();
   });
 
   it('stays usable when the request gets no answer', async () => {

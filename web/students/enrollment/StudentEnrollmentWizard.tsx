@@ -10,6 +10,7 @@ import { GET_SCHOOL_STATS } from '../../app/graphql/operations/school';
 import { useNetworkStatus } from '../../app/network/useNetworkStatus';
 import { useNotification } from '../../app/notifications/useNotification';
 import { useAuth } from '../../app/session/AuthContext';
+import { sessionScope } from '../../app/session/sessionEnd';
 import { GET_PARENTS } from '../parents/api/parentOperations';
 import { forgetKeptParents } from '../parents/hooks/useParents';
 import { closeDialog, Modal } from '../../app/components/Modal';
@@ -277,6 +278,7 @@ export function StudentEnrollmentWizard({
 
   const submitEnrollment = async () => {
     const withNewParent = form.createNewParent;
+    const inSession = sessionScope();
     const outcome = withNewParent
       ? await enrolment.run(() =>
           enrollWithParent({ variables: { input: buildEnrollStudentWithParentInput(form, schoolId) } }),
@@ -284,8 +286,9 @@ export function StudentEnrollmentWizard({
       : await enrolment.run(() =>
           enrollStudent({ variables: { input: buildEnrollStudentInput(form, schoolId) } }),
         );
-    // Ignored: a submission is already running.
-    if (!outcome) return;
+    // Ignored: a submission is already running. An answer after the session ended is not
+    // the next account's: its draft and its parents list stay as they are.
+    if (!outcome || !inSession()) return;
     const data = outcome.data as EnrollStudentData & EnrollStudentWithParentData;
     const answer: EnrollmentAnswer | null | undefined = withNewParent
       ? data?.enrollStudentWithParent

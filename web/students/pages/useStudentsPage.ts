@@ -24,6 +24,7 @@ import { useNotification } from '../../app/notifications/useNotification';
 import { notRefreshed, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
 import { useOutcomeRunner } from '../../app/requests/useOutcomeRunner';
 import { useAuth } from '../../app/session/AuthContext';
+import { sessionScope } from '../../app/session/sessionEnd';
 import {
   DELETE_STUDENT,
   UPDATE_STUDENT,
@@ -225,9 +226,14 @@ export function useStudentsPage() {
 
   const onBulkAction = useStableCallback(async (id: BulkActionId, ids: string[], input: BulkActionInput) => {
     if (id === 'CHANGE_CLASS') {
-      const outcome = await changeStudentsClass(ids, input.classId ?? '', (studentId, classId) =>
-        updateStudent({ variables: { id: studentId, input: { classId } } }),
+      const inSession = sessionScope();
+      const outcome = await changeStudentsClass(
+        ids,
+        input.classId ?? '',
+        (studentId, classId) => updateStudent({ variables: { id: studentId, input: { classId } } }),
+        inSession,
       );
+      if (!inSession()) return;
       // Moved or not, the list shows what the service now holds.
       refreshStudents();
       if (outcome.failed.length > 0) {

@@ -6,6 +6,7 @@ import { GraphQLError } from 'graphql';
 import type { ReactNode } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { AuthContext, type AuthContextValue } from '../../app/session/AuthContext';
+import { runSessionEndCleanups } from '../../app/session/sessionEnd';
 import { SCHOOL_STAFF_USERS, UPDATE_STAFF_PERMISSIONS, type StaffUser } from '../staff/api/staffOperations';
 import { StaffManagement } from './StaffManagement';
 
@@ -184,6 +185,50 @@ describe('EditPermissionsModal', () => {
     await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
     expect(toasts.success).toHaveBeenCalledWith('Permissions mises à jour');
     expect(await screen.findByText('3 pages')).toBeInTheDocument();
+  });
+
+  it('stays shut to input while the list is read again after a stored change: nothing is sent twice', async () => {
+    const stored = (allowedPages: string[]) => ({
+      data: { updateStaffPermissions: { __typename: 'StaffUser', id: 'u1', allowedPages } },
+    });
+    const { ui, dialog } = await openPermissions([
+      { ...updateMock(['students', 'grades'], stored(['students', 'grades'])), maxUsageCount: 2 },
+      { ...staffQuery([staffUser('u1', { allowedPages: ['students', 'grades'] })]), delay: 300 },
+    ]);
+    await ui.click(within(dialog).getByRole('button', { name: 'Notes & Évaluations' }));
+    await ui.click(within(dialog).getByRole('button', { name: 'Enregistrer' }));
+    await waitFor(() => expect(toasts.success).toHaveBeenCalledTimes(1));
+    // The list on its way back: the dialog still shows the choice as sent.
+    expect(screen.getByRole('dialog')).toBeInTheDocument();
+    expect(within(dialog).getByRole('button', { name: 'Enregistrement...' })).toBeDisabled();
+    expect(within(dialog).getByRole('button', { name: 'Classes' })).toBeDisabled();
+    expect(within(dialog).getByRole('button', { name: 'Annuler' })).toBeDisabled();
+    await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
+    expect(toasts.success).toHaveBeenCalledTimes(1);
+    expect(await screen.findByText('2 pages')).toBeInTheDocument();
+  });
+
+  it('says nothing of a change answered after the session ended', async () => {
+    const { ui, dialog } = await openPermissions([
+      {
+        ...updateMock(['students', 'grades'], {
+          data: {
+            updateStaffPermissions: {
+              __typename: 'StaffUser',
+              id: 'u1',
+              allowedPages: ['students', 'grades'],
+            },
+          },
+        }),
+        delay: 200,
+      },
+    ]);
+    await ui.click(within(dialog).getByRole('button', { name: 'Notes & Évaluations' }));
+    await ui.click(within(dialog).getByRole('button', { name: 'Enregistrer' }));
+    runSessionEndCleanups();
+    await waitFor(() => expect(within(dialog).getByRole('button', { name: 'Enregistrer' })).toBeEnabled());
+    expect(toasts.success).not.toHaveBeenCalled();
+    expect(toasts.error).not.toHaveBeenCalled();
   });
 
   it('keeps a key outside the options, sends it back and counts it', async () => {

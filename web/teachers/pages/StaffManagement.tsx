@@ -108,7 +108,7 @@ export function StaffManagement() {
             key={editing.id}
             staff={editing}
             onClose={() => setEditing(null)}
-            onSuccess={() => void afterSave()}
+            onSuccess={afterSave}
           />
         </Suspense>
       )}

@@ -5,6 +5,7 @@ import toast from 'react-hot-toast';
 import { closeDialog, Modal } from '../../app/components/Modal';
 import { DialogBanner } from '../components/DialogBanner';
 import { useOutcomeRunner } from '../../app/requests/useOutcomeRunner';
+import { sessionScope } from '../../app/session/sessionEnd';
 import {
   UPDATE_STAFF_PERMISSIONS,
   type StaffUser,
@@ -22,7 +23,8 @@ import {
 export interface EditPermissionsModalProps {
   staff: StaffUser;
   onClose: () => void;
-  onSuccess: () => void;
+  /** The page reads its list again; the dialog stays shut to input until this settles. */
+  onSuccess: () => Promise<void> | void;
 }
 
 const FALLBACK_ERROR = 'Erreur lors de la mise à jour des permissions';
@@ -33,20 +35,27 @@ export function EditPermissionsModal({ staff, onClose, onSuccess }: EditPermissi
   const [updatePermissions] = useMutation<UpdateStaffPermissionsData, UpdateStaffPermissionsVariables>(
     UPDATE_STAFF_PERMISSIONS,
   );
-  const { busy: loading, run } = useOutcomeRunner();
+  const { busy: sending, run } = useOutcomeRunner();
+  // From a stored change until the page has read its list again: the dialog still shows
+  // the choice as it was before, so it must neither be sent again nor changed.
+  const [saved, setSaved] = useState(false);
+  const loading = sending || saved;
 
   const changed = permissionsChanged(chosen, staff.allowedPages);
   const canSave = !loading && changed && chosen.length > 0;
 
   const save = async () => {
     if (!canSave) return;
+    const inSession = sessionScope();
     const outcome = await run(() =>
       updatePermissions({ variables: { input: { userId: staff.id, allowedPages: chosen } } }),
     );
-    if (!outcome) return;
+    // An answer that comes after the session ended is not the next account's to hear.
+    if (!outcome || !inSession()) return;
     if (outcome.ok && outcome.data?.updateStaffPermissions?.id) {
+      setSaved(true);
       toast.success('Permissions mises à jour');
-      onSuccess();
+      await onSuccess();
       return;
     }
     // The service's own words; without an answer, the unreachable text. The choice stays.
@@ -110,11 +119,17 @@ export function EditPermissionsModal({ staff, onClose, onSuccess }: EditPermissi
             <button
               type="button"
               className="text-teal-600 hover:underline"
+              disabled={loading}
               onClick={() => setChosen([...ALL_STAFF_PAGE_KEYS])}
             >
               Tout sélectionner
             </button>
-            <button type="button" className="text-gray-500 hover:underline" onClick={() => setChosen([])}>
+            <button
+              type="button"
+              className="text-gray-500 hover:underline"
+              disabled={loading}
+              onClick={() => setChosen([])}
+            >
               Tout décocher
             </button>
           </div>
@@ -127,6 +142,7 @@ export function EditPermissionsModal({ staff, onClose, onSuccess }: EditPermissi
                 key={option.key}
                 type="button"
                 aria-pressed={selected}
+                disabled={loading}
                 onClick={() => setChosen((current) => togglePageKey(current, option.key))}
                 className={`flex items-center gap-3 rounded-lg border px-3 py-2.5 text-left text-sm transition-colors ${
                   selected

@@ -92,14 +92,20 @@ export interface ChangeClassOutcome {
 
 type ChangeClassAnswer = { errors?: ReadonlyArray<{ message: string }> };
 
-/** Moves each student in turn; a refusal is noted and the others are still moved. */
+/**
+ * Moves each student in turn; a refusal is noted and the others are still moved. Once
+ * `stillOpen` fails (the session ended) nothing more is sent: the next request would go
+ * with the next account's token.
+ */
 export async function changeStudentsClass(
   ids: readonly string[],
   classId: string,
   send: (studentId: string, classId: string) => Promise<ChangeClassAnswer>,
+  stillOpen: () => boolean = () => true,
 ): Promise<ChangeClassOutcome> {
   const outcome: ChangeClassOutcome = { moved: [], failed: [] };
   for (const id of ids) {
+    if (!stillOpen()) break;
     try {
       const answer = await send(id, classId);
       const refusal = answer.errors?.[0];

@@ -286,6 +286,26 @@ describe('regeneration', () => {
     expect(screen.queryByText('Imprimer les identifiants')).not.toBeInTheDocument();
   });
 
+  it('keeps a regeneration under way shown as such when another card is pressed meanwhile, and sends that one not', async () => {
+    wrap(
+      [
+        studentQuery(studentInfo),
+        { ...issued('s1', 'STUDENT', '2600000001', 'KABILA Marie', '482913'), delay: 150 },
+        studentQuery(studentInfo),
+      ],
+      studentTab,
+    );
+    const own = await screen.findByTestId('credential-card-STUDENT-s1');
+    const parent = screen.getByTestId('credential-card-PARENT-p1');
+    fireEvent.click(within(own).getByRole('button', { name: /Régénérer le mot de passe/ }));
+    fireEvent.click(within(parent).getByRole('button', { name: /Régénérer le mot de passe/ }));
+    expect(within(own).getByText('Régénération...')).toBeInTheDocument();
+    expect(within(parent).queryByText('Régénération...')).not.toBeInTheDocument();
+    expect(await within(own).findByText('482913')).toBeInTheDocument();
+    expect(within(parent).getByRole('button', { name: /Régénérer le mot de passe/ })).toBeEnabled();
+    expect(screen.queryByRole('alert')).not.toBeInTheDocument();
+  });
+
   it('clears the banner when the next regeneration starts', async () => {
     wrap(
       [

@@ -1,6 +1,6 @@
 import { useMutation, useQuery } from '@apollo/client';
 import type { DocumentNode } from 'graphql';
-import { useCallback, useMemo, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import { useOutcomeRunner } from '../../../app/requests/useOutcomeRunner';
 import {
   GET_PARENT_ACCESS_INFO,
@@ -50,8 +50,13 @@ function useAccessInfo<Info>(document: DocumentNode, rootField: string, variable
   const [regenerate] = useMutation<RegenerateAnswer>(REGENERATE_CREDENTIALS);
   const { run } = useOutcomeRunner();
 
+  // One regeneration at a time for the panel: a press on another card meanwhile must neither
+  // send nor take the running one's mark away.
+  const underWay = useRef(false);
   const handleRegenerate = useCallback(
     async (entityId: string, entityType: CredentialEntityType) => {
+      if (underWay.current) return;
+      underWay.current = true;
       setRegenerating(entityId);
       setRegenerateError(null);
       try {
@@ -77,6 +82,7 @@ function useAccessInfo<Info>(document: DocumentNode, rootField: string, variable
           // The panel keeps its last answer; the error shows through the query.
         });
       } finally {
+        underWay.current = false;
         setRegenerating(null);
       }
     },
