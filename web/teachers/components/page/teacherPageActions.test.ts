@@ -1,5 +1,6 @@
 import { InMemoryCache } from '@apollo/client';
 import { describe, expect, it, vi } from 'vitest';
+import { runSessionEndCleanups } from '../../../app/session/sessionEnd';
 import { GET_TEACHER_DOCUMENTS } from '../../dialogs/api/teacherDialogOperations';
 import type { Teacher } from '../../../app/graphql/operations/sharedTypes';
 import type { TeacherFormData } from '../../model/teacherForm';
@@ -306,6 +307,46 @@ describe('importing lines', () => {
       [3, 'MBUYI KAPINGA Émilie', 'ENS-MBUYI', '2000000001'],
       [5, 'NGOMA Hélène', 'ENS-NGOMA', '2000000002'],
     ]);
+  });
+});
+
+describe('a session that ends during a run of requests', () => {
+  const lines = [
+    { rowNumber: 2, lastName: 'A', firstName: 'a' },
+    { rowNumber: 3, lastName: 'B', firstName: 'b' },
+  ];
+  it.each([
+    {
+      run: 'an import',
+      go: (m: TeacherMutations) => importTeacherLines(lines, { schoolId: 's', subjects: [], mutations: m }),
+      expected: { success: 1, stopped: true },
+    },
+    {
+      run: 'a deletion of a selection',
+      go: (m: TeacherMutations) => bulkDeleteTeachers(['a', 'b'], m),
+      expected: { successes: 1, failures: 0 },
+    },
+  ])('sends nothing more after $run meets the end of the session', async ({ go, expected }) => {
+    const sent: string[] = [];
+    const m = mutations({
+      create: vi.fn(async (input) => {
+        sent.push(input.lastName);
+        runSessionEndCleanups();
+        return accepted({
+          teacher: { id: 'x' } as Teacher,
+          loginId: '',
+          provisionalPassword: '',
+          passwordExpiresAt: '',
+        });
+      }),
+      archive: vi.fn(async (id: string) => {
+        sent.push(id);
+        runSessionEndCleanups();
+        return accepted({ id } as Teacher);
+      }),
+    });
+    expect(await go(m)).toMatchObject(expected);
+    expect(sent).toHaveLength(1);
   });
 });
 

@@ -12,6 +12,7 @@ import { foldName, getTeacherFullName, toTeacherRecord, type TeacherRecord } fro
 import { todayUtc, type TeacherFormData, type UploadedTeacherDocument } from '../../model/teacherForm';
 import type { ImportControl } from '../../../app/files/spreadsheetImport';
 import { runRequest } from '../../../app/requests/outcome';
+import { sessionScope } from '../../../app/session/sessionEnd';
 import {
   splitImportAddress,
   type TeacherImportData,
@@ -198,14 +199,17 @@ export async function deleteTeacherWithArchive(id: string, ctx: DeleteContext): 
 }
 
 /**
- * One request at a time, in selection order; the run goes on after a failure. `reason`: the
- * first refused deletion's, ready to show (null without failure).
+ * One request at a time, in selection order; the run goes on after a failure, and stops when
+ * the session ends (the next request would go as the next account). `reason`: the first
+ * refused deletion's, ready to show (null without failure).
  */
 export async function bulkDeleteTeachers(ids: readonly string[], mutations: TeacherMutations) {
+  const inSession = sessionScope();
   let successes = 0;
   let failures = 0;
   let reason: string | null = null;
   for (const id of ids) {
+    if (!inSession()) break;
     if ((await answerRequest(() => mutations.archive(id, false))).ok) successes += 1;
     else {
       const deleted = await answerRequest(() => mutations.remove(id, false), DELETE_ERROR);
@@ -275,9 +279,11 @@ export async function importTeacherLines(
   const result: TeacherImportResult = { success: 0, failed: 0, errors: [], credentials, stopped: false };
   const tell = (sent: number) =>
     control?.onProgress?.({ sent, total: rows.length, refused: [...result.errors] });
+  // A session that ended meanwhile sends nothing more: the next line would go as the next account.
+  const inSession = sessionScope();
   tell(0);
   for (const [index, row] of rows.entries()) {
-    if (control?.stopRequested?.()) {
+    if (control?.stopRequested?.() || !inSession()) {
       result.stopped = true;
       break;
     }
