@@ -152,6 +152,27 @@ test.describe('session against a failing token exchange', () => {
   });
 });
 
+test.describe('a computer whose clock is off', () => {
+  for (const [clock, offsetMs] of [
+    ['an hour ahead', 3_600_000],
+    ['an hour behind', -3_600_000],
+  ] as const) {
+    test(`${clock}: the pupils' list loads after sign-in, and its requests go with the service's tokens`, async ({
+      page,
+      devService,
+    }) => {
+      await page.clock.setSystemTime(Date.now() + offsetMs);
+      await signIn(page, ACCOUNTS.admin);
+      await expect(page).toHaveURL(/\/dashboard$/, LOADED);
+      await goInApp(page, '/students');
+      await expect(page.getByTestId('student-card').first()).toBeVisible(LOADED);
+      await expect(page.getByText('Service injoignable — vérifiez la connexion')).toHaveCount(0);
+      // Nothing went out held back or with a token the service takes as spent.
+      expect(sentSpent(await devService.requests())).toEqual([]);
+    });
+  }
+});
+
 test.describe('sign-in and first password against a failing service', () => {
   test('a 503 on the sign-in reads as an unreachable service, keeps the typed identifier and stores nothing', async ({
     page,

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createApolloClient } from '../graphql/apolloClient';
 import { AuthContext } from './AuthContext';
 import { settleRefreshBeforeRequest, SpentTokenError } from './refreshCoordinator';
+import { storeTokenPair } from './tokenStorage';
 import {
   ACTIVITY_CHECK_SPACING_MS,
   MIN_REFRESH_GAP_MS,
@@ -15,9 +16,15 @@ import { sessionWithoutUser } from '../../test/auth';
 const MINUTE = 60_000;
 const START = new Date('2025-03-10T08:00:00Z').getTime();
 
-/** A token whose payload expires `msLeft` from the fake clock's now. */
-function jwt(msLeft: number, id = 'x'): string {
-  const payload = btoa(JSON.stringify({ sub: id, exp: Math.floor((Date.now() + msLeft) / 1000) }))
+/** A token issued at `issuedAt` (the fake clock's now) whose payload expires `msLeft` after it. */
+function jwt(msLeft: number, id = 'x', issuedAt = Date.now()): string {
+  const payload = btoa(
+    JSON.stringify({
+      sub: id,
+      iat: Math.floor(issuedAt / 1000),
+      exp: Math.floor((issuedAt + msLeft) / 1000),
+    }),
+  )
     .replace(/\+/g, '-')
     .replace(/\//g, '_')
     .replace(/=+$/, '');
@@ -31,6 +38,8 @@ function harness() {
   let issued = 0;
   /** Time left on each token the service issues. */
   let issuedLifetime = 15 * MINUTE;
+  /** The service's clock against this machine's. */
+  let serviceClock = 0;
   let next: ((operation: Operation) => Answer | Promise<Answer>) | null = null;
 
   const link = new ApolloLink(
@@ -45,7 +54,7 @@ function harness() {
               data: {
                 refreshToken: {
                   __typename: 'AuthPayload',
-                  accessToken: jwt(issuedLifetime, `a${issued}`),
+                  accessToken: jwt(issuedLifetime, `a${issued}`, Date.now() + serviceClock),
                   refreshToken: `R${issued + 1}`,
                   user: {
                     __typename: 'User',
@@ -93,6 +102,9 @@ function harness() {
     },
     issueTokensWithLifetime(ms: number) {
       issuedLifetime = ms;
+    },
+    setServiceClock(ms: number) {
+      serviceClock = ms;
     },
     async mount(open = true) {
       utils = render(tree(open));
@@ -370,4 +382,35 @@ describe('TokenRefreshProvider', () => {
     expect(h.sent).toHaveLength(2);
     expect(h.logout).toHaveBeenCalledTimes(1);
   });
+
+  it.each([
+    { clock: 'an hour ahead of', serviceClock: -60 * MINUTE },
+    { clock: 'an hour behind', serviceClock: 60 * MINUTE },
+  ])(
+    "reads the service's tokens on a machine whose clock runs $clock the service's",
+    async ({ serviceClock }) => {
+      const h = harness();
+      h.setServiceClock(serviceClock);
+      // Just received: fifteen minutes on the service's own clock.
+      storeTokenPair(jwt(15 * MINUTE, 'a0', Date.now() + serviceClock), 'R1');
+      await h.mount();
+      await act(async () => {
+        await settleRefreshBeforeRequest();
+      });
+      expect(h.sent).toHaveLength(0);
+      await advance(5 * MINUTE);
+      await activity();
+      expect(h.sent).toHaveLength(0);
+      // Four minutes left: the first activity asks for a new token, which then stands.
+      await advance(6 * MINUTE);
+      await activity();
+      expect(h.refreshTokensSent()).toEqual(['R1']);
+      await advance(MIN_REFRESH_GAP_MS);
+      await activity();
+      await act(async () => {
+        await settleRefreshBeforeRequest();
+      });
+      expect(h.sent).toHaveLength(1);
+    },
+  );
 });

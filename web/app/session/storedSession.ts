@@ -1,3 +1,4 @@
+import { noteIssuedToken } from './tokenExpiry';
 import { SESSION_KEYS, SESSION_KEY_LIST, type SessionSchool, type SessionUser } from './types';
 
 function readRaw(key: string): string | null {
@@ -44,6 +45,7 @@ function write(key: string, value: string): void {
 }
 
 export function storeSession(accessToken: string, refreshToken: string, user: SessionUser): void {
+  noteIssuedToken(accessToken);
   write(SESSION_KEYS.token, accessToken);
   write(SESSION_KEYS.refreshToken, refreshToken);
   write(SESSION_KEYS.user, JSON.stringify(user));

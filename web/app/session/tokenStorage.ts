@@ -1,4 +1,5 @@
 import { LocalStorageService } from '../services/LocalStorageService';
+import { noteIssuedToken } from './tokenExpiry';
 import { SESSION_KEYS } from './types';
 
 /**
@@ -18,7 +19,9 @@ export function readStoredToken(
   }
 }
 
+/** Stores the pair the service has just issued. */
 export function storeTokenPair(accessToken: string, refreshToken: string): void {
+  noteIssuedToken(accessToken);
   LocalStorageService.setItem(SESSION_KEYS.token, accessToken);
   LocalStorageService.setItem(SESSION_KEYS.refreshToken, refreshToken);
 }
