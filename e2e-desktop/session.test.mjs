@@ -143,3 +143,39 @@ test('a 503 on the token exchange keeps the user on the page with what was typed
     own.remove();
   }
 });
+
+// A school computer whose clock is set an hour ahead of the service's.
+const FAKETIME_LIB = '/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1';
+
+test('on a computer whose clock runs an hour ahead, the pupils are listed after sign-in and no request goes with a spent token', async () => {
+  const own = makeProfile();
+  const app = await openApp(own, {
+    env: { LD_PRELOAD: FAKETIME_LIB, FAKETIME: '+1h', DONT_FAKE_MONOTONIC: '1' },
+  });
+  try {
+    const shown = await app.driver.executeScript(() => Date.now());
+    assert.ok(shown - Date.now() > 50 * 60_000, 'the window runs on the shifted clock');
+    await signInToDashboard(app.driver);
+    await service.clearRequests();
+    await goTo(app.driver, '/students');
+    await app.driver.wait(
+      until.elementLocated(By.css("[data-testid='student-card']")),
+      20000,
+      "the pupils' list did not load",
+    );
+    const requests = (await service.requests()).filter(
+      (r) => r.path === '/graphql' && r.operationName !== 'RefreshToken',
+    );
+    assert.ok(
+      requests.some((r) => r.operationName === 'GetStudents'),
+      requests.map((r) => r.operationName).join(', '),
+    );
+    for (const r of requests) {
+      const exp = tokenExpiry(r.authorization);
+      if (exp !== null) assert.ok(exp > Date.parse(r.at), `${r.operationName} carried an expired token`);
+    }
+  } finally {
+    await app.quit();
+    own.remove();
+  }
+});

@@ -11,7 +11,7 @@ PACKAGES=(
   libwebkit2gtk-4.1-dev libfontconfig-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev libssl-dev
   libasio-dev libvips-dev libexiv2-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev clang libfuzzer-14-dev
-  xvfb xauth x11-utils xdotool procps libx11-dev imagemagick poppler-utils
+  xvfb xauth x11-utils xdotool procps libx11-dev imagemagick poppler-utils faketime
   fonts-dejavu-core fonts-lmodern fonts-noto-color-emoji
   chromium webkit2gtk-driver locales
 )
