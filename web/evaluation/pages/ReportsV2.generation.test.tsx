@@ -1,7 +1,7 @@
 import { screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { GraphErrors } from '../../test/fakeService';
-import { cards, handlers, renderPage, withReportsPageService } from './reportsPageTestKit';
+import { deferred, GraphErrors } from '../../test/fakeService';
+import { CLASSES, cards, handlers, pupil, renderPage, withReportsPageService } from './reportsPageTestKit';
 
 vi.mock('../reports/designer/ReportCardTemplatesTab', () => ({
   ReportCardTemplatesTab: () => <p>designer-tab</p>,
@@ -33,6 +33,49 @@ describe('report-card generation dialog', () => {
       expect(d.getAllByRole('option')).toHaveLength(9);
     },
   );
+
+  it('asks for the rosters again when it opens and generates from that answer only', async () => {
+    handlers.GenerateReportCards = () => ({
+      generateReportCards: { __typename: 'GenerateBulkResult', generated: 4, failed: 0, errors: [] },
+    });
+    const page = renderPage();
+    await waitFor(() => expect(cards()).toHaveLength(3));
+    // A pupil joined 1ère Primaire A since the page read the classes.
+    const held = deferred<unknown>();
+    const moved = CLASSES.map((c) =>
+      c.id === 'k1' ? { ...c, students: [...c.students, pupil('s-d', 'Nzuzi', 'Daniel', null, null)] } : c,
+    );
+    handlers.GetClasses = () => held.promise;
+    await page.user.click(screen.getByRole('button', { name: /Générer bulletins/ }));
+    const d = within(screen.getByRole('dialog', { name: 'Générer des Bulletins' }));
+    await page.user.selectOptions(d.getByLabelText('Classe *'), 'k1');
+    await page.user.selectOptions(d.getByLabelText('Période *'), 't1');
+    const generate = d.getByRole('button', { name: 'Générer les bulletins' });
+    expect(generate).toBeDisabled();
+    held.resolve({ classes: moved });
+    expect(await d.findByText('Tous les 4 élèves seront inclus')).toBeInTheDocument();
+    await waitFor(() => expect(generate).toBeEnabled());
+    await page.user.click(generate);
+    await waitFor(() => expect(page.sent('GenerateReportCards')).toHaveLength(1));
+    expect(page.sent('GenerateReportCards')[0].input).toMatchObject({
+      studentIds: ['s-a', 's-b', 's-c', 's-d'],
+    });
+  });
+
+  it('names a refused reading of the rosters and lets the held ones serve', async () => {
+    const { dialog, sent, user } = await openDialog();
+    const d = within(dialog);
+    await waitFor(() => expect(sent('GetClasses')).toHaveLength(2));
+    handlers.GetClasses = () => new GraphErrors(['Lecture refusée']);
+    await user.click(d.getByRole('button', { name: 'Annuler' }));
+    await user.click(screen.getByRole('button', { name: /Générer bulletins/ }));
+    const again = within(screen.getByRole('dialog'));
+    expect(await again.findByRole('alert')).toHaveTextContent('Erreur: Lecture refusée');
+    await user.selectOptions(again.getByLabelText('Classe *'), 'k1');
+    await user.selectOptions(again.getByLabelText('Période *'), 't1');
+    expect(again.getByText('Tous les 3 élèves seront inclus')).toBeInTheDocument();
+    expect(again.getByRole('button', { name: 'Générer les bulletins' })).toBeEnabled();
+  });
 
   it('lists classes, terms and templates, and sends the pupils in ticking order', async () => {
     handlers.GenerateReportCards = () => ({

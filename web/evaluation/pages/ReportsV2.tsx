@@ -20,6 +20,7 @@ import { ReportCardTemplatesTab } from '../reports/designer/ReportCardTemplatesT
 import { usePreviewPageState } from '../reports/designer/usePreviewFrames';
 import { useDocumentLibrary } from '../reports/hooks/useDocumentLibrary';
 import { useDocumentStats } from '../reports/hooks/useDocumentStats';
+import { useFreshRosters } from '../reports/hooks/useFreshRosters';
 import { useReportCardGeneration } from '../reports/hooks/useReportCardGeneration';
 import type { ReportsTabId } from '../reports/lib/documentKinds';
 
@@ -35,9 +36,7 @@ export function ReportsV2() {
   // Every tab's queries start when the page opens, whatever the tab.
   const library = useDocumentLibrary();
   const stats = useDocumentStats();
-  // The rosters decide whose report cards are generated: asked again at every visit, so
-  // that a pupil enrolled or moved since the first one is in them.
-  const classesQuery = useQuery<GetClassesData>(GET_CLASSES, { fetchPolicy: 'cache-and-network' });
+  const classesQuery = useQuery<GetClassesData>(GET_CLASSES, { fetchPolicy: 'cache-first' });
   const termsQuery = useQuery<GetTermsData>(GET_TERMS, { fetchPolicy: 'cache-first' });
   const templatesQuery = useQuery<GetReportCardTemplatesData>(GET_REPORT_CARD_TEMPLATES, {
     fetchPolicy: 'cache-first',
@@ -48,10 +47,6 @@ export function ReportsV2() {
   // Refused, the dialog would offer no class or period, or only the default template, as if so.
   const choiceReads = [classesQuery, termsQuery, templatesQuery];
   const choicesFailure = choiceReads.map((read) => failureWithoutAnswer(read)).find(Boolean) ?? null;
-  const retryChoices = () => {
-    for (const read of choiceReads)
-      if (failureWithoutAnswer(read)) void read.refetch().catch(() => undefined);
-  };
 
   const { reload: reloadDocuments } = library;
   const { reload: reloadStats } = stats;
@@ -61,6 +56,19 @@ export function ReportsV2() {
       reloadStats();
     }, [reloadDocuments, reloadStats]),
   });
+  const rosters = useFreshRosters(classesQuery.refetch);
+  const { open: openGenerationDialog } = generation;
+  const { refresh: refreshRosters } = rosters;
+  const openGeneration = useCallback(() => {
+    openGenerationDialog();
+    refreshRosters();
+  }, [openGenerationDialog, refreshRosters]);
+  const retryChoices = () => {
+    for (const read of [termsQuery, templatesQuery])
+      if (failureWithoutAnswer(read)) void read.refetch().catch(() => undefined);
+    // The classes are asked again with their rosters.
+    refreshRosters();
+  };
 
   return (
     <div className="flex h-screen overflow-hidden bg-gray-50 dark:bg-gray-950">
@@ -76,7 +84,7 @@ export function ReportsV2() {
           <DocumentLibrary
             library={library}
             onOpenDocument={setDetails}
-            onGenerate={generation.open}
+            onGenerate={openGeneration}
             generating={generation.generating}
           />
         )}
@@ -100,8 +108,9 @@ export function ReportsV2() {
           classes={classesQuery.data?.classes ?? []}
           terms={termsQuery.data?.terms ?? []}
           templates={templatesQuery.data?.reportCardTemplates?.templates ?? []}
-          choicesFailure={choicesFailure}
+          choicesFailure={choicesFailure ?? rosters.failure}
           onRetryChoices={retryChoices}
+          rostersPending={rosters.pending}
         />
       )}
     </div>

@@ -16,6 +16,8 @@ interface GenerateReportCardsDialogProps {
   /** Why the classes, the periods or the templates could not be read; null when they were. */
   choicesFailure?: string | null;
   onRetryChoices?: () => void;
+  /** The rosters are being read again: nothing is generated from the ones held meanwhile. */
+  rostersPending?: boolean;
 }
 
 const FIELD_CLASS =
@@ -29,6 +31,7 @@ export function GenerateReportCardsDialog({
   templates,
   choicesFailure = null,
   onRetryChoices = () => {},
+  rostersPending = false,
 }: GenerateReportCardsDialogProps) {
   const { form, setForm, generating } = generation;
   const ids = { klass: useId(), term: useId(), template: useId() };
@@ -39,6 +42,7 @@ export function GenerateReportCardsDialog({
     form.classId === '' ||
     form.termId === '' ||
     generating ||
+    rostersPending ||
     roster.length === 0 ||
     (!form.selectAll && form.selectedStudentIds.length === 0);
 
