@@ -1,17 +1,7 @@
-import type { APIRequestContext, Locator, Page } from '@playwright/test';
-import { expect, test, type OpenSignedIn } from '../support/fixtures';
+import type { APIRequestContext, Locator } from '@playwright/test';
+import { expect, test } from '../support/fixtures';
+import { openCardsOfValidated7A } from './gradesKit';
 import { inject } from './inject';
-
-/** The report cards' tab with every subject of 7A validated. */
-async function openCardsOf7A(page: Page, openSignedIn: OpenSignedIn): Promise<void> {
-  await openSignedIn('/grades');
-  await expect(page.getByRole('heading', { name: 'Notes & Évaluations' })).toBeVisible({ timeout: 15_000 });
-  await page.getByRole('tab', { name: 'Validation' }).click();
-  const seventh = page.getByTestId('validation-class-cls-7a');
-  await seventh.getByRole('button', { name: 'Valider tout' }).click();
-  await expect(seventh.getByRole('button', { name: 'Valider tout' })).toBeDisabled();
-  await page.getByRole('tab', { name: 'Bulletins' }).click();
-}
 
 /** Two presses on `button` while the service answers `operationName` slowly. */
 async function pressTwiceWhileSlow(
@@ -33,7 +23,7 @@ test.describe('report-card runs against a slow service', () => {
     devService,
     openSignedIn,
   }) => {
-    await openCardsOf7A(page, openSignedIn);
+    await openCardsOfValidated7A(page, openSignedIn);
     const row = page.getByTestId('bulletin-class-cls-7a');
     const generate = row.getByRole('button', { name: 'Générer' });
     await expect(generate).toBeEnabled({ timeout: 10_000 });

@@ -1,17 +1,6 @@
-import type { Page } from '@playwright/test';
-import { expect, test, type OpenSignedIn } from '../support/fixtures';
+import { expect, test } from '../support/fixtures';
+import { openCardsOfValidated7A } from './gradesKit';
 import { inject } from './inject';
-
-/** The grades page with every subject of 7A validated, on the report cards' tab. */
-async function openCardsOfValidated7A(page: Page, openSignedIn: OpenSignedIn): Promise<void> {
-  await openSignedIn('/grades');
-  await expect(page.getByRole('heading', { name: 'Notes & Évaluations' })).toBeVisible({ timeout: 15_000 });
-  await page.getByRole('tab', { name: 'Validation' }).click();
-  const seventh = page.getByTestId('validation-class-cls-7a');
-  await seventh.getByRole('button', { name: 'Valider tout' }).click();
-  await expect(seventh.getByRole('button', { name: 'Valider tout' })).toBeDisabled();
-  await page.getByRole('tab', { name: 'Bulletins' }).click();
-}
 
 test.describe('report cards against a refusing service', () => {
   // The tabs send one request per class of the demo school at each reload.
