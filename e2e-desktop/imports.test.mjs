@@ -1,4 +1,5 @@
-// The pupils' import in the real window, on the large school: the file is chosen
+// The large school in the real window. The teachers' list scrolled past 50 teachers goes
+// on in the virtualised grid where the user was. The pupils' import: the file is chosen
 // through the page's own file input, every line is sent once, the same file chosen
 // again enrols nobody twice, and the figure of each run (lines a second) is printed.
 // Every class of the large school's A division is full (60 / 60): the files enrol
@@ -19,6 +20,7 @@ import {
   until,
   waitForHeading,
   waitForText,
+  waitUntil,
 } from './support/desktop.mjs';
 import { error } from 'selenium-webdriver';
 
@@ -170,4 +172,44 @@ test('a workbook of 150 lines is imported whole, each line sent once, and chosen
   await pressInDialog('Annuler');
   await sleep(1500);
   assert.equal(await enrolRequests(), 0);
+});
+
+test('the teachers scrolled past 50 go on in the virtualised grid at the card reached, not back at the first', async () => {
+  await goTo(driver, '/teachers');
+  await waitForHeading(driver, 'Gestion des Enseignants', 30000);
+  const first = await waitUntil(
+    () =>
+      driver.executeScript(
+        () => document.querySelector('[data-testid=teacher-card] h3')?.textContent ?? null,
+      ),
+    15000,
+    'the first teacher card',
+  );
+  // Scrolled as a user does, down the page, while the further pages come in.
+  const reached = await waitUntil(
+    () =>
+      driver.executeScript(() => {
+        if (document.querySelector('[data-testid=teacher-virtual-grid] [data-testid=teacher-card]'))
+          return { switched: true };
+        document.querySelector('main')?.scrollBy(0, 400);
+        return null;
+      }),
+    60000,
+    'the virtualised grid',
+  );
+  assert.ok(reached.switched);
+  const grid = await driver.executeScript(() => {
+    const box = document.querySelector('[data-testid=teacher-virtual-grid]');
+    const scroller = box.querySelector('div[style*="overflow"]');
+    const rect = box.getBoundingClientRect();
+    return {
+      scrollTop: scroller.scrollTop,
+      names: [...box.querySelectorAll('[data-testid=teacher-card] h3')].map((h) => h.textContent),
+      inSight: rect.top < innerHeight && rect.bottom > 0,
+    };
+  });
+  // The list was past its 40th teacher: the grid opens well down, with the grid in sight.
+  assert.ok(grid.scrollTop > 5 * 396, `grid opened at ${grid.scrollTop} px`);
+  assert.ok(!grid.names.includes(first), `${first} shown again: ${grid.names.join(', ')}`);
+  assert.ok(grid.inSight);
 });

@@ -337,10 +337,12 @@ export async function runJourneys(driver, totals, { runs = 5, log = () => {}, on
     await timedNavigation(driver, path, PAGES.find(([p]) => p === path)[1], totals);
     const frames = await driver.exec(
       `async (css) => {
-        const first = document.querySelector(css);
-        let box = first?.parentElement;
-        while (box && !(box.scrollHeight > box.clientHeight + 10 && /(auto|scroll)/.test(getComputedStyle(box).overflowY))) box = box.parentElement;
-        box = box ?? document.scrollingElement;
+        const scroller = () => {
+          let box = document.querySelector(css)?.parentElement;
+          while (box && !(box.scrollHeight > box.clientHeight + 10 && /(auto|scroll)/.test(getComputedStyle(box).overflowY))) box = box.parentElement;
+          return box ?? document.scrollingElement;
+        };
+        let box = scroller();
         box.scrollTop = 0;
         await __bench.frame();
         const intervals = [];
@@ -349,6 +351,8 @@ export async function runJourneys(driver, totals, { runs = 5, log = () => {}, on
         // to half a second for it (the frames of that wait are not counted).
         let waited = 0;
         for (let i = 0; i < 300 && waited < 30; i += 1) {
+          // A long list may go on in a virtualised view with a scroll box of its own.
+          if (document.querySelector(css)) box = scroller();
           const atEnd = box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
           const height = box.scrollHeight;
           box.scrollTop += 40;

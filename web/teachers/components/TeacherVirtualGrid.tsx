@@ -1,5 +1,5 @@
 import { LoaderCircle } from 'lucide-react';
-import { useEffect, useRef, useState, type CSSProperties } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import { FixedSizeGrid, type GridChildComponentProps, type GridOnItemsRenderedProps } from 'react-window';
 import type { TeacherRecord } from '../model/teacher';
 import { TeacherCard, type TeacherCardProps } from './TeacherCard';
@@ -11,6 +11,8 @@ export interface TeacherVirtualGridProps {
   hasMore: boolean;
   isLoadingMore: boolean;
   onLoadMore: () => void;
+  /** The teacher to open the grid on (read when the grid first draws); the first by default. */
+  startAt?: () => number;
   cardProps: Omit<TeacherCardProps, 'teacher' | 'isSelected'>;
 }
 
@@ -44,6 +46,7 @@ export default function TeacherVirtualGrid({
   hasMore,
   isLoadingMore,
   onLoadMore,
+  startAt,
   cardProps,
 }: TeacherVirtualGridProps) {
   const containerRef = useRef<HTMLDivElement>(null);
@@ -65,6 +68,19 @@ export default function TeacherVirtualGrid({
   const awaitingSize = size.width === undefined && typeof ResizeObserver !== 'undefined';
   const layout = virtualGridLayout(size.width, size.height, teachers.length, hasMore);
   const lastDataRow = Math.ceil(teachers.length / layout.columns);
+  // Where the grid opens, read once before its cells are first drawn (after the commit that
+  // replaced the plain grid, which is when the place the user had reached is known).
+  const [startRow, setStartRow] = useState<number | null>(null);
+  const columns = layout.columns;
+  useLayoutEffect(() => {
+    if (awaitingSize || startRow !== null) return;
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- known only once the plain grid is gone
+    setStartRow(Math.floor((startAt?.() ?? 0) / columns));
+  }, [awaitingSize, startRow, startAt, columns]);
+  useEffect(() => {
+    // The page above shrank to the grid's height: the grid, opened on the user's card, is put in sight.
+    if (startRow) containerRef.current?.scrollIntoView({ block: 'nearest' });
+  }, [startRow]);
   const onItemsRendered = ({ visibleRowStopIndex }: GridOnItemsRenderedProps) => {
     // The reserved row after the cards asks for the next page.
     if (hasMore && !isLoadingMore && visibleRowStopIndex >= lastDataRow) onLoadMore();
@@ -72,8 +88,9 @@ export default function TeacherVirtualGrid({
 
   return (
     <div ref={containerRef} className="h-[70vh] w-full" data-testid="teacher-virtual-grid">
-      {!awaitingSize && (
+      {startRow !== null && (
         <FixedSizeGrid<CellData>
+          initialScrollTop={startRow * layout.rowHeight}
           columnCount={layout.columns}
           columnWidth={layout.columnWidth}
           rowCount={layout.rows}

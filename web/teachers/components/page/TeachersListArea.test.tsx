@@ -99,4 +99,30 @@ describe('TeachersListArea', () => {
     act(() => screen.getByRole('button', { name: 'Réessayer' }).click());
     expect(retry).toHaveBeenCalledTimes(1);
   });
+
+  it('opens the virtualised grid on the card the user had reached in the plain grid, not on the first teachers', async () => {
+    const { preloadVirtualGrid } = await import('../lazyVirtualGrid');
+    await preloadVirtualGrid();
+    const intoView = vi.fn();
+    Element.prototype.scrollIntoView = intoView;
+    const loadMore = vi.fn(async () => {});
+    const { rerender } = render(area(teachers(48), loadMore));
+    // The page scrolled down to the tenth row of the plain grid: card 36 is the first in sight.
+    const cards = screen.getAllByTestId('teacher-card');
+    cards.forEach((card, i) => {
+      const bottom = (Math.floor(i / 4) - 9) * 320 + 300;
+      card.getBoundingClientRect = () => ({ bottom, top: bottom - 300 }) as DOMRect;
+    });
+    rerender(area(teachers(60), loadMore));
+    for (let frame = 1; frame <= 3; frame += 1) await act(async () => vi.advanceTimersByTime(16));
+    const grid = screen.getByTestId('teacher-virtual-grid');
+    // 1,200 px assumed without a measure: 3 columns, rows of 396 px; card 36 opens row 12.
+    expect(grid.querySelector('div[style*="overflow"]')?.scrollTop).toBe(12 * 396);
+    const names = screen.getAllByTestId('teacher-card').map((card) => card.querySelector('h3')?.textContent);
+    expect(names).toContain('Nom36 Prénom36');
+    expect(names).not.toContain('Nom0 Prénom0');
+    // The page above shrank to the grid: the grid is brought into sight.
+    expect(intoView).toHaveBeenCalledTimes(1);
+    expect(intoView.mock.contexts[0]).toBe(grid);
+  });
 });

@@ -12,6 +12,7 @@ import { LoadFailure } from '../../../app/requests/LoadFailure';
 import { pageNotLoaded } from '../../../app/requests/outcome';
 import { useRevealedCount } from '../../../app/hooks/useRevealedCount';
 import { PAGE_SIZE } from './teachersPageData';
+import { PlainGridPlace } from './PlainGridPlace';
 import type { TeachersList } from './useTeachersList';
 
 // A row of the widest grid a frame: a further page arriving under the user's scroll
@@ -132,49 +133,54 @@ export function TeachersListArea({
       </div>
     );
   return (
-    <>
-      {virtualised ? (
-        <Suspense fallback={<LoaderCircle className="mx-auto h-6 w-6 animate-spin text-blue-600" />}>
-          <TeacherVirtualGrid
-            teachers={shown}
-            selectedIds={selectedIds}
-            hasMore={hasMore}
-            isLoadingMore={isLoadingMore}
-            onLoadMore={() => void loadMoreTeachers()}
-            cardProps={cardProps}
-          />
-        </Suspense>
-      ) : viewMode === 'grid' ? (
-        <div className="grid grid-cols-1 gap-4 md:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
-          {drawn.map((t) => (
-            <TeacherCard key={t.id} teacher={t} isSelected={selectedIds.includes(t.id)} {...cardProps} />
-          ))}
-        </div>
-      ) : viewMode === 'list' ? (
-        <TeacherListView {...viewProps} />
-      ) : (
-        <TeacherTableView
-          {...viewProps}
-          onSelectAll={selectAllTeachers}
-          onDeselectAll={deselectAllTeachers}
-        />
+    <PlainGridPlace virtualised={virtualised} cards="[data-testid=teacher-card]">
+      {(reachedCard) => (
+        <>
+          {virtualised ? (
+            <Suspense fallback={<LoaderCircle className="mx-auto h-6 w-6 animate-spin text-blue-600" />}>
+              <TeacherVirtualGrid
+                teachers={shown}
+                startAt={reachedCard}
+                selectedIds={selectedIds}
+                hasMore={hasMore}
+                isLoadingMore={isLoadingMore}
+                onLoadMore={() => void loadMoreTeachers()}
+                cardProps={cardProps}
+              />
+            </Suspense>
+          ) : viewMode === 'grid' ? (
+            <div className="grid grid-cols-1 gap-4 md:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
+              {drawn.map((t) => (
+                <TeacherCard key={t.id} teacher={t} isSelected={selectedIds.includes(t.id)} {...cardProps} />
+              ))}
+            </div>
+          ) : viewMode === 'list' ? (
+            <TeacherListView {...viewProps} />
+          ) : (
+            <TeacherTableView
+              {...viewProps}
+              onSelectAll={selectAllTeachers}
+              onDeselectAll={deselectAllTeachers}
+            />
+          )}
+          {!virtualised && (
+            <LoadMoreSentinel
+              onVisible={() => void loadMoreTeachers()}
+              // Not while a page is still being drawn: its marker would be in view meanwhile.
+              active={hasMore && !isLoadingMore && !revealing}
+              testId="load-more-marker"
+              className="py-4 text-center text-sm text-gray-500"
+            >
+              {isLoadingMore ? (
+                <Loading />
+              ) : viewMode === 'table' && hasMore ? (
+                `${teachers.length} / ${total} enseignants chargés`
+              ) : null}
+            </LoadMoreSentinel>
+          )}
+          {moreFailure}
+        </>
       )}
-      {!virtualised && (
-        <LoadMoreSentinel
-          onVisible={() => void loadMoreTeachers()}
-          // Not while a page is still being drawn: its marker would be in view meanwhile.
-          active={hasMore && !isLoadingMore && !revealing}
-          testId="load-more-marker"
-          className="py-4 text-center text-sm text-gray-500"
-        >
-          {isLoadingMore ? (
-            <Loading />
-          ) : viewMode === 'table' && hasMore ? (
-            `${teachers.length} / ${total} enseignants chargés`
-          ) : null}
-        </LoadMoreSentinel>
-      )}
-      {moreFailure}
-    </>
+    </PlainGridPlace>
   );
 }

@@ -1,0 +1,55 @@
+import { Component, createRef, type ReactNode } from 'react';
+
+/** The nearest ancestor that scrolls, or the document's scroller. */
+function scrollerOf(el: Element): Element {
+  for (let at = el.parentElement; at; at = at.parentElement) {
+    const { overflowY } = getComputedStyle(at);
+    if ((overflowY === 'auto' || overflowY === 'scroll') && at.scrollHeight > at.clientHeight) return at;
+  }
+  return document.scrollingElement ?? document.documentElement;
+}
+
+/** The index of the first card of `box` whose bottom shows in its scroller, 0 when none. */
+export function firstCardInSight(box: Element | null, cards: string): number {
+  const all = box ? [...box.querySelectorAll(cards)] : [];
+  if (all.length === 0) return 0;
+  const scroller = scrollerOf(all[0]);
+  const top = scroller === document.scrollingElement ? 0 : scroller.getBoundingClientRect().top;
+  const index = all.findIndex((card) => card.getBoundingClientRect().bottom > top);
+  return Math.max(0, index);
+}
+
+interface Props {
+  /** Whether the virtualised grid stands in place of the plain one. */
+  virtualised: boolean;
+  /** What identifies a card inside the plain grid. */
+  cards: string;
+  /** The views, given how to read the card the user had reached when the plain grid went. */
+  children: (reachedCard: () => number) => ReactNode;
+}
+
+/**
+ * Past 50 teachers the plain grid, scrolled with the page, gives way to the virtualised one,
+ * which scrolls in its own box from its top. The card the user had reached is read from the
+ * plain grid just before it goes (the one moment its cards are still laid out), so that the
+ * virtualised grid opens where the user was instead of on the first teachers.
+ */
+export class PlainGridPlace extends Component<Props> {
+  private box = createRef<HTMLDivElement>();
+  private reached = 0;
+  private readonly reachedCard = () => this.reached;
+
+  getSnapshotBeforeUpdate(previous: Readonly<Props>): null {
+    if (!previous.virtualised && this.props.virtualised)
+      this.reached = firstCardInSight(this.box.current, this.props.cards);
+    else if (!this.props.virtualised) this.reached = 0;
+    return null;
+  }
+
+  // Required beside getSnapshotBeforeUpdate; the snapshot is kept on the instance.
+  componentDidUpdate(): void {}
+
+  render(): ReactNode {
+    return <div ref={this.box}>{this.props.children(this.reachedCard)}</div>;
+  }
+}
