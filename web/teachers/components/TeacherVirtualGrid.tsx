@@ -1,6 +1,11 @@
 import { LoaderCircle } from 'lucide-react';
-import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
-import { FixedSizeGrid, type GridChildComponentProps, type GridOnItemsRenderedProps } from 'react-window';
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
+import {
+  areEqual,
+  FixedSizeGrid,
+  type GridChildComponentProps,
+  type GridOnItemsRenderedProps,
+} from 'react-window';
 import type { TeacherRecord } from '../model/teacher';
 import { TeacherCard, type TeacherCardProps } from './TeacherCard';
 import { GRID_GAP, virtualGridLayout } from './virtualGridLayout';
@@ -23,7 +28,8 @@ interface CellData {
   cardProps: TeacherVirtualGridProps['cardProps'];
 }
 
-function Cell({ rowIndex, columnIndex, style, data }: GridChildComponentProps<CellData>) {
+// Memoised: the grid draws its cells again at every scroll event, most of them unchanged.
+const Cell = memo(function Cell({ rowIndex, columnIndex, style, data }: GridChildComponentProps<CellData>) {
   const teacher = data.teachers[rowIndex * data.columns + columnIndex];
   if (!teacher) return null;
   const box: CSSProperties = {
@@ -38,7 +44,7 @@ function Cell({ rowIndex, columnIndex, style, data }: GridChildComponentProps<Ce
       <TeacherCard teacher={teacher} isSelected={data.selected.has(teacher.id)} {...data.cardProps} />
     </div>
   );
-}
+}, areEqual);
 
 export default function TeacherVirtualGrid({
   teachers,
@@ -68,6 +74,10 @@ export default function TeacherVirtualGrid({
   const awaitingSize = size.width === undefined && typeof ResizeObserver !== 'undefined';
   const layout = virtualGridLayout(size.width, size.height, teachers.length, hasMore);
   const lastDataRow = Math.ceil(teachers.length / layout.columns);
+  const itemData = useMemo<CellData>(
+    () => ({ teachers, columns: layout.columns, selected: new Set(selectedIds), cardProps }),
+    [teachers, layout.columns, selectedIds, cardProps],
+  );
   // Where the grid opens, read once before its cells are first drawn (after the commit that
   // replaced the plain grid, which is when the place the user had reached is known).
   const [startRow, setStartRow] = useState<number | null>(null);
@@ -98,7 +108,7 @@ export default function TeacherVirtualGrid({
           width={layout.width}
           height={layout.height}
           style={{ overflowX: 'hidden' }}
-          itemData={{ teachers, columns: layout.columns, selected: new Set(selectedIds), cardProps }}
+          itemData={itemData}
           onItemsRendered={onItemsRendered}
         >
           {Cell}
