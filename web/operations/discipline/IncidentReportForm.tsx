@@ -119,7 +119,8 @@ export function IncidentReportForm({
           type="button"
           aria-label="Fermer"
           onClick={onCancel}
-          className="rounded-lg p-1 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-800"
+          disabled={submitting}
+          className="rounded-lg p-1 text-gray-500 hover:bg-gray-100 disabled:cursor-not-allowed disabled:opacity-60 dark:hover:bg-gray-800"
         >
           <X className="h-5 w-5" aria-hidden="true" />
         </button>
@@ -300,10 +301,12 @@ export function IncidentReportForm({
             <Eye className="h-4 w-4" aria-hidden="true" />
             Prévisualiser
           </button>
+          {/* Closed while it is sent, the report would still be stored, unseen. */}
           <button
             type="button"
             onClick={onCancel}
-            className="rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium hover:bg-gray-50 dark:border-gray-600 dark:hover:bg-gray-800"
+            disabled={submitting}
+            className="rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium hover:bg-gray-50 disabled:cursor-not-allowed disabled:opacity-60 dark:border-gray-600 dark:hover:bg-gray-800"
           >
             Annuler
           </button>
