@@ -21,6 +21,7 @@ export {
   validateReport,
   type ReportValues,
 } from './incidentReportModel';
+import { LoadFailure } from '../../app/requests/LoadFailure';
 import { RefusalNotice } from '../RefusalNotice';
 
 export interface IncidentReportFormProps {
@@ -34,6 +35,8 @@ export interface IncidentReportFormProps {
    */
   onSubmit: (report: IncidentReport, evidence: readonly File[]) => Promise<string | null | undefined>;
   onCancel: () => void;
+  /** The pupils' list was refused: its reason in place of an empty choice, with a way to ask again. */
+  studentsFailure?: { reason: string; onRetry: () => void } | null;
 }
 
 export function IncidentReportForm({
@@ -42,6 +45,7 @@ export function IncidentReportForm({
   reporterRole,
   onSubmit,
   onCancel,
+  studentsFailure = null,
 }: IncidentReportFormProps) {
   const [today] = useState(() => todayUtc());
   const [studentId, setStudentId] = useState('');
@@ -156,6 +160,15 @@ export function IncidentReportForm({
             <p id="incident-student-error" role="alert" className="mt-1 text-sm text-red-600">
               {errors.student}
             </p>
+          )}
+          {studentsFailure && (
+            <div className="mt-2">
+              <LoadFailure
+                title="Les élèves n'ont pas pu être chargés"
+                reason={studentsFailure.reason}
+                onRetry={studentsFailure.onRetry}
+              />
+            </div>
           )}
           {student && student.previousIncidents > 0 && (
             <p className="mt-2 flex items-center gap-1 text-sm text-orange-600">
