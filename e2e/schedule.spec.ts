@@ -16,6 +16,15 @@ async function chooseClass(page: Page, classId: string): Promise<void> {
   await page.getByLabel('Classe', { exact: true }).selectOption(classId);
 }
 
+/** The 7ème EB A timetable, with its Monday first-hour card (Mathématiques) drawn. */
+async function openMondayCard(page: Page, request: APIRequestContext) {
+  await openSchedulePage(page, request);
+  await chooseClass(page, 'cls-7a');
+  const card = cell(page, 'LUNDI-1').locator('[data-slot-id]');
+  await expect(card).toBeVisible();
+  return card;
+}
+
 test.describe('timetable page', () => {
   test('shows the seeded timetable of a class, its figures and its critical conflict', async ({
     page,
@@ -55,10 +64,7 @@ test.describe('timetable page', () => {
     request,
     devService,
   }) => {
-    await openSchedulePage(page, request);
-    await chooseClass(page, 'cls-7a');
-    const card = cell(page, 'LUNDI-1').locator('[data-slot-id]');
-    await expect(card).toBeVisible();
+    const card = await openMondayCard(page, request);
 
     // 8 px is still a press: the editor opens.
     await dragBy(page, card, 8);
@@ -92,10 +98,7 @@ test.describe('timetable page', () => {
     request,
     devService,
   }) => {
-    await openSchedulePage(page, request);
-    await chooseClass(page, 'cls-7a');
-    const card = cell(page, 'LUNDI-1').locator('[data-slot-id]');
-    await expect(card).toBeVisible();
+    const card = await openMondayCard(page, request);
     await devService.clearRequests();
     const from = (await card.boundingBox())!;
     await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
