@@ -16,6 +16,15 @@ async function chooseClass(page: Page, classId: string): Promise<void> {
   await page.getByLabel('Classe', { exact: true }).selectOption(classId);
 }
 
+/** The 7ème EB A timetable, with its Monday first-hour card (Mathématiques) drawn. */
+async function openMondayCard(page: Page, request: APIRequestContext) {
+  await openSchedulePage(page, request);
+  await chooseClass(page, 'cls-7a');
+  const card = cell(page, 'LUNDI-1').locator('[data-slot-id]');
+  await expect(card).toBeVisible();
+  return card;
+}
+
 test.describe('timetable page', () => {
   test('shows the seeded timetable of a class, its figures and its critical conflict', async ({
     page,
@@ -55,10 +64,7 @@ test.describe('timetable page', () => {
     request,
     devService,
   }) => {
-    await openSchedulePage(page, request);
-    await chooseClass(page, 'cls-7a');
-    const card = cell(page, 'LUNDI-1').locator('[data-slot-id]');
-    await expect(card).toBeVisible();
+    const card = await openMondayCard(page, request);
 
     // 8 px is still a press: the editor opens.
     await dragBy(page, card, 8);
@@ -85,6 +91,38 @@ test.describe('timetable page', () => {
     expect(moves).toHaveLength(1);
     expect(moves[0].variables).toMatchObject({ input: { newDay: 'SAMEDI', newSlotNumber: 2 } });
     await expect(editor).toBeHidden();
+  });
+
+  test('a card released over a cell at once after the last move goes to that cell', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    const card = await openMondayCard(page, request);
+    await devService.clearRequests();
+    const from = (await card.boundingBox())!;
+    await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(from.x + from.width / 2 + 20, from.y + from.height / 2, { steps: 4 });
+    await page.mouse.move(from.x + from.width / 2 + 20, from.y + from.height * 1.5, { steps: 4 });
+    // The last move and the release in one task, as a busy machine delivers them: the page has
+    // not drawn the pointer over Saturday when the card is let go there.
+    const to = (await cell(page, 'SAMEDI-2').boundingBox())!;
+    await page.evaluate(
+      ({ x, y }) => {
+        for (const type of ['pointermove', 'pointerup'])
+          document.dispatchEvent(
+            new PointerEvent(type, { bubbles: true, clientX: x, clientY: y, pointerId: 1, isPrimary: true }),
+          );
+      },
+      { x: to.x + to.width / 2, y: to.y + to.height / 2 },
+    );
+    await page.mouse.up();
+    await expect(cell(page, 'SAMEDI-2')).toContainText('Mathématiques');
+    const moves = (await devService.requests()).filter((r) => r.operationName === 'MoveSlot');
+    expect(moves.map((r) => r.variables)).toEqual([
+      expect.objectContaining({ input: { newDay: 'SAMEDI', newSlotNumber: 2 } }),
+    ]);
   });
 
   test('creates, edits, locks and deletes a slot through the editor', async ({

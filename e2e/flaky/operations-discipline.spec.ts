@@ -64,3 +64,68 @@ test.describe('discipline dialogs over an incident whose record is still on its 
     ).toHaveLength(0);
   });
 });
+
+test.describe('incident report refused or slow after its evidence was stored', () => {
+  test.slow();
+
+  test('the retry reuses the stored evidence, sends only what was not stored, and the form stays while sent', async ({
+    page,
+    request,
+    devService,
+    openSignedIn,
+  }) => {
+    await openRegister(page, openSignedIn);
+    await page.getByRole('button', { name: 'Signaler un incident' }).click();
+    await page.getByLabel('Élève concerné *').selectOption({ index: 1 });
+    await page.getByLabel('Description détaillée *').fill('Vitre de la salle 4 brisée avec un ballon.');
+    const evidence = page.getByTestId('evidence-input');
+    await evidence.setInputFiles([
+      { name: 'vitre.png', mimeType: 'image/png', buffer: Buffer.from('png') },
+      { name: 'constat.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4') },
+    ]);
+    await devService.clearRequests();
+    const submit = page.getByRole('button', { name: /Soumettre l'incident/ });
+    const form = page.locator('section', {
+      has: page.getByRole('heading', { name: 'Signaler un incident' }),
+    });
+
+    // Refused, then the link lost: both after the evidence was stored.
+    await inject(request, {
+      operationName: 'CreateDisciplineIncident',
+      errors: refusal('Registre disciplinaire verrouillé'),
+    });
+    await submit.click();
+    await expect(form.getByRole('alert')).toContainText('Registre disciplinaire verrouillé');
+    await inject(request, {
+      operationName: 'CreateDisciplineIncident',
+      httpStatus: 502,
+      body: 'Bad Gateway',
+    });
+    await submit.click();
+    await expect(form.getByRole('alert')).not.toContainText('Registre disciplinaire verrouillé');
+    await expect(form.getByRole('alert')).toBeVisible();
+
+    // One more file added before the retry, which the service takes slowly: the form cannot be
+    // closed meanwhile, since the report would still be stored.
+    await evidence.setInputFiles([
+      { name: 'photo2.png', mimeType: 'image/png', buffer: Buffer.from('png2') },
+    ]);
+    await inject(request, { operationName: 'CreateDisciplineIncident', delayMs: 2000 });
+    await submit.click();
+    await expect(form.getByRole('button', { name: 'Annuler' })).toBeDisabled();
+    await expect(form.getByRole('button', { name: 'Fermer' })).toBeDisabled();
+    await expect(page.getByRole('heading', { name: 'Signaler un incident' })).toBeHidden({ timeout: 10_000 });
+
+    const received = await devService.requests();
+    const uploads = received.filter((item) => (item as { path?: string }).path === '/api/upload');
+    expect(uploads).toHaveLength(3);
+    const creates = received.filter((item) => item.operationName === 'CreateDisciplineIncident');
+    const urls = creates.map(
+      (item) => (item.variables as { input: { evidenceUrls?: string[] } }).input.evidenceUrls ?? [],
+    );
+    expect(urls).toHaveLength(3);
+    expect(urls[1]).toEqual(urls[0]);
+    expect(urls[2].slice(0, 2)).toEqual(urls[0]);
+    expect(urls[2]).toHaveLength(3);
+  });
+});

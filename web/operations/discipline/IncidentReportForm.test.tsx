@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import type { ReportableStudent } from './api/disciplineOperations';
@@ -207,6 +207,24 @@ describe('IncidentReportForm', () => {
     expect(screen.getByTestId('sanction-suggestion')).toHaveTextContent('Exclusion 1 semaine');
     await user.click(screen.getByRole('button', { name: 'Niveau 1 - Faible' }));
     expect(screen.getByTestId('sanction-suggestion')).toHaveTextContent('Exclusion 3 jours');
+  });
+
+  it('cannot be closed while the report is being sent, and closes again once it is refused', async () => {
+    const { onSubmit, onCancel, user } = renderForm();
+    let answer: (refused: string | null) => void = () => undefined;
+    onSubmit.mockReturnValue(new Promise<string | null>((resolve) => (answer = resolve)));
+    await user.selectOptions(screen.getByLabelText('Élève concerné *'), 's1');
+    fireEvent.change(description(), { target: { value: 'x'.repeat(20) } });
+    await user.click(submitButton());
+    for (const name of ['Annuler', 'Fermer']) {
+      expect(screen.getByRole('button', { name })).toBeDisabled();
+      await user.click(screen.getByRole('button', { name }));
+    }
+    expect(onCancel).not.toHaveBeenCalled();
+    await act(async () => answer('Registre verrouillé'));
+    expect(screen.getByRole('alert')).toHaveTextContent('Registre verrouillé');
+    await user.click(screen.getByRole('button', { name: 'Annuler' }));
+    expect(onCancel).toHaveBeenCalledTimes(1);
   });
 
   it('shows the reporter and cancels from both buttons', async () => {

@@ -21,6 +21,7 @@ export {
   validateReport,
   type ReportValues,
 } from './incidentReportModel';
+import { LoadFailure } from '../../app/requests/LoadFailure';
 import { RefusalNotice } from '../RefusalNotice';
 
 export interface IncidentReportFormProps {
@@ -34,6 +35,8 @@ export interface IncidentReportFormProps {
    */
   onSubmit: (report: IncidentReport, evidence: readonly File[]) => Promise<string | null | undefined>;
   onCancel: () => void;
+  /** The pupils' list was refused: its reason in place of an empty choice, with a way to ask again. */
+  studentsFailure?: { reason: string; onRetry: () => void } | null;
 }
 
 export function IncidentReportForm({
@@ -42,6 +45,7 @@ export function IncidentReportForm({
   reporterRole,
   onSubmit,
   onCancel,
+  studentsFailure = null,
 }: IncidentReportFormProps) {
   const [today] = useState(() => todayUtc());
   const [studentId, setStudentId] = useState('');
@@ -119,7 +123,8 @@ export function IncidentReportForm({
           type="button"
           aria-label="Fermer"
           onClick={onCancel}
-          className="rounded-lg p-1 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-800"
+          disabled={submitting}
+          className="rounded-lg p-1 text-gray-500 hover:bg-gray-100 disabled:cursor-not-allowed disabled:opacity-60 dark:hover:bg-gray-800"
         >
           <X className="h-5 w-5" aria-hidden="true" />
         </button>
@@ -155,6 +160,15 @@ export function IncidentReportForm({
             <p id="incident-student-error" role="alert" className="mt-1 text-sm text-red-600">
               {errors.student}
             </p>
+          )}
+          {studentsFailure && (
+            <div className="mt-2">
+              <LoadFailure
+                title="Les élèves n'ont pas pu être chargés"
+                reason={studentsFailure.reason}
+                onRetry={studentsFailure.onRetry}
+              />
+            </div>
           )}
           {student && student.previousIncidents > 0 && (
             <p className="mt-2 flex items-center gap-1 text-sm text-orange-600">
@@ -300,10 +314,12 @@ export function IncidentReportForm({
             <Eye className="h-4 w-4" aria-hidden="true" />
             Prévisualiser
           </button>
+          {/* Closed while it is sent, the report would still be stored, unseen. */}
           <button
             type="button"
             onClick={onCancel}
-            className="rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium hover:bg-gray-50 dark:border-gray-600 dark:hover:bg-gray-800"
+            disabled={submitting}
+            className="rounded-lg border border-gray-300 px-4 py-2 text-sm font-medium hover:bg-gray-50 disabled:cursor-not-allowed disabled:opacity-60 dark:border-gray-600 dark:hover:bg-gray-800"
           >
             Annuler
           </button>

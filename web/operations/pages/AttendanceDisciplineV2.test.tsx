@@ -393,6 +393,22 @@ describe('AttendanceDisciplineV2', () => {
     );
   });
 
+  it('names a refused list of pupils in the report form, and Réessayer offers them', async () => {
+    let refused = true;
+    renderPage({}, 'sch-1', {
+      GetClasses: () => (refused ? new GraphErrors(['Annuaire indisponible']) : { classes: CLASSES }),
+    });
+    await userEvent.click(tab(/Discipline/));
+    refused = false;
+    await userEvent.click(await screen.findByRole('button', { name: /Signaler un incident/ }));
+    const failure = await screen.findByText("Les élèves n'ont pas pu être chargés");
+    expect(failure.closest('[role="alert"]')).toHaveTextContent('Erreur: Annuaire indisponible');
+    await userEvent.click(screen.getByRole('button', { name: 'Réessayer' }));
+    const pupils = screen.getByLabelText('Élève concerné *');
+    await vi.waitFor(() => expect(within(pupils).getAllByRole('option').length).toBeGreaterThan(1));
+    expect(screen.queryByText("Les élèves n'ont pas pu être chargés")).toBeNull();
+  });
+
   it('names every reporter of a school of 150 teachers, the archived ones and those past the first page', async () => {
     const teacher = (n: number, status = 'ACTIF') => ({
       __typename: 'Teacher',

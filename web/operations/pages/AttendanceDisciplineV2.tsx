@@ -384,6 +384,11 @@ export function AttendanceDisciplineV2() {
                   return refused;
                 }}
                 onCancel={() => setReportFormOpen(false)}
+                studentsFailure={
+                  data.listFailures.classes
+                    ? { reason: data.listFailures.classes, onRetry: () => data.retryList('classes') }
+                    : null
+                }
               />
             </div>
           )}

@@ -5,6 +5,7 @@ import {
   conflictMarks,
   densityPercent,
   dropMove,
+  dropTargetAt,
   getDensityColors,
   legendEntries,
   masterCaption,
@@ -68,6 +69,22 @@ describe('cell maps and marks', () => {
     });
     expect(dropMove('s1', { day: 'MARDI', slotNumber: 4, hasSlot: true })).toBeNull();
     expect(dropMove('s1', undefined)).toBeNull();
+  });
+
+  // Two cells of 100 × 80 side by side, 4 px apart.
+  const row = [
+    ['LUNDI-1', { left: 0, top: 0, width: 100, height: 80 }],
+    ['MARDI-1', { left: 104, top: 0, width: 100, height: 80 }],
+  ] as const;
+  it.each([
+    { card: { left: 30, top: 10 }, target: 'LUNDI-1' },
+    { card: { left: 60, top: 10 }, target: 'MARDI-1' },
+    // As much over each: the first cell.
+    { card: { left: 52, top: 0 }, target: 'LUNDI-1' },
+    { card: { left: 250, top: 10 }, target: null },
+    { card: { left: 0, top: 90 }, target: null },
+  ])('a card of 100 × 80 let go at $card.left, $card.top lands on $target', ({ card, target }) => {
+    expect(dropTargetAt({ ...card, width: 100, height: 80 }, row)).toBe(target);
   });
 });
 

@@ -198,3 +198,35 @@ export function dropMove(
   if (!slotId || !target || target.hasSlot) return null;
   return { id: slotId, newDay: target.day, newSlotNumber: target.slotNumber };
 }
+
+export interface Box {
+  left: number;
+  top: number;
+  width: number;
+  height: number;
+}
+
+function overlapRatio(a: Box, b: Box): number {
+  const width = Math.min(a.left + a.width, b.left + b.width) - Math.max(a.left, b.left);
+  const height = Math.min(a.top + a.height, b.top + b.height) - Math.max(a.top, b.top);
+  if (width <= 0 || height <= 0) return 0;
+  const overlap = width * height;
+  return overlap / (a.width * a.height + b.width * b.height - overlap);
+}
+
+/**
+ * The cell a card is dropped on: the one its box overlaps with the largest share of the two
+ * boxes' union (the first such cell on a tie), or null when it overlaps none.
+ */
+export function dropTargetAt(card: Box, cells: Iterable<readonly [string, Box]>): string | null {
+  let best: string | null = null;
+  let bestRatio = 0;
+  for (const [key, box] of cells) {
+    const ratio = overlapRatio(card, box);
+    if (ratio > bestRatio) {
+      best = key;
+      bestRatio = ratio;
+    }
+  }
+  return best;
+}

@@ -11,6 +11,7 @@ import {
 import { Clock, Plus } from 'lucide-react';
 import {
   useCallback,
+  useEffect,
   useLayoutEffect,
   useMemo,
   useRef,
@@ -25,6 +26,7 @@ import {
   cellKey,
   conflictMarks,
   dropMove,
+  dropTargetAt,
   placePopover,
   visibleSlots,
 } from '../scheduleGridModel';
@@ -197,12 +199,53 @@ export function ScheduleGrid(props: ScheduleGridProps) {
   );
   const onCardDoubleClick = useCallback((slot: ScheduleSlot) => handlers.current.onSlotDoubleClick(slot), []);
 
+  // Where the pointer was let go. The library's target is the one of its last drawing, which on a
+  // busy machine can still be a cell the card passed over before the release.
+  const gridRoot = useRef<HTMLDivElement>(null);
+  const release = useRef<{ x: number; y: number } | null>(null);
+  useEffect(() => {
+    const note = (event: PointerEvent) => {
+      release.current = { x: event.clientX, y: event.clientY };
+    };
+    window.addEventListener('pointerup', note, true);
+    return () => window.removeEventListener('pointerup', note, true);
+  }, []);
+
+  /** The cell under the card where it was let go, read from the grid as it is laid out then. */
+  const releasedOver = (event: DragEndEvent): CellData | null | undefined => {
+    const at = release.current;
+    const start = event.active.rect.current.initial;
+    const { clientX, clientY } = event.activatorEvent as Partial<PointerEvent>;
+    if (!at || !start || clientX === undefined || clientY === undefined || !gridRoot.current)
+      return undefined;
+    const card = {
+      left: start.left + at.x - clientX,
+      top: start.top + at.y - clientY,
+      width: start.width,
+      height: start.height,
+    };
+    const boxes: [string, DOMRect][] = [];
+    for (const node of gridRoot.current.querySelectorAll<HTMLElement>('[data-cell]'))
+      boxes.push([node.dataset.cell ?? '', node.getBoundingClientRect()]);
+    const key = dropTargetAt(card, boxes);
+    if (!key) return null;
+    const dash = key.lastIndexOf('-');
+    return {
+      day: key.slice(0, dash) as DayKey,
+      slotNumber: Number(key.slice(dash + 1)),
+      hasSlot: cells.has(key),
+    };
+  };
+
   const onDragStart = (event: DragStartEvent) => {
+    release.current = null;
     setDragged((event.active.data.current as { slot?: ScheduleSlot } | undefined)?.slot ?? null);
   };
   const onDragEnd = (event: DragEndEvent) => {
     setDragged(null);
-    const move = dropMove(String(event.active.id), event.over?.data.current as CellData | undefined);
+    const released = releasedOver(event);
+    const target = released === undefined ? (event.over?.data.current as CellData | undefined) : released;
+    const move = dropMove(String(event.active.id), target ?? undefined);
     if (move) handlers.current.onDrop(move.id, move.newDay, move.newSlotNumber);
   };
 
@@ -232,7 +275,7 @@ export function ScheduleGrid(props: ScheduleGridProps) {
   const cellHeight = compact ? 'min-h-[60px]' : 'min-h-[80px]';
 
   return (
-    <div className="schedule-grid" data-testid="schedule-grid">
+    <div ref={gridRoot} className="schedule-grid" data-testid="schedule-grid">
       {entityName && (
         <div className="mb-3 flex items-center gap-2">
           <h3 className="text-lg font-bold text-gray-900 dark:text-white">{entityName}</h3>
