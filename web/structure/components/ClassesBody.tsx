@@ -9,6 +9,7 @@ import type { SchoolClass } from '../types/classes';
 import { ClassCard, type SectionLookup } from './ClassCard';
 import { SchoolTreeView } from './SchoolTreeView';
 import { VirtualizedClassGrid, VirtualizedClassList } from './VirtualizedClassViews';
+import { PlainGridPlace } from '../../app/components/PlainGridPlace';
 
 /** Above this many shown classes the grid and the list render only what is visible. */
 const VIRTUALIZE_ABOVE = 50;
@@ -73,7 +74,7 @@ export function ClassesBody({
     onNearEnd,
   };
 
-  const renderViews = () => {
+  const renderViews = (startAt: () => number) => {
     if (viewMode === 'tree') {
       return (
         <div className="rounded-xl border border-gray-200 bg-white p-4 dark:border-gray-700 dark:bg-gray-900">
@@ -112,7 +113,7 @@ export function ClassesBody({
       );
     }
     if (viewMode === 'list') {
-      if (virtual) return <VirtualizedClassList {...virtualProps} />;
+      if (virtual) return <VirtualizedClassList {...virtualProps} startAt={startAt} />;
       return (
         <div className="divide-y divide-gray-100 overflow-hidden rounded-xl border border-gray-200 bg-white dark:divide-gray-700 dark:border-gray-700 dark:bg-gray-900">
           {shown.map((c) => (
@@ -144,7 +145,7 @@ export function ClassesBody({
         </div>
       );
     }
-    if (virtual) return <VirtualizedClassGrid {...virtualProps} />;
+    if (virtual) return <VirtualizedClassGrid {...virtualProps} startAt={startAt} />;
     return (
       <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3 2xl:grid-cols-4">
         {shown.map((c, index) => (
@@ -200,7 +201,9 @@ export function ClassesBody({
     }
     return (
       <>
-        {renderViews()}
+        <PlainGridPlace virtualised={virtual} cards="[data-testid=class-card], [data-testid=class-row]">
+          {renderViews}
+        </PlainGridPlace>
         {viewMode !== 'tree' && !virtual && hasMore && (
           <LoadMoreSentinel key={n} onVisible={onNearEnd} testId="load-more-sentinel" />
         )}

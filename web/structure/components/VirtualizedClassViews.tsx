@@ -1,5 +1,5 @@
 import { Pencil } from 'lucide-react';
-import { memo } from 'react';
+import { memo, useRef } from 'react';
 import {
   FixedSizeGrid,
   FixedSizeList,
@@ -20,6 +20,7 @@ import {
   columnsFor,
   insetCell,
   useContainerSize,
+  useOpenAt,
 } from './virtualLayout';
 
 const ROW_HEIGHT = 240 + GAP;
@@ -33,6 +34,8 @@ interface VirtualViewProps extends ClassActions {
   classes: SchoolClass[];
   sections: SectionLookup;
   onNearEnd: () => void;
+  /** The class to open the view on (read once, when it first draws); the first by default. */
+  startAt?: () => number;
 }
 
 interface GridData extends ClassActions {
@@ -72,9 +75,14 @@ export function VirtualizedClassGrid({
   onEdit,
   onDelete,
   onNearEnd,
+  startAt,
 }: VirtualViewProps) {
   const { ref, size } = useContainerSize({ width: 1200, height: 600 }, MIN_HEIGHT);
   const columns = columnsFor(size.width);
+  const grid = useRef<FixedSizeGrid<GridData>>(null);
+  useOpenAt(startAt, ref, (index) =>
+    grid.current?.scrollToItem({ rowIndex: Math.floor(index / columns), align: 'start' }),
+  );
   const columnWidth = (size.width - GAP) / columns;
   const rows = Math.ceil(classes.length / columns);
   const height = size.height;
@@ -87,6 +95,7 @@ export function VirtualizedClassGrid({
   return (
     <div ref={ref} style={{ height: containerHeight(), width: '100%' }} data-testid="virtualized-class-grid">
       <FixedSizeGrid<GridData>
+        ref={grid}
         columnCount={columns}
         columnWidth={columnWidth}
         rowCount={rows}
@@ -151,8 +160,17 @@ export const VirtualizedListRow = memo(function VirtualizedListRow({
   );
 });
 
-export function VirtualizedClassList({ classes, onView, onEdit, onDelete, onNearEnd }: VirtualViewProps) {
+export function VirtualizedClassList({
+  classes,
+  onView,
+  onEdit,
+  onDelete,
+  onNearEnd,
+  startAt,
+}: VirtualViewProps) {
   const { ref, size } = useContainerSize({ width: 800, height: 500 }, MIN_HEIGHT);
+  const list = useRef<FixedSizeList<ListData>>(null);
+  useOpenAt(startAt, ref, (index) => list.current?.scrollToItem(index, 'start'));
   const listHeight = Math.max(300, size.height - LIST_HEADER);
 
   const onScroll = ({ scrollOffset, scrollDirection }: ListOnScrollProps) => {
@@ -183,6 +201,7 @@ export function VirtualizedClassList({ classes, onView, onEdit, onDelete, onNear
         <div>Actions</div>
       </div>
       <FixedSizeList<ListData>
+        ref={list}
         height={listHeight}
         width={size.width}
         itemCount={classes.length}

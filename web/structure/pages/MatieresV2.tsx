@@ -1,8 +1,9 @@
 import { BarChart3, BookOpen, LayoutGrid, List, Loader2, Plus, RefreshCw } from 'lucide-react';
-import { lazy, Suspense, useCallback, useMemo, useState } from 'react';
+import { lazy, Suspense, useCallback, useMemo, useState, type ComponentProps } from 'react';
 import { Button } from '../../app/components/Button';
 import { ConfirmationModal } from '../../app/components/ConfirmationModal';
 import { LoadMoreSentinel } from '../../app/components/LoadMoreSentinel';
+import { PlainGridPlace } from '../../app/components/PlainGridPlace';
 import { ModalSkeleton, Skeleton } from '../../app/components/Skeleton';
 import { SUBJECT_TYPE_LABELS } from '../../app/domain/formatClassDisplay';
 import { useSchoolSections } from '../../app/hooks/useSchoolSections';
@@ -123,7 +124,8 @@ export function MatieresV2() {
     ['Personnalisées', stats.customSubjects],
   ];
 
-  let body: React.ReactNode;
+  let body: React.ReactNode = null;
+  let virtualProps: ComponentProps<typeof VirtualizedSubjectGrid> | null = null;
   if (data.loadError && subjects.length === 0) {
     body = <LoadFailure title="Erreur de chargement" reason={data.loadError} onRetry={data.retryLoad} />;
   } else if (subjects.length === 0 && data.loading) {
@@ -159,7 +161,7 @@ export function MatieresV2() {
       </div>
     );
   } else if (shown.length > VIRTUALIZE_ABOVE) {
-    const virtualProps = {
+    virtualProps = {
       subjects: shown,
       selectedIds: selected,
       sectionCount: sections.length,
@@ -172,12 +174,6 @@ export function MatieresV2() {
       onAssign: assign,
       onDelete: askDelete,
     };
-    body =
-      view === 'grid' ? (
-        <VirtualizedSubjectGrid {...virtualProps} />
-      ) : (
-        <VirtualizedSubjectList {...virtualProps} />
-      );
   } else if (view === 'grid') {
     body = (
       <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
@@ -318,7 +314,20 @@ export function MatieresV2() {
           </div>
         </div>
 
-        {body}
+        <PlainGridPlace
+          virtualised={virtualProps !== null}
+          cards="[data-testid=subject-card], [data-testid=subject-row]"
+        >
+          {(startAt) =>
+            virtualProps === null ? (
+              body
+            ) : view === 'grid' ? (
+              <VirtualizedSubjectGrid {...virtualProps} startAt={startAt} />
+            ) : (
+              <VirtualizedSubjectList {...virtualProps} startAt={startAt} />
+            )
+          }
+        </PlainGridPlace>
         {shown.length > 0 && shown.length <= VIRTUALIZE_ABOVE && (
           <LoadMoreSentinel
             onVisible={onSentinel}

@@ -73,4 +73,17 @@ describe('virtualised subject views', () => {
       ['8px', '304px', '272px'],
     ]);
   });
+
+  it.each([
+    ['grid', VirtualizedSubjectGrid],
+    ['list', VirtualizedSubjectList],
+  ])('the %s opens on the subject the user had reached in the plain view, and is put in sight', (_, View) => {
+    const intoView = vi.fn();
+    Element.prototype.scrollIntoView = intoView;
+    render(<View {...props(120)} startAt={() => 80} />);
+    const names = screen.getAllByText(/^Matière \d+$/).map((n) => n.textContent);
+    expect(names).toContain('Matière 80');
+    expect(names).not.toContain('Matière 0');
+    expect(intoView).toHaveBeenCalledTimes(1);
+  });
 });

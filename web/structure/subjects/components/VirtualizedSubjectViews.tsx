@@ -1,5 +1,5 @@
 import { Check, Pencil, Trash2, Users } from 'lucide-react';
-import { memo } from 'react';
+import { memo, useRef } from 'react';
 import {
   FixedSizeGrid,
   FixedSizeList,
@@ -16,6 +16,7 @@ import {
   columnsFor,
   insetCell,
   useContainerSize,
+  useOpenAt,
 } from '../../components/virtualLayout';
 import type { Subject } from '../../types/classes';
 import { SubjectCard, typeBadge } from './SubjectCard';
@@ -42,6 +43,8 @@ interface ViewProps extends SubjectViewActions {
   hasMore: boolean;
   loadingMore: boolean;
   onNearEnd: () => void;
+  /** The subject to open the view on (read once, when it first draws); the first by default. */
+  startAt?: () => number;
 }
 
 interface GridData extends SubjectViewActions {
@@ -87,6 +90,10 @@ export function VirtualizedSubjectGrid(props: ViewProps) {
   const columns = size === UNMEASURED ? UNMEASURED_COLUMNS : columnsFor(width);
   const columnWidth = Math.floor((width - GAP * (columns - 1)) / columns);
   const rows = Math.ceil(subjects.length / columns) + (hasMore ? 1 : 0);
+  const grid = useRef<FixedSizeGrid<GridData>>(null);
+  useOpenAt(props.startAt, ref, (index) =>
+    grid.current?.scrollToItem({ rowIndex: Math.floor(index / columns), align: 'start' }),
+  );
   const height = viewHeight();
 
   const onScroll = ({ scrollTop }: GridOnScrollProps) => {
@@ -96,6 +103,7 @@ export function VirtualizedSubjectGrid(props: ViewProps) {
   return (
     <div ref={ref} style={{ width: '100%' }} data-testid="virtualized-subject-grid">
       <FixedSizeGrid<GridData>
+        ref={grid}
         columnCount={columns}
         columnWidth={columnWidth}
         rowCount={rows}
@@ -187,9 +195,13 @@ export function VirtualizedSubjectList({
   onAssign,
   onDelete,
   onNearEnd,
+  startAt,
 }: ViewProps) {
   const height = viewHeight();
   const listHeight = height - LIST_HEADER;
+  const box = useRef<HTMLDivElement>(null);
+  const list = useRef<FixedSizeList<ListData>>(null);
+  useOpenAt(startAt, box, (index) => list.current?.scrollToItem(index, 'start'));
 
   const onScroll = ({ scrollOffset, scrollUpdateWasRequested }: ListOnScrollProps) => {
     if (scrollUpdateWasRequested) return; // only the user's own scrolling loads more
@@ -198,6 +210,7 @@ export function VirtualizedSubjectList({
 
   return (
     <div
+      ref={box}
       style={{ height, width: '100%' }}
       data-testid="virtualized-subject-list"
       className="overflow-hidden rounded-xl border border-gray-200 bg-white dark:border-gray-700 dark:bg-gray-800"
@@ -216,6 +229,7 @@ export function VirtualizedSubjectList({
         <div>Actions</div>
       </div>
       <FixedSizeList<ListData>
+        ref={list}
         height={listHeight}
         width="100%"
         itemCount={subjects.length}

@@ -12,7 +12,7 @@ import { LoadFailure } from '../../../app/requests/LoadFailure';
 import { pageNotLoaded } from '../../../app/requests/outcome';
 import { useRevealedCount } from '../../../app/hooks/useRevealedCount';
 import { PAGE_SIZE } from './teachersPageData';
-import { PlainGridPlace } from './PlainGridPlace';
+import { PlainGridPlace } from '../../../app/components/PlainGridPlace';
 import type { TeachersList } from './useTeachersList';
 
 // A row of the widest grid a frame: a further page arriving under the user's scroll

@@ -20,19 +20,19 @@ export function firstCardInSight(box: Element | null, cards: string): number {
 }
 
 interface Props {
-  /** Whether the virtualised grid stands in place of the plain one. */
+  /** Whether the virtualised view stands in place of the plain one. */
   virtualised: boolean;
-  /** What identifies a card inside the plain grid. */
+  /** What identifies a card or a row inside the plain view. */
   cards: string;
   /** The views, given how to read the card the user had reached when the plain grid went. */
   children: (reachedCard: () => number) => ReactNode;
 }
 
 /**
- * Past 50 teachers the plain grid, scrolled with the page, gives way to the virtualised one,
- * which scrolls in its own box from its top. The card the user had reached is read from the
- * plain grid just before it goes (the one moment its cards are still laid out), so that the
- * virtualised grid opens where the user was instead of on the first teachers.
+ * Past 50 items a plain grid or list, scrolled with the page, gives way to a virtualised one,
+ * which scrolls in its own box from its top. The item the user had reached is read from the
+ * plain view just before it goes (the one moment its items are still laid out), so that the
+ * virtualised view opens where the user was instead of on the first items.
  */
 export class PlainGridPlace extends Component<Props> {
   private box = createRef<HTMLDivElement>();
