@@ -410,6 +410,9 @@ Result<Json> download_file(AppHandle& app, db::DbState& state, const std::string
       sqlite3_bind_null(s->get(), 4);
     sqlite3_bind_text(s->get(), 5, now->data(), static_cast<int>(now->size()), SQLITE_TRANSIENT);
     (void)sqlite3_step(s->get());
+    // The file now holds this URL's bytes: a record of another URL that named
+    // the same file would answer with them.
+    run_ignored(db, "DELETE FROM media_cache WHERE local_path = ?1 AND url <> ?2", {target, url});
     return ok_status();
   });
   if (!recorded) return std::move(recorded).take_error();

@@ -304,6 +304,28 @@ TEST_F(DownloadTest, DestinationPathIsWrittenAsGivenAndReplaced) {
   EXPECT_FALSE(fs::exists(media_dir() / "no"));
 }
 
+TEST_F(DownloadTest, AFileWrittenForAnotherUrlNoLongerAnswersTheFirst) {
+  const std::string first_body(5000, 'a'), second_body(7000, 'b');
+  serve("/first.jpg", &first_body, true);
+  serve("/second.jpg", &second_body, true);
+  start();
+  const std::string first = loop.url("/first.jpg"), second = loop.url("/second.jpg");
+  auto dest = (media_dir() / "photo.jpg").string();
+  ASSERT_TRUE(download(first, dest).ok);
+  ASSERT_TRUE(download(second, dest).ok);
+  EXPECT_TRUE(test::read_file(dest) == second_body);
+  EXPECT_FALSE(record(first));
+  EXPECT_EQ(record(second)->local_path, dest);
+
+  // The first URL is fetched again rather than answered with the second's bytes.
+  auto again = download(first);
+  ASSERT_TRUE(again.ok) << again.error();
+  EXPECT_EQ(again.value["wasCached"], false);
+  EXPECT_TRUE(test::read_file(again.value["localPath"].get<std::string>()) == first_body);
+  EXPECT_EQ(requests.load(), 3);
+  EXPECT_TRUE(test::read_file(dest) == second_body);
+}
+
 TEST_F(DownloadTest, AUrlWithBlanksAndAccentsIsFetchedEncodedAndRecordedAsGiven) {
   std::string target;
   loop.server.Get("/docs/bulletin \xC3\xA9l\xC3\xA8ve.pdf", [&](const httplib::Request& req, httplib::Response& res) {
