@@ -1,5 +1,13 @@
 import type { APIRequestContext, Page } from '@playwright/test';
-import { ACCOUNTS, expect, test, type DevService, type OpenSignedIn } from '../support/fixtures';
+import {
+  ACCOUNTS,
+  expect,
+  openStoredSession,
+  test,
+  type DevService,
+  type OpenSignedIn,
+} from '../support/fixtures';
+import { goInApp, playOtherSchool } from '../support/otherSchool';
 import { inject } from './inject';
 
 test.describe.configure({ timeout: 60_000 });
@@ -138,6 +146,51 @@ test.describe('a request on its way when the session ends', () => {
       return () => confirm.getByRole('button', { name: 'Supprimer définitivement' }).click();
     });
     await expect(page.getByText('Élève supprimé avec succès')).toHaveCount(0);
+  });
+});
+
+test.describe('a save answered after the session ended', () => {
+  test("reaches nothing of the next session: the other school's subjects page shows its own refusal, not the subject", async ({
+    page,
+    request,
+    devService,
+  }) => {
+    await page.clock.install();
+    await openStoredSession(page, request, ACCOUNTS.admin);
+    await page.goto('/matieres');
+    await expect(page.getByTestId('subject-card').first()).toBeVisible({ timeout: 20_000 });
+    await page.getByRole('button', { name: 'Nouvelle matière' }).first().click();
+    const dialog = page.getByRole('dialog', { name: 'Nouvelle matière' });
+    await dialog.getByLabel('Nom de la matière *').fill('Astronomie');
+    await dialog.getByRole('button', { name: 'Primaire', exact: true }).click();
+    await inject(request, { operationName: 'CreateSubject', delayMs: 8000 });
+    const answered = page.waitForResponse(isOperation('CreateSubject'));
+    await dialog.getByRole('button', { name: 'Créer la matière' }).click();
+    await expect.poll(async () => (await sent(devService, 'CreateSubject')).length).toBe(1);
+
+    await letSessionExpire(page);
+    // The next account, of another school whose lists are refused: what shows can only be the last session's.
+    await playOtherSchool(page, 'refused');
+    await page.getByLabel('Admin ID').fill(ACCOUNTS.admin.adminId);
+    await page.getByLabel('Mot de passe', { exact: true }).fill(ACCOUNTS.admin.password);
+    await page.getByLabel('Mot de passe', { exact: true }).press('Enter');
+    await expect(page).toHaveURL(/\/dashboard$/);
+    await goInApp(page, '/matieres');
+    await expect(page.getByText('Erreur de chargement')).toBeVisible();
+    const askedAfter: string[] = [];
+    page.on('request', (r) => {
+      if (!r.url().endsWith('/graphql')) return;
+      const name = (r.postDataJSON() as { operationName?: string } | null)?.operationName;
+      if (name) askedAfter.push(name);
+    });
+    await answered;
+    await page.waitForTimeout(1000);
+
+    await expect(page.getByText('Astronomie')).toHaveCount(0);
+    await expect(page.getByText('Erreur de chargement')).toBeVisible();
+    await expect(page.getByText('Matière créée avec succès')).toHaveCount(0);
+    // Its answer did not ask the list again as the next account.
+    expect(askedAfter.filter((name) => name === 'GetSubjectsPaginated')).toEqual([]);
   });
 });
 

@@ -9,6 +9,7 @@ import {
   type RefreshExchangeResult,
 } from '../session/refreshCoordinator';
 import { createApolloClient } from './apolloClient';
+import { runSessionEndCleanups } from '../session/sessionEnd';
 import { DeferredLink, createHttpLink } from './links';
 import { API_WS_URL, toWebSocketUrl } from './config';
 
@@ -199,7 +200,12 @@ describe('requests and the shared refresh', () => {
   });
 
   it.each<[string, RefreshExchangeResult[], 'fresh' | 'unsent', number]>([
-    ['a transport failure, then an answer', [{ kind: 'exception', error: new TypeError('Failed to fetch') }], 'fresh', 2],
+    [
+      'a transport failure, then an answer',
+      [{ kind: 'exception', error: new TypeError('Failed to fetch') }],
+      'fresh',
+      2,
+    ],
     ['an HTTP 503, then an answer', [{ kind: 'http-error', status: 503 }], 'fresh', 2],
     ['an answer without a token pair, then an answer', [{ kind: 'empty' }], 'fresh', 2],
     [
@@ -208,7 +214,12 @@ describe('requests and the shared refresh', () => {
       'unsent',
       3,
     ],
-    ['an HTTP 503 each time', [1, 2, 3].map(() => ({ kind: 'http-error', status: 503 }) as const), 'unsent', 3],
+    [
+      'an HTTP 503 each time',
+      [1, 2, 3].map(() => ({ kind: 'http-error', status: 503 }) as const),
+      'unsent',
+      3,
+    ],
     ['a refusal', [{ kind: 'refused', message: 'Invalid refresh token' }], 'unsent', 1],
   ])(
     'never sends a spent token: after %s the request goes with the fresh token or fails as unreachable',
@@ -268,6 +279,128 @@ describe('requests and the shared refresh', () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+
+  it('never sends a request held on the refresh when its session ends meanwhile, not even with the next token', async () => {
+    localStorage.setItem('token', jwt(-1000, 'old'));
+    localStorage.setItem('refreshToken', 'R1');
+    const { client, requests } = clientAnswering({ body: { data: { students: [] } } });
+    const outcome = runRequest(() => client.query({ query: QUERY, fetchPolicy: 'network-only' }));
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    // Sign-out, then the next account signs in while the exchange is still on its way.
+    runSessionEndCleanups();
+    localStorage.setItem('token', jwt(15 * 60_000, 'next'));
+    localStorage.setItem('refreshToken', 'N1');
+    runSessionEndCleanups();
+    release();
+    expect((await outcome).ok).toBe(false);
+    expect(requests).toEqual([]);
+  });
+});
+
+describe('an answer that comes after its session ended', () => {
+  const RENAME = gql`
+    mutation UpdateClass($id: String!) {
+      updateClass(id: $id) {
+        id
+        name
+      }
+    }
+  `;
+  const CLASS = gql`
+    query GetClass($id: String!) {
+      class(id: $id) {
+        id
+        name
+      }
+    }
+  `;
+
+  /** A client whose first request is answered only when `answer` is called; later ones at once. */
+  function clientHeldOnFirst(first: Reply) {
+    const requests: string[] = [];
+    let answer!: () => void;
+    const gate = new Promise<void>((resolve) => (answer = resolve));
+    const fetchImpl = vi.fn(async (_uri: RequestInfo | URL, init?: RequestInit) => {
+      const body = JSON.parse(String(init?.body)) as { operationName: string };
+      requests.push(body.operationName);
+      const reply: Reply =
+        requests.length === 1 ? (await gate, first) : { body: { data: { class: { id: 'c1', name: 'B' } } } };
+      return new Response(JSON.stringify(reply.body), {
+        status: reply.status ?? 200,
+        headers: { 'content-type': 'application/json' },
+      });
+    });
+    const client = createApolloClient(
+      createHttpLink('http://service.test/graphql', fetchImpl as typeof fetch),
+    );
+    return { client, requests, answer };
+  }
+
+  beforeEach(() => {
+    resetForceLogoutBlock();
+    localStorage.clear();
+    window.history.replaceState(null, '', '/classes');
+  });
+
+  it.each<[string, Reply]>([
+    [
+      'a stored change',
+      { body: { data: { updateClass: { __typename: 'Class', id: 'c1', name: 'Renamed by A' } } } },
+    ],
+    ['a rejected token', { status: 401, body: { errors: [{ message: 'Unauthorized' }] } }],
+    [
+      'a refusal',
+      {
+        body: {
+          data: null,
+          errors: [{ message: 'Unauthenticated', extensions: { code: 'UNAUTHENTICATED' } }],
+        },
+      },
+    ],
+  ])(
+    'reaches neither the cache, its updates and refetches, nor the next session (%s)',
+    async (_name, reply) => {
+      const terminate = vi.fn();
+      setSessionTerminator(terminate);
+      try {
+        const { client, requests, answer } = clientHeldOnFirst(reply);
+        const update = vi.fn();
+        const saved = runRequest(() =>
+          client.mutate({
+            mutation: RENAME,
+            variables: { id: 'c1' },
+            update,
+            refetchQueries: [{ query: CLASS, variables: { id: 'c1' } }],
+          }),
+        );
+        await vi.waitFor(() => expect(requests).toEqual(['UpdateClass']));
+        // Sign-out, then the next account's sign-in, then the answer.
+        runSessionEndCleanups();
+        await client.clearStore();
+        runSessionEndCleanups();
+        answer();
+        const outcome = await saved;
+
+        expect(outcome.ok).toBe(false);
+        expect(update).not.toHaveBeenCalled();
+        expect(client.cache.extract()).toEqual({});
+        expect(requests).toEqual(['UpdateClass']);
+        expect(terminate).not.toHaveBeenCalled();
+      } finally {
+        setSessionTerminator(null);
+      }
+    },
+  );
+
+  it('still hands over an answer that comes within its session', async () => {
+    const { client, answer } = clientHeldOnFirst({
+      body: { data: { updateClass: { __typename: 'Class', id: 'c1', name: 'Renamed' } } },
+    });
+    const saved = runRequest(() => client.mutate({ mutation: RENAME, variables: { id: 'c1' } }));
+    answer();
+    expect((await saved).ok).toBe(true);
+    expect(client.cache.extract()['Class:c1']).toMatchObject({ name: 'Renamed' });
   });
 });
 

@@ -6,6 +6,7 @@ import { logger } from '../lib/logger';
 import { LocalStorageService } from '../services/LocalStorageService';
 import { forceLogout } from '../session/forceLogout';
 import { settleRefreshBeforeRequest } from '../session/refreshCoordinator';
+import { operationInSession, SessionEndedError, sessionBoundLink } from '../session/sessionBoundLink';
 import { SESSION_KEYS } from '../session/types';
 import { API_URL, API_WS_URL } from './config';
 import { erroredAnswerLink } from './erroredAnswers';
@@ -24,6 +25,8 @@ export function createHttpLink(uri: string = API_URL, fetchImpl?: typeof fetch):
 export const authLink = setContext(async (operation, previous) => {
   // The auth operations themselves never wait: the refresh goes through here.
   if (!authOperationNames.includes(operation.operationName ?? '')) await settleRefreshBeforeRequest();
+  // A session that ended during the wait sends nothing: the stored token is now the next account's.
+  if (!operationInSession(previous)()) throw new SessionEndedError();
   return {
     headers: {
       ...(previous.headers as Record<string, string> | undefined),
@@ -33,6 +36,8 @@ export const authLink = setContext(async (operation, previous) => {
 });
 
 export const errorLink = onError(({ graphQLErrors, networkError, operation }) => {
+  // Nothing of an ended session's request speaks for the session open now.
+  if (networkError instanceof SessionEndedError) return;
   const events = evaluateSessionRule({
     operationName: operation.operationName,
     pathname: window.location.pathname,
@@ -147,11 +152,15 @@ export function isSubscription(query: Parameters<typeof getMainDefinition>[0]): 
   return definition.kind === 'OperationDefinition' && definition.operation === 'subscription';
 }
 
-/** Subscriptions go to the socket; every query and mutation passes error, auth and HTTP links. */
+/**
+ * Subscriptions go to the socket; every query and mutation passes the error, session, auth and
+ * HTTP links. The session link sits inside the error link, so that a late answer of an ended
+ * session (a rejected token among them) never ends the session open now.
+ */
 export function createLink(httpLink: ApolloLink, wsLink: ApolloLink): ApolloLink {
   return split(
     ({ query }) => isSubscription(query),
     wsLink,
-    ApolloLink.from([errorLink, erroredAnswerLink, authLink, httpLink]),
+    ApolloLink.from([errorLink, sessionBoundLink, erroredAnswerLink, authLink, httpLink]),
   );
 }

@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { ClassFormData, ClassSubjectEntry, ExistingClass } from '../types/classes';
+import { runSessionEndCleanups } from '../../app/session/sessionEnd';
+import type { BatchCreationRequest, ClassFormData, ClassSubjectEntry, ExistingClass } from '../types/classes';
 import {
   createBatch,
   createOneClass,
@@ -393,4 +394,91 @@ describe('deleting a class', () => {
     expect(await deleteOneClass(refused.deps, 'cls-1')).toBe('stay');
     expect(refused.notes).toEqual([['error', 'Erreur: Classe introuvable']]);
   });
+});
+
+describe('a flow whose session ends on the way', () => {
+  /** The answer of the `at`-th call of `name` comes after a sign-out and the next account's sign-in. */
+  function endingAt(name: keyof ClassOps, at = 1): Partial<ClassOps> {
+    let seen = 0;
+    const answer = async (input: { divisions?: string[] }) => {
+      seen += 1;
+      if (seen === at) {
+        runSessionEndCleanups();
+        runSessionEndCleanups();
+      }
+      if (name === 'createMultipleClasses') {
+        const letters = input.divisions ?? [];
+        return ok({ created: letters.length, classIds: letters.map((l) => `n-${seen}-${l}`) });
+      }
+      return ok({ id: 'new-1' });
+    };
+    return { [name]: answer } as Partial<ClassOps>;
+  }
+  const subjects = ['a', 'b', 'c', 'd'].map((s) => entry(s));
+  const batch = (rows: BatchCreationRequest['rows']): BatchCreationRequest => ({
+    rows,
+    effectifMax: 40,
+    subjects,
+  });
+  const twoRows = batch([
+    { id: 'r1', cycle: 'CTEB', niveau: '7EME', divisions: ['A', 'B'] },
+    { id: 'r2', cycle: 'CTEB', niveau: '8EME', divisions: ['A'] },
+  ]);
+  // Five classes of four subjects: two chunks of assignments.
+  const twoChunks = batch([
+    { id: 'r1', cycle: 'CTEB', niveau: '7EME', divisions: ['A', 'B', 'C', 'D', 'E'] },
+  ]);
+  const edited = { id: 'cls-1', subjects: [{ id: 'cs-1', subjectId: 'math', teacherId: 't1' }] };
+
+  it.each<[string, Partial<ClassOps>, (deps: ClassFlowDeps) => Promise<unknown>, Record<string, number>]>([
+    [
+      'one class, then its subjects',
+      endingAt('createClass'),
+      (deps) => createOneClass(deps, form({ subjects })),
+      { createClass: 1 },
+    ],
+    [
+      'several divisions, one subject after the other',
+      endingAt('assignSubject'),
+      (deps) =>
+        createSeveralDivisions(deps, {
+          cycle: 'CTEB',
+          niveau: '8EME',
+          divisions: ['A', 'B'],
+          effectifMax: 0,
+          divisionTitulaires: {},
+          subjects,
+        }),
+      { createMultipleClasses: 1, assignSubject: 1 },
+    ],
+    [
+      'a batch, row after row',
+      endingAt('createMultipleClasses'),
+      (deps) => createBatch(deps, twoRows),
+      { createMultipleClasses: 1 },
+    ],
+    [
+      'a batch, chunk after chunk of assignments',
+      endingAt('assignSubject'),
+      (deps) => createBatch(deps, twoChunks),
+      { createMultipleClasses: 1, assignSubject: 15 },
+    ],
+    [
+      'an edited class, then its subjects',
+      endingAt('updateClass'),
+      (deps) => saveEditedClass(deps, edited, form({ subjects: [entry('fr')] })),
+      { updateClass: 1 },
+    ],
+  ])(
+    '%s: sends nothing more, says nothing and drops no cache entry of the next session',
+    async (_name, ops, run, sent) => {
+      const h = harness([], ops);
+      expect(await run(h.deps)).toBe('stay');
+      const counts: Record<string, number> = {};
+      for (const [name] of h.calls) counts[name] = (counts[name] ?? 0) + 1;
+      expect(counts).toEqual(sent);
+      expect(h.notes).toEqual([]);
+      expect(h.invalidateClasses).not.toHaveBeenCalled();
+    },
+  );
 });

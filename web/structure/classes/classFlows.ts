@@ -1,4 +1,5 @@
 import { runRequest, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
+import { sessionScope } from '../../app/session/sessionEnd';
 import type { NotificationType } from '../../app/stores/useUIStore';
 import type {
   BatchCreationRequest,
@@ -89,7 +90,10 @@ export interface ClassFlowDeps {
   log?: (text: string, error: unknown) => void;
 }
 
-/** Whether the dialog that started the flow should close. */
+/**
+ * Whether the dialog that started the flow should close. A flow whose session ended on the way
+ * sends nothing more and says nothing (the next request would go as the next account): 'stay'.
+ */
 export type FlowEnd = 'close' | 'stay';
 
 const defaultLog = (text: string, error: unknown) => console.error(text, error);
@@ -106,12 +110,15 @@ function halfDone(text: string, failed: OpResult<unknown>[], names: string[] = [
 }
 
 export async function createOneClass(deps: ClassFlowDeps, d: ClassFormData): Promise<FlowEnd> {
+  const inSession = sessionScope();
   const keys = keysOf(await deps.activeClasses());
+  if (!inSession()) return 'stay';
   if (keys.has(existingClassKey(d.niveau, d.section, d.division))) {
     deps.notify('warning', `La classe ${duplicateClassName(d.name, d.niveau, d.division)} existe déjà`);
     return 'stay';
   }
   const created = await deps.ops.createClass(buildCreateClassInput(deps.schoolId, d));
+  if (!inSession()) return 'stay';
   if (!created.ok) {
     deps.notify('error', created.reason);
     return 'stay';
@@ -121,6 +128,7 @@ export async function createOneClass(deps: ClassFlowDeps, d: ClassFormData): Pro
     const results = await Promise.all(
       d.subjects.map((entry) => deps.ops.assignSubject(buildAssignInput(classId, entry, false))),
     );
+    if (!inSession()) return 'stay';
     const failed = results.filter((r) => !r.ok);
     if (failed.length === 0) {
       deps.notify('success', `Classe créée avec ${d.subjects.length} matière(s) assignée(s)`);
@@ -143,7 +151,9 @@ export async function createOneClass(deps: ClassFlowDeps, d: ClassFormData): Pro
 }
 
 export async function createSeveralDivisions(deps: ClassFlowDeps, m: MultiDivisionRequest): Promise<FlowEnd> {
+  const inSession = sessionScope();
   const keys = keysOf(await deps.activeClasses());
+  if (!inSession()) return 'stay';
   const fresh = m.divisions.filter((letter) => !keys.has(existingClassKey(m.niveau, m.section, letter)));
   const skipped = m.divisions.length - fresh.length;
   if (fresh.length === 0) {
@@ -153,6 +163,7 @@ export async function createSeveralDivisions(deps: ClassFlowDeps, m: MultiDivisi
   const answer = await deps.ops.createMultipleClasses(
     buildCreateMultipleInput(deps.schoolId, m, fresh, m.divisionTitulaires),
   );
+  if (!inSession()) return 'stay';
   if (!answer.ok) {
     deps.notify('error', answer.reason);
     return 'stay';
@@ -167,6 +178,7 @@ export async function createSeveralDivisions(deps: ClassFlowDeps, m: MultiDivisi
   if (classIds.length > 0 && subjects.length > 0) {
     for (const [index, classId] of classIds.entries()) {
       for (const entry of subjects) {
+        if (!inSession()) return 'stay';
         const result = await deps.ops.assignSubject(buildAssignInput(classId, entry, true));
         if (!result.ok) {
           failures.push({ subjectName: entry.subjectName, className: classNames[index] ?? classId });
@@ -176,6 +188,7 @@ export async function createSeveralDivisions(deps: ClassFlowDeps, m: MultiDivisi
       }
     }
   }
+  if (!inSession()) return 'stay';
   if (created > 0) {
     const fullyAssigned =
       classIds.length > 0 ? subjects.filter((s) => !failedSubjects.has(s.subjectId)).length : 0;
@@ -203,6 +216,7 @@ function isDuplicateMessage(message: string): boolean {
 }
 
 export async function createBatch(deps: ClassFlowDeps, b: BatchCreationRequest): Promise<FlowEnd> {
+  const inSession = sessionScope();
   const active = await deps.activeClasses();
   const keys = keysOf(active);
   const byId = new Map(active.map((c) => [c.id, c]));
@@ -225,9 +239,11 @@ export async function createBatch(deps: ClassFlowDeps, b: BatchCreationRequest):
       }
     }
     if (fresh.length === 0) continue;
+    if (!inSession()) return 'stay';
     const answer = await deps.ops.createMultipleClasses(
       buildCreateMultipleInput(deps.schoolId, { ...row, effectifMax: b.effectifMax }, fresh),
     );
+    if (!inSession()) return 'stay';
     if (!answer.ok) {
       const notDone = rows.slice(rowIndex).map((r) => deps.levelLabel(r.niveau));
       deps.notify('error', batchFailureText(answer.message, createdNames, notDone));
@@ -253,6 +269,7 @@ export async function createBatch(deps: ClassFlowDeps, b: BatchCreationRequest):
       b.subjects.map((entry) => ({ classId, className: names.get(classId) ?? classId, entry })),
     );
     for (let start = 0; start < pairs.length; start += ASSIGNMENT_CHUNK_SIZE) {
+      if (!inSession()) return 'stay';
       const chunk = pairs.slice(start, start + ASSIGNMENT_CHUNK_SIZE);
       const results = await Promise.all(
         chunk.map((pair) => deps.ops.assignSubject(buildAssignInput(pair.classId, pair.entry, true))),
@@ -265,6 +282,7 @@ export async function createBatch(deps: ClassFlowDeps, b: BatchCreationRequest):
     }
   }
 
+  if (!inSession()) return 'stay';
   if (createdIds.length > 0 || existingIds.length > 0) {
     const text = batchSummaryText({
       created: createdIds.length,
@@ -286,7 +304,9 @@ export async function saveEditedClass(
   c: EditedClassValues & { id: string; subjects?: ClassSubjectLink[] },
   d: ClassFormData,
 ): Promise<FlowEnd> {
+  const inSession = sessionScope();
   const updated = await deps.ops.updateClass(c.id, buildUpdateClassInput(d, c));
+  if (!inSession()) return 'stay';
   if (!updated.ok) {
     deps.notify('error', updated.reason);
     return 'stay';
@@ -313,6 +333,7 @@ export async function saveEditedClass(
     ...added.map((entry) => deps.ops.assignSubject(buildAssignInput(c.id, entry, false))),
   ];
   const results = await Promise.all(requests);
+  if (!inSession()) return 'stay';
   const failed = results.filter((r) => !r.ok);
   if (failed.length === 0) {
     deps.notify('success', editSuccessText(removed.length, kept.length, added.length));

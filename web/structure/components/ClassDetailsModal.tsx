@@ -21,6 +21,7 @@ import { useSchoolSections } from '../../app/hooks/useSchoolSections';
 import type { SchoolClass } from '../types/classes';
 import { capacityColor, cycleGradient, fillRate } from './classVisuals';
 import { Modal } from '../../app/components/Modal';
+import { LoadFailure } from '../../app/requests/LoadFailure';
 
 export interface ClassDetailsModalProps {
   isOpen: boolean;
@@ -30,6 +31,9 @@ export interface ClassDetailsModalProps {
   onDelete?: (c: SchoolClass) => void;
   onAddStudent?: (c: SchoolClass) => void;
   onManageSubjects?: (c: SchoolClass) => void;
+  /** Why the class's own record could not be read: its lists were not read and say so. */
+  loadFailure?: string | null;
+  onRetryLoad?: () => void;
 }
 
 type Tab = 'overview' | 'students' | 'subjects' | 'teachers' | 'schedule';
@@ -96,6 +100,8 @@ export function ClassDetailsModal({
   onDelete,
   onAddStudent,
   onManageSubjects,
+  loadFailure,
+  onRetryLoad,
 }: ClassDetailsModalProps) {
   const [tab, setTab] = useState<Tab>('overview');
   const { getSectionLabel } = useSchoolSections();
@@ -115,6 +121,13 @@ export function ClassDetailsModal({
     { id: 'teachers', label: 'Enseignants' },
     { id: 'schedule', label: 'Emploi du temps' },
   ];
+  const unread = loadFailure ? (
+    <LoadFailure
+      title="Détails de la classe non chargés"
+      reason={loadFailure}
+      onRetry={() => onRetryLoad?.()}
+    />
+  ) : null;
   const addStudent = () => onAddStudent?.(c);
   const manageSubjects = () => onManageSubjects?.(c);
 
@@ -282,31 +295,32 @@ export function ClassDetailsModal({
             <TabHeader title={`Liste des élèves (${headcount})`}>
               <TabAction icon={UserPlus} label="Ajouter un élève" onClick={addStudent} />
             </TabHeader>
-            {students.length > 0 ? (
-              <ul className="divide-y divide-gray-100 dark:divide-gray-700">
-                {students.map((s) => (
-                  <li key={s.id} className="flex items-center gap-3 py-2">
-                    <span className="flex h-9 w-9 items-center justify-center rounded-full bg-blue-100 text-sm font-semibold text-blue-700">
-                      {initials(s.firstName, s.lastName)}
-                    </span>
-                    <div>
-                      <div className="font-medium text-gray-900 dark:text-white">
-                        {[s.lastName, s.firstName, s.postName].filter(Boolean).join(' ')}
+            {unread ??
+              (students.length > 0 ? (
+                <ul className="divide-y divide-gray-100 dark:divide-gray-700">
+                  {students.map((s) => (
+                    <li key={s.id} className="flex items-center gap-3 py-2">
+                      <span className="flex h-9 w-9 items-center justify-center rounded-full bg-blue-100 text-sm font-semibold text-blue-700">
+                        {initials(s.firstName, s.lastName)}
+                      </span>
+                      <div>
+                        <div className="font-medium text-gray-900 dark:text-white">
+                          {[s.lastName, s.firstName, s.postName].filter(Boolean).join(' ')}
+                        </div>
+                        <div className="text-xs text-gray-500">
+                          {s.gender === 'M' ? 'Garçon' : 'Fille'} • Inscrit le{' '}
+                          {s.entryDate ? entryDateText(s.entryDate) : 'N/A'}
+                        </div>
                       </div>
-                      <div className="text-xs text-gray-500">
-                        {s.gender === 'M' ? 'Garçon' : 'Fille'} • Inscrit le{' '}
-                        {s.entryDate ? entryDateText(s.entryDate) : 'N/A'}
-                      </div>
-                    </div>
-                  </li>
-                ))}
-              </ul>
-            ) : (
-              <EmptyNotice
-                text="Aucun élève dans cette classe"
-                action={<TabAction icon={Users} label="Ajouter des élèves" onClick={addStudent} />}
-              />
-            )}
+                    </li>
+                  ))}
+                </ul>
+              ) : (
+                <EmptyNotice
+                  text="Aucun élève dans cette classe"
+                  action={<TabAction icon={Users} label="Ajouter des élèves" onClick={addStudent} />}
+                />
+              ))}
           </div>
         )}
 
@@ -315,61 +329,63 @@ export function ClassDetailsModal({
             <TabHeader title={`Matières enseignées (${subjectCount})`}>
               <TabAction icon={BookOpen} label="Gérer les matières" onClick={manageSubjects} />
             </TabHeader>
-            {subjects.length > 0 ? (
-              <ul className="divide-y divide-gray-100 dark:divide-gray-700">
-                {subjects.map((s) => (
-                  <li key={s.id} className="flex items-center justify-between py-2">
-                    <div>
-                      <div className="font-medium text-gray-900 dark:text-white">{s.subjectName}</div>
-                      <div className="text-xs text-gray-500">
-                        Max. {s.maxima ?? s.coefficient} • {s.hoursPerWeek}h/semaine
-                      </div>
-                    </div>
-                    {s.teacher && (
-                      <div className="text-right text-sm">
-                        <div className="font-medium text-gray-900 dark:text-white">
-                          {s.teacher.firstName ?? s.teacherFirstName}{' '}
-                          {s.teacher.lastName ?? s.teacherLastName}
+            {unread ??
+              (subjects.length > 0 ? (
+                <ul className="divide-y divide-gray-100 dark:divide-gray-700">
+                  {subjects.map((s) => (
+                    <li key={s.id} className="flex items-center justify-between py-2">
+                      <div>
+                        <div className="font-medium text-gray-900 dark:text-white">{s.subjectName}</div>
+                        <div className="text-xs text-gray-500">
+                          Max. {s.maxima ?? s.coefficient} • {s.hoursPerWeek}h/semaine
                         </div>
-                        <div className="text-xs text-gray-500">Enseignant</div>
                       </div>
-                    )}
-                  </li>
-                ))}
-              </ul>
-            ) : (
-              <EmptyNotice
-                text="Aucune matière assignée"
-                action={<TabAction icon={BookOpen} label="Ajouter des matières" onClick={manageSubjects} />}
-              />
-            )}
+                      {s.teacher && (
+                        <div className="text-right text-sm">
+                          <div className="font-medium text-gray-900 dark:text-white">
+                            {s.teacher.firstName ?? s.teacherFirstName}{' '}
+                            {s.teacher.lastName ?? s.teacherLastName}
+                          </div>
+                          <div className="text-xs text-gray-500">Enseignant</div>
+                        </div>
+                      )}
+                    </li>
+                  ))}
+                </ul>
+              ) : (
+                <EmptyNotice
+                  text="Aucune matière assignée"
+                  action={<TabAction icon={BookOpen} label="Ajouter des matières" onClick={manageSubjects} />}
+                />
+              ))}
           </div>
         )}
 
         {tab === 'teachers' && (
           <div>
             <h4 className="mb-4 font-semibold text-gray-900 dark:text-white">Enseignants de la classe</h4>
-            {taught.length > 0 ? (
-              <ul className="divide-y divide-gray-100 dark:divide-gray-700">
-                {taught.map((s) => (
-                  <li key={s.id} className="flex items-center gap-3 py-2">
-                    <span className="flex h-9 w-9 items-center justify-center rounded-full bg-purple-100 text-sm font-semibold text-purple-700">
-                      {initials(s.teacherFirstName, s.teacherLastName, '?')}
-                    </span>
-                    <div>
-                      <div className="font-medium text-gray-900 dark:text-white">
-                        {[s.teacherFirstName, s.teacherLastName].filter(Boolean).join(' ')}
+            {unread ??
+              (taught.length > 0 ? (
+                <ul className="divide-y divide-gray-100 dark:divide-gray-700">
+                  {taught.map((s) => (
+                    <li key={s.id} className="flex items-center gap-3 py-2">
+                      <span className="flex h-9 w-9 items-center justify-center rounded-full bg-purple-100 text-sm font-semibold text-purple-700">
+                        {initials(s.teacherFirstName, s.teacherLastName, '?')}
+                      </span>
+                      <div>
+                        <div className="font-medium text-gray-900 dark:text-white">
+                          {[s.teacherFirstName, s.teacherLastName].filter(Boolean).join(' ')}
+                        </div>
+                        <div className="text-xs text-gray-500">
+                          {s.subjectName} • {s.hoursPerWeek ?? 0}h/semaine
+                        </div>
                       </div>
-                      <div className="text-xs text-gray-500">
-                        {s.subjectName} • {s.hoursPerWeek ?? 0}h/semaine
-                      </div>
-                    </div>
-                  </li>
-                ))}
-              </ul>
-            ) : (
-              <EmptyNotice text="Aucun enseignant assigné" />
-            )}
+                    </li>
+                  ))}
+                </ul>
+              ) : (
+                <EmptyNotice text="Aucun enseignant assigné" />
+              ))}
           </div>
         )}
 

@@ -99,6 +99,8 @@ export function ClassesDialogs({
           <ClassDetailsModal
             isOpen
             classData={details.record}
+            loadFailure={details.failure}
+            onRetryLoad={details.retry}
             onClose={details.close}
             onEdit={details.toEdit}
             onDelete={details.toDelete}

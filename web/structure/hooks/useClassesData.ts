@@ -287,21 +287,28 @@ export function useClassesData() {
     [schoolId, ops, activeClasses, addNotification, invalidateTag],
   );
 
-  /** The full class before the edit form or the details open; the known record when that fails. */
+  /**
+   * The full class before the details open. When that read fails, the known record with the
+   * reason: its pupils, subjects and teachers were not read, and must not show as none.
+   */
   const loadFullClass = useCallback(
-    async (known: SchoolClass, forDetails: boolean): Promise<SchoolClass> => {
-      try {
-        const answer = await client.query<GetClassData>({
+    async (
+      known: SchoolClass,
+      forDetails: boolean,
+    ): Promise<{ record: SchoolClass; failure: string | null }> => {
+      const outcome = await runRequest(() =>
+        client.query<GetClassData>({
           query: GET_CLASS,
           variables: { id: known.id },
           fetchPolicy: 'network-only',
-        });
-        if (answer.errors?.length) throw new Error(answer.errors[0].message);
-        return answer.data?.class ? mergeFullClass(known, answer.data.class, forDetails) : known;
-      } catch (error) {
-        console.error('Error fetching class details:', error);
-        return known;
-      }
+        }),
+      );
+      const stored = outcome.data?.class;
+      if (outcome.ok && stored) return { record: mergeFullClass(known, stored, forDetails), failure: null };
+      return {
+        record: known,
+        failure: outcome.ok ? 'Erreur: Classe introuvable' : (outcome.reason ?? SERVICE_UNREACHABLE),
+      };
     },
     [client],
   );

@@ -48,6 +48,7 @@ export function useClassesPage(data: ClassesData) {
   const [deleteOpen, setDeleteOpen] = useState(false);
   const [batchOpen, setBatchOpen] = useState(false);
   const [selected, setSelected] = useState<SchoolClass | null>(null);
+  const [detailsFailure, setDetailsFailure] = useState<string | null>(null);
   const [refreshing, setRefreshing] = useState(false);
   const [allExisting, setAllExisting] = useState<ExistingClass[]>([]);
 
@@ -76,7 +77,8 @@ export function useClassesPage(data: ClassesData) {
   const openDetails = useStableCallback(async (c: SchoolClass) => {
     setCurrentClass(c.id);
     const full = await loadFullClass(c, true);
-    setSelected(full);
+    setSelected(full.record);
+    setDetailsFailure(full.failure);
     setDetailsOpen(true);
   });
   // The edit form opens over the stored class only: until it is read, a loading state; a failed
@@ -178,6 +180,9 @@ export function useClassesPage(data: ClassesData) {
     },
     details: {
       record: detailsOpen ? selected : null,
+      /** Why the class's pupils, subjects and teachers could not be read, or null. */
+      failure: detailsFailure,
+      retry: () => selected && void openDetails(selected),
       close: () => {
         setDetailsOpen(false);
         setSelected(null);

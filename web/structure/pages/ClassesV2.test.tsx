@@ -1,4 +1,5 @@
 import { screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import type { ReactNode } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { cacheManager } from '../../app/cache/CacheManager';
@@ -105,5 +106,63 @@ describe('the classes page reading ahead', () => {
     await new Promise((resolve) => setTimeout(resolve, 100));
     expect(skips(fake)).toEqual([0, 20]);
     expect(await screen.findByText(NOTHING_MATCHES)).toBeInTheDocument();
+  });
+});
+
+describe('the details of a class whose record could not be read', () => {
+  beforeEach(async () => {
+    await cacheManager.clear?.();
+    useClassStore.getState().resetStore();
+  });
+
+  it('name the reason in place of its lists, never none, and show them once Réessayer reads them', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    let refusing = true;
+    const all = classes();
+    const fake = fakeService(
+      {
+        GetClassesPaginated: (variables) => {
+          const { rows, ...rest } = pageOf(all, variables) as Exclude<ReturnType<typeof pageOf>, GraphErrors>;
+          return { classesPaginated: { __typename: 'ClassPage', classes: rows, ...rest, stats: null } };
+        },
+        GetSubjects: () => ({ subjects: [] }),
+        GetTeachers: () => ({
+          teachers: { __typename: 'TeacherPage', teachers: [], total: 0, skip: 0, take: 100, hasMore: false },
+        }),
+        GetClass: () =>
+          refusing
+            ? new GraphErrors(['Lecture momentanément refusée'])
+            : {
+                class: {
+                  ...all[0],
+                  classSubjects: [
+                    {
+                      __typename: 'ClassSubject',
+                      id: 'cs-1',
+                      subjectId: 'math',
+                      subjectName: 'Mathématiques',
+                      hoursPerWeek: 4,
+                    },
+                  ],
+                },
+              },
+      },
+      { appDefaults: true },
+    );
+    renderPage(fake);
+    const [view] = await screen.findAllByRole('button', { name: 'Voir' });
+    await userEvent.click(view);
+    await userEvent.click(await screen.findByRole('tab', { name: /^Matières/ }));
+
+    expect(await screen.findByRole('alert')).toHaveTextContent('Erreur: Lecture momentanément refusée');
+    expect(screen.queryByText('Aucune matière assignée')).toBeNull();
+    await userEvent.click(screen.getByRole('tab', { name: 'Enseignants' }));
+    expect(screen.queryByText('Aucun enseignant assigné')).toBeNull();
+
+    refusing = false;
+    await userEvent.click(screen.getByRole('button', { name: 'Réessayer' }));
+    await userEvent.click(await screen.findByRole('tab', { name: /^Matières/ }));
+    expect(await screen.findByText('Mathématiques')).toBeInTheDocument();
+    expect(screen.queryByRole('alert')).toBeNull();
   });
 });

@@ -7,6 +7,7 @@ import {
 import { useCallback, useEffect, useRef } from 'react';
 import toast from 'react-hot-toast';
 import { firstRefusal, outcomeOfFailure } from '../../../app/requests/outcome';
+import { sessionScope } from '../../../app/session/sessionEnd';
 import { CALENDAR_MUTATIONS } from '../api/calendarOperations';
 
 export type CalendarMutationName = keyof typeof CALENDAR_MUTATIONS;
@@ -15,6 +16,16 @@ type Mutate = (options?: MutationFunctionOptions) => Promise<FetchResult>;
 
 /** A refused change: the service's first error, shown by toast and kept by the dialog. */
 export class CalendarRefusal extends Error {}
+
+/**
+ * A change whose answer came after its session ended: nothing is said (the toasts are the
+ * window's, not the session's) and nothing refreshed, as the next account is signed in.
+ */
+export class CalendarSessionEnded extends CalendarRefusal {
+  constructor() {
+    super('Session terminée');
+  }
+}
 
 const NO_REASON = 'Une erreur est survenue';
 
@@ -69,14 +80,17 @@ export function useCalendarMutations() {
 
   const run = useCallback(
     async (name: CalendarMutationName, { variables, success, after }: CalendarMutationRun) => {
+      const inSession = sessionScope();
       let refused: string | null;
       try {
         refused = firstErrorMessage(await latest.current[name]({ variables }));
       } catch (failure) {
+        if (!inSession()) throw new CalendarSessionEnded();
         // GraphQL errors carried by the rejection are a refusal; anything else never reached the service.
         refused = outcomeOfFailure(failure).message;
         if (refused === null) throw failure;
       }
+      if (!inSession()) throw new CalendarSessionEnded();
       if (refused) {
         toast.error(refused);
         throw new CalendarRefusal(refused);

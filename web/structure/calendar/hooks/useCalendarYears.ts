@@ -15,6 +15,7 @@ import {
 } from '../api/calendarOperations';
 import { failureWithoutAnswer } from '../../../app/requests/outcome';
 import { refreshFromNetwork } from '../../../app/requests/refreshFromNetwork';
+import { sessionScope } from '../../../app/session/sessionEnd';
 import { findCurrentYear, findShownYear, sortYear } from '../utils/calendarSelection';
 import type { CalendarRefreshes } from './calendarHandlers';
 
@@ -101,15 +102,19 @@ export function useCalendarYears(schoolId: string) {
 
   const [refreshing, setRefreshing] = useState(false);
   const refreshAll = async () => {
-    const unreachable = () =>
-      toast.error("Impossible d'actualiser les données : le serveur est injoignable.");
+    // The next account hears nothing of a refresh from the session before.
+    const inSession = sessionScope();
+    const say = (text: string) => {
+      if (inSession()) toast.error(text);
+    };
+    const unreachable = () => say("Impossible d'actualiser les données : le serveur est injoignable.");
     setRefreshing(true);
     const outcome = await refreshFromNetwork(client, GET_ACADEMIC_YEARS, listVariables);
     if (!outcome.ok) {
       // A refusal is said in the service's words.
-      if (outcome.message) toast.error(outcome.message);
+      if (outcome.message) say(outcome.message);
       else unreachable();
-    } else if (statsId) {
+    } else if (statsId && inSession()) {
       try {
         await refetchStats({ academicYearId: statsId });
       } catch (error) {

@@ -1,6 +1,7 @@
 import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { runSessionEndCleanups } from '../../../app/session/sessionEnd';
 import { useUIStore } from '../../../app/stores/useUIStore';
 import { fakeService, GraphErrors, type Handler } from '../../../test/fakeService';
 import { pageOf, renderSignedIn, type PagingQuirks } from '../../test/pagedService';
@@ -200,5 +201,49 @@ describe('the assignment panel before what it edits has come', () => {
     expect(await screen.findByRole('alert')).toHaveTextContent('Erreur: Horaire verrouillé');
     expect(onClose).not.toHaveBeenCalled();
     expect(notes()).not.toContainEqual(['success', expect.stringContaining('enregistrée')]);
+  });
+});
+
+describe('the assignment panel when the session ends during a save', () => {
+  beforeEach(() => useUIStore.setState({ notifications: [] }));
+
+  it('sends nothing after the request under way, reads nothing again and says nothing', async () => {
+    const taughtIn = (id: string, linkId: string) => ({
+      ...CLASS_6A,
+      id,
+      name: `6ème Primaire ${id}`,
+      classSubjects: [{ ...TAUGHT, id: linkId }],
+    });
+    const service = fakeService(
+      {
+        GetClassAssignments: () => ({
+          classesPaginated: {
+            __typename: 'ClassPage',
+            classes: [taughtIn('A', 'cs-a'), taughtIn('B', 'cs-b')],
+            hasMore: false,
+          },
+        }),
+        GetTeachers: teacherPages(),
+        UpdateClassSubject: () => {
+          // Sign-out, then the next account's sign-in, while the first request is on its way.
+          runSessionEndCleanups();
+          runSessionEndCleanups();
+          return { updateClassSubject: { __typename: 'ClassSubject', id: 'cs-a' } };
+        },
+      },
+      { appDefaults: true },
+    );
+    renderSignedIn(service.client, <TeacherAssignmentPanel subject={SUBJECT} onClose={vi.fn()} />);
+    const rows = await screen.findAllByTestId('assignment-row');
+    expect(rows).toHaveLength(2);
+    for (const row of rows) await userEvent.click(within(row).getByTitle('Supprimer'));
+    const reads = service.sent('GetClassAssignments').length;
+    await userEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
+
+    await waitFor(() => expect(service.sent('UpdateClassSubject')).toHaveLength(1));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(service.sent('UpdateClassSubject')).toHaveLength(1);
+    expect(service.sent('GetClassAssignments')).toHaveLength(reads);
+    expect(notes()).toEqual([]);
   });
 });

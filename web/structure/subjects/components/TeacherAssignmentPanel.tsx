@@ -5,6 +5,7 @@ import { useNotification } from '../../../app/notifications/useNotification';
 import { runRequest } from '../../../app/requests/outcome';
 import { RecordGuard } from '../../../app/requests/RecordGuard';
 import { useAuth } from '../../../app/session/AuthContext';
+import { sessionScope } from '../../../app/session/sessionEnd';
 import { ASSIGN_SUBJECT_TO_CLASS, UPDATE_CLASS_SUBJECT } from '../../api/classOperations';
 import { useEveryTeacher } from '../../hooks/useEveryTeacher';
 import type { SchoolClass, Subject, TeachingAssignment } from '../../types/classes';
@@ -88,6 +89,9 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
   );
 
   const save = async (entries: AssignmentEntry[]) => {
+    // One request after the other; a session that ended meanwhile sends nothing more (the next
+    // would go as the next account) and reads nothing again.
+    const inSession = sessionScope();
     const linkOf = (classId: string) =>
       classRecords?.find((c) => c.id === classId)?.classSubjects.find((cs) => cs.subjectId === subject.id);
     const kept = new Set(entries.map((e) => e.classId));
@@ -98,6 +102,7 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
       if (!outcome.ok) failures.push(outcome.reason ?? "Erreur lors de l'enregistrement");
     };
     for (const e of entries) {
+      if (!inSession()) return;
       const link = linkOf(e.classId);
       // Hours go only when they change: the class's own hours and coefficient stay as stored.
       const input =
@@ -119,7 +124,8 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
       );
     }
     // A removed row takes the teacher off; the class keeps the subject in its programme.
-    for (const a of existing)
+    for (const a of existing) {
+      if (!inSession()) return;
       if (!kept.has(a.classId))
         await run(() =>
           client.mutate({
@@ -128,6 +134,8 @@ export function TeacherAssignmentPanel({ subject, onClose }: { subject: Subject;
             errorPolicy: 'all',
           }),
         );
+    }
+    if (!inSession()) return;
     await loadClasses();
     if (failures.length > 0) {
       addNotification({ type: 'error', message: failures[0] });
