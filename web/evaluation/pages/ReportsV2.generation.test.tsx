@@ -62,6 +62,37 @@ describe('report-card generation dialog', () => {
     });
   });
 
+  it('offers a period created since the page first read them, at the next opening', async () => {
+    const { dialog, sent, user } = await openDialog();
+    const periods = () => within(screen.getByLabelText('Période *')).getAllByRole('option');
+    await waitFor(() => expect(periods()).toHaveLength(3));
+    await user.click(within(dialog).getByRole('button', { name: 'Annuler' }));
+    const answer = handlers.GetTerms;
+    handlers.GetTerms = (variables) => {
+      const { terms } = answer(variables) as { terms: object[] };
+      return { terms: [...terms, { __typename: 'Term', id: 't3', name: '3e Trimestre' }] };
+    };
+    await user.click(screen.getByRole('button', { name: /Générer bulletins/ }));
+    await waitFor(() => expect(periods().map((o) => o.textContent)).toContain('3e Trimestre'));
+    expect(sent('GetTerms').length).toBeGreaterThanOrEqual(2);
+  });
+
+  it('names a refused reading of the periods at an opening and keeps the held ones', async () => {
+    const { dialog, user } = await openDialog();
+    const periods = () => within(screen.getByLabelText('Période *')).getAllByRole('option');
+    await waitFor(() => expect(periods()).toHaveLength(3));
+    await user.click(within(dialog).getByRole('button', { name: 'Annuler' }));
+    const answer = handlers.GetTerms;
+    handlers.GetTerms = () => new GraphErrors(['Lecture refusée']);
+    await user.click(screen.getByRole('button', { name: /Générer bulletins/ }));
+    const again = within(screen.getByRole('dialog'));
+    expect(await again.findByRole('alert')).toHaveTextContent('Erreur: Lecture refusée');
+    expect(periods()).toHaveLength(3);
+    handlers.GetTerms = answer;
+    await user.click(again.getByRole('button', { name: 'Réessayer' }));
+    await waitFor(() => expect(again.queryByRole('alert')).toBeNull());
+  });
+
   it('names a refused reading of the rosters and lets the held ones serve', async () => {
     const { dialog, sent, user } = await openDialog();
     const d = within(dialog);
