@@ -29,7 +29,7 @@ const bulletin = (id: string, status: string) => ({
   publishedAt: null,
   publishedBy: null,
   createdAt: null,
-  updatedAt: null,
+  updatedAt: null as string | null,
 });
 
 const GRIDS: Record<string, ReturnType<typeof gridEntry>[]> = {
@@ -58,7 +58,10 @@ function setup({
   props = {},
   grids = (classId) => GRIDS[classId],
   bulletins = BULLETINS,
+  down = () => false,
 }: {
+  /** The link is down: nothing is answered. */
+  down?: () => boolean;
   mutation?: (op: Operation) => unknown;
   props?: Partial<BulletinsViewProps>;
   grids?: (classId: string, periodId: string) => ReturnType<typeof gridEntry>[] | undefined;
@@ -66,6 +69,7 @@ function setup({
 } = {}) {
   const stub = fakeService(
     (op) => {
+      if (down()) return new Error('Service injoignable');
       const classId = op.variables.classId as string;
       if (op.operationName === 'GetGradesValidationGrid')
         return { gradeValidationGrid: grids(classId, op.variables.periodId as string) ?? [] };
@@ -245,15 +249,85 @@ describe('report cards by class', () => {
     expect(stub.sent('GradePublishClassBulletins')).toHaveLength(1);
   });
 
-  it('ends a run without a reload when a request gets no answer, and says so', async () => {
-    const stub = setup({ mutation: () => new Error('Service injoignable') });
-    await loaded();
-    const loads = stub.sent('GetGradesClassBulletins').length;
-    fireEvent.click(screen.getByRole('button', { name: /Tout générer/ }));
-    await waitFor(() => expect(stub.sent('GradeGenerateBulletins')).toHaveLength(1));
-    expect(await screen.findByRole('alert')).toHaveTextContent('Service injoignable');
-    await settle();
-    expect(stub.sent('GetGradesClassBulletins')).toHaveLength(loads);
+  describe('a run cut by a lost connection', () => {
+    const ok = { gradeGenerateBulletins: { success: true, generated: 1, skipped: 0, error: null } };
+    const validated = (classId: string) => [gridEntry(`${classId}-m`, 'Math', 'VALIDE')];
+    const classOf = (op: Operation) => (op.variables.input as { classId: string }).classId;
+
+    it('reads the state again, names what was generated and what was not, and goes on with the rest', async () => {
+      const cards = { c1: [], c2: [bulletin('3', 'GENERE')], c3: [] } as Record<
+        string,
+        ReturnType<typeof bulletin>[]
+      >;
+      const stub = setup({
+        grids: validated,
+        bulletins: cards,
+        mutation: (op) => {
+          // c2 is stored by the service, and its answer lost on the way back.
+          if (classOf(op) === 'c2') {
+            cards.c2 = [{ ...bulletin('3', 'GENERE'), updatedAt: '2025-03-01T10:00:00Z' }];
+            return new Error('Service injoignable');
+          }
+          return ok;
+        },
+      });
+      await waitFor(() =>
+        expect(within(row('c2')).getByTestId('bulletin-counts')).toHaveTextContent('1 générés'),
+      );
+      fireEvent.click(screen.getByRole('button', { name: /Tout générer/ }));
+      const cut = await screen.findByTestId('cut-run');
+      await waitFor(() =>
+        expect(cut).toHaveTextContent('Bulletins générés : 6ème Primaire A, 7ème année (ex 1ère sec.) B.'),
+      );
+      expect(cut).toHaveTextContent('La génération a été interrompue : Service injoignable');
+      expect(cut).toHaveTextContent('Non générés : 8ème année (ex 2ème sec.) C.');
+      const resume = within(cut).getByRole('button', { name: 'Reprendre la génération (1 classe(s))' });
+      await waitFor(() => expect(resume).toBeEnabled());
+      fireEvent.click(resume);
+      await waitFor(() => expect(screen.queryByTestId('cut-run')).toBeNull());
+      // The lost class is not sent again: the service had stored it.
+      await waitFor(() => expect(stub.sent('GradeGenerateBulletins')).toHaveLength(3));
+      expect(
+        stub.sent('GradeGenerateBulletins').map((v) => (v.input as { classId: string }).classId),
+      ).toEqual(['c1', 'c2', 'c3']);
+    });
+
+    it('says the lost class is unknown while the state cannot be read, and offers to read it again', async () => {
+      let linkDown = false;
+      const stub = setup({
+        grids: validated,
+        bulletins: {},
+        down: () => linkDown,
+        mutation: (op) => {
+          if (classOf(op) === 'c1') return ok;
+          linkDown = true;
+          return new Error('Service injoignable');
+        },
+      });
+      await waitFor(() => expect(within(row('c3')).getByRole('button', { name: 'Générer' })).toBeEnabled());
+      fireEvent.click(screen.getByRole('button', { name: /Tout générer/ }));
+      const cut = await screen.findByTestId('cut-run');
+      await waitFor(() =>
+        expect(cut).toHaveTextContent(
+          "État inconnu : 7ème année (ex 1ère sec.) B (l'état n'a pas pu être relu).",
+        ),
+      );
+      expect(cut).toHaveTextContent('Bulletins générés : 6ème Primaire A.');
+      expect(cut).toHaveTextContent('Non envoyées : 8ème année (ex 2ème sec.) C.');
+      expect(within(cut).queryByRole('button', { name: /Reprendre/ })).toBeNull();
+
+      linkDown = false;
+      fireEvent.click(within(cut).getByRole('button', { name: "Relire l'état" }));
+      await waitFor(() =>
+        expect(cut).toHaveTextContent(
+          'Non générés : 7ème année (ex 1ère sec.) B, 8ème année (ex 2ème sec.) C.',
+        ),
+      );
+      expect(
+        within(cut).getByRole('button', { name: 'Reprendre la génération (2 classe(s))' }),
+      ).toBeEnabled();
+      expect(stub.sent('GradeGenerateBulletins')).toHaveLength(2);
+    });
   });
 
   // c1: 4 pupils, 3 marked, one card published; c2 not validated; c3: 2 pupils, both marked.

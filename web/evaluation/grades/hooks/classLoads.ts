@@ -83,14 +83,18 @@ export function useTabLoad<T>(fetch: (() => Promise<T>) | null, apply: (value: T
     currentFetch.current = fetch;
   });
 
-  const load = useCallback(async () => {
-    if (!fetch) return;
+  /** Answers what it applied; null for a load that failed or no longer stands. */
+  const load = useCallback(async (): Promise<T | null> => {
+    if (!fetch) return null;
     setPending((n) => n + 1);
     try {
       const value = await fetch();
-      if (alive.current && currentFetch.current === fetch) applyRef.current(value);
+      if (!alive.current || currentFetch.current !== fetch) return null;
+      applyRef.current(value);
+      return value;
     } catch {
       // Nothing is shown for a failed load.
+      return null;
     } finally {
       if (alive.current) setPending((n) => n - 1);
     }
