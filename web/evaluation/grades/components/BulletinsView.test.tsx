@@ -457,19 +457,41 @@ describe('report cards by class', () => {
     }
   });
 
-  it.each([
-    ['succeeds', () => ({ gradePublishClassBulletins: [] }), 1, null],
+  type Cards = Record<string, ReturnType<typeof bulletin>[]>;
+  const publishAll = (cards: Cards) => {
+    cards.c1 = cards.c1.map((card) => ({ ...card, status: 'PUBLIE' }));
+  };
+  it.each<[string, (cards: Cards) => unknown, number, number, string | null]>([
+    ['succeeds', () => ({ gradePublishClassBulletins: [] }), 1, 1, null],
     [
       'answers with errors',
       () => new GraphErrors(['Aucun bulletin généré à publier']),
       0,
+      0,
       'Aucun bulletin généré à publier',
     ],
-    ['gets no answer', () => new Error('Service injoignable'), 0, 'Service injoignable'],
+    [
+      'gets no answer and was not stored',
+      () => new Error('Service injoignable'),
+      1,
+      0,
+      "La publication n'a pas été enregistrée.",
+    ],
+    [
+      'gets no answer but was stored',
+      (cards) => {
+        publishAll(cards);
+        return new Error('Service injoignable');
+      },
+      1,
+      1,
+      'La publication a pourtant été enregistrée.',
+    ],
   ])(
-    'a publication that %s reloads %d time(s), refetches the dashboard accordingly and shows a refusal',
-    async (_w, answer, reloads, refusal) => {
-      const stub = setup({ mutation: answer });
+    'a publication that %s reloads and refetches the dashboard accordingly, and says what happened',
+    async (_w, answer, reloads, dashboardReloads, notice) => {
+      const cards: Cards = { ...BULLETINS };
+      const stub = setup({ bulletins: cards, mutation: () => answer(cards) });
       await loaded();
       const loads = stub.sent('GetGradesClassBulletins').length;
       const dashboards = stub.sent('GetGradesDashboard').length;
@@ -480,11 +502,27 @@ describe('report cards by class', () => {
       });
       await settle();
       expect(stub.sent('GetGradesClassBulletins')).toHaveLength(loads + 3 * reloads);
-      expect(stub.sent('GetGradesDashboard')).toHaveLength(dashboards + reloads);
-      if (refusal) expect(within(row('c1')).getByRole('alert')).toHaveTextContent(refusal);
+      expect(stub.sent('GetGradesDashboard')).toHaveLength(dashboards + dashboardReloads);
+      if (notice) expect(within(row('c1')).getByRole('alert')).toHaveTextContent(notice);
       else expect(screen.queryByRole('alert')).not.toBeInTheDocument();
     },
   );
+
+  it('says a publication without an answer could not be checked while the state cannot be read', async () => {
+    let linkDown = false;
+    setup({
+      down: () => linkDown,
+      mutation: () => {
+        linkDown = true;
+        return new Error('Service injoignable');
+      },
+    });
+    await loaded();
+    fireEvent.click(within(row('c1')).getByRole('button', { name: 'Publier' }));
+    expect(await within(row('c1')).findByRole('alert')).toHaveTextContent(
+      "L'état n'a pas pu être relu : vérifiez avant de publier à nouveau.",
+    );
+  });
 
   it('opens the preview notice, which only its close button closes', async () => {
     const print = vi.spyOn(window, 'print').mockImplementation(() => {});

@@ -229,11 +229,25 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
           variables: { input: { classId, ...reference } },
         }),
       );
-      if (!outcome.ok) {
+      if (!outcome.ok && outcome.message !== null) {
         setNotices({ [classId]: outcome.reason ?? SERVICE_UNREACHABLE });
         return;
       }
-      await load();
+      const read = await load();
+      if (!outcome.ok) {
+        // No answer: the parents may have been notified already; the state read again tells.
+        const reason = outcome.reason ?? SERVICE_UNREACHABLE;
+        const cards = read ? bulletinsOfReference(read.bulletins[classId], reference) : null;
+        const published = cards && cards.length > 0 && cards.every((card) => card.status === 'PUBLIE');
+        setNotices({
+          [classId]: !cards
+            ? `${reason}. L'état n'a pas pu être relu : vérifiez avant de publier à nouveau.`
+            : published
+              ? `${reason}. La publication a pourtant été enregistrée.`
+              : `${reason}. La publication n'a pas été enregistrée.`,
+        });
+        if (!published) return;
+      }
       await refetchGradesDashboard(client);
     });
 
