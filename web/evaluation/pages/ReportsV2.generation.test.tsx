@@ -1,6 +1,7 @@
 import { screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { deferred, GraphErrors } from '../../test/fakeService';
+import { UNANSWERED_GENERATION } from '../reports/hooks/useReportCardGeneration';
 import { CLASSES, cards, handlers, pupil, renderPage, withReportsPageService } from './reportsPageTestKit';
 
 vi.mock('../reports/designer/ReportCardTemplatesTab', () => ({
@@ -211,18 +212,20 @@ describe('report-card generation dialog', () => {
     expect(alert).not.toHaveBeenCalled();
   });
 
-  it('reports a request that gets no answer and stays open', async () => {
+  it('reports a request that gets no answer, reads the library again and stays open', async () => {
     const alert = vi.spyOn(window, 'alert').mockImplementation(() => {});
     const consoleError = vi.spyOn(console, 'error').mockImplementation(() => {});
     handlers.GenerateReportCards = () => {
       throw new Error('offline');
     };
-    const { dialog, user } = await openDialog();
+    const { dialog, sent, user } = await openDialog();
     const d = within(dialog);
     await user.selectOptions(d.getByLabelText('Classe *'), 'k1');
     await user.selectOptions(d.getByLabelText('Période *'), 't1');
     await user.click(d.getByRole('button', { name: 'Générer les bulletins' }));
     await waitFor(() => expect(alert).toHaveBeenCalledWith('Erreur lors de la génération des bulletins'));
+    expect(d.getByRole('alert')).toHaveTextContent(UNANSWERED_GENERATION);
+    await waitFor(() => expect(sent('GetGeneratedDocuments')).toHaveLength(2));
     expect(consoleError).toHaveBeenCalledWith('Error generating report cards:', expect.anything());
     expect(screen.getByRole('dialog')).toBeInTheDocument();
     expect(d.getByRole('button', { name: 'Générer les bulletins' })).toBeEnabled();
