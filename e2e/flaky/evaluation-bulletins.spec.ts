@@ -1,7 +1,7 @@
 import type { APIRequestContext, Locator, Route } from '@playwright/test';
 import { expect, test } from '../support/fixtures';
 import { openCardsOfValidated7A } from './gradesKit';
-import { inject } from './inject';
+import { clearInjections, inject, refusal } from './inject';
 
 /** Two presses on `button` while the service answers `operationName` slowly. */
 async function pressTwiceWhileSlow(
@@ -111,5 +111,27 @@ test.describe('report-card runs against a slow service', () => {
     await expect.poll(async () => (await sent()).length, { timeout: 15_000 }).toBeGreaterThan(before.length);
     // The rest is sent; 7A is not sent again.
     expect((await sent()).slice(before.length)).not.toContain('cls-7a');
+  });
+
+  test('a refused reading of the report cards is named, not shown as classes not ready', async ({
+    page,
+    request,
+    openSignedIn,
+  }) => {
+    await openSignedIn('/grades');
+    await expect(page.getByRole('heading', { name: 'Notes & Évaluations' })).toBeVisible({ timeout: 15_000 });
+    await inject(request, {
+      operationName: 'GetGradesClassBulletins',
+      times: 0,
+      errors: refusal('Accès aux bulletins refusé', 'FORBIDDEN'),
+    });
+    await page.getByRole('tab', { name: 'Bulletins' }).click();
+    const failure = page
+      .getByRole('alert')
+      .filter({ hasText: "L'état des bulletins n'a pas pu être chargé" });
+    await expect(failure).toContainText('Accès aux bulletins refusé', { timeout: 15_000 });
+    await clearInjections(request);
+    await failure.getByRole('button', { name: 'Réessayer' }).click();
+    await expect(failure).toBeHidden({ timeout: 15_000 });
   });
 });

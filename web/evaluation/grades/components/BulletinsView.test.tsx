@@ -59,7 +59,10 @@ function setup({
   grids = (classId) => GRIDS[classId],
   bulletins = BULLETINS,
   down = () => false,
+  refuse = () => false,
 }: {
+  /** The service refuses this read. */
+  refuse?: (op: Operation) => boolean;
   /** The link is down: nothing is answered. */
   down?: () => boolean;
   mutation?: (op: Operation) => unknown;
@@ -70,6 +73,7 @@ function setup({
   const stub = fakeService(
     (op) => {
       if (down()) return new Error('Service injoignable');
+      if (refuse(op)) return new GraphErrors(['Lecture refusée']);
       const classId = op.variables.classId as string;
       if (op.operationName === 'GetGradesValidationGrid')
         return { gradeValidationGrid: grids(classId, op.variables.periodId as string) ?? [] };
@@ -523,6 +527,21 @@ describe('report cards by class', () => {
       "L'état n'a pas pu être relu : vérifiez avant de publier à nouveau.",
     );
   });
+
+  it.each(['GetGradesClassBulletins', 'GetGradesValidationGrid'])(
+    'names a refused %s instead of showing the classes as not ready, and "Réessayer" reads it again',
+    async (operation) => {
+      let refusing = true;
+      setup({ refuse: (op) => refusing && op.operationName === operation });
+      const failure = await screen.findByRole('alert');
+      expect(failure).toHaveTextContent("L'état des bulletins n'a pas pu être chargé");
+      expect(failure).toHaveTextContent('Erreur: Lecture refusée');
+      refusing = false;
+      fireEvent.click(within(failure).getByRole('button', { name: 'Réessayer' }));
+      await loaded();
+      expect(screen.queryByRole('alert')).toBeNull();
+    },
+  );
 
   it('opens the preview notice, which only its close button closes', async () => {
     const print = vi.spyOn(window, 'print').mockImplementation(() => {});

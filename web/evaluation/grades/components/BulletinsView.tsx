@@ -15,6 +15,7 @@ import {
 } from 'lucide-react';
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { Modal } from '../../../app/components/Modal';
+import { LoadFailure } from '../../../app/requests/LoadFailure';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import {
   GRADE_GENERATE_BULLETINS,
@@ -149,7 +150,7 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
         : null,
     [client, classes, periodId, sentLevel, othersKey],
   );
-  const { loading, load } = useTabLoad(fetchMaps, setMaps);
+  const { loading, load, failure: loadFailure } = useTabLoad(fetchMaps, setMaps);
   const maps = loadedMaps.key === `${sentLevel}|${periodId}` ? loadedMaps : NOTHING_LOADED;
   // After a lost answer, the service's state tells whether the lost class was generated.
   const reread = useCallback(
@@ -368,6 +369,15 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
             <span data-testid="bulletins-class-count">{classes.length} classes</span>
           </div>
         </div>
+        {loadFailure && (
+          <div className="mb-4">
+            <LoadFailure
+              title="L'état des bulletins n'a pas pu être chargé"
+              reason={loadFailure}
+              onRetry={() => void load()}
+            />
+          </div>
+        )}
         <div className="space-y-3">
           {classes.map((klass, i) => {
             const s = statuses[i];
