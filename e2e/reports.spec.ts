@@ -1,6 +1,7 @@
 import { readFile } from 'node:fs/promises';
-import type { APIRequestContext, Page } from '@playwright/test';
-import { ACCOUNTS, expect, openStoredSession, test } from './support/fixtures';
+import type { APIRequestContext, Locator, Page } from '@playwright/test';
+import { ACCOUNTS, adminToken, expect, openStoredSession, test } from './support/fixtures';
+import { E2E_API_ORIGIN } from './support/ports';
 
 async function openReportsPage(page: Page, request: APIRequestContext): Promise<void> {
   await openStoredSession(page, request, ACCOUNTS.admin);
@@ -181,6 +182,48 @@ test.describe('reports page', () => {
     await expect(dialog).toContainText('Tous les 3 élèves seront inclus');
     await dialog.getByRole('button', { name: 'Sélection personnalisée' }).click();
     await expect(dialog.getByRole('listitem').filter({ hasText: 'Daniel' })).toHaveCount(1);
+  });
+
+  test('a period created after the page first opened is offered at the next opening of the dialog', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    const token = await adminToken(request);
+    const graphql = async (query: string, variables: object) => {
+      const res = await request.post(`${E2E_API_ORIGIN}/graphql`, {
+        headers: { authorization: `Bearer ${token}` },
+        data: { query, variables },
+      });
+      expect((await res.json()).errors).toBeUndefined();
+    };
+    await graphql('mutation Drop($id: String!) { deleteTerm(id: $id) { success } }', { id: 'trm-3' });
+    const periods = (dialog: Locator) => dialog.getByLabel('Période *').getByRole('option');
+
+    await openReportsPage(page, request);
+    await page.getByRole('button', { name: 'Générer bulletins' }).click();
+    let dialog = page.getByRole('dialog', { name: 'Générer des Bulletins' });
+    await expect(periods(dialog)).toHaveText([
+      'Sélectionner une période',
+      'Premier Trimestre',
+      'Deuxième Trimestre',
+    ]);
+    await dialog.getByRole('button', { name: 'Annuler' }).click();
+
+    // The calendar's third term is made again meanwhile, elsewhere.
+    await graphql('mutation Make($input: CreateTermInput!) { createTerm(input: $input) { id } }', {
+      input: {
+        name: 'Troisième Trimestre',
+        startDate: '2025-04-07',
+        endDate: '2025-07-02',
+        academicYearId: 'ay-2024',
+      },
+    });
+    await page.getByRole('button', { name: 'Générer bulletins' }).click();
+    dialog = page.getByRole('dialog', { name: 'Générer des Bulletins' });
+    await expect(periods(dialog)).toHaveCount(4);
+    await dialog.getByLabel('Période *').selectOption({ label: 'Troisième Trimestre' });
   });
 
   test('shows an error panel when the list cannot be loaded', async ({ page, request, devService }) => {

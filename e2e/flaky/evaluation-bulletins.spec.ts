@@ -1,7 +1,7 @@
-import type { APIRequestContext, Locator } from '@playwright/test';
+import type { APIRequestContext, Locator, Route } from '@playwright/test';
 import { expect, test } from '../support/fixtures';
 import { openCardsOfValidated7A } from './gradesKit';
-import { inject } from './inject';
+import { clearInjections, inject, refusal } from './inject';
 
 /** Two presses on `button` while the service answers `operationName` slowly. */
 async function pressTwiceWhileSlow(
@@ -68,5 +68,70 @@ test.describe('report-card runs against a slow service', () => {
     expect((await devService.requests()).filter((r) => r.operationName === 'GradeValidateAll')).toHaveLength(
       1,
     );
+  });
+
+  test('a run whose answer is lost after the service stored it names what was generated and goes on with the rest', async ({
+    page,
+    devService,
+    openSignedIn,
+  }) => {
+    await openCardsOfValidated7A(page, openSignedIn);
+    const row = page.getByTestId('bulletin-class-cls-7a');
+    await expect(row.getByRole('button', { name: 'Générer' })).toBeEnabled({ timeout: 10_000 });
+    // 7A's report cards are stored, then the link drops before the answer comes back.
+    await page.route('**/graphql', async (route: Route) => {
+      const body = route.request().postDataJSON() as {
+        operationName?: string;
+        variables?: { input?: { classId?: string } };
+      } | null;
+      if (body?.operationName !== 'GradeGenerateBulletins' || body.variables?.input?.classId !== 'cls-7a')
+        return route.continue();
+      await route.fetch();
+      await route.abort('internetdisconnected');
+    });
+    await devService.clearRequests();
+    await page.getByRole('button', { name: /Tout générer/ }).click();
+    const cut = page.getByTestId('cut-run');
+    await expect(cut).toContainText('La génération a été interrompue : Service injoignable', {
+      timeout: 15_000,
+    });
+    await expect(cut).toContainText(/Bulletins générés : [^.]*7ème EB A\./);
+    await expect(row.getByTestId('bulletin-counts')).not.toHaveText(/^0 générés/);
+    await expect(cut).toContainText(/Non générés : .* et \d+ autre\(s\)\./);
+    const sent = async () =>
+      (await devService.requests())
+        .filter((r) => r.operationName === 'GradeGenerateBulletins')
+        .map((r) => (r.variables as { input: { classId: string } }).input.classId);
+    const before = await sent();
+    expect(before.at(-1)).toBe('cls-7a');
+
+    await page.unroute('**/graphql');
+    await cut.getByRole('button', { name: /Reprendre la génération/ }).click();
+    await expect(cut).toBeHidden({ timeout: 15_000 });
+    await expect.poll(async () => (await sent()).length, { timeout: 15_000 }).toBeGreaterThan(before.length);
+    // The rest is sent; 7A is not sent again.
+    expect((await sent()).slice(before.length)).not.toContain('cls-7a');
+  });
+
+  test('a refused reading of the report cards is named, not shown as classes not ready', async ({
+    page,
+    request,
+    openSignedIn,
+  }) => {
+    await openSignedIn('/grades');
+    await expect(page.getByRole('heading', { name: 'Notes & Évaluations' })).toBeVisible({ timeout: 15_000 });
+    await inject(request, {
+      operationName: 'GetGradesClassBulletins',
+      times: 0,
+      errors: refusal('Accès aux bulletins refusé', 'FORBIDDEN'),
+    });
+    await page.getByRole('tab', { name: 'Bulletins' }).click();
+    const failure = page
+      .getByRole('alert')
+      .filter({ hasText: "L'état des bulletins n'a pas pu être chargé" });
+    await expect(failure).toContainText('Accès aux bulletins refusé', { timeout: 15_000 });
+    await clearInjections(request);
+    await failure.getByRole('button', { name: 'Réessayer' }).click();
+    await expect(failure).toBeHidden({ timeout: 15_000 });
   });
 });

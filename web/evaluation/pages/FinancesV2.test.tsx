@@ -4,6 +4,7 @@ import { MotionGlobalConfig } from 'framer-motion';
 import type { ReactNode } from 'react';
 import { MemoryRouter, Route, Routes } from 'react-router';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { DEMO_DATA_NOTICE } from '../shared/DemoDataNotice';
 import { FinancesV2 } from './FinancesV2';
 
 vi.mock('../../app/layout/MainLayout', () => ({
@@ -115,6 +116,7 @@ describe('FinancesV2', () => {
     await user.click(screen.getByRole('button', { name: 'Nouveau frais' }));
     const create = screen.getByRole('dialog');
     expect(within(create).getByText('Nouveau frais scolaire')).toBeInTheDocument();
+    expect(within(create).getByRole('note')).toHaveTextContent(DEMO_DATA_NOTICE);
     const createButton = within(create).getByRole('button', { name: 'Créer' });
     expect(createButton).toBeDisabled();
     await user.type(within(create).getByLabelText('Nom'), 'Sortie culturelle');
@@ -134,6 +136,7 @@ describe('FinancesV2', () => {
     await user.click(within(rows('fee-row')[0]).getByRole('button', { name: 'Modifier' }));
     const edit = screen.getByRole('dialog');
     expect(within(edit).getByText('Modifier le frais')).toBeInTheDocument();
+    expect(within(edit).getByRole('note')).toHaveTextContent(DEMO_DATA_NOTICE);
     expect(within(edit).getByLabelText('Nom')).toHaveValue('Minerval');
     expect(within(edit).getByLabelText('Pénalité retard (%)')).toHaveValue(5);
     await user.clear(within(edit).getByLabelText('Montant ($)'));

@@ -1,6 +1,7 @@
 import { screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { deferred, GraphErrors } from '../../test/fakeService';
+import { UNANSWERED_GENERATION } from '../reports/hooks/useReportCardGeneration';
 import { CLASSES, cards, handlers, pupil, renderPage, withReportsPageService } from './reportsPageTestKit';
 
 vi.mock('../reports/designer/ReportCardTemplatesTab', () => ({
@@ -60,6 +61,37 @@ describe('report-card generation dialog', () => {
     expect(page.sent('GenerateReportCards')[0].input).toMatchObject({
       studentIds: ['s-a', 's-b', 's-c', 's-d'],
     });
+  });
+
+  it('offers a period created since the page first read them, at the next opening', async () => {
+    const { dialog, sent, user } = await openDialog();
+    const periods = () => within(screen.getByLabelText('Période *')).getAllByRole('option');
+    await waitFor(() => expect(periods()).toHaveLength(3));
+    await user.click(within(dialog).getByRole('button', { name: 'Annuler' }));
+    const answer = handlers.GetTerms;
+    handlers.GetTerms = (variables) => {
+      const { terms } = answer(variables) as { terms: object[] };
+      return { terms: [...terms, { __typename: 'Term', id: 't3', name: '3e Trimestre' }] };
+    };
+    await user.click(screen.getByRole('button', { name: /Générer bulletins/ }));
+    await waitFor(() => expect(periods().map((o) => o.textContent)).toContain('3e Trimestre'));
+    expect(sent('GetTerms').length).toBeGreaterThanOrEqual(2);
+  });
+
+  it('names a refused reading of the periods at an opening and keeps the held ones', async () => {
+    const { dialog, user } = await openDialog();
+    const periods = () => within(screen.getByLabelText('Période *')).getAllByRole('option');
+    await waitFor(() => expect(periods()).toHaveLength(3));
+    await user.click(within(dialog).getByRole('button', { name: 'Annuler' }));
+    const answer = handlers.GetTerms;
+    handlers.GetTerms = () => new GraphErrors(['Lecture refusée']);
+    await user.click(screen.getByRole('button', { name: /Générer bulletins/ }));
+    const again = within(screen.getByRole('dialog'));
+    expect(await again.findByRole('alert')).toHaveTextContent('Erreur: Lecture refusée');
+    expect(periods()).toHaveLength(3);
+    handlers.GetTerms = answer;
+    await user.click(again.getByRole('button', { name: 'Réessayer' }));
+    await waitFor(() => expect(again.queryByRole('alert')).toBeNull());
   });
 
   it('names a refused reading of the rosters and lets the held ones serve', async () => {
@@ -180,18 +212,20 @@ describe('report-card generation dialog', () => {
     expect(alert).not.toHaveBeenCalled();
   });
 
-  it('reports a request that gets no answer and stays open', async () => {
+  it('reports a request that gets no answer, reads the library again and stays open', async () => {
     const alert = vi.spyOn(window, 'alert').mockImplementation(() => {});
     const consoleError = vi.spyOn(console, 'error').mockImplementation(() => {});
     handlers.GenerateReportCards = () => {
       throw new Error('offline');
     };
-    const { dialog, user } = await openDialog();
+    const { dialog, sent, user } = await openDialog();
     const d = within(dialog);
     await user.selectOptions(d.getByLabelText('Classe *'), 'k1');
     await user.selectOptions(d.getByLabelText('Période *'), 't1');
     await user.click(d.getByRole('button', { name: 'Générer les bulletins' }));
     await waitFor(() => expect(alert).toHaveBeenCalledWith('Erreur lors de la génération des bulletins'));
+    expect(d.getByRole('alert')).toHaveTextContent(UNANSWERED_GENERATION);
+    await waitFor(() => expect(sent('GetGeneratedDocuments')).toHaveLength(2));
     expect(consoleError).toHaveBeenCalledWith('Error generating report cards:', expect.anything());
     expect(screen.getByRole('dialog')).toBeInTheDocument();
     expect(d.getByRole('button', { name: 'Générer les bulletins' })).toBeEnabled();

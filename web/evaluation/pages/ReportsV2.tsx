@@ -20,7 +20,7 @@ import { ReportCardTemplatesTab } from '../reports/designer/ReportCardTemplatesT
 import { usePreviewPageState } from '../reports/designer/usePreviewFrames';
 import { useDocumentLibrary } from '../reports/hooks/useDocumentLibrary';
 import { useDocumentStats } from '../reports/hooks/useDocumentStats';
-import { useFreshRosters } from '../reports/hooks/useFreshRosters';
+import { useFreshRead } from '../reports/hooks/useFreshRead';
 import { useReportCardGeneration } from '../reports/hooks/useReportCardGeneration';
 import type { ReportsTabId } from '../reports/lib/documentKinds';
 
@@ -56,18 +56,21 @@ export function ReportsV2() {
       reloadStats();
     }, [reloadDocuments, reloadStats]),
   });
-  const rosters = useFreshRosters(classesQuery.refetch);
+  // The dialog chooses from answers asked again at each opening; the page itself stays cache-first.
+  const rosters = useFreshRead(classesQuery.refetch);
+  const freshTerms = useFreshRead(termsQuery.refetch);
   const { open: openGenerationDialog } = generation;
   const { refresh: refreshRosters } = rosters;
+  const { refresh: refreshTerms } = freshTerms;
   const openGeneration = useCallback(() => {
     openGenerationDialog();
     refreshRosters();
-  }, [openGenerationDialog, refreshRosters]);
+    refreshTerms();
+  }, [openGenerationDialog, refreshRosters, refreshTerms]);
   const retryChoices = () => {
-    for (const read of [termsQuery, templatesQuery])
-      if (failureWithoutAnswer(read)) void read.refetch().catch(() => undefined);
-    // The classes are asked again with their rosters.
+    if (failureWithoutAnswer(templatesQuery)) void templatesQuery.refetch().catch(() => undefined);
     refreshRosters();
+    refreshTerms();
   };
 
   return (
@@ -108,7 +111,7 @@ export function ReportsV2() {
           classes={classesQuery.data?.classes ?? []}
           terms={termsQuery.data?.terms ?? []}
           templates={templatesQuery.data?.reportCardTemplates?.templates ?? []}
-          choicesFailure={choicesFailure ?? rosters.failure}
+          choicesFailure={choicesFailure ?? rosters.failure ?? freshTerms.failure}
           onRetryChoices={retryChoices}
           rostersPending={rosters.pending}
         />

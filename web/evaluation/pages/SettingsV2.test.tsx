@@ -5,7 +5,7 @@ import { AuthContext, type AuthContextValue } from '../../app/session/AuthContex
 import type { SessionSchool } from '../../app/session/types';
 import type { SettingsSaveOperation, SettingsTabProps } from '../settings/settingsKit';
 import { SETTINGS_CATEGORY_DETAILS } from '../settings/settingsCategories';
-import { SETTINGS_CATEGORIES, SettingsV2 } from './SettingsV2';
+import { LOCAL_SAVE_FAILED, SETTINGS_CATEGORIES, SettingsV2 } from './SettingsV2';
 
 vi.mock('../../app/layout/MainLayout', () => ({
   MainLayout: ({ children }: { children: ReactNode }) => <>{children}</>,
@@ -262,17 +262,32 @@ describe('SettingsV2 local tabs', () => {
     expect(screen.getByRole('spinbutton', { name: 'Plafond maximum (%)' })).toHaveValue(35);
   });
 
-  it('without a school says nothing was saved and keeps the unsaved mark', () => {
+  it.each([
+    ['without a school', null, () => {}],
+    [
+      'when this computer refuses to store',
+      undefined,
+      () =>
+        vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+          throw new DOMException('Quota dépassé', 'QuotaExceededError');
+        }),
+    ],
+  ])('%s, says nothing was saved and keeps the edit and the unsaved mark', (_when, school, refuse) => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
-    renderPage(null);
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    renderPage(school);
     open('discipline');
     fireEvent.change(screen.getByRole('spinbutton', { name: 'Nombre de niveaux' }), {
       target: { value: '3' },
     });
+    refuse();
     fireEvent.click(saveButton());
     expect(saveButton()).toHaveTextContent('Enregistrer');
     expect(mark()).toBeInTheDocument();
+    expect(screen.getByRole('alert')).toHaveTextContent(LOCAL_SAVE_FAILED);
+    expect(screen.getByRole('spinbutton', { name: 'Nombre de niveaux' })).toHaveValue(3);
     error.mockRestore();
+    vi.restoreAllMocks();
   });
 
   it('shows the permissions list without a save slot', () => {

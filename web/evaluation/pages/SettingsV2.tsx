@@ -70,6 +70,9 @@ interface PageSettings {
 
 type EditableCategoryId = keyof PageSettings;
 
+export const LOCAL_SAVE_FAILED =
+  "Les paramètres n'ont pas pu être enregistrés sur cet ordinateur : vos modifications sont conservées à l'écran.";
+
 const initialSettings = (schoolId: string | undefined): PageSettings => ({
   branding: DEFAULT_BRANDING_SETTINGS,
   academic: DEFAULT_ACADEMIC_TAB_SETTINGS,
@@ -85,6 +88,8 @@ export function SettingsV2() {
   const [hasUnsavedChanges, setHasUnsavedChanges] = useState(false);
   const [isSaving, setIsSaving] = useState(false);
   const [isSaved, setIsSaved] = useState(false);
+  // Why the last save of a local category stored nothing; null otherwise.
+  const [localFailure, setLocalFailure] = useState<string | null>(null);
   const [settings, setSettings] = useState<PageSettings>(() => initialSettings(school?.id));
   const settingsRef = useRef(settings);
   useLayoutEffect(() => {
@@ -153,6 +158,7 @@ export function SettingsV2() {
     setIsSaved(false);
     setHasUnsavedChanges(false);
     setIsSaving(false);
+    setLocalFailure(null);
   };
 
   const handleSave = useCallback(async () => {
@@ -167,6 +173,7 @@ export function SettingsV2() {
         activeCategory !== 'permissions' &&
         writeLocalSettings(school?.id, activeCategory, settingsRef.current[activeCategory]);
       if (!written) console.error('Erreur lors de la sauvegarde:', activeCategory);
+      setLocalFailure(written ? null : LOCAL_SAVE_FAILED);
       setIsSaving(false);
       if (written) {
         setIsSaved(true);
@@ -328,6 +335,14 @@ export function SettingsV2() {
               </div>
             </div>
           </header>
+          {localFailure && (
+            <p
+              role="alert"
+              className="mb-4 rounded-lg border border-red-200 bg-red-50 p-3 text-sm text-red-800 dark:border-red-800 dark:bg-red-900/30 dark:text-red-200"
+            >
+              {localFailure}
+            </p>
+          )}
           <div className="rounded-2xl border border-gray-200 bg-white p-6 shadow-sm dark:border-gray-700 dark:bg-gray-900 sm:p-8">
             <AnimatePresence mode="wait">
               <motion.div

@@ -1,5 +1,6 @@
 import { useState, type FormEvent } from 'react';
 import { Modal } from '../../../app/components/Modal';
+import { DemoDataNotice } from '../../shared/DemoDataNotice';
 import { FEE_FREQUENCY_LABELS, FEE_TYPE_LABELS } from '../financeLabels';
 import { readAmount, readOptionalNumber } from '../financeModel';
 import type { FeeFormValues, FeeFrequency, FeeType, FinanceFee } from '../types';
@@ -60,6 +61,8 @@ export function FeeFormModal({
       }
     >
       <form id={FORM_ID} onSubmit={submit} className="grid gap-4 sm:grid-cols-2">
+        {/* The fees are the page's samples: a created or edited one is not the school's. */}
+        <DemoDataNotice className="sm:col-span-2" />
         <Field id="fee-name" label="Nom">
           <input
             id="fee-name"

@@ -29,7 +29,7 @@ const bulletin = (id: string, status: string) => ({
   publishedAt: null,
   publishedBy: null,
   createdAt: null,
-  updatedAt: null,
+  updatedAt: null as string | null,
 });
 
 const GRIDS: Record<string, ReturnType<typeof gridEntry>[]> = {
@@ -58,7 +58,13 @@ function setup({
   props = {},
   grids = (classId) => GRIDS[classId],
   bulletins = BULLETINS,
+  down = () => false,
+  refuse = () => false,
 }: {
+  /** The service refuses this read. */
+  refuse?: (op: Operation) => boolean;
+  /** The link is down: nothing is answered. */
+  down?: () => boolean;
   mutation?: (op: Operation) => unknown;
   props?: Partial<BulletinsViewProps>;
   grids?: (classId: string, periodId: string) => ReturnType<typeof gridEntry>[] | undefined;
@@ -66,6 +72,8 @@ function setup({
 } = {}) {
   const stub = fakeService(
     (op) => {
+      if (down()) return new Error('Service injoignable');
+      if (refuse(op)) return new GraphErrors(['Lecture refusée']);
       const classId = op.variables.classId as string;
       if (op.operationName === 'GetGradesValidationGrid')
         return { gradeValidationGrid: grids(classId, op.variables.periodId as string) ?? [] };
@@ -245,15 +253,85 @@ describe('report cards by class', () => {
     expect(stub.sent('GradePublishClassBulletins')).toHaveLength(1);
   });
 
-  it('ends a run without a reload when a request gets no answer, and says so', async () => {
-    const stub = setup({ mutation: () => new Error('Service injoignable') });
-    await loaded();
-    const loads = stub.sent('GetGradesClassBulletins').length;
-    fireEvent.click(screen.getByRole('button', { name: /Tout générer/ }));
-    await waitFor(() => expect(stub.sent('GradeGenerateBulletins')).toHaveLength(1));
-    expect(await screen.findByRole('alert')).toHaveTextContent('Service injoignable');
-    await settle();
-    expect(stub.sent('GetGradesClassBulletins')).toHaveLength(loads);
+  describe('a run cut by a lost connection', () => {
+    const ok = { gradeGenerateBulletins: { success: true, generated: 1, skipped: 0, error: null } };
+    const validated = (classId: string) => [gridEntry(`${classId}-m`, 'Math', 'VALIDE')];
+    const classOf = (op: Operation) => (op.variables.input as { classId: string }).classId;
+
+    it('reads the state again, names what was generated and what was not, and goes on with the rest', async () => {
+      const cards = { c1: [], c2: [bulletin('3', 'GENERE')], c3: [] } as Record<
+        string,
+        ReturnType<typeof bulletin>[]
+      >;
+      const stub = setup({
+        grids: validated,
+        bulletins: cards,
+        mutation: (op) => {
+          // c2 is stored by the service, and its answer lost on the way back.
+          if (classOf(op) === 'c2') {
+            cards.c2 = [{ ...bulletin('3', 'GENERE'), updatedAt: '2025-03-01T10:00:00Z' }];
+            return new Error('Service injoignable');
+          }
+          return ok;
+        },
+      });
+      await waitFor(() =>
+        expect(within(row('c2')).getByTestId('bulletin-counts')).toHaveTextContent('1 générés'),
+      );
+      fireEvent.click(screen.getByRole('button', { name: /Tout générer/ }));
+      const cut = await screen.findByTestId('cut-run');
+      await waitFor(() =>
+        expect(cut).toHaveTextContent('Bulletins générés : 6ème Primaire A, 7ème année (ex 1ère sec.) B.'),
+      );
+      expect(cut).toHaveTextContent('La génération a été interrompue : Service injoignable');
+      expect(cut).toHaveTextContent('Non générés : 8ème année (ex 2ème sec.) C.');
+      const resume = within(cut).getByRole('button', { name: 'Reprendre la génération (1 classe(s))' });
+      await waitFor(() => expect(resume).toBeEnabled());
+      fireEvent.click(resume);
+      await waitFor(() => expect(screen.queryByTestId('cut-run')).toBeNull());
+      // The lost class is not sent again: the service had stored it.
+      await waitFor(() => expect(stub.sent('GradeGenerateBulletins')).toHaveLength(3));
+      expect(
+        stub.sent('GradeGenerateBulletins').map((v) => (v.input as { classId: string }).classId),
+      ).toEqual(['c1', 'c2', 'c3']);
+    });
+
+    it('says the lost class is unknown while the state cannot be read, and offers to read it again', async () => {
+      let linkDown = false;
+      const stub = setup({
+        grids: validated,
+        bulletins: {},
+        down: () => linkDown,
+        mutation: (op) => {
+          if (classOf(op) === 'c1') return ok;
+          linkDown = true;
+          return new Error('Service injoignable');
+        },
+      });
+      await waitFor(() => expect(within(row('c3')).getByRole('button', { name: 'Générer' })).toBeEnabled());
+      fireEvent.click(screen.getByRole('button', { name: /Tout générer/ }));
+      const cut = await screen.findByTestId('cut-run');
+      await waitFor(() =>
+        expect(cut).toHaveTextContent(
+          "État inconnu : 7ème année (ex 1ère sec.) B (l'état n'a pas pu être relu).",
+        ),
+      );
+      expect(cut).toHaveTextContent('Bulletins générés : 6ème Primaire A.');
+      expect(cut).toHaveTextContent('Non envoyées : 8ème année (ex 2ème sec.) C.');
+      expect(within(cut).queryByRole('button', { name: /Reprendre/ })).toBeNull();
+
+      linkDown = false;
+      fireEvent.click(within(cut).getByRole('button', { name: "Relire l'état" }));
+      await waitFor(() =>
+        expect(cut).toHaveTextContent(
+          'Non générés : 7ème année (ex 1ère sec.) B, 8ème année (ex 2ème sec.) C.',
+        ),
+      );
+      expect(
+        within(cut).getByRole('button', { name: 'Reprendre la génération (2 classe(s))' }),
+      ).toBeEnabled();
+      expect(stub.sent('GradeGenerateBulletins')).toHaveLength(2);
+    });
   });
 
   // c1: 4 pupils, 3 marked, one card published; c2 not validated; c3: 2 pupils, both marked.
@@ -383,19 +461,41 @@ describe('report cards by class', () => {
     }
   });
 
-  it.each([
-    ['succeeds', () => ({ gradePublishClassBulletins: [] }), 1, null],
+  type Cards = Record<string, ReturnType<typeof bulletin>[]>;
+  const publishAll = (cards: Cards) => {
+    cards.c1 = cards.c1.map((card) => ({ ...card, status: 'PUBLIE' }));
+  };
+  it.each<[string, (cards: Cards) => unknown, number, number, string | null]>([
+    ['succeeds', () => ({ gradePublishClassBulletins: [] }), 1, 1, null],
     [
       'answers with errors',
       () => new GraphErrors(['Aucun bulletin généré à publier']),
       0,
+      0,
       'Aucun bulletin généré à publier',
     ],
-    ['gets no answer', () => new Error('Service injoignable'), 0, 'Service injoignable'],
+    [
+      'gets no answer and was not stored',
+      () => new Error('Service injoignable'),
+      1,
+      0,
+      "La publication n'a pas été enregistrée.",
+    ],
+    [
+      'gets no answer but was stored',
+      (cards) => {
+        publishAll(cards);
+        return new Error('Service injoignable');
+      },
+      1,
+      1,
+      'La publication a pourtant été enregistrée.',
+    ],
   ])(
-    'a publication that %s reloads %d time(s), refetches the dashboard accordingly and shows a refusal',
-    async (_w, answer, reloads, refusal) => {
-      const stub = setup({ mutation: answer });
+    'a publication that %s reloads and refetches the dashboard accordingly, and says what happened',
+    async (_w, answer, reloads, dashboardReloads, notice) => {
+      const cards: Cards = { ...BULLETINS };
+      const stub = setup({ bulletins: cards, mutation: () => answer(cards) });
       await loaded();
       const loads = stub.sent('GetGradesClassBulletins').length;
       const dashboards = stub.sent('GetGradesDashboard').length;
@@ -406,9 +506,40 @@ describe('report cards by class', () => {
       });
       await settle();
       expect(stub.sent('GetGradesClassBulletins')).toHaveLength(loads + 3 * reloads);
-      expect(stub.sent('GetGradesDashboard')).toHaveLength(dashboards + reloads);
-      if (refusal) expect(within(row('c1')).getByRole('alert')).toHaveTextContent(refusal);
+      expect(stub.sent('GetGradesDashboard')).toHaveLength(dashboards + dashboardReloads);
+      if (notice) expect(within(row('c1')).getByRole('alert')).toHaveTextContent(notice);
       else expect(screen.queryByRole('alert')).not.toBeInTheDocument();
+    },
+  );
+
+  it('says a publication without an answer could not be checked while the state cannot be read', async () => {
+    let linkDown = false;
+    setup({
+      down: () => linkDown,
+      mutation: () => {
+        linkDown = true;
+        return new Error('Service injoignable');
+      },
+    });
+    await loaded();
+    fireEvent.click(within(row('c1')).getByRole('button', { name: 'Publier' }));
+    expect(await within(row('c1')).findByRole('alert')).toHaveTextContent(
+      "L'état n'a pas pu être relu : vérifiez avant de publier à nouveau.",
+    );
+  });
+
+  it.each(['GetGradesClassBulletins', 'GetGradesValidationGrid'])(
+    'names a refused %s instead of showing the classes as not ready, and "Réessayer" reads it again',
+    async (operation) => {
+      let refusing = true;
+      setup({ refuse: (op) => refusing && op.operationName === operation });
+      const failure = await screen.findByRole('alert');
+      expect(failure).toHaveTextContent("L'état des bulletins n'a pas pu être chargé");
+      expect(failure).toHaveTextContent('Erreur: Lecture refusée');
+      refusing = false;
+      fireEvent.click(within(failure).getByRole('button', { name: 'Réessayer' }));
+      await loaded();
+      expect(screen.queryByRole('alert')).toBeNull();
     },
   );
 

@@ -15,6 +15,7 @@ import {
 } from 'lucide-react';
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { Modal } from '../../../app/components/Modal';
+import { LoadFailure } from '../../../app/requests/LoadFailure';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import {
   GRADE_GENERATE_BULLETINS,
@@ -42,7 +43,9 @@ import {
 import type { GradingPeriod } from '../types/gradingPeriod';
 import { coveredPeriods, generationPlan, isAllValidated, type GenerationPlan } from '../types/generationRule';
 import { classStudentCount, type GradesClass, type ValidationGrids } from '../types/validationStatus';
+import { settleCutRun, type CutRun } from '../types/cutRun';
 import { BulletinRunDialog, type BulletinRunScope } from './BulletinRunDialog';
+import { CutRunNotice } from './CutRunNotice';
 
 type ViewPeriod = Pick<GradingPeriod, 'id' | 'name' | 'termId' | 'semesterId' | 'academicYearId'>;
 
@@ -86,6 +89,7 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
   const [previewOpen, setPreviewOpen] = useState(false);
   const [runScope, setRunScope] = useState<BulletinRunScope | null>(null);
   const [notices, setNotices] = useState<Notices>({});
+  const [cutRun, setCutRun] = useState<CutRun<GradesClass> | null>(null);
   // One run or publication at a time: a second press while one is under way would send it again.
   const [busy, setBusy] = useState(false);
   const running = useRef(false);
@@ -146,8 +150,18 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
         : null,
     [client, classes, periodId, sentLevel, othersKey],
   );
-  const { loading, load } = useTabLoad(fetchMaps, setMaps);
+  const { loading, load, failure: loadFailure } = useTabLoad(fetchMaps, setMaps);
   const maps = loadedMaps.key === `${sentLevel}|${periodId}` ? loadedMaps : NOTHING_LOADED;
+  // After a lost answer, the service's state tells whether the lost class was generated.
+  const reread = useCallback(
+    async (run: CutRun<GradesClass>) => {
+      const read = await load();
+      const ref = periodReference(sentLevel, period);
+      if (read && read.key === run.key)
+        setCutRun(settleCutRun(run, bulletinsOfReference(read.bulletins[run.lost.id], ref)));
+    },
+    [load, sentLevel, period],
+  );
 
   // Every class is tried; each refusal (an error, or one inside the answer's
   // data) is shown under its class, with a count under the generation card.
@@ -155,19 +169,39 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
     (targets: readonly GradesClass[]) =>
       exclusive(async () => {
         const ref = periodReference(sentLevel, period);
+        const key = `${sentLevel}|${periodId}`;
         setNotices({});
+        setCutRun(null);
         const refused: Record<string, string> = {};
-        for (const klass of targets) {
+        const answered: GradesClass[] = [];
+        for (const [i, klass] of targets.entries()) {
+          // The cards held when the run began: a lost answer is judged against them.
+          const before = bulletinsOfReference(maps.bulletins[klass.id], ref);
           const outcome = await runRequest(() =>
             client.mutate<unknown, GradeGenerateBulletinsVariables>({
               mutation: GRADE_GENERATE_BULLETINS,
               variables: { input: { classId: klass.id, level: sentLevel, ...ref } },
             }),
           );
-          if (outcome.ok) continue;
+          if (outcome.ok) {
+            answered.push(klass);
+            continue;
+          }
           if (outcome.message === null) {
-            // No answer at all: the run ends here, without a reload.
-            setNotices({ ...refused, [GENERAL]: outcome.reason ?? SERVICE_UNREACHABLE });
+            // No answer at all: the run ends here; what the service stored is read again.
+            const run: CutRun<GradesClass> = {
+              key,
+              reason: outcome.reason ?? SERVICE_UNREACHABLE,
+              answered,
+              refused: targets.slice(0, i).filter((c) => refused[c.id] !== undefined),
+              lost: klass,
+              before,
+              unsent: targets.slice(i + 1),
+              verdict: null,
+            };
+            setNotices(refused);
+            setCutRun(run);
+            await reread(run);
             return;
           }
           console.error('Generate error:', outcome.message);
@@ -183,7 +217,7 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
         setNotices(refused);
         await load();
       }),
-    [client, load, sentLevel, period, exclusive],
+    [client, load, reread, maps, sentLevel, period, periodId, exclusive],
   );
 
   const publish = (classId: string) =>
@@ -196,11 +230,25 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
           variables: { input: { classId, ...reference } },
         }),
       );
-      if (!outcome.ok) {
+      if (!outcome.ok && outcome.message !== null) {
         setNotices({ [classId]: outcome.reason ?? SERVICE_UNREACHABLE });
         return;
       }
-      await load();
+      const read = await load();
+      if (!outcome.ok) {
+        // No answer: the parents may have been notified already; the state read again tells.
+        const reason = outcome.reason ?? SERVICE_UNREACHABLE;
+        const cards = read ? bulletinsOfReference(read.bulletins[classId], reference) : null;
+        const published = cards && cards.length > 0 && cards.every((card) => card.status === 'PUBLIE');
+        setNotices({
+          [classId]: !cards
+            ? `${reason}. L'état n'a pas pu être relu : vérifiez avant de publier à nouveau.`
+            : published
+              ? `${reason}. La publication a pourtant été enregistrée.`
+              : `${reason}. La publication n'a pas été enregistrée.`,
+        });
+        if (!published) return;
+      }
       await refetchGradesDashboard(client);
     });
 
@@ -272,6 +320,14 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
           ))}
         </div>
         {notices[GENERAL] !== undefined && noticeAlert(notices[GENERAL])}
+        {cutRun && cutRun.key === `${sentLevel}|${periodId}` && (
+          <CutRunNotice
+            run={cutRun}
+            busy={busy}
+            onReread={() => void exclusive(() => reread(cutRun))}
+            onResume={(rest) => void generate(rest)}
+          />
+        )}
       </section>
 
       {level === 'END_OF_YEAR' && (
@@ -313,6 +369,15 @@ export function BulletinsView({ period, classes, periods }: BulletinsViewProps) 
             <span data-testid="bulletins-class-count">{classes.length} classes</span>
           </div>
         </div>
+        {loadFailure && (
+          <div className="mb-4">
+            <LoadFailure
+              title="L'état des bulletins n'a pas pu être chargé"
+              reason={loadFailure}
+              onRetry={() => void load()}
+            />
+          </div>
+        )}
         <div className="space-y-3">
           {classes.map((klass, i) => {
             const s = statuses[i];

@@ -298,7 +298,25 @@ describe('grade validation view', () => {
     expect(within(block('c1')).queryByRole('alert')).toBeNull();
   });
 
-  it('keeps the grids when a load fails outright', async () => {
+  it('names a refused grid instead of showing no subjects, and "Réessayer" reads it again', async () => {
+    let refusing = true;
+    setup({
+      grids: (classId) =>
+        refusing && classId === 'c2'
+          ? new GraphErrors(['Lecture refusée'])
+          : { gradeValidationGrid: GRIDS[classId] },
+    });
+    const failure = await screen.findByRole('alert');
+    expect(failure).toHaveTextContent("Les grilles de validation n'ont pas pu être chargées");
+    expect(failure).toHaveTextContent('Erreur: Lecture refusée');
+    expect(screen.queryByText('Aucune classe ne correspond aux filtres sélectionnés.')).toBeNull();
+    refusing = false;
+    fireEvent.click(within(failure).getByRole('button', { name: 'Réessayer' }));
+    expect(await screen.findByText('FRAN')).toBeInTheDocument();
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('keeps the grids when a load fails outright, and says why', async () => {
     let down = false;
     const stub = setup({
       grids: (classId) =>
@@ -311,6 +329,7 @@ describe('grade validation view', () => {
     await new Promise((r) => setTimeout(r, 20));
     expect(cellCodes('c1')).toEqual(['🔵FRAN', '🔵Math']);
     expect(screen.queryByLabelText('Chargement')).not.toBeInTheDocument();
+    expect(screen.getByText("Les grilles de validation n'ont pas pu être chargées")).toBeInTheDocument();
   });
 
   it('sends nothing for an empty class list', async () => {

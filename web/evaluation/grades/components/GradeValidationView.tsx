@@ -2,6 +2,7 @@ import { useApolloClient, useMutation } from '@apollo/client';
 import { ChevronDown, ChevronUp, Filter, Loader2 } from 'lucide-react';
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
+import { LoadFailure } from '../../../app/requests/LoadFailure';
 import {
   GRADE_REJECT,
   GRADE_VALIDATE,
@@ -112,7 +113,7 @@ export function GradeValidationView({ period, classes, validationSummary }: Grad
         : null,
     [client, classes, periodId],
   );
-  const { loading, load } = useTabLoad(fetchGrids, setGrids);
+  const { loading, load, failure: loadFailure } = useTabLoad(fetchGrids, setGrids);
 
   const [validate] = useMutation<unknown, GradeValidateVariables>(GRADE_VALIDATE);
   const [validateAll] = useMutation<unknown, GradeValidateAllVariables>(GRADE_VALIDATE_ALL);
@@ -283,8 +284,17 @@ export function GradeValidationView({ period, classes, validationSummary }: Grad
             </span>
           </div>
         </div>
+        {loadFailure && (
+          <div className="mb-4">
+            <LoadFailure
+              title="Les grilles de validation n'ont pas pu être chargées"
+              reason={loadFailure}
+              onRetry={() => void load()}
+            />
+          </div>
+        )}
 
-        {shown.length === 0 ? (
+        {shown.length === 0 && loadFailure ? null : shown.length === 0 ? (
           <p className="py-8 text-center text-gray-500 dark:text-gray-400">
             {loading
               ? 'Chargement des données de validation...'

@@ -1,4 +1,4 @@
-import type { ApolloClient, FetchPolicy } from '@apollo/client';
+import { ApolloError, type ApolloClient, type ApolloQueryResult, type FetchPolicy } from '@apollo/client';
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import {
   GET_GRADES_CLASS_BULLETINS,
@@ -11,9 +11,17 @@ import {
   type GetGradesValidationGridVariables,
   type GradeBulletin,
 } from '../api/gradesOperations';
+import { reasonOfFailure } from '../../../app/requests/outcome';
 import type { ValidationGrids } from '../types/validationStatus';
 
 type Client = ApolloClient<unknown>;
+
+/** The answer's data; a refused answer fails the load, so that it never reads as an empty list. */
+function dataOf<T>(answer: ApolloQueryResult<T>): T | undefined {
+  if (answer.errors?.length) throw new ApolloError({ graphQLErrors: answer.errors });
+  if (answer.error) throw answer.error;
+  return answer.data;
+}
 
 /** One grid query per class, all at once; rejects when any request gets no answer. */
 export async function fetchValidationGrids(
@@ -31,7 +39,7 @@ export async function fetchValidationGrids(
       }),
     ),
   );
-  return Object.fromEntries(classIds.map((id, i) => [id, answers[i].data?.gradeValidationGrid ?? []]));
+  return Object.fromEntries(classIds.map((id, i) => [id, dataOf(answers[i])?.gradeValidationGrid ?? []]));
 }
 
 export async function fetchClassBulletins(
@@ -48,7 +56,7 @@ export async function fetchClassBulletins(
       }),
     ),
   );
-  return Object.fromEntries(classIds.map((id, i) => [id, answers[i].data?.gradeClassBulletins ?? []]));
+  return Object.fromEntries(classIds.map((id, i) => [id, dataOf(answers[i])?.gradeClassBulletins ?? []]));
 }
 
 /** Asks again for the page's dashboard; its failure changes nothing here. */
@@ -63,10 +71,11 @@ export async function refetchGradesDashboard(client: Client): Promise<void> {
 /**
  * Runs a tab's load: a busy flag held while any load is under way, and the
  * answer applied only while the tab is still shown. A load that fails keeps
- * what is on screen.
+ * what is on screen, and says why (`failure`) until the next load starts.
  */
 export function useTabLoad<T>(fetch: (() => Promise<T>) | null, apply: (value: T) => void) {
   const [pending, setPending] = useState(0);
+  const [failure, setFailure] = useState<string | null>(null);
   const alive = useRef(true);
   useEffect(() => {
     alive.current = true;
@@ -83,14 +92,19 @@ export function useTabLoad<T>(fetch: (() => Promise<T>) | null, apply: (value: T
     currentFetch.current = fetch;
   });
 
-  const load = useCallback(async () => {
-    if (!fetch) return;
+  /** Answers what it applied; null for a load that failed or no longer stands. */
+  const load = useCallback(async (): Promise<T | null> => {
+    if (!fetch) return null;
     setPending((n) => n + 1);
+    setFailure(null);
     try {
       const value = await fetch();
-      if (alive.current && currentFetch.current === fetch) applyRef.current(value);
-    } catch {
-      // Nothing is shown for a failed load.
+      if (!alive.current || currentFetch.current !== fetch) return null;
+      applyRef.current(value);
+      return value;
+    } catch (error) {
+      if (alive.current && currentFetch.current === fetch) setFailure(reasonOfFailure(error));
+      return null;
     } finally {
       if (alive.current) setPending((n) => n - 1);
     }
@@ -101,5 +115,5 @@ export function useTabLoad<T>(fetch: (() => Promise<T>) | null, apply: (value: T
     void load();
   }, [load]);
 
-  return { loading: pending > 0, load };
+  return { loading: pending > 0, load, failure };
 }

@@ -33,6 +33,9 @@ export interface ReportCardTemplateEditorProps {
   schoolRecord: Omit<RecordGuardProps, 'children' | 'loadingText' | 'errorTitle'>;
   educationSystem: EducationSystemRecord | null;
   classes: readonly ClassNode[];
+  /** Why the classes could not be read; null when they were. */
+  classesFailure?: string | null;
+  onRetryClasses?: () => void;
   saving: boolean;
   onSave: () => void;
   onClose: () => void;
@@ -49,6 +52,8 @@ export function ReportCardTemplateEditor({
   schoolRecord,
   educationSystem,
   classes,
+  classesFailure = null,
+  onRetryClasses = () => {},
   saving,
   onSave,
   onClose,
@@ -114,6 +119,8 @@ export function ReportCardTemplateEditor({
               official={official}
               errors={errors}
               classes={classes}
+              classesFailure={classesFailure}
+              onRetryClasses={onRetryClasses}
             />
           </div>
 

@@ -6,6 +6,7 @@ import {
   Observable,
   type FetchResult,
 } from '@apollo/client';
+import { GraphQLError } from 'graphql';
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { typePolicies } from '../../../app/graphql/typePolicies';
@@ -379,6 +380,29 @@ describe('templates tab', () => {
       appliedToAll: true,
       classIds: [],
     });
+  });
+
+  it('scope: names a refused list of classes instead of "Aucune classe disponible", and "Réessayer" reads it', async () => {
+    const custom = storedTemplate({ id: 'tpl-c', name: 'Libre', design: 'MODERNE', appliedToAll: true });
+    const handlers = baseHandlers(() => [custom]);
+    const answer = handlers.GetClasses;
+    let refusing = true;
+    serve({
+      ...handlers,
+      GetClasses: (variables) =>
+        refusing ? { data: null, errors: [new GraphQLError('Lecture refusée')] } : answer(variables),
+    });
+    fireEvent.click(
+      await within(await screen.findByRole('article', { name: 'Libre' })).findByText('Modifier'),
+    );
+    await waitFor(() => expect(within(editor()).getByLabelText('Format')).toBeInTheDocument());
+    fireEvent.click(within(editor()).getByLabelText(/Classes spécifiques/));
+    const failure = await within(editor()).findByText(/Les classes n'ont pas pu être chargées/);
+    expect(failure).toHaveTextContent('Erreur: Lecture refusée');
+    expect(within(editor()).queryByText('Aucune classe disponible')).toBeNull();
+    refusing = false;
+    fireEvent.click(within(failure).getByRole('button', { name: 'Réessayer' }));
+    expect(await within(editor()).findByLabelText(/^7/)).toBeInTheDocument();
   });
 
   it('duplicates a template into a new form on specific classes, leaving the source alone', async () => {

@@ -127,6 +127,8 @@ export function ReportCardTemplatesTab({ previewPage: heldByPage }: ReportCardTe
           schoolRecord={designer.schoolRecord}
           educationSystem={designer.educationSystem}
           classes={designer.classes}
+          classesFailure={designer.classesFailure}
+          onRetryClasses={designer.retryClasses}
           saving={creating || updating}
           onSave={() => void designer.save()}
           onClose={designer.close}

@@ -274,7 +274,14 @@ export function ScopeSection({
   official,
   errors,
   classes,
-}: SectionProps & { errors: FormErrors; classes: readonly ClassNode[] }) {
+  classesFailure,
+  onRetryClasses,
+}: SectionProps & {
+  errors: FormErrors;
+  classes: readonly ClassNode[];
+  classesFailure: string | null;
+  onRetryClasses: () => void;
+}) {
   const toggleClass = (id: string) =>
     onChange({
       classIds: form.classIds.includes(id) ? form.classIds.filter((c) => c !== id) : [...form.classIds, id],
@@ -340,7 +347,14 @@ export function ScopeSection({
               )}
             </div>
             <div className="max-h-48 space-y-1 overflow-y-auto">
-              {classes.length === 0 ? (
+              {classesFailure && classes.length === 0 ? (
+                <p role="alert" className="text-xs text-red-700 dark:text-red-300">
+                  Les classes n&apos;ont pas pu être chargées. {classesFailure}{' '}
+                  <button type="button" onClick={onRetryClasses} className="font-medium underline">
+                    Réessayer
+                  </button>
+                </p>
+              ) : classes.length === 0 ? (
                 <p className="text-xs text-gray-500">Aucune classe disponible</p>
               ) : (
                 classes.map((c) => (

@@ -167,6 +167,9 @@ export function useTemplateDesigner() {
     schoolRecord,
     educationSystem: educationQuery.data?.defaultEducationSystem ?? null,
     classes: classesQuery.data?.classes ?? [],
+    // Refused, the scope would read as a school without classes.
+    classesFailure: failureWithoutAnswer(classesQuery),
+    retryClasses: () => void classesQuery.refetch().catch(() => undefined),
     isOpen: opening !== null,
     editing,
     open,

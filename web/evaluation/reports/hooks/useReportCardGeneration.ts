@@ -13,6 +13,9 @@ import {
 } from '../lib/generationForm';
 import { runRequest } from '../../../app/requests/outcome';
 
+export const UNANSWERED_GENERATION =
+  "Aucune réponse n'est arrivée : certains bulletins ont pu être générés. La bibliothèque a été relue, vérifiez-la avant de relancer.";
+
 interface Options {
   /** Reloads the document list and the statistics from the service. */
   onGenerated: () => void;
@@ -67,8 +70,10 @@ export function useReportCardGeneration({ onGenerated }: Options) {
           if (unanswered) console.error('Error generating report cards:', outcome.reason);
           setFailure({
             summary: outcome.reason ?? 'Erreur lors de la génération des bulletins',
-            reasons: [],
+            // Without an answer the service may have stored them: the library is read again.
+            reasons: unanswered ? [UNANSWERED_GENERATION] : [],
           });
+          if (unanswered) onGenerated();
           window.alert(unanswered ? 'Erreur lors de la génération des bulletins' : (outcome.reason ?? ''));
           return;
         }

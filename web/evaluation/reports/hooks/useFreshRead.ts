@@ -1,23 +1,23 @@
 import { useCallback, useRef, useState } from 'react';
 import { runRequest } from '../../../app/requests/outcome';
 
-export interface FreshRosters {
-  /** The rosters are being asked again: generating waits for them. */
+export interface FreshRead {
+  /** The answer is being asked again. */
   pending: boolean;
-  /** Why they could not be asked again (the ones held are shown meanwhile); null otherwise. */
+  /** Why it could not be asked again (the one held is shown meanwhile); null otherwise. */
   failure: string | null;
-  /** Asks for them again; a later call wins over an earlier one still on its way. */
+  /** Asks for it again; a later call wins over an earlier one still on its way. */
   refresh: () => void;
 }
 
 /**
- * The page reads the classes cache-first, but their rosters decide whose report cards are
- * generated: each opening of the dialog asks for them again (`refresh`), so that a pupil
- * enrolled or moved since the page's first visit is in them.
+ * The page reads the classes and the periods cache-first, but the generation dialog chooses
+ * from them: each opening asks for them again (`refresh`), so that a pupil enrolled or moved,
+ * or a period created, since the page's first visit is offered.
  */
-export function useFreshRosters(
+export function useFreshRead(
   refetch: () => Promise<{ data?: unknown; errors?: readonly { message: string }[] }>,
-): FreshRosters {
+): FreshRead {
   const [state, setState] = useState({ pending: false, failure: null as string | null });
   const asked = useRef(0);
 
