@@ -8,7 +8,7 @@ import { useUIStore } from '../../app/stores/useUIStore';
 import { GET_PARENTS, UPDATE_PARENT, type ParentRow } from '../parents/api/parentOperations';
 import { forgetKeptParents } from '../parents/hooks/useParents';
 import { DEFAULT_PARENT_FILTERS, useParentStore } from '../parents/stores/parentStore';
-import { ParentsV2 } from './ParentsV2';
+import { PARENT_NOT_SAVED, ParentsV2 } from './ParentsV2';
 
 vi.mock('../../app/layout/MainLayout', () => ({
   MainLayout: ({ children }: { children: ReactNode }) => <>{children}</>,
@@ -273,25 +273,44 @@ describe('parents page', () => {
     expect(await within(screen.getByTestId('parent-card-p3')).findByText(/MBUYI-LUKUSA/)).toBeInTheDocument();
   });
 
-  it('keeps the dialog open with the first refusal message', async () => {
+  it.each([
+    ['GraphQL errors', { errors: [{ message: 'Téléphone déjà utilisé' }] }, 'Erreur: Téléphone déjà utilisé'],
+    [
+      'a refusal inside the data',
+      { data: { updateParent: { __typename: 'Parent', id: 'p3', success: false, error: 'Parent archivé' } } },
+      'Erreur: Parent archivé',
+    ],
+    ['an answer without the parent', { data: { updateParent: null } }, PARENT_NOT_SAVED],
+  ])('names %s in the dialog, which stays open with what was typed', async (_case, result, reason) => {
     renderPage([
       parentsMock(),
       {
         request: { query: UPDATE_PARENT },
         variableMatcher: () => true,
-        result: { errors: [{ message: 'Téléphone déjà utilisé' }] },
+        result,
       } as MockedResponse,
     ]);
     fireEvent.click(within(await screen.findByTestId('parent-card-p3')).getAllByRole('button')[0]);
     fireEvent.click(screen.getByRole('button', { name: /Modifier/ }));
-    expect(await screen.findByText('Modifier le parent')).toBeInTheDocument();
-    fireEvent.click(screen.getByRole('button', { name: /^Modifier$/ }));
-    await waitFor(() =>
-      expect(useUIStore.getState().notifications.map((n) => n.message)).toEqual([
-        'Erreur: Téléphone déjà utilisé',
-      ]),
-    );
-    expect(screen.getByText('Modifier le parent')).toBeInTheDocument();
+    const dialog = await screen.findByRole('dialog', { name: 'Modifier le parent' });
+    const firstName = within(dialog).getByLabelText(/Prénom/);
+    await userEvent.clear(firstName);
+    await userEvent.type(firstName, 'Josée');
+    fireEvent.click(within(dialog).getByRole('button', { name: /^Modifier$/ }));
+
+    expect(await within(dialog).findByRole('alert')).toHaveTextContent(reason);
+    expect(within(dialog).getByLabelText(/Prénom/)).toHaveValue('Josée');
+    expect(useUIStore.getState().notifications.filter((n) => n.type === 'success')).toEqual([]);
+    expect(screen.getByTestId('parent-card-p3')).not.toHaveTextContent('Josée');
+
+    // A fresh opening starts without the earlier refusal.
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Annuler' }));
+    const card = screen.getByTestId('parent-card-p3');
+    fireEvent.click(within(card).getByRole('button', { name: 'Actions' }));
+    fireEvent.click(within(card).getByRole('menuitem', { name: /Modifier/ }));
+    const reopened = await screen.findByRole('dialog', { name: 'Modifier le parent' });
+    expect(within(reopened).queryByRole('alert')).not.toBeInTheDocument();
   });
 
   it("opens a child's student profile above the parent profile", async () => {
