@@ -217,6 +217,23 @@ describe('parents page', () => {
     expect(useParentStore.getState().pagination).toEqual({ page: 1, pageSize: 50 });
   });
 
+  it('opens a profile from the list view by keyboard, and its box only selects', async () => {
+    const user = userEvent.setup();
+    renderPage([parentsMock()]);
+    await screen.findByTestId('parent-card-p2');
+    fireEvent.click(screen.getByRole('button', { name: 'Liste' }));
+    const row = screen.getByTestId('parent-row-p2');
+
+    await user.click(within(row).getByRole('checkbox'));
+    expect(useParentStore.getState().selectedParentIds).toEqual(new Set(['p2']));
+    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+
+    await user.tab();
+    expect(within(row).getByRole('button')).toHaveFocus();
+    await user.keyboard('{Enter}');
+    expect(await screen.findByRole('dialog', { name: /AMISI/ })).toBeInTheDocument();
+  });
+
   it('saves an edit, notifies, closes and asks for the parents again', async () => {
     // Only a fresh GetParents brings the renamed p3.
     const updated = [
