@@ -55,15 +55,23 @@ test.describe('students forms against a slow, refusing service', () => {
     await devService.clearRequests();
     await first.getByRole('button', { name: /Régénérer le mot de passe/ }).click();
     await expect(first.getByText('Régénération...')).toBeVisible();
+    // The password on its way would be lost with the panel: neither Escape nor a tab leaves it.
+    await page.keyboard.press('Escape');
+    await expect(profile).toBeVisible();
+    await expect(profile.getByRole('tab', { name: /Aperçu/ })).toBeDisabled();
+    await expect(profile.getByRole('button', { name: 'Fermer', exact: true })).toBeDisabled();
     await second.getByRole('button', { name: /Régénérer le mot de passe/ }).click();
     await expect(first.getByText('Régénération...')).toBeVisible();
 
     await expect(first.getByTestId('provisional-credential-student')).toBeVisible({ timeout: 10_000 });
     await expect(second.getByTestId('provisional-credential-student')).toHaveCount(0);
+    await expect(profile.getByRole('tab', { name: /Aperçu/ })).toBeEnabled();
     const sent = (await devService.requests()).filter((r) => r.operationName === 'RegenerateCredentials');
     expect(sent.map((r) => (r.variables as { input: { entityId: string } }).input.entityId)).toEqual([
       'stu-1',
     ]);
+    await page.keyboard.press('Escape');
+    await expect(profile).toBeHidden();
   });
 
   test('a refused parent edit is named in the dialog, which stays open over what was typed', async ({
