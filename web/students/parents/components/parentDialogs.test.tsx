@@ -1,6 +1,6 @@
 import type { MockedResponse } from '@apollo/client/testing';
 import { MockedProvider } from '@apollo/client/testing';
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import { GET_PARENT_ACCESS_INFO, REGENERATE_CREDENTIALS } from '../../credentials/api/credentialOperations';
@@ -228,13 +228,14 @@ describe('parent profile while a password is being issued', () => {
     fireEvent.click(await screen.findByRole('button', { name: /Régénérer le mot de passe/ }));
 
     fireEvent.keyDown(document, { key: 'Escape' });
-    fireEvent.click(screen.getByRole('button', { name: 'Fermer', exact: true }));
+    fireEvent.click(screen.getByRole('button', { name: /^Fermer$/ }));
     fireEvent.click(screen.getByRole('tab', { name: /Aperçu/ }));
     expect(onClose).not.toHaveBeenCalled();
     expect(await screen.findByText('482913', undefined, { timeout: 3000 })).toBeInTheDocument();
 
-    expect(screen.getByRole('tab', { name: /Aperçu/ })).toBeEnabled();
-    fireEvent.click(screen.getByRole('button', { name: 'Fermer', exact: true }));
+    // Once answered, the profile closes again, Escape included.
+    await waitFor(() => expect(screen.getByRole('tab', { name: /Aperçu/ })).toBeEnabled());
+    fireEvent.keyDown(document, { key: 'Escape' });
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 });
