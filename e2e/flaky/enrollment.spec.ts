@@ -1,5 +1,22 @@
+import type { Page } from '@playwright/test';
 import { expect, test } from '../support/fixtures';
 import { clearInjections, inject, refusal } from './inject';
+
+/** Opens the wizard and fills Noé MWAMBA's identity and class, up to the parent step. */
+async function toParentStep(page: Page) {
+  await page.getByRole('button', { name: 'Inscrire un élève' }).click();
+  const wizard = page.getByRole('dialog', { name: 'Inscription élève' });
+  await wizard.getByPlaceholder('KABONGO').fill('MWAMBA');
+  await wizard.getByPlaceholder('Jean-Pierre').fill('Noé');
+  await wizard.getByLabel('Date naissance').fill('2016-02-01');
+  await wizard.getByLabel('Date naissance').blur();
+  await wizard.getByRole('button', { name: 'Suivant' }).click();
+  await wizard.getByLabel('Cycle').selectOption('PRIMAIRE');
+  await wizard.getByLabel('Niveau').selectOption('6EME_PRIMAIRE');
+  await wizard.getByRole('combobox', { name: /^Classe/ }).selectOption('A');
+  await wizard.getByRole('button', { name: 'Suivant' }).click();
+  return wizard;
+}
 
 test.describe('enrolment against a refusing service', () => {
   test('a failed parents load shows its reason with "Réessayer", and a new parent with a known phone is offered the existing one', async ({
@@ -13,17 +30,7 @@ test.describe('enrolment against a refusing service', () => {
       errors: refusal('Base des parents indisponible'),
     });
     await openSignedIn('/students');
-    await page.getByRole('button', { name: 'Inscrire un élève' }).click();
-    const wizard = page.getByRole('dialog', { name: 'Inscription élève' });
-    await wizard.getByPlaceholder('KABONGO').fill('MWAMBA');
-    await wizard.getByPlaceholder('Jean-Pierre').fill('Noé');
-    await wizard.getByLabel('Date naissance').fill('2016-02-01');
-    await wizard.getByLabel('Date naissance').blur();
-    await wizard.getByRole('button', { name: 'Suivant' }).click();
-    await wizard.getByLabel('Cycle').selectOption('PRIMAIRE');
-    await wizard.getByLabel('Niveau').selectOption('6EME_PRIMAIRE');
-    await wizard.getByRole('combobox', { name: /^Classe/ }).selectOption('A');
-    await wizard.getByRole('button', { name: 'Suivant' }).click();
+    const wizard = await toParentStep(page);
 
     await wizard.getByPlaceholder('Rechercher par nom ou téléphone...').fill('Kabongo');
     await expect(wizard.getByRole('alert')).toContainText('Erreur: Base des parents indisponible');
@@ -47,17 +54,7 @@ test.describe('enrolment against a refusing service', () => {
     openSignedIn,
   }) => {
     await openSignedIn('/students');
-    await page.getByRole('button', { name: 'Inscrire un élève' }).click();
-    const wizard = page.getByRole('dialog', { name: 'Inscription élève' });
-    await wizard.getByPlaceholder('KABONGO').fill('MWAMBA');
-    await wizard.getByPlaceholder('Jean-Pierre').fill('Noé');
-    await wizard.getByLabel('Date naissance').fill('2016-02-01');
-    await wizard.getByLabel('Date naissance').blur();
-    await wizard.getByRole('button', { name: 'Suivant' }).click();
-    await wizard.getByLabel('Cycle').selectOption('PRIMAIRE');
-    await wizard.getByLabel('Niveau').selectOption('6EME_PRIMAIRE');
-    await wizard.getByRole('combobox', { name: /^Classe/ }).selectOption('A');
-    await wizard.getByRole('button', { name: 'Suivant' }).click();
+    const wizard = await toParentStep(page);
     await wizard.getByPlaceholder('Rechercher par nom ou téléphone...').fill('Kabongo');
     await wizard.getByRole('button', { name: /Albert/ }).click();
     await wizard.getByRole('button', { name: 'Suivant' }).click();

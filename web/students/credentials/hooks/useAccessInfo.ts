@@ -62,10 +62,17 @@ function useAccessInfo<Info>(
   // One regeneration at a time for the panel: a press on another card meanwhile must neither
   // send nor take the running one's mark away.
   const underWay = useRef(false);
+  // A password issued while the panel is gone would be lost: the holder keeps it open meanwhile.
+  // Told in the press itself, so that no key pressed just after it finds the dialog closable.
+  const busyListener = useRef(onBusyChange);
+  useEffect(() => {
+    busyListener.current = onBusyChange;
+  });
   const handleRegenerate = useCallback(
     async (entityId: string, entityType: CredentialEntityType) => {
       if (underWay.current) return;
       underWay.current = true;
+      busyListener.current?.(true);
       setRegenerating(entityId);
       setRegenerateError(null);
       try {
@@ -92,19 +99,12 @@ function useAccessInfo<Info>(
         });
       } finally {
         underWay.current = false;
+        busyListener.current?.(false);
         setRegenerating(null);
       }
     },
     [regenerate, refetch, run],
   );
-
-  // A password issued while the panel is gone would be lost: the holder keeps it open meanwhile.
-  const busy = regenerating !== null;
-  useEffect(() => {
-    if (!busy || !onBusyChange) return;
-    onBusyChange(true);
-    return () => onBusyChange(false);
-  }, [busy, onBusyChange]);
 
   const allCredentialsForPrint = useMemo<PrintableCredential[]>(
     () =>
