@@ -2,6 +2,7 @@ import { CheckCircle } from 'lucide-react';
 import { useId } from 'react';
 import { Button } from '../../app/components/Button';
 import { Modal } from '../../app/components/Modal';
+import { FormAlert } from '../../app/pages/FormAlert';
 import {
   ENROLLMENT_PAYMENT_MODE_LABELS,
   ENROLLMENT_PAYMENT_MODES,
@@ -37,6 +38,8 @@ export interface EnrollmentValidationDialogProps {
   onPaymentChange: (payment: PaymentFormState) => void;
   onConfirm: () => void;
   loading: boolean;
+  /** Why the last validation was refused, shown above the actions. */
+  refusal?: string | null;
 }
 
 const CONTROL =
@@ -50,6 +53,7 @@ export function EnrollmentValidationDialog({
   onPaymentChange,
   onConfirm,
   loading,
+  refusal = null,
 }: EnrollmentValidationDialogProps) {
   const amountId = useId();
   const modeId = useId();
@@ -130,6 +134,7 @@ export function EnrollmentValidationDialog({
             className={CONTROL}
           />
         </div>
+        {refusal && <FormAlert text={refusal} />}
         <div className="flex justify-end gap-3 border-t border-gray-200 pt-4 dark:border-gray-700">
           <Button variant="outline" onClick={onClose} disabled={loading}>
             Annuler

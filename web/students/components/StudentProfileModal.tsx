@@ -45,6 +45,8 @@ export function StudentProfileModal<S extends ProfileStudent>({
 }: StudentProfileModalProps<S>) {
   const [tab, setTab] = useState<ProfileTabId>('general');
   const [editOpen, setEditOpen] = useState(false);
+  // A regeneration under way in "Accès": the profile stays open on that tab until it answers.
+  const [accessBusy, setAccessBusy] = useState(false);
   const { detailedStudent, loading, error, refetch } = useStudentDetail(student.id, !isOpen);
 
   const openEdit = useCallback(() => setEditOpen(true), []);
@@ -65,6 +67,7 @@ export function StudentProfileModal<S extends ProfileStudent>({
     <Modal
       isOpen={isOpen}
       onClose={onClose}
+      busy={accessBusy}
       ariaLabel={`Profil de ${student.firstName} ${student.lastName}`}
       showCloseButton={false}
       noPadding
@@ -79,8 +82,9 @@ export function StudentProfileModal<S extends ProfileStudent>({
         onEdit={openEdit}
         editDisabled={detailedStudent === undefined}
         onClose={onClose}
+        busy={accessBusy}
       />
-      <ProfileTabBar tabs={PROFILE_TABS} active={tab} onChange={setTab} />
+      <ProfileTabBar tabs={PROFILE_TABS} active={tab} onChange={setTab} disabled={accessBusy} />
       <div className="premium-scrollbar min-h-0 flex-1 overflow-y-auto p-6">
         {detailFailed && <LoadFailure reason={reasonOfFailure(error)} onRetry={refetch} />}
         {tab === 'general' &&
@@ -102,6 +106,7 @@ export function StudentProfileModal<S extends ProfileStudent>({
             studentName={accessName(student, detailedStudent)}
             studentCode={student.studentCode}
             className={detailedStudent?.class?.name ?? student.class?.name ?? ''}
+            onBusyChange={setAccessBusy}
           />
         )}
       </div>

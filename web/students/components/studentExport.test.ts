@@ -2,7 +2,7 @@ import * as XLSX from '@e965/xlsx';
 import { describe, expect, it, vi } from 'vitest';
 import type { StudentListRecord } from '../types/students';
 import { runSessionEndCleanups, sessionScope } from '../../app/session/sessionEnd';
-import { changeClassFailureMessage, changeStudentsClass } from './list/StudentBulkActionBar';
+import { changeClassFailureMessage, changeStudentsClass, MOVE_NOT_STORED } from './list/StudentBulkActionBar';
 import { buildStudentsPrintList, buildStudentsXlsx } from './studentExport';
 
 const student = (fields: Partial<StudentListRecord> & { id: string }): StudentListRecord => ({
@@ -63,18 +63,30 @@ describe('moving the selection to another class', () => {
     const send = vi.fn(async (id: string, _classId: string) => {
       if (id === 'b') return { errors: [{ message: 'Classe complète' }] };
       if (id === 'c') throw new Error('Réseau indisponible');
-      return {};
+      if (id === 'e') return { data: { updateStudent: { success: false, error: 'Élève archivé' } } as never };
+      if (id === 'f') return { data: { updateStudent: null } };
+      return { data: { updateStudent: { id } } };
     });
-    const outcome = await changeStudentsClass(['a', 'b', 'c', 'd'], 'k', send);
-    expect(send.mock.calls.map(([id, classId]) => `${id}>${classId}`)).toEqual(['a>k', 'b>k', 'c>k', 'd>k']);
+    const outcome = await changeStudentsClass(['a', 'b', 'c', 'd', 'e', 'f'], 'k', send);
+    expect(send.mock.calls.map(([id, classId]) => `${id}>${classId}`)).toEqual([
+      'a>k',
+      'b>k',
+      'c>k',
+      'd>k',
+      'e>k',
+      'f>k',
+    ]);
     expect(outcome).toEqual({
       moved: ['a', 'd'],
       failed: [
         { id: 'b', message: 'Classe complète' },
         { id: 'c', message: 'Réseau indisponible' },
+        { id: 'e', message: 'Élève archivé' },
+        { id: 'f', message: MOVE_NOT_STORED },
       ],
     });
-    expect(changeClassFailureMessage(outcome, new Map([['b', 'Marie KALALA']]))).toBe(
+    const two = { moved: outcome.moved, failed: outcome.failed.slice(0, 2) };
+    expect(changeClassFailureMessage(two, new Map([['b', 'Marie KALALA']]))).toBe(
       '2 élève(s) transféré(s), 2 échec(s) : Marie KALALA (Classe complète) ; c (Réseau indisponible)',
     );
   });
@@ -84,7 +96,7 @@ describe('moving the selection to another class', () => {
     const send = vi.fn(async (id: string) => {
       // The session ends while the second student's answer is on its way.
       if (id === 'b') runSessionEndCleanups();
-      return {};
+      return { data: { updateStudent: { id } } };
     });
     const outcome = await changeStudentsClass(['a', 'b', 'c', 'd'], 'k', send, inSession);
     expect(send.mock.calls.map(([id]) => id)).toEqual(['a', 'b']);

@@ -470,18 +470,18 @@ describe('StudentEnrollmentWizard: enrolment', () => {
   });
 
   it.each([
-    ['GraphQL errors', { errors: [new GraphQLError('Classe pleine')] }, 'error:Classe pleine'],
+    ['GraphQL errors', { errors: [new GraphQLError('Classe pleine')] }, 'Classe pleine'],
     [
       'success false',
       { data: { enrollStudent: { ...answer(), success: false, message: 'Élève déjà inscrit' } } },
-      'error:Élève déjà inscrit',
+      'Élève déjà inscrit',
     ],
     [
       'success false without a message',
       { data: { enrollStudent: { ...answer(), success: false } } },
-      "error:Erreur lors de l'inscription",
+      "Erreur lors de l'inscription",
     ],
-  ])('stays on step 5 with the draft after %s', async (_name, result, message) => {
+  ])('stays on step 5 with the draft after %s, its reason in the wizard', async (_name, result, message) => {
     storeDraft(complete, 5);
     renderWizard([
       {
@@ -490,7 +490,12 @@ describe('StudentEnrollmentWizard: enrolment', () => {
       },
     ]);
     fireEvent.click(screen.getByRole('button', { name: 'Inscrire' }));
-    await waitFor(() => expect(notifications()).toContain(message));
+    // While it runs, nothing can drop or move the form under it.
+    expect(screen.getByRole('button', { name: /Retour/ })).toBeDisabled();
+    expect(screen.getByTitle('Réinitialiser le formulaire')).toBeDisabled();
+    const wizard = screen.getByRole('dialog', { name: /Inscription élève/ });
+    expect(await within(wizard).findByRole('alert')).toHaveTextContent(message);
+    expect(notifications().filter((n) => n.startsWith('error:'))).toEqual([]);
     expect(counter()).toBe('5/5');
     expect(screen.queryByRole('dialog', { name: "Résultat de l'inscription" })).not.toBeInTheDocument();
     expect(storedDraft()).toMatchObject({ lastName: 'KABILA', _step: 5 });
@@ -531,9 +536,7 @@ describe('StudentEnrollmentWizard: enrolment', () => {
       },
     ]);
     fireEvent.click(screen.getByRole('button', { name: 'Inscrire' }));
-    await waitFor(() =>
-      expect(notifications()).toContain('error:Service injoignable — vérifiez la connexion'),
-    );
+    expect(await screen.findByRole('alert')).toHaveTextContent('Service injoignable — vérifiez la connexion');
     expect(screen.getByRole('button', { name: 'Inscrire' })).toBeEnabled();
   });
 });

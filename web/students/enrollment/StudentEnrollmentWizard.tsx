@@ -14,6 +14,7 @@ import { sessionScope } from '../../app/session/sessionEnd';
 import { GET_PARENTS } from '../parents/api/parentOperations';
 import { forgetKeptParents } from '../parents/hooks/useParents';
 import { closeDialog, Modal } from '../../app/components/Modal';
+import { FormAlert } from '../../app/pages/FormAlert';
 import { outcomeOfFailure } from '../../app/requests/outcome';
 import { useOutcomeRunner } from '../../app/requests/useOutcomeRunner';
 import {
@@ -173,6 +174,7 @@ export function StudentEnrollmentWizard({
   );
   const enrolment = useOutcomeRunner();
   const enrolling = enrolment.busy;
+  const clearRefusal = enrolment.clear;
 
   const setField: SetEnrollmentField = useCallback((field, value) => {
     dispatch({ type: 'SET_FIELD', field, value });
@@ -306,12 +308,12 @@ export function StudentEnrollmentWizard({
       }
       return;
     }
-    // The form and the draft stay, so "Inscrire" can be pressed again.
-    const message =
+    // The form and the draft stay, so "Inscrire" can be pressed again; the reason shows above it.
+    enrolment.setReason(
       answer && answer.success === false
         ? answer.message || "Erreur lors de l'inscription"
-        : (outcome.message ?? outcome.reason ?? "Erreur lors de l'inscription");
-    addNotification({ type: 'error', message });
+        : (outcome.message ?? outcome.reason ?? "Erreur lors de l'inscription"),
+    );
   };
 
   const resetEnrollmentWizard = useCallback(() => {
@@ -325,12 +327,14 @@ export function StudentEnrollmentWizard({
     setOutcome(null);
     removeEnrollmentDraft();
     draftLookedFor.current = false;
-  }, [yearName, setStep]);
+    clearRefusal();
+  }, [yearName, setStep, clearRefusal]);
 
   const closeEnrollmentWizard = useCallback(() => {
     draftLookedFor.current = false;
+    clearRefusal();
     onClose();
-  }, [onClose]);
+  }, [onClose, clearRefusal]);
 
   const closeEnrollmentResult = useCallback(() => {
     setOutcome(null);
@@ -438,6 +442,12 @@ export function StudentEnrollmentWizard({
         )}
       </div>
 
+      {step === LAST_STEP && enrolment.reason && (
+        <div className="px-6 pb-3">
+          <FormAlert text={enrolment.reason} />
+        </div>
+      )}
+
       <footer className="flex items-center justify-between gap-2 border-t border-slate-200 px-6 py-3 dark:border-slate-700">
         <div className="flex items-center gap-2">
           {step === 1 ? (
@@ -453,7 +463,8 @@ export function StudentEnrollmentWizard({
             <button
               type="button"
               onClick={goBack}
-              className="inline-flex items-center gap-1 rounded-lg border border-slate-300 px-4 py-2 text-sm text-slate-700 hover:bg-slate-50 dark:text-slate-200 dark:border-slate-600 dark:hover:bg-slate-800"
+              disabled={busy}
+              className="inline-flex items-center gap-1 rounded-lg disabled:opacity-40 border border-slate-300 px-4 py-2 text-sm text-slate-700 hover:bg-slate-50 dark:text-slate-200 dark:border-slate-600 dark:hover:bg-slate-800"
             >
               <ChevronLeft size={16} aria-hidden="true" /> Retour
             </button>
@@ -463,7 +474,8 @@ export function StudentEnrollmentWizard({
               type="button"
               title="Réinitialiser le formulaire"
               onClick={resetEnrollmentWizard}
-              className="inline-flex items-center gap-1 rounded-lg px-3 py-2 text-sm text-slate-500 hover:bg-slate-100 dark:hover:bg-slate-800"
+              disabled={busy}
+              className="disabled:opacity-40 inline-flex items-center gap-1 rounded-lg px-3 py-2 text-sm text-slate-500 hover:bg-slate-100 dark:hover:bg-slate-800"
             >
               <RotateCcw size={14} aria-hidden="true" /> Réinitialiser
             </button>

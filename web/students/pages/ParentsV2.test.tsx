@@ -8,7 +8,7 @@ import { useUIStore } from '../../app/stores/useUIStore';
 import { GET_PARENTS, UPDATE_PARENT, type ParentRow } from '../parents/api/parentOperations';
 import { forgetKeptParents } from '../parents/hooks/useParents';
 import { DEFAULT_PARENT_FILTERS, useParentStore } from '../parents/stores/parentStore';
-import { ParentsV2 } from './ParentsV2';
+import { PARENT_NOT_SAVED, ParentsV2 } from './ParentsV2';
 
 vi.mock('../../app/layout/MainLayout', () => ({
   MainLayout: ({ children }: { children: ReactNode }) => <>{children}</>,
@@ -217,6 +217,23 @@ describe('parents page', () => {
     expect(useParentStore.getState().pagination).toEqual({ page: 1, pageSize: 50 });
   });
 
+  it('opens a profile from the list view by keyboard, and its box only selects', async () => {
+    const user = userEvent.setup();
+    renderPage([parentsMock()]);
+    await screen.findByTestId('parent-card-p2');
+    fireEvent.click(screen.getByRole('button', { name: 'Liste' }));
+    const row = screen.getByTestId('parent-row-p2');
+
+    await user.click(within(row).getByRole('checkbox'));
+    expect(useParentStore.getState().selectedParentIds).toEqual(new Set(['p2']));
+    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+
+    await user.tab();
+    expect(within(row).getByRole('button')).toHaveFocus();
+    await user.keyboard('{Enter}');
+    expect(await screen.findByRole('dialog', { name: /AMISI/ })).toBeInTheDocument();
+  });
+
   it('saves an edit, notifies, closes and asks for the parents again', async () => {
     // Only a fresh GetParents brings the renamed p3.
     const updated = [
@@ -273,25 +290,44 @@ describe('parents page', () => {
     expect(await within(screen.getByTestId('parent-card-p3')).findByText(/MBUYI-LUKUSA/)).toBeInTheDocument();
   });
 
-  it('keeps the dialog open with the first refusal message', async () => {
+  it.each([
+    ['GraphQL errors', { errors: [{ message: 'Téléphone déjà utilisé' }] }, 'Erreur: Téléphone déjà utilisé'],
+    [
+      'a refusal inside the data',
+      { data: { updateParent: { __typename: 'Parent', id: 'p3', success: false, error: 'Parent archivé' } } },
+      'Erreur: Parent archivé',
+    ],
+    ['an answer without the parent', { data: { updateParent: null } }, PARENT_NOT_SAVED],
+  ])('names %s in the dialog, which stays open with what was typed', async (_case, result, reason) => {
     renderPage([
       parentsMock(),
       {
         request: { query: UPDATE_PARENT },
         variableMatcher: () => true,
-        result: { errors: [{ message: 'Téléphone déjà utilisé' }] },
+        result,
       } as MockedResponse,
     ]);
     fireEvent.click(within(await screen.findByTestId('parent-card-p3')).getAllByRole('button')[0]);
     fireEvent.click(screen.getByRole('button', { name: /Modifier/ }));
-    expect(await screen.findByText('Modifier le parent')).toBeInTheDocument();
-    fireEvent.click(screen.getByRole('button', { name: /^Modifier$/ }));
-    await waitFor(() =>
-      expect(useUIStore.getState().notifications.map((n) => n.message)).toEqual([
-        'Erreur: Téléphone déjà utilisé',
-      ]),
-    );
-    expect(screen.getByText('Modifier le parent')).toBeInTheDocument();
+    const dialog = await screen.findByRole('dialog', { name: 'Modifier le parent' });
+    const firstName = within(dialog).getByLabelText(/Prénom/);
+    await userEvent.clear(firstName);
+    await userEvent.type(firstName, 'Josée');
+    fireEvent.click(within(dialog).getByRole('button', { name: /^Modifier$/ }));
+
+    expect(await within(dialog).findByRole('alert')).toHaveTextContent(reason);
+    expect(within(dialog).getByLabelText(/Prénom/)).toHaveValue('Josée');
+    expect(useUIStore.getState().notifications.filter((n) => n.type === 'success')).toEqual([]);
+    expect(screen.getByTestId('parent-card-p3')).not.toHaveTextContent('Josée');
+
+    // A fresh opening starts without the earlier refusal.
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Annuler' }));
+    const card = screen.getByTestId('parent-card-p3');
+    fireEvent.click(within(card).getByRole('button', { name: 'Actions' }));
+    fireEvent.click(within(card).getByRole('menuitem', { name: /Modifier/ }));
+    const reopened = await screen.findByRole('dialog', { name: 'Modifier le parent' });
+    expect(within(reopened).queryByRole('alert')).not.toBeInTheDocument();
   });
 
   it("opens a child's student profile above the parent profile", async () => {

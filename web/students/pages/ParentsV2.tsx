@@ -1,5 +1,5 @@
 import { useMutation } from '@apollo/client';
-import { reasonOfFailure, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
+import { reasonOfFailure } from '../../app/requests/outcome';
 import { useOutcomeRunner } from '../../app/requests/useOutcomeRunner';
 import {
   AlertTriangle,
@@ -37,6 +37,9 @@ const VIEW_MODES: { id: ParentViewMode; label: string; icon: typeof LayoutGrid }
   { id: 'list', label: 'Liste', icon: List },
   { id: 'table', label: 'Tableau', icon: Table },
 ];
+
+/** An answer without the parent's record: nothing says the change was stored. */
+export const PARENT_NOT_SAVED = "Erreur: Le service n'a pas enregistré la modification du parent.";
 
 interface ChildProfile {
   id: string;
@@ -103,7 +106,13 @@ export function ParentsV2() {
   const [formOpen, setFormOpen] = useState(false);
   const [child, setChild] = useState<ChildProfile | null>(null);
   const [saveParent] = useMutation(UPDATE_PARENT);
-  const { busy: saving, run } = useOutcomeRunner();
+  const {
+    busy: saving,
+    reason: refusal,
+    setReason: setRefusal,
+    clear: clearRefusal,
+    run,
+  } = useOutcomeRunner();
 
   // An earlier list stays on screen while a new answer is awaited. Before paint: the
   // page must not draw one frame of "0 parent" between the answer and the store.
@@ -135,10 +144,14 @@ export function ParentsV2() {
     setChosen(parent);
     setProfileOpen(true);
   }, []);
-  const openEdit = useCallback((parent: Parent) => {
-    setChosen(parent);
-    setFormOpen(true);
-  }, []);
+  const openEdit = useCallback(
+    (parent: Parent) => {
+      clearRefusal();
+      setChosen(parent);
+      setFormOpen(true);
+    },
+    [clearRefusal],
+  );
 
   const viewChild = useCallback(
     (studentId: string) => {
@@ -166,10 +179,10 @@ export function ParentsV2() {
       if (!chosen) return;
       const input: UpdateParentInput = values;
       const outcome = await run(() => saveParent({ variables: { id: chosen.id, input } }));
-      if (!outcome) return;
-      // A refusal keeps the form open with what was typed.
-      if (!outcome.ok) {
-        notify('error', outcome.reason ?? SERVICE_UNREACHABLE);
+      // A refusal stays in the dialog, named, with what was typed (the runner holds its reason).
+      if (!outcome?.ok) return;
+      if (!outcome.data?.updateParent) {
+        setRefusal(PARENT_NOT_SAVED);
         return;
       }
       updateParent(chosen.id, values);
@@ -177,7 +190,7 @@ export function ParentsV2() {
       setFormOpen(false);
       void refetch().catch(() => {});
     },
-    [chosen, run, saveParent, notify, updateParent, refetch],
+    [chosen, run, saveParent, setRefusal, notify, updateParent, refetch],
   );
 
   const toggleAllShown = useCallback(() => {
@@ -387,6 +400,7 @@ export function ParentsV2() {
         onClose={() => setFormOpen(false)}
         onSubmit={(values) => void save(values)}
         isLoading={saving}
+        refusal={refusal}
       />
     </MainLayout>
   );

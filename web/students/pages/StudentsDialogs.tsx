@@ -1,5 +1,6 @@
 import { Button } from '../../app/components/Button';
 import { Modal } from '../../app/components/Modal';
+import { FormAlert } from '../../app/pages/FormAlert';
 import { EnrollmentValidationDialog } from '../components/EnrollmentValidationDialog';
 import { StudentImportModal } from '../components/import/StudentImportModal';
 import { StudentProfileModal } from '../components/StudentProfileModal';
@@ -11,31 +12,26 @@ function StudentDeleteDialog({
   isOpen,
   student,
   deleting,
+  refusal,
   onClose,
   onConfirm,
 }: {
   isOpen: boolean;
   student: StudentListRecord | null;
   deleting: boolean;
+  refusal: string | null;
   onClose: () => void;
   onConfirm: () => void;
 }) {
   return (
-    <Modal
-      isOpen={isOpen}
-      onClose={() => {
-        if (deleting) return;
-        onClose();
-      }}
-      title="Confirmer la suppression"
-      size="md"
-    >
+    <Modal isOpen={isOpen} onClose={onClose} busy={deleting} title="Confirmer la suppression" size="md">
       <div className="space-y-3">
         <p className="text-gray-700 dark:text-gray-200">
           Êtes-vous sûr de vouloir supprimer l'élève{' '}
           {student ? `${student.firstName} ${student.lastName}` : ''} ?
         </p>
         <p className="text-sm text-red-600 dark:text-red-400">Cette action est irréversible.</p>
+        {refusal && <FormAlert text={refusal} />}
         <div className="flex justify-end gap-3 pt-2">
           <Button variant="outline" disabled={deleting} onClick={onClose}>
             Annuler
@@ -71,6 +67,7 @@ export function StudentsDialogs({ page }: { page: StudentsPageState }) {
         isOpen={deletion.open}
         student={chosen}
         deleting={deletion.busy}
+        refusal={deletion.refusal}
         onClose={deletion.close}
         onConfirm={() => void deletion.confirm()}
       />
@@ -104,6 +101,7 @@ export function StudentsDialogs({ page }: { page: StudentsPageState }) {
         onPaymentChange={validation.setPayment}
         onConfirm={() => void validation.confirm()}
         loading={validation.busy}
+        refusal={validation.refusal}
       />
     </>
   );

@@ -21,7 +21,7 @@ import {
 } from '../../app/graphql/operations/people';
 import { useIsOnline } from '../../app/network/useNetworkStatus';
 import { useNotification } from '../../app/notifications/useNotification';
-import { notRefreshed, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
+import { notRefreshed } from '../../app/requests/outcome';
 import { useOutcomeRunner } from '../../app/requests/useOutcomeRunner';
 import { useAuth } from '../../app/session/AuthContext';
 import { sessionScope } from '../../app/session/sessionEnd';
@@ -142,6 +142,7 @@ export function useStudentsPage() {
     setProfileOpen(true);
   });
   const askDelete = useStableCallback((student: StudentListRecord) => {
+    deletion.clear();
     setChosen(student);
     setDeleteOpen(true);
   });
@@ -151,11 +152,16 @@ export function useStudentsPage() {
     setProfileOpen(false);
     setChosen(null);
   }, []);
-  const onValidate = useCallback((student: StudentListRecord) => {
-    setChosen(student);
-    setPayment(INITIAL_PAYMENT_FORM);
-    setValidationOpen(true);
-  }, []);
+  const clearValidationRefusal = validation.clear;
+  const onValidate = useCallback(
+    (student: StudentListRecord) => {
+      clearValidationRefusal();
+      setChosen(student);
+      setPayment(INITIAL_PAYMENT_FORM);
+      setValidationOpen(true);
+    },
+    [clearValidationRefusal],
+  );
   const closeValidation = () => {
     setValidationOpen(false);
     setChosen(null);
@@ -168,11 +174,8 @@ export function useStudentsPage() {
   const confirmDelete = async () => {
     if (!chosen) return;
     const outcome = await deletion.run(() => deleteStudent({ variables: { id: chosen.id } }));
-    if (!outcome) return;
-    if (!outcome.ok) {
-      notify('error', outcome.reason ?? SERVICE_UNREACHABLE);
-      return;
-    }
+    // A refusal stays in the dialog, named (the runner holds its reason).
+    if (!outcome?.ok) return;
     notify('success', 'Élève supprimé avec succès');
     setDeleteOpen(false);
     setChosen(null);
@@ -182,7 +185,7 @@ export function useStudentsPage() {
   const confirmValidation = async () => {
     const pending = findPendingEnrollment(chosen);
     if (!pending) {
-      notify('error', 'Aucune inscription en attente trouvée');
+      validation.setReason('Aucune inscription en attente trouvée');
       return;
     }
     const outcome = await validation.run(() =>
@@ -208,9 +211,8 @@ export function useStudentsPage() {
       refreshStudents();
       return;
     }
-    // The service's own words; the dialog stays open with the amount typed.
-    notify(
-      'error',
+    // The service's own words, in the dialog, which stays open with the amount typed.
+    validation.setReason(
       result && result.success === false
         ? result.message || 'Erreur'
         : (outcome.message ?? outcome.reason ?? 'Erreur'),
@@ -278,12 +280,14 @@ export function useStudentsPage() {
       close: closeDelete,
       confirm: confirmDelete,
       busy: deleting,
+      refusal: deletion.reason,
     },
     validation: {
       open: validationOpen,
       close: closeValidation,
       confirm: confirmValidation,
       busy: validating,
+      refusal: validation.reason,
       payment,
       setPayment,
     },

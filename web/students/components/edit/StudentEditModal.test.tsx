@@ -157,28 +157,35 @@ describe('StudentEditModal', () => {
     expect(onNotify).toHaveBeenCalledWith('success', 'Élève modifié avec succès');
   });
 
-  it('says what the service left unchanged instead of success', async () => {
-    const { onNotify, onSaved } = renderEdit([updateMock({ city: 'Goma' }, undefined, { city: 'Kinshasa' })]);
+  it.each([
+    [
+      'what the service left unchanged',
+      { data: { updateStudent: answered({ city: 'Kinshasa' }) } },
+      "Erreur: Le service n'a pas enregistré : Ville",
+    ],
+    ['GraphQL errors', { errors: [new GraphQLError('Refusé')] }, 'Erreur: Refusé'],
+    [
+      'a refusal inside the data',
+      { data: { updateStudent: { success: false, error: 'Élève archivé' } } },
+      'Erreur: Élève archivé',
+    ],
+  ])('names %s in the dialog, which stays open with the typed values', async (_case, result, reason) => {
+    const { onNotify, onSaved } = renderEdit([
+      {
+        request: { query: UPDATE_STUDENT, variables: { id: 's1', input: { city: 'Goma' } } },
+        result,
+      } as MockedResponse,
+    ]);
     const city = screen.getByLabelText('Ville');
     await userEvent.clear(city);
     await userEvent.type(city, 'Goma');
     fireEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
-    await waitFor(() =>
-      expect(onNotify).toHaveBeenCalledWith('error', "Erreur: Le service n'a pas enregistré : Ville"),
-    );
+    expect(await screen.findByRole('alert')).toHaveTextContent(reason);
+    expect(city).toHaveValue('Goma');
+    expect(screen.getByRole('button', { name: 'Enregistrer' })).toBeEnabled();
     expect(screen.queryByText('Modifications enregistrées')).not.toBeInTheDocument();
     expect(onSaved).not.toHaveBeenCalled();
-  });
-
-  it('shows the first error of the answer and stays open with the typed values', async () => {
-    const { onNotify, onSaved } = renderEdit([updateMock({ city: 'Goma' }, [new GraphQLError('Refusé')])]);
-    const city = screen.getByLabelText('Ville');
-    await userEvent.clear(city);
-    await userEvent.type(city, 'Goma');
-    fireEvent.click(screen.getByRole('button', { name: 'Enregistrer' }));
-    await waitFor(() => expect(onNotify).toHaveBeenCalledWith('error', 'Erreur: Refusé'));
-    expect(city).toHaveValue('Goma');
-    expect(onSaved).not.toHaveBeenCalled();
+    expect(onNotify).not.toHaveBeenCalled();
   });
 
   it('reports rule failures under their fields, sends nothing, and clears a message on edit', async () => {

@@ -4,6 +4,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { Button } from '../../../app/components/Button';
 import { closeDialog, Modal } from '../../../app/components/Modal';
 import { formatStudentFullName } from '../../../app/domain/student.types';
+import { FormAlert } from '../../../app/pages/FormAlert';
 import type { DetailedStudent, NotifyFn, ProfileStudent, StudentClassRecord } from '../../types/students';
 import {
   SectionAddress,
@@ -37,21 +38,23 @@ export function StudentEditModal({
   onNotify,
 }: StudentEditModalProps) {
   const [saved, setSaved] = useState(false);
+  // The service's reason for refusing the last save, shown in the dialog over the typed values.
+  const [refusal, setRefusal] = useState<string | null>(null);
   const [wasOpen, setWasOpen] = useState(isOpen);
   if (wasOpen !== isOpen) {
     setWasOpen(isOpen);
     if (isOpen) {
       setSaved(false);
+      setRefusal(null);
     }
   }
 
   const onSuccess = useCallback(() => setSaved(true), []);
-  const onError = useCallback((reason: string) => onNotify('error', reason), [onNotify]);
   const { formData, errors, dirty, submitting, updateField, handleSubmit, resetForm } = useStudentEdit({
     student,
     detailedStudent,
     onSuccess,
-    onError,
+    onError: setRefusal,
   });
 
   const latest = useRef({ onNotify, onSaved });
@@ -110,6 +113,8 @@ export function StudentEditModal({
         noValidate
         onSubmit={(e) => {
           e.preventDefault();
+          if (submitting) return;
+          setRefusal(null);
           void handleSubmit();
         }}
         className="premium-scrollbar min-h-0 flex-1 space-y-5 overflow-y-auto px-6 py-5"
@@ -120,6 +125,11 @@ export function StudentEditModal({
         <SectionMedical formData={formData} errors={errors} updateField={updateField} />
         <SectionNotes formData={formData} errors={errors} updateField={updateField} />
       </form>
+      {refusal && (
+        <div className="border-t border-gray-200 px-6 py-3 dark:border-gray-700">
+          <FormAlert text={refusal} />
+        </div>
+      )}
       <div className="flex justify-end gap-3 border-t border-gray-200 bg-gray-50 px-6 py-4 dark:border-gray-700 dark:bg-gray-800/50">
         <Button variant="outline" onClick={cancel} disabled={busy}>
           Annuler

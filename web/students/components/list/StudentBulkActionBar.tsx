@@ -8,10 +8,11 @@ import {
   X,
   type LucideIcon,
 } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { Button } from '../../../app/components/Button';
 import { Modal } from '../../../app/components/Modal';
 import { formatClassDisplay } from '../../../app/domain/formatClassDisplay';
+import { firstRefusal } from '../../../app/requests/outcome';
 import type { StudentClassRecord, StudentListRecord } from '../../types/students';
 
 export type BulkActionId =
@@ -90,7 +91,13 @@ export interface ChangeClassOutcome {
   failed: Array<{ id: string; message: string }>;
 }
 
-type ChangeClassAnswer = { errors?: ReadonlyArray<{ message: string }> };
+type ChangeClassAnswer = {
+  data?: { updateStudent?: { id: string } | null } | null;
+  errors?: ReadonlyArray<{ message: string }>;
+};
+
+/** An answer that refuses nothing but holds no student: nothing says the move was stored. */
+export const MOVE_NOT_STORED = "le service n'a pas enregistré le changement";
 
 /**
  * Moves each student in turn; a refusal is noted and the others are still moved. Once
@@ -108,8 +115,9 @@ export async function changeStudentsClass(
     if (!stillOpen()) break;
     try {
       const answer = await send(id, classId);
-      const refusal = answer.errors?.[0];
-      if (refusal) outcome.failed.push({ id, message: refusal.message });
+      // GraphQL errors or a refusal inside the data; a move is counted only once the student came back.
+      const refusal = firstRefusal(answer) ?? (answer.data?.updateStudent ? null : MOVE_NOT_STORED);
+      if (refusal) outcome.failed.push({ id, message: refusal });
       else outcome.moved.push(id);
     } catch (error) {
       outcome.failed.push({ id, message: error instanceof Error ? error.message : String(error) });
@@ -148,6 +156,8 @@ export function StudentBulkActionBar({
   const [action, setAction] = useState<BulkAction | null>(null);
   const [input, setInput] = useState<BulkActionInput>({});
   const [running, setRunning] = useState(false);
+  // The state renders late; the ref keeps a second press from running the action again.
+  const runningNow = useRef(false);
   const [error, setError] = useState<string | null>(null);
   const [success, setSuccess] = useState<string | null>(null);
 
@@ -177,12 +187,13 @@ export function StudentBulkActionBar({
   };
 
   const confirm = async () => {
-    if (!action) return;
+    if (!action || runningNow.current) return;
     const problem = bulkInputError(action.id, input);
     if (problem) {
       setError(problem);
       return;
     }
+    runningNow.current = true;
     setRunning(true);
     setError(null);
     try {
@@ -191,6 +202,7 @@ export function StudentBulkActionBar({
     } catch (e) {
       setError(e instanceof Error && e.message ? e.message : 'Une erreur est survenue');
     } finally {
+      runningNow.current = false;
       setRunning(false);
     }
   };
@@ -242,7 +254,8 @@ export function StudentBulkActionBar({
       </div>
       <Modal
         isOpen={action !== null}
-        onClose={() => !running && setAction(null)}
+        onClose={() => setAction(null)}
+        busy={running}
         title={action?.label}
         size="md"
       >

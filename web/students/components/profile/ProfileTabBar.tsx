@@ -11,10 +11,13 @@ export function ProfileTabBar<T extends string>({
   tabs,
   active,
   onChange,
+  disabled = false,
 }: {
   tabs: ReadonlyArray<ProfileTab<T>>;
   active: T;
   onChange: (tab: T) => void;
+  /** A request of the shown tab is running: leaving it would drop its answer. */
+  disabled?: boolean;
 }) {
   return (
     <nav
@@ -27,6 +30,7 @@ export function ProfileTabBar<T extends string>({
           type="button"
           role="tab"
           aria-selected={active === id}
+          disabled={disabled && active !== id}
           onClick={() => onChange(id)}
           className={`flex items-center gap-1.5 border-b-2 px-3 py-3 text-sm font-medium whitespace-nowrap ${
             active === id

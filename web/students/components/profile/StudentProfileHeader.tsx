@@ -16,6 +16,8 @@ export interface StudentProfileHeaderProps {
   /** The stored record has not loaded: the edit form would start from partial values. */
   editDisabled?: boolean;
   onClose: () => void;
+  /** A request of the profile is running: it cannot be closed. */
+  busy?: boolean;
 }
 
 function Tile({ label, value }: { label: string; value: ReactNode }) {
@@ -36,6 +38,7 @@ export const StudentProfileHeader = memo(function StudentProfileHeader({
   onEdit,
   editDisabled = false,
   onClose,
+  busy = false,
 }: StudentProfileHeaderProps) {
   const birthDate = student.birthDate ?? detailed?.birthDate;
   const gender = student.gender || detailed?.gender;
@@ -79,7 +82,8 @@ export const StudentProfileHeader = memo(function StudentProfileHeader({
             <button
               type="button"
               onClick={onValidate}
-              className="flex items-center gap-1.5 rounded-lg bg-green-500 px-3 py-2 text-sm font-medium hover:bg-green-600"
+              disabled={busy}
+              className="flex items-center gap-1.5 rounded-lg bg-green-500 px-3 py-2 text-sm font-medium hover:bg-green-600 disabled:opacity-50"
             >
               <CheckCircle className="h-4 w-4" aria-hidden="true" />
               Valider
@@ -88,7 +92,7 @@ export const StudentProfileHeader = memo(function StudentProfileHeader({
           <button
             type="button"
             onClick={onEdit}
-            disabled={editDisabled}
+            disabled={editDisabled || busy}
             className="flex items-center gap-1.5 rounded-lg bg-white/20 px-3 py-2 text-sm font-medium hover:bg-white/30 disabled:cursor-not-allowed disabled:opacity-50"
           >
             <Pencil className="h-4 w-4" aria-hidden="true" />
@@ -97,8 +101,9 @@ export const StudentProfileHeader = memo(function StudentProfileHeader({
           <button
             type="button"
             onClick={onClose}
+            disabled={busy}
             aria-label="Fermer le profil"
-            className="rounded-lg p-2 hover:bg-white/20"
+            className="rounded-lg p-2 hover:bg-white/20 disabled:opacity-40"
           >
             <X className="h-5 w-5" aria-hidden="true" />
           </button>

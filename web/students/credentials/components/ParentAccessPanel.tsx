@@ -1,13 +1,14 @@
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import type { Parent } from '../../parents/types/parents';
 import { formatParentName } from '../../parents/utils/parentDisplay';
-import { useParentAccessInfo } from '../hooks/useAccessInfo';
+import { useParentAccessInfo, type AccessBusyListener } from '../hooks/useAccessInfo';
 import type { LinkedChildAccess } from '../types/credentials';
 import { AccessPanelFrame } from './AccessPanelFrame';
 import { AccountCredentialCard } from './AccountCredentialCard';
 
 export interface ParentAccessPanelProps {
   parent: Pick<Parent, 'id' | 'parentId10' | 'firstName' | 'lastName' | 'postName'>;
+  onBusyChange?: AccessBusyListener;
 }
 
 export function childAccessLabel(child: Pick<LinkedChildAccess, 'relationship' | 'className'>): string {
@@ -18,8 +19,8 @@ export function childAccessLabel(child: Pick<LinkedChildAccess, 'relationship' |
 }
 
 /** The "Accès" tab of the parent profile. */
-export function ParentAccessPanel({ parent }: ParentAccessPanelProps) {
-  const access = useParentAccessInfo(parent.id);
+export function ParentAccessPanel({ parent, onBusyChange }: ParentAccessPanelProps) {
+  const access = useParentAccessInfo(parent.id, onBusyChange);
   const { accessInfo, loading, error, regenerateError, allCredentialsForPrint } = access;
   const parentName = formatParentName(parent);
 

@@ -1,4 +1,4 @@
-import { useStudentAccessInfo } from '../hooks/useAccessInfo';
+import { useStudentAccessInfo, type AccessBusyListener } from '../hooks/useAccessInfo';
 import { AccessPanelFrame } from './AccessPanelFrame';
 import { AccountCredentialCard } from './AccountCredentialCard';
 
@@ -7,11 +7,18 @@ export interface TabAccessProps {
   studentName: string;
   studentCode: string;
   className?: string;
+  onBusyChange?: AccessBusyListener;
 }
 
 /** The "Accès" tab of the student profile. */
-export function TabAccess({ studentId, studentName, studentCode, className = '' }: TabAccessProps) {
-  const access = useStudentAccessInfo(studentId);
+export function TabAccess({
+  studentId,
+  studentName,
+  studentCode,
+  className = '',
+  onBusyChange,
+}: TabAccessProps) {
+  const access = useStudentAccessInfo(studentId, onBusyChange);
   const { accessInfo, loading, error, regenerateError, allCredentialsForPrint } = access;
 
   return (

@@ -1,6 +1,6 @@
 import { useMutation, useQuery } from '@apollo/client';
 import type { DocumentNode } from 'graphql';
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useOutcomeRunner } from '../../../app/requests/useOutcomeRunner';
 import {
   GET_PARENT_ACCESS_INFO,
@@ -27,8 +27,17 @@ interface RegenerateAnswer {
   } | null;
 }
 
+/** Told whether a regeneration is under way: its dialog must then stay open on the panel. */
+export type AccessBusyListener = (busy: boolean) => void;
+
 /** Provisional passwords live in this hook's state only and die with the panel. */
-function useAccessInfo<Info>(document: DocumentNode, rootField: string, variable: string, id: string) {
+function useAccessInfo<Info>(
+  document: DocumentNode,
+  rootField: string,
+  variable: string,
+  id: string,
+  onBusyChange?: AccessBusyListener,
+) {
   const { data, loading, error, refetch } = useQuery<Record<string, Info | null>>(document, {
     variables: { [variable]: id },
     skip: !id,
@@ -53,10 +62,17 @@ function useAccessInfo<Info>(document: DocumentNode, rootField: string, variable
   // One regeneration at a time for the panel: a press on another card meanwhile must neither
   // send nor take the running one's mark away.
   const underWay = useRef(false);
+  // A password issued while the panel is gone would be lost: the holder keeps it open meanwhile.
+  // Told in the press itself, so that no key pressed just after it finds the dialog closable.
+  const busyListener = useRef(onBusyChange);
+  useEffect(() => {
+    busyListener.current = onBusyChange;
+  });
   const handleRegenerate = useCallback(
     async (entityId: string, entityType: CredentialEntityType) => {
       if (underWay.current) return;
       underWay.current = true;
+      busyListener.current?.(true);
       setRegenerating(entityId);
       setRegenerateError(null);
       try {
@@ -83,6 +99,7 @@ function useAccessInfo<Info>(document: DocumentNode, rootField: string, variable
         });
       } finally {
         underWay.current = false;
+        busyListener.current?.(false);
         setRegenerating(null);
       }
     },
@@ -114,15 +131,22 @@ function useAccessInfo<Info>(document: DocumentNode, rootField: string, variable
   };
 }
 
-export function useStudentAccessInfo(studentId: string) {
+export function useStudentAccessInfo(studentId: string, onBusyChange?: AccessBusyListener) {
   return useAccessInfo<StudentAccessInfo>(
     GET_STUDENT_ACCESS_INFO,
     'studentAccessInfo',
     'studentId',
     studentId,
+    onBusyChange,
   );
 }
 
-export function useParentAccessInfo(parentId: string) {
-  return useAccessInfo<ParentAccessInfo>(GET_PARENT_ACCESS_INFO, 'parentAccessInfo', 'parentId', parentId);
+export function useParentAccessInfo(parentId: string, onBusyChange?: AccessBusyListener) {
+  return useAccessInfo<ParentAccessInfo>(
+    GET_PARENT_ACCESS_INFO,
+    'parentAccessInfo',
+    'parentId',
+    parentId,
+    onBusyChange,
+  );
 }

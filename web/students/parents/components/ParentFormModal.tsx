@@ -13,6 +13,7 @@ import {
 import { useState, type ReactNode } from 'react';
 import { closeDialog, Modal } from '../../../app/components/Modal';
 import { formatClassDisplay } from '../../../app/domain/formatClassDisplay';
+import { FormAlert } from '../../../app/pages/FormAlert';
 import type { Parent, ParentChildLink } from '../types/parents';
 import { relationshipLabel } from '../utils/parentDisplay';
 import {
@@ -31,6 +32,8 @@ export interface ParentFormModalProps {
   onSubmit: (values: ParentFormValues) => void;
   parent: Parent | null | undefined;
   isLoading?: boolean;
+  /** The service's reason for refusing the last save, shown above the actions. */
+  refusal?: string | null;
 }
 
 const TABS: { id: ParentFormTab; label: string; icon: LucideIcon }[] = [
@@ -94,7 +97,13 @@ const freshState = (parent: Parent | null | undefined): FormState => ({
 });
 
 /** Mounted only while open, so each opening starts from the parent's values. */
-function ParentForm({ onClose, onSubmit, parent, isLoading = false }: Omit<ParentFormModalProps, 'isOpen'>) {
+function ParentForm({
+  onClose,
+  onSubmit,
+  parent,
+  isLoading = false,
+  refusal = null,
+}: Omit<ParentFormModalProps, 'isOpen'>) {
   const [state, setState] = useState<FormState>(() => freshState(parent));
   // A different parent handed in while open restarts the form from its values.
   const [shownParent, setShownParent] = useState(parent);
@@ -288,6 +297,12 @@ function ParentForm({ onClose, onSubmit, parent, isLoading = false }: Omit<Paren
               </ul>
             ))}
         </div>
+
+        {refusal && (
+          <div className="px-6 pb-4">
+            <FormAlert text={refusal} />
+          </div>
+        )}
 
         <footer className="flex justify-end gap-3 border-t border-gray-200 px-6 py-4 dark:border-gray-700">
           <button

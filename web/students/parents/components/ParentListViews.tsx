@@ -11,11 +11,11 @@ interface ViewProps {
 
 function Avatar({ parent, size = 'h-10 w-10' }: { parent: Parent; size?: string }) {
   return (
-    <div
+    <span
       className={`flex ${size} shrink-0 items-center justify-center rounded-full bg-gradient-to-br from-blue-500 to-indigo-600 text-sm font-semibold text-white`}
     >
       {initialsOf(parent)}
-    </div>
+    </span>
   );
 }
 
@@ -29,7 +29,10 @@ export function ParentList({ rows, selected, onToggle, onView }: ViewProps) {
           <div
             key={parent.id}
             data-testid={`parent-row-${parent.id}`}
-            onClick={() => onView(parent)}
+            // The row's edge answers the mouse too; the button inside is what the keyboard reaches.
+            onClick={(e) => {
+              if (e.target === e.currentTarget) onView(parent);
+            }}
             className={`flex cursor-pointer items-center gap-3 rounded-xl border p-3 transition-colors ${
               isSelected
                 ? 'border-blue-500 bg-blue-50 dark:bg-blue-900/20'
@@ -40,19 +43,28 @@ export function ParentList({ rows, selected, onToggle, onView }: ViewProps) {
               type="checkbox"
               aria-label={`Sélectionner ${name}`}
               checked={isSelected}
-              onClick={(e) => e.stopPropagation()}
               onChange={() => onToggle(parent.id)}
               className="h-4 w-4 rounded border-gray-300"
             />
-            <Avatar parent={parent} />
-            <div className="min-w-0 flex-1">
-              <p className="truncate font-medium text-gray-900 dark:text-white">{name}</p>
-              <p className="text-sm text-gray-500 dark:text-gray-400">{formatPhone(parent.phone)}</p>
-            </div>
-            <div className="text-right">
-              <p className="font-semibold text-gray-900 dark:text-white">{parent.childrenCount}</p>
-              <p className="text-xs text-gray-500">enfant(s)</p>
-            </div>
+            <button
+              type="button"
+              onClick={() => onView(parent)}
+              className="flex min-w-0 flex-1 items-center gap-3 rounded-lg text-left"
+            >
+              <Avatar parent={parent} />
+              <span className="min-w-0 flex-1">
+                <span className="block truncate font-medium text-gray-900 dark:text-white">{name}</span>
+                <span className="block text-sm text-gray-500 dark:text-gray-400">
+                  {formatPhone(parent.phone)}
+                </span>
+              </span>
+              <span className="text-right">
+                <span className="block font-semibold text-gray-900 dark:text-white">
+                  {parent.childrenCount}
+                </span>
+                <span className="block text-xs text-gray-500">enfant(s)</span>
+              </span>
+            </button>
           </div>
         );
       })}

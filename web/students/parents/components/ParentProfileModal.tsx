@@ -106,6 +106,8 @@ export function ParentProfileModal({
 }: ParentProfileModalProps) {
   // Kept while closed: the dialog reopens on the tab last chosen.
   const [tab, setTab] = useState<ParentProfileTab>('overview');
+  // A regeneration under way in "Accès": the profile stays open on that tab until it answers.
+  const [accessBusy, setAccessBusy] = useState(false);
   if (!isOpen || !parent) return null;
   const count = parent.childrenCount;
 
@@ -113,6 +115,7 @@ export function ParentProfileModal({
     <Modal
       isOpen={isOpen}
       onClose={onClose}
+      busy={accessBusy}
       ariaLabel={`Profil de ${formatParentName(parent)}`}
       showCloseButton={false}
       noPadding
@@ -146,7 +149,8 @@ export function ParentProfileModal({
             <button
               type="button"
               onClick={() => onEdit(parent)}
-              className="inline-flex items-center gap-1.5 rounded-lg bg-white/20 px-3 py-2 text-sm font-medium hover:bg-white/30"
+              disabled={accessBusy}
+              className="inline-flex items-center gap-1.5 rounded-lg bg-white/20 px-3 py-2 text-sm font-medium hover:bg-white/30 disabled:opacity-50"
             >
               <Pencil className="h-4 w-4" />
               Modifier
@@ -155,7 +159,8 @@ export function ParentProfileModal({
               type="button"
               aria-label="Fermer le profil"
               onClick={onClose}
-              className="rounded-lg p-2 hover:bg-white/20"
+              disabled={accessBusy}
+              className="rounded-lg p-2 hover:bg-white/20 disabled:opacity-40"
             >
               <X className="h-5 w-5" />
             </button>
@@ -163,7 +168,7 @@ export function ParentProfileModal({
         </div>
       </header>
 
-      <ProfileTabBar tabs={TABS} active={tab} onChange={setTab} />
+      <ProfileTabBar tabs={TABS} active={tab} onChange={setTab} disabled={accessBusy} />
 
       <div className="premium-scrollbar min-h-0 flex-1 overflow-y-auto p-6" role="tabpanel">
         {tab === 'overview' && <Overview parent={parent} />}
@@ -180,7 +185,9 @@ export function ParentProfileModal({
               ))}
             </div>
           ))}
-        {tab === 'access' && <ParentAccessPanel key={parent.id} parent={parent} />}
+        {tab === 'access' && (
+          <ParentAccessPanel key={parent.id} parent={parent} onBusyChange={setAccessBusy} />
+        )}
         {tab === 'payments' && <div className="min-h-[8rem]" data-testid="parent-payments" />}
         {tab === 'history' && (
           <div className="flex flex-col items-center gap-2 py-10 text-gray-500 dark:text-gray-400">
@@ -197,7 +204,8 @@ export function ParentProfileModal({
         <button
           type="button"
           onClick={onClose}
-          className="rounded-lg border border-gray-300 px-4 py-2 font-medium text-gray-700 hover:bg-gray-50 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-800"
+          disabled={accessBusy}
+          className="rounded-lg border border-gray-300 px-4 py-2 font-medium disabled:opacity-40 text-gray-700 hover:bg-gray-50 dark:border-gray-600 dark:text-gray-200 dark:hover:bg-gray-800"
         >
           Fermer
         </button>

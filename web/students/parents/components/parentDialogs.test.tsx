@@ -1,9 +1,9 @@
 import type { MockedResponse } from '@apollo/client/testing';
 import { MockedProvider } from '@apollo/client/testing';
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
-import { GET_PARENT_ACCESS_INFO } from '../../credentials/api/credentialOperations';
+import { GET_PARENT_ACCESS_INFO, REGENERATE_CREDENTIALS } from '../../credentials/api/credentialOperations';
 import type { ParentRow } from '../api/parentOperations';
 import type { Parent } from '../types/parents';
 import { mapParentRow } from '../utils/parentRecords';
@@ -172,6 +172,71 @@ describe('parent profile', () => {
     expect(screen.getByRole('tab', { name: /Accès/ })).toHaveAttribute('aria-selected', 'true');
     expect(await screen.findByText('2222222222')).toBeInTheDocument();
     expect(screen.getByText('MBUYI Anne', { selector: 'p' })).toBeInTheDocument();
+  });
+});
+
+describe('parent profile while a password is being issued', () => {
+  it('stays open on Accès until the answer, whatever closes or leaves it', async () => {
+    const onClose = vi.fn();
+    const mocks: MockedResponse[] = [
+      {
+        request: { query: GET_PARENT_ACCESS_INFO, variables: { parentId: 'p1' } },
+        result: {
+          data: {
+            parentAccessInfo: {
+              loginId: '1111111111',
+              hasCredentials: true,
+              passwordExpiresAt: null,
+              canRegenerate: true,
+              nextRegenerationAt: null,
+              children: [],
+            },
+          },
+        },
+      },
+      {
+        request: {
+          query: REGENERATE_CREDENTIALS,
+          variables: { input: { entityId: 'p1', entityType: 'PARENT' } },
+        },
+        delay: 200,
+        result: {
+          data: {
+            regenerateCredentials: {
+              loginId10: '1111111111',
+              provisionalPassword: '482913',
+              passwordExpiresAt: '2026-03-05T09:07:00.000Z',
+              role: 'PARENT',
+              fullName: 'KABILA Jean',
+            },
+          },
+        },
+      },
+    ];
+    render(
+      <MockedProvider mocks={mocks} addTypename={false}>
+        <ParentProfileModal
+          isOpen
+          parent={make()}
+          onClose={onClose}
+          onEdit={() => {}}
+          onViewChild={() => {}}
+        />
+      </MockedProvider>,
+    );
+    fireEvent.click(screen.getByRole('tab', { name: /Accès/ }));
+    fireEvent.click(await screen.findByRole('button', { name: /Régénérer le mot de passe/ }));
+
+    fireEvent.keyDown(document, { key: 'Escape' });
+    fireEvent.click(screen.getByRole('button', { name: /^Fermer$/ }));
+    fireEvent.click(screen.getByRole('tab', { name: /Aperçu/ }));
+    expect(onClose).not.toHaveBeenCalled();
+    expect(await screen.findByText('482913', undefined, { timeout: 3000 })).toBeInTheDocument();
+
+    // Once answered, the profile closes again, Escape included.
+    await waitFor(() => expect(screen.getByRole('tab', { name: /Aperçu/ })).toBeEnabled());
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledTimes(1);
   });
 });
 

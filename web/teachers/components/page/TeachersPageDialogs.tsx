@@ -2,6 +2,7 @@ import { LoaderCircle } from 'lucide-react';
 import { lazy, Suspense } from 'react';
 import { ConfirmationModal } from '../../../app/components/ConfirmationModal';
 import { Modal } from '../../../app/components/Modal';
+import { FormAlert } from '../../../app/pages/FormAlert';
 import { getTeacherFullName, type TeacherRecord } from '../../model/teacher';
 import { useTeacherStore } from '../../stores/teacherStore';
 import type { TeachersPageState } from './useTeachersPage';
@@ -53,9 +54,16 @@ export function TeacherDeleteConfirmations({
         onConfirm={() => void deletion.confirm()}
         title="Supprimer l'enseignant"
         message={
-          toDelete
-            ? `Êtes-vous sûr de vouloir supprimer ${getTeacherFullName(toDelete)} ? Cette action est irréversible.`
-            : 'Êtes-vous sûr de vouloir supprimer cet enseignant ?'
+          <>
+            {toDelete
+              ? `Êtes-vous sûr de vouloir supprimer ${getTeacherFullName(toDelete)} ? Cette action est irréversible.`
+              : 'Êtes-vous sûr de vouloir supprimer cet enseignant ?'}
+            {deletion.refusal && (
+              <div className="mt-3 text-left">
+                <FormAlert text={deletion.refusal} />
+              </div>
+            )}
+          </>
         }
         confirmText="Supprimer"
         cancelText="Annuler"

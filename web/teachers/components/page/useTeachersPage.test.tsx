@@ -331,8 +331,18 @@ describe('deleting one teacher', () => {
     expect(sent).toEqual(['ArchiveTeacher tch-2', 'DeleteTeacher tch-2']);
     expect(result.current.deletion.toDelete).toBe(teacher);
     expect(result.current.deletion.deleting).toBe(false);
-    expect(useUIStore.getState().notifications.map((n) => n.message)).toEqual(['Enseignant lié à des notes']);
+    expect(result.current.deletion.refusal).toBe('Enseignant lié à des notes');
+    expect(useUIStore.getState().notifications).toEqual([]);
     expect(query.refetch).not.toHaveBeenCalled();
+
+    // A second press while it runs sends nothing more; a fresh confirmation starts without the reason.
+    sent.length = 0;
+    await act(async () => {
+      await Promise.all([result.current.deletion.confirm(), result.current.deletion.confirm()]);
+    });
+    expect(sent).toEqual(['ArchiveTeacher tch-2', 'DeleteTeacher tch-2']);
+    act(() => result.current.askDelete(teacher));
+    expect(result.current.deletion.refusal).toBeNull();
   });
 
   it('forgets the teacher and reads the list again once deleted instead of archived', async () => {

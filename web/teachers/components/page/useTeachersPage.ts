@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import { useNotification } from '../../../app/notifications/useNotification';
 import { useAuth } from '../../../app/session/AuthContext';
 import { useTeacherSchedule } from '../../dialogs/schedule/useTeacherSchedule';
@@ -38,6 +38,10 @@ export function useTeachersPage() {
   const teacherSchedule = useTeacherSchedule(dialog === 'schedule' ? scheduleTeacher : null, schoolId);
   const [toDelete, setToDelete] = useState<TeacherRecord | null>(null);
   const [deleting, setDeleting] = useState(false);
+  // The state renders late; the ref keeps a second press from sending again.
+  const deletingNow = useRef(false);
+  // Why the last deletion was refused, shown in its confirmation.
+  const [deleteRefusal, setDeleteRefusal] = useState<string | null>(null);
   const [credentials, setCredentials] = useState<
     (IssuedCredentials & { documentsNotSaved: string | null }) | null
   >(null);
@@ -58,7 +62,10 @@ export function useTeachersPage() {
     setScheduleTeacher(t);
     setDialog('schedule');
   }, []);
-  const askDelete = useCallback((t: TeacherRecord) => setToDelete(t), []);
+  const askDelete = useCallback((t: TeacherRecord) => {
+    setDeleteRefusal(null);
+    setToDelete(t);
+  }, []);
   const openImport = useCallback(() => setDialog('import'), []);
   const closeDialog = useCallback((which: OpenDialog) => setDialog((d) => (d === which ? null : d)), []);
 
@@ -84,13 +91,12 @@ export function useTeachersPage() {
   };
 
   const confirmDelete = async () => {
-    if (!toDelete) return;
+    if (!toDelete || deletingNow.current) return;
+    deletingNow.current = true;
     setDeleting(true);
-    const done = await deleteTeacherWithArchive(toDelete.id, {
-      mutations,
-      alert: (message) => addNotification({ type: 'error', message }),
-      refresh,
-    });
+    setDeleteRefusal(null);
+    const done = await deleteTeacherWithArchive(toDelete.id, { mutations, alert: setDeleteRefusal, refresh });
+    deletingNow.current = false;
     setDeleting(false);
     if (done) setToDelete(null);
   };
@@ -140,6 +146,7 @@ export function useTeachersPage() {
     deletion: {
       toDelete,
       deleting,
+      refusal: deleteRefusal,
       cancel: () => setToDelete(null),
       confirm: confirmDelete,
     },
