@@ -288,9 +288,12 @@ describe('AuthProvider', () => {
     localStorage.setItem('token', 'stored.jwt');
     localStorage.setItem('user', JSON.stringify(user('SCHOOL_ADMIN')));
     localStorage.setItem('school', JSON.stringify(SCHOOL));
-    const { auth, client } = setup(() => new TypeError('Failed to fetch'), '/dashboard');
+    const { auth, client, operations } = setup(() => new TypeError('Failed to fetch'), '/dashboard');
     await waitFor(() => expect(auth.current?.loading).toBe(false));
     expect(auth.current).toMatchObject({ isAuthenticated: true, school: { name: SCHOOL.name } });
+    // The failure is delivered a timer after the request: the later answer must come after it.
+    await waitFor(() => expect(operations.map((o) => o.operationName)).toContain('GetCurrentSchool'));
+    await act(() => new Promise((resolve) => setTimeout(resolve, 5)));
 
     // The failed request must not end the watch: a later answer holding the school still counts.
     act(() => {
