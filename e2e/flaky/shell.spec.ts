@@ -137,3 +137,35 @@ test.describe('navigation after a change of permissions', () => {
     await expect(page.getByRole('button', { name: /^Accéder à / })).toHaveText(['Périodes & Calendrier']);
   });
 });
+
+test.describe('first password refused', () => {
+  test('a spent provisional password is named, and the page leads back to the sign-in page to start again', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    await signIn(page, ACCOUNTS.firstPassword);
+    await expect(page).toHaveURL(/\/initialize-password$/, LOADED);
+    await inject(request, {
+      operationName: 'InitializePassword',
+      errors: refusal('Mot de passe provisoire invalide ou déjà remplacé', 'BAD_USER_INPUT'),
+    });
+    await page.getByLabel('Nouveau mot de passe').fill('Nouveau2025');
+    await page.getByLabel('Confirmer le mot de passe').fill('Nouveau2025');
+    await page.getByRole('button', { name: 'Créer mon mot de passe' }).click();
+    await expect(page.getByRole('alert')).toHaveText(
+      'Erreur: Mot de passe provisoire invalide ou déjà remplacé',
+    );
+
+    // From the keyboard, as in the window, which has no address bar.
+    await page.getByRole('link', { name: 'Retour à la connexion' }).focus();
+    await page.keyboard.press('Enter');
+    await expect(page).toHaveURL(/\/login$/);
+    await page.getByLabel('Admin ID').fill(ACCOUNTS.firstPassword.adminId);
+    await page.getByLabel('Mot de passe', { exact: true }).fill(ACCOUNTS.firstPassword.password);
+    await page.getByRole('button', { name: 'Se connecter' }).click();
+    await expect(page).toHaveURL(/\/initialize-password$/, LOADED);
+    await expect(page.getByRole('alert')).toHaveCount(0);
+  });
+});
