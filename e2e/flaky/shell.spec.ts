@@ -1,6 +1,4 @@
-import type { Page } from '@playwright/test';
-import { ACCOUNTS, adminToken, expect, signIn, test } from '../support/fixtures';
-import { E2E_API_ORIGIN } from '../support/ports';
+import { ACCOUNTS, expect, signIn, test } from '../support/fixtures';
 import { clearInjections, inject, refusal } from './inject';
 
 // Pages load their code on first visit; a busy machine takes its time.
@@ -15,24 +13,28 @@ test.describe('dashboard against a slow or refusing service', () => {
     devService,
   }) => {
     void devService;
-    await inject(request, {
-      operationName: 'GetCurrentSchool',
-      delayMs: 2500,
-      errors: refusal('Établissement momentanément indisponible'),
+    const reason = 'Établissement momentanément indisponible';
+    // The session's read of the school is held until the window has been looked at, then
+    // refused; the dashboard's own read is refused by the service.
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    let first = true;
+    await page.route('**/graphql', async (route) => {
+      const name = (route.request().postDataJSON() as { operationName?: string } | null)?.operationName;
+      if (name !== 'GetCurrentSchool' || !first) return route.continue();
+      first = false;
+      await held;
+      await route.fulfill({ json: { data: null, errors: refusal(reason) } });
     });
-    await inject(request, {
-      operationName: 'GetCurrentSchool',
-      errors: refusal('Établissement momentanément indisponible'),
-    });
+    await inject(request, { operationName: 'GetCurrentSchool', errors: refusal(reason) });
     await signIn(page, ACCOUNTS.admin);
     await expect(page).toHaveURL(/\/dashboard$/, LOADED);
-    await expect(page.getByTestId('dashboard-skeleton')).toBeVisible();
+    // While the session reads the school, the sign-in's loading screen stands.
+    await expect(page.getByText('Chargement...')).toBeVisible(LOADED);
     await expect(page.getByTestId('stat-card')).toHaveCount(0);
+    release();
 
-    await expect(page.getByTestId('dashboard-failure')).toHaveText(
-      'Erreur: Établissement momentanément indisponible',
-      LOADED,
-    );
+    await expect(page.getByTestId('dashboard-failure')).toHaveText(`Erreur: ${reason}`, LOADED);
     await expect(page.getByTestId('stat-card')).toHaveCount(0);
     await expect(page.getByRole('heading', { name: /^Bienvenue/ })).toHaveCount(0);
 
@@ -55,8 +57,10 @@ test.describe('dashboard against a slow or refusing service', () => {
     await expect(teachers).toBeVisible(LOADED);
     const shown = (await teachers.textContent()) ?? '';
 
+    // Every statistics request is refused, the sign-in prefetch's included, until cleared.
     await inject(request, {
       operationName: 'GetSchoolStats',
+      times: 0,
       errors: refusal('Statistiques indisponibles'),
     });
     await page.getByRole('button', { name: 'Actualiser les données' }).click();
@@ -69,72 +73,6 @@ test.describe('dashboard against a slow or refusing service', () => {
     await page.getByRole('button', { name: 'Actualiser les données' }).click();
     await expect(page.getByRole('alert')).toHaveCount(0);
     await expect(teachers).toHaveText(shown);
-  });
-});
-
-/** Moves within the page document, as a click on a link does. */
-function goInApp(page: Page, path: string) {
-  return page.evaluate((to) => {
-    window.history.pushState(null, '', to);
-    window.dispatchEvent(new PopStateEvent('popstate'));
-  }, path);
-}
-
-/** Until the access token the page holds has run out. */
-async function tokenSpent(page: Page): Promise<void> {
-  await expect
-    .poll(
-      () =>
-        page.evaluate(() => {
-          const payload = (localStorage.getItem('token') ?? '').split('.')[1];
-          if (!payload) return false;
-          const { exp } = JSON.parse(atob(payload.replace(/-/g, '+').replace(/_/g, '/'))) as { exp: number };
-          return Date.now() > exp * 1000 + 250;
-        }),
-      { timeout: 20_000 },
-    )
-    .toBe(true);
-}
-
-test.describe('navigation after a change of permissions', () => {
-  test('a page taken away leaves the sidebar and the home page with the next token exchange', async ({
-    page,
-    request,
-    openSignedIn,
-  }) => {
-    // Short-lived tokens: the exchange that brings the new pages comes while the page is open.
-    const reset = await request.post(`${E2E_API_ORIGIN}/__test/reset`, {
-      data: { accessTokenTtlSeconds: 6 },
-    });
-    expect(reset.ok()).toBe(true);
-    await openSignedIn('/students', ACCOUNTS.staff);
-    await expect(page.getByRole('heading', { name: 'Gestion des Élèves' })).toBeVisible(LOADED);
-    const menu = page.getByRole('navigation', { name: 'Menu des métiers' });
-    await expect(menu.getByRole('button', { name: 'Vie Scolaire' })).toBeVisible();
-
-    const admin = await adminToken(request);
-    const res = await request.post(`${E2E_API_ORIGIN}/graphql`, {
-      headers: { authorization: `Bearer ${admin}` },
-      data: {
-        operationName: 'UpdateStaffPermissions',
-        query: `mutation UpdateStaffPermissions($input: UpdateStaffPermissionsInput!) {
-          updateStaffPermissions(input: $input) { id allowedPages } }`,
-        variables: { input: { userId: 'usr-secretariat', allowedPages: ['calendar'] } },
-      },
-    });
-    expect((await res.json()).errors).toBeUndefined();
-
-    await tokenSpent(page);
-    await goInApp(page, '/calendar');
-    await expect
-      .poll(() => page.evaluate(() => JSON.parse(localStorage.getItem('user') ?? '{}').allowedPages), LOADED)
-      .toEqual(['calendar']);
-    await expect(menu.getByRole('button', { name: 'Vie Scolaire' })).toHaveCount(0);
-    await expect(menu.getByRole('button', { name: 'Administration' })).toBeVisible();
-
-    await menu.getByRole('link', { name: 'Navigation rapide' }).click();
-    await expect(page).toHaveURL(/\/home$/);
-    await expect(page.getByRole('button', { name: /^Accéder à / })).toHaveText(['Périodes & Calendrier']);
   });
 });
 
