@@ -270,7 +270,8 @@ test.describe('page permissions', () => {
     await shortTokens(request, TOKEN_SECONDS);
     await openSignedIn('/students', ACCOUNTS.staff);
     await expect(page.getByRole('heading', { name: 'Gestion des Élèves' })).toBeVisible(LOADED);
-    const nav = page.getByRole('navigation', { name: 'Navigation principale' });
+    const menu = page.getByRole('navigation', { name: 'Menu des métiers' });
+    await expect(menu.getByRole('button', { name: 'Vie Scolaire' })).toBeVisible();
 
     const admin = await adminToken(request);
     const res = await request.post(`${E2E_API_ORIGIN}/graphql`, {
@@ -291,7 +292,12 @@ test.describe('page permissions', () => {
     await expect
       .poll(() => page.evaluate(() => JSON.parse(localStorage.getItem('user') ?? '{}').allowedPages), LOADED)
       .toEqual(['calendar']);
-    await expect(nav.getByRole('link', { name: /Élèves/ })).toHaveCount(0);
+    // The sidebar and the home page offer the pages left, and only those.
+    await expect(menu.getByRole('button', { name: 'Vie Scolaire' })).toHaveCount(0);
+    await expect(menu.getByRole('button', { name: 'Administration' })).toBeVisible();
+    await menu.getByRole('link', { name: 'Navigation rapide' }).click();
+    await expect(page).toHaveURL(/\/home$/);
+    await expect(page.getByRole('button', { name: /^Accéder à / })).toHaveText(['Périodes & Calendrier']);
     await goInApp(page, '/students');
     await expect(page).not.toHaveURL(/\/students$/);
     await expect(page.getByRole('heading', { name: 'Gestion des Élèves' })).toHaveCount(0);

@@ -1,5 +1,6 @@
 import { motion } from 'framer-motion';
 import {
+  AlertTriangle,
   ArrowRight,
   ArrowUpRight,
   BookOpen,
@@ -79,6 +80,11 @@ function formatActivityDate(date: string): string {
   return parsed.toLocaleDateString('fr-FR', { day: 'numeric', month: 'short', year: 'numeric' });
 }
 
+/** A refresh that failed: the figures on screen are the earlier ones, and why is said. */
+export function figuresNotRefreshed(reason: string): string {
+  return `Chiffres non actualisés. ${reason}`;
+}
+
 const enter = { initial: { opacity: 0, y: 20 }, animate: { opacity: 1, y: 0 } };
 
 export interface DashboardContentProps {
@@ -87,6 +93,8 @@ export interface DashboardContentProps {
   // Counts may be missing from a partial answer; they read 0.
   stats: Partial<SchoolStats> | null | undefined;
   activity: RecentActivityNode[];
+  /** Why the last refresh of the figures failed, when it did: the figures shown are the earlier ones. */
+  refreshFailure?: string | null;
   /** Why the activity could not be read, when it could not; null otherwise. */
   activityFailure?: string | null;
   onRetryActivity?: () => void;
@@ -100,6 +108,7 @@ export function DashboardContent({
   plan,
   stats,
   activity,
+  refreshFailure = null,
   activityFailure = null,
   onRetryActivity = () => {},
   refreshing,
@@ -133,6 +142,16 @@ export function DashboardContent({
           )}
         </div>
       </motion.header>
+
+      {refreshFailure && (
+        <p
+          role="alert"
+          className="flex items-start gap-2 rounded-lg border border-amber-300 bg-amber-50 px-4 py-3 text-sm text-amber-900 dark:border-amber-700 dark:bg-amber-950/40 dark:text-amber-200"
+        >
+          <AlertTriangle className="mt-0.5 h-4 w-4 shrink-0" aria-hidden="true" />
+          {figuresNotRefreshed(refreshFailure)}
+        </p>
+      )}
 
       <div className="grid grid-cols-1 gap-6 md:grid-cols-2 lg:grid-cols-4">
         {FIGURES.map((figure, index) => {

@@ -46,14 +46,20 @@ describe('getVisiblePages', () => {
     expect(names('vie-scolaire', 'SCHOOL_STAFF')).toEqual([]);
   });
 
-  it('memoises per area and role until a session ends, so the next staff member gets their own lists', () => {
+  it('memoises per area, role and allowed pages, and follows a list changed during the session', () => {
     storeUser(['students']);
     const first = getVisiblePages('vie-scolaire', 'SCHOOL_STAFF');
     expect(getVisiblePages('vie-scolaire', 'SCHOOL_STAFF')).toBe(first);
 
+    // The permissions changed: the next token exchange stored the account's new pages.
     storeUser(['parents']);
-    expect(names('vie-scolaire', 'SCHOOL_STAFF')).toEqual(['Élèves']);
-    runSessionEndCleanups();
     expect(names('vie-scolaire', 'SCHOOL_STAFF')).toEqual(['Parents']);
+    storeUser(['calendar']);
+    expect(names('vie-scolaire', 'SCHOOL_STAFF')).toEqual([]);
+    expect(names('administration', 'SCHOOL_STAFF')).toEqual(['Périodes & Calendrier']);
+
+    const held = getVisiblePages('administration', 'SCHOOL_STAFF');
+    runSessionEndCleanups();
+    expect(getVisiblePages('administration', 'SCHOOL_STAFF')).not.toBe(held);
   });
 });

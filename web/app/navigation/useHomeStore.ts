@@ -31,13 +31,17 @@ function pageVisible(page: MetierPage, role: string | undefined, allowed: string
   return (roles as string[]).includes(role);
 }
 
-/** The pages of an area that a role sees, memoised per area and role for the session. */
+/**
+ * The pages of an area that a role sees, memoised for the session per area, role and
+ * staff member's allowed pages: a page taken away in the permissions (brought by the next
+ * token exchange) leaves the sidebar and the home page at once.
+ */
 export function getVisiblePages(metier: string, role?: string | null): MetierPage[] {
-  const key = `${metier}:${role || 'guest'}`;
+  const allowed = role === 'SCHOOL_STAFF' ? storedAllowedPages() : null;
+  const key = `${metier}:${role || 'guest'}:${allowed ? JSON.stringify(allowed) : ''}`;
   const memo = visiblePagesMemo.get(key);
   if (memo) return memo;
   if (!isMetierKey(metier)) return [];
-  const allowed = role === 'SCHOOL_STAFF' ? storedAllowedPages() : null;
   const pages = METIER_CONFIG[metier].pages.filter((page) => pageVisible(page, role ?? undefined, allowed));
   visiblePagesMemo.set(key, pages);
   return pages;

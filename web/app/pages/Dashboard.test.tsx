@@ -5,6 +5,7 @@ import type { ReactNode } from 'react';
 import { MemoryRouter, Route, Routes } from 'react-router';
 import { describe, expect, it, vi } from 'vitest';
 import { GET_RECENT_ACTIVITY, GET_SCHOOL_STATS } from '../graphql/operations/school';
+import { GET_CURRENT_SCHOOL } from '../graphql/operations/session';
 import { AuthContext, type AuthContextValue } from '../session/AuthContext';
 import type { SessionSchool } from '../session/types';
 import { Dashboard } from './Dashboard';
@@ -41,12 +42,12 @@ const activityMock = (entries: unknown[]): MockedResponse => ({
   result: { data: { recentActivity: entries } },
 });
 
-function auth(school: SessionSchool | null): AuthContextValue {
+function auth(school: SessionSchool | null, loading = false): AuthContextValue {
   return {
     user: null,
     school,
     token: 't',
-    loading: false,
+    loading,
     error: null,
     login: async () => {},
     logout: () => {},
@@ -59,10 +60,11 @@ function renderDashboard(
   mocks: MockedResponse[],
   school: SessionSchool | null = SCHOOL,
   cache?: InMemoryCache,
+  sessionLoading = false,
 ) {
   return render(
     <MockedProvider mocks={mocks} addTypename={false} cache={cache}>
-      <AuthContext.Provider value={auth(school)}>
+      <AuthContext.Provider value={auth(school, sessionLoading)}>
         <MemoryRouter initialEntries={['/dashboard']}>
           <Routes>
             <Route path="/dashboard" element={<Dashboard />} />
@@ -128,12 +130,57 @@ describe('Dashboard', () => {
     expect(screen.getAllByTestId('stat-card')[2]).toHaveTextContent('8');
   });
 
-  it('sends nothing and reads 0 until the school is known', () => {
-    renderDashboard([], null);
-    expect(screen.queryByTestId('dashboard-skeleton')).toBeNull();
-    for (const card of screen.getAllByTestId('stat-card'))
-      expect(card.querySelector('p:last-child')).toHaveTextContent('0');
-    expect(screen.queryByText(/mois préc\./)).toBeNull();
+  it('shows no figure while the session reads the school, and asks for nothing', async () => {
+    renderDashboard([], null, undefined, true);
+    await act(() => new Promise((r) => setTimeout(r, 20)));
+    expect(screen.getByTestId('dashboard-skeleton')).toBeInTheDocument();
+    expect(screen.queryAllByTestId('stat-card')).toHaveLength(0);
+    expect(screen.queryByText(/^Bienvenue/)).toBeNull();
+  });
+
+  it.each([
+    ['a refused', { errors: [{ message: 'École introuvable' }] }, 'Erreur: École introuvable'],
+    ['an unreachable', null, 'Service injoignable — vérifiez la connexion'],
+  ])(
+    'names %s read of the school instead of zeros, and "Réessayer" asks for it again',
+    async (_, result, reason) => {
+      const school = { id: 'sch-1', schoolCode: 'LUM', name: 'Institut Lumière', plan: 'PREMIUM' };
+      const again = vi.fn(() => ({ data: { currentSchool: school } }));
+      renderDashboard(
+        [
+          result
+            ? { request: { query: GET_CURRENT_SCHOOL }, result: result as MockedResponse['result'] }
+            : { request: { query: GET_CURRENT_SCHOOL }, error: new Error('Failed to fetch') },
+          { request: { query: GET_CURRENT_SCHOOL }, result: again },
+        ],
+        null,
+      );
+      expect(await screen.findByText('Erreur de chargement')).toBeInTheDocument();
+      expect(screen.getByTestId('dashboard-failure')).toHaveTextContent(reason);
+      expect(screen.queryAllByTestId('stat-card')).toHaveLength(0);
+      fireEvent.click(screen.getByRole('button', { name: 'Réessayer' }));
+      await waitFor(() => expect(again).toHaveBeenCalledTimes(1));
+      await waitFor(() => expect(screen.queryByText('Erreur de chargement')).toBeNull());
+    },
+  );
+
+  it('keeps the figures shown when a refresh is refused, and names the refusal', async () => {
+    renderDashboard([
+      statsMock({ data: { schoolStats: STATS } }),
+      activityMock([]),
+      statsMock({ errors: [{ message: 'Statistiques indisponibles' }] } as MockedResponse['result']),
+      statsMock({ data: { schoolStats: { ...STATS, totalTeachers: 9 } } }),
+    ]);
+    await screen.findByText('Bienvenue, Institut Lumière 👋');
+    fireEvent.click(screen.getByRole('button', { name: 'Actualiser les données' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent(
+      'Chiffres non actualisés. Erreur: Statistiques indisponibles',
+    );
+    expect(screen.getAllByTestId('stat-card')[2]).toHaveTextContent('8');
+
+    fireEvent.click(screen.getByRole('button', { name: 'Actualiser les données' }));
+    await waitFor(() => expect(screen.getAllByTestId('stat-card')[2]).toHaveTextContent('9'));
+    expect(screen.queryByRole('alert')).toBeNull();
   });
 
   it('shows the error card after a failed query, and "Réessayer" that succeeds shows the content', async () => {

@@ -11,16 +11,26 @@ import {
   type GetRecentActivityData,
   type GetSchoolStatsData,
 } from '../graphql/operations/school';
+import { GET_CURRENT_SCHOOL, type GetCurrentSchoolData } from '../graphql/operations/session';
 import { MainLayout } from '../layout/MainLayout';
-import { failureWithoutAnswer } from '../requests/outcome';
+import { failureWithoutAnswer, reasonOfFailure } from '../requests/outcome';
 import { useAuth } from '../session/AuthContext';
 
 const ACTIVITY_LIMIT = 5;
 
 export function Dashboard() {
-  const { school } = useAuth();
+  const { school, loading: sessionLoading } = useAuth();
   const navigate = useNavigate();
   const schoolId = school?.id;
+
+  // Without its school the page has no figures to ask for: it waits for the session's read,
+  // and when that read failed it asks once more here, to name the reason and to retry. The
+  // answer reaches the session through the client's cache.
+  const schoolRead = useQuery<GetCurrentSchoolData>(GET_CURRENT_SCHOOL, {
+    skip: Boolean(schoolId) || sessionLoading,
+    fetchPolicy: 'cache-first',
+    notifyOnNetworkStatusChange: true,
+  });
 
   const stats = useQuery<GetSchoolStatsData>(GET_SCHOOL_STATS, {
     variables: { schoolId },
@@ -40,16 +50,26 @@ export function Dashboard() {
   };
 
   const statsFailure = failureWithoutAnswer({ data: stats.data?.schoolStats, error: stats.error });
+  const schoolFailure = !schoolId && schoolRead.error ? reasonOfFailure(schoolRead.error) : null;
+  // A refresh refused over figures already shown: they stay, and the refusal is named.
+  const refreshFailure =
+    stats.error && stats.data?.schoolStats && !stats.loading ? reasonOfFailure(stats.error) : null;
   // Refused, the activity would simply be missing, as for a school with none.
   const activityFailure = failureWithoutAnswer({
     data: activity.data?.recentActivity,
     error: activity.error,
   });
 
+  const failure = schoolFailure ?? statsFailure;
+  const retry = schoolFailure ? () => void schoolRead.refetch().catch(() => undefined) : reloadStats;
+
   let body;
-  if (stats.loading && !stats.data?.schoolStats) {
+  if (!schoolId && !schoolFailure) {
+    // Figures of a school not yet known would read as the school's own zeros.
     body = <DashboardSkeleton />;
-  } else if (statsFailure) {
+  } else if (stats.loading && !stats.data?.schoolStats) {
+    body = <DashboardSkeleton />;
+  } else if (failure) {
     body = (
       <Card
         variant="bordered"
@@ -61,13 +81,13 @@ export function Dashboard() {
           Impossible de charger les données du tableau de bord.
         </p>
         <p className="mb-4 text-sm text-red-700 dark:text-red-300" data-testid="dashboard-failure">
-          {statsFailure}
+          {failure}
         </p>
         <Button
           type="button"
           variant="danger"
-          onClick={reloadStats}
-          loading={stats.loading}
+          onClick={retry}
+          loading={schoolFailure ? schoolRead.loading : stats.loading}
           leftIcon={<RefreshCw className="h-4 w-4" aria-hidden="true" />}
         >
           Réessayer
@@ -80,6 +100,7 @@ export function Dashboard() {
         schoolName={school?.name ?? ''}
         plan={school?.plan}
         stats={stats.data?.schoolStats}
+        refreshFailure={refreshFailure}
         activity={activity.data?.recentActivity ?? []}
         activityFailure={activityFailure}
         onRetryActivity={() => void activity.refetch().catch(() => undefined)}

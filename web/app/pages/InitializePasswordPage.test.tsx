@@ -85,6 +85,7 @@ function setup(handler: Handler, state: unknown = SIGN_IN_STATE) {
           <Probe />
           <Routes>
             <Route path="/initialize-password" element={<InitializePasswordPage />} />
+            <Route path="/login" element={<h1>Connexion</h1>} />
             <Route path="*" element={<h1>Arrivée</h1>} />
           </Routes>
         </AuthProvider>
@@ -172,11 +173,26 @@ describe('InitializePasswordPage', () => {
     expect(localStorage.getItem('token')).toBeNull();
   });
 
+  it('leads back to the sign-in page after a refusal, forgetting the provisional password', async () => {
+    const { session } = setup(() => ({
+      data: null,
+      errors: [{ message: 'Mot de passe provisoire invalide ou déjà remplacé' } as never],
+    }));
+    submit('Valide123');
+    await screen.findByRole('alert');
+    fireEvent.click(screen.getByRole('link', { name: 'Retour à la connexion' }));
+    await waitFor(() => expect(session.path).toBe('/login'));
+    expect(session.open).toBe(false);
+    expect(readFirstPasswordHandover()).toEqual({});
+  });
+
   it('shows a transport failure as the unreachable service, in French', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     setup(() => new TypeError('Failed to fetch'));
     submit('Valide123');
-    expect((await screen.findByRole('alert')).textContent).toBe('Service injoignable — vérifiez la connexion');
+    expect((await screen.findByRole('alert')).textContent).toBe(
+      'Service injoignable — vérifiez la connexion',
+    );
     expect(localStorage.getItem('token')).toBeNull();
   });
 

@@ -1,7 +1,7 @@
 import { useApolloClient } from '@apollo/client';
 import { CheckCircle2, Eye, EyeOff, KeyRound, Loader2, Lock, Shield } from 'lucide-react';
 import { useEffect, useRef, useState, type CSSProperties, type FormEvent } from 'react';
-import { useNavigate } from 'react-router';
+import { Link, useNavigate } from 'react-router';
 import { INITIALIZE_PASSWORD, type InitializePasswordData } from '../graphql/operations/session';
 import { runRequest } from '../requests/outcome';
 import { useSessionControl } from '../session/AuthContext';
@@ -247,6 +247,16 @@ export function InitializePasswordPage() {
               )}
             </button>
           </form>
+          {/* The window has no address bar: a refused or missing provisional password needs a way back. */}
+          <p className="mt-5 text-center text-sm">
+            <Link
+              to="/login"
+              replace
+              className="font-medium text-indigo-700 hover:underline dark:text-indigo-300"
+            >
+              Retour à la connexion
+            </Link>
+          </p>
         </div>
       )}
     </div>
