@@ -30,7 +30,7 @@ npm run --silent typecheck || status=1
 npm test || status=1
 
 stage "browser tests"
-npm run e2e || status=1
+scripts/browser-tests.sh || status=1
 
 echo "== done in ${SECONDS}s"
 exit $status
