@@ -93,7 +93,7 @@ test.describe('enrolment wizard', () => {
     await page.screenshot({ path: 'test-results-enrollment/enrollment-schooling.png' });
     await next(wizard);
 
-    await wizard.getByPlaceholder('Rechercher par nom ou téléphone...').fill('albert');
+    await wizard.getByRole('searchbox', { name: 'Rechercher par nom ou téléphone' }).fill('albert');
     await wizard.getByRole('button', { name: /Albert Kabongo/ }).click();
     await expect(wizard.getByTestId('selected-parent')).toContainText('Albert Kabongo');
     await next(wizard);

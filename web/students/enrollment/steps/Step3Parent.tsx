@@ -183,6 +183,7 @@ export const Step3Parent = memo(function Step3Parent({
                 type="search"
                 value={search}
                 onChange={(event) => onSearchChange(event.target.value)}
+                aria-label="Rechercher par nom ou téléphone"
                 placeholder="Rechercher par nom ou téléphone..."
                 className="w-full rounded-lg border border-slate-300 py-2 pl-9 pr-3 text-sm outline-none focus:border-blue-500 dark:border-slate-600 dark:bg-slate-800"
               />
