@@ -194,6 +194,11 @@ describe('AuthProvider', () => {
       'Identifiant ou mot de passe incorrect. Veuillez vérifier vos informations.',
     ],
     [
+      'a refusal in words of its own',
+      () => ({ data: null, errors: [{ message: 'Trop de tentatives, réessayez dans 5 minutes' } as never] }),
+      'Erreur: Trop de tentatives, réessayez dans 5 minutes',
+    ],
+    [
       'a transport failure',
       () => new TypeError('Failed to fetch'),
       'Service injoignable — vérifiez la connexion',

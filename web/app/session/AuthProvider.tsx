@@ -19,7 +19,7 @@ import {
 import { dropOtherAccountsDrafts, draftOwnerOf } from './accountDrafts';
 import { handOverFirstPassword } from './firstPasswordHandover';
 import { setSessionTerminator } from './forceLogout';
-import { mapLoginError } from './mapLoginError';
+import { mapLoginError, mapLoginRefusal } from './mapLoginError';
 import { hasPageAccessFor } from './pageAccess';
 import { onRefreshOutcome } from './refreshCoordinator';
 import { dropSessionStorage, runSessionEndCleanups } from './sessionEnd';
@@ -173,8 +173,8 @@ export function AuthProvider({ children }: { children: ReactNode }) {
           }),
         );
         if (!outcome.ok) {
-          // The service's words map onto the sign-in texts; no answer at all reads as unreachable.
-          setError(outcome.message ? mapLoginError(outcome.message) : SERVICE_UNREACHABLE);
+          // The service's words map onto the sign-in texts, or stand as given; no answer reads as unreachable.
+          setError(outcome.message ? mapLoginRefusal(outcome.message) : SERVICE_UNREACHABLE);
           return;
         }
         const answer = outcome.data?.loginSchool;

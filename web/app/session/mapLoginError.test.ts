@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { DEFAULT_LOGIN_ERROR, mapLoginError } from './mapLoginError';
+import { DEFAULT_LOGIN_ERROR, mapLoginError, mapLoginRefusal } from './mapLoginError';
 
 describe('mapLoginError', () => {
   it.each([
@@ -29,5 +29,14 @@ describe('mapLoginError', () => {
     ['Erreur inconnue', DEFAULT_LOGIN_ERROR],
   ])('%j → %j', (message, expected) => {
     expect(mapLoginError(message)).toBe(expected);
+  });
+
+  it.each([
+    ['Invalid credentials', 'Identifiant ou mot de passe incorrect. Veuillez vérifier vos informations.'],
+    ['Trop de tentatives, réessayez dans 5 minutes', 'Erreur: Trop de tentatives, réessayez dans 5 minutes'],
+    ['  Compte suspendu par la direction ', 'Erreur: Compte suspendu par la direction'],
+    ['', DEFAULT_LOGIN_ERROR],
+  ])('a refusal %j → %j', (message, expected) => {
+    expect(mapLoginRefusal(message)).toBe(expected);
   });
 });

@@ -19,3 +19,13 @@ export function mapLoginError(message: string): string {
   const partial = LOGIN_ERROR_TEXTS.find(([key]) => lower.includes(key.toLowerCase()));
   return partial ? partial[1] : DEFAULT_LOGIN_ERROR;
 }
+
+/**
+ * A sign-in refused by the service in its own words: a known message in its sign-in text,
+ * any other as the service gave it ("Trop de tentatives, réessayez dans 5 minutes" must not
+ * read as an unexplained failure).
+ */
+export function mapLoginRefusal(message: string): string {
+  const mapped = mapLoginError(message);
+  return mapped === DEFAULT_LOGIN_ERROR && message.trim() ? `Erreur: ${message.trim()}` : mapped;
+}
