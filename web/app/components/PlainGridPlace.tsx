@@ -1,4 +1,4 @@
-import { Component, createRef, type ReactNode } from 'react';
+import { Component, createRef, useLayoutEffect, useRef, type ReactNode, type RefObject } from 'react';
 
 /** The nearest ancestor that scrolls, or the document's scroller. */
 function scrollerOf(el: Element): Element {
@@ -52,4 +52,23 @@ export class PlainGridPlace extends Component<Props> {
   render(): ReactNode {
     return <div ref={this.box}>{this.props.children(this.reachedCard)}</div>;
   }
+}
+
+/**
+ * Opens a virtualised view, once, on the item the user had reached in the plain view it
+ * replaces (`startAt`, see PlainGridPlace), and puts the view in sight: the page above it
+ * shrank to the view's height.
+ */
+export function useOpenAt(
+  startAt: (() => number) | undefined,
+  container: RefObject<HTMLElement | null>,
+  scrollTo: (index: number) => void,
+): void {
+  const first = useRef({ startAt, scrollTo });
+  useLayoutEffect(() => {
+    const index = first.current.startAt?.() ?? 0;
+    if (index <= 0) return;
+    first.current.scrollTo(index);
+    container.current?.scrollIntoView({ block: 'nearest' });
+  }, [container]);
 }

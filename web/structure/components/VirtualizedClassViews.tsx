@@ -20,8 +20,8 @@ import {
   columnsFor,
   insetCell,
   useContainerSize,
-  useOpenAt,
 } from './virtualLayout';
+import { useOpenAt } from '../../app/components/PlainGridPlace';
 
 const ROW_HEIGHT = 240 + GAP;
 const MIN_HEIGHT = 400;

@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties, type RefObject } from 'react';
+import { useEffect, useRef, useState, type CSSProperties } from 'react';
 
 /** Geometry shared by the virtualised class and subject views. */
 export const CARD_WIDTH = 320;
@@ -42,23 +42,4 @@ export function useContainerSize(initial: { width: number; height: number }, min
     return () => observer.disconnect();
   }, [minHeight]);
   return { ref, size };
-}
-
-/**
- * Opens a virtualised view, once, on the item the user had reached in the plain view it
- * replaces (`startAt`, see PlainGridPlace), and puts the view in sight: the page above it
- * shrank to the view's height.
- */
-export function useOpenAt(
-  startAt: (() => number) | undefined,
-  container: RefObject<HTMLElement | null>,
-  scrollTo: (index: number) => void,
-): void {
-  const first = useRef({ startAt, scrollTo });
-  useLayoutEffect(() => {
-    const index = first.current.startAt?.() ?? 0;
-    if (index <= 0) return;
-    first.current.scrollTo(index);
-    container.current?.scrollIntoView({ block: 'nearest' });
-  }, [container]);
 }

@@ -16,8 +16,8 @@ import {
   columnsFor,
   insetCell,
   useContainerSize,
-  useOpenAt,
 } from '../../components/virtualLayout';
+import { useOpenAt } from '../../../app/components/PlainGridPlace';
 import type { Subject } from '../../types/classes';
 import { SubjectCard, typeBadge } from './SubjectCard';
 
