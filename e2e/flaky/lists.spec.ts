@@ -13,6 +13,9 @@ async function openRefused(page: Page, request: APIRequestContext, path: string,
   await page.goto(path);
 }
 
+/** What the sign-in's reading ahead asks last, once the pupils and the teachers are answered. */
+const READ_AHEAD_LAST = new Set(['GetSubjects', 'GetSchoolStats']);
+
 const refusalShown = (page: Page) => page.getByRole('alert').filter({ hasText: DOWN });
 
 test.describe('the main lists against a slow or refusing service', () => {
@@ -31,7 +34,6 @@ test.describe('the main lists against a slow or refusing service', () => {
       request,
       devService,
     }) => {
-      void devService;
       // Refused from the start, the sign-in's own reading ahead included: nothing is cached.
       await openRefused(page, request, path, operationName);
       await expect(page.getByRole('heading', { name: heading, exact: true })).toBeVisible({
@@ -40,6 +42,11 @@ test.describe('the main lists against a slow or refusing service', () => {
       await expect(refusalShown(page)).toBeVisible();
       await expect(page.getByText(emptyText)).toHaveCount(0);
 
+      // The sign-in's reading ahead asks for the teachers too, after the year and the classes:
+      // answered once the refusal is lifted, it would fill the list before "Réessayer" is pressed.
+      await expect
+        .poll(async () => (await devService.requests()).some((r) => READ_AHEAD_LAST.has(r.operationName ?? '')))
+        .toBe(true);
       await clearInjections(request);
       await page.getByRole('button', { name: 'Réessayer' }).click();
       await expect(page.getByRole('alert')).toHaveCount(0);
