@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: native unit tests, window tests under Xvfb,
-# a brief fuzz run, web unit tests and browser tests.
+# a brief fuzz run (beside the desktop suite), web unit tests and browser tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -18,11 +18,19 @@ ctest --preset default -LE window -j "$(nproc)" || status=1
 stage "window tests (Xvfb)"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset default -L window || status=1
 
-stage "fuzz targets (a few seconds each)"
-scripts/fuzz.sh 5 || status=1
+# The fuzz targets build and run beside the desktop suite, which mostly waits on one
+# window; niced so the window keeps the processor it needs.
+fuzz_log=$(mktemp)
+trap 'rm -f "$fuzz_log"' EXIT
+nice -n 10 scripts/fuzz.sh 5 >"$fuzz_log" 2>&1 &
+fuzz_pid=$!
 
 stage "desktop suite: the real window through WebKitWebDriver (Xvfb)"
 xvfb-run -a -s "-screen 0 1920x1080x24" npm run --silent e2e:desktop || status=1
+
+stage "fuzz targets (a few seconds each, run beside the desktop suite)"
+wait "$fuzz_pid" || status=1
+cat "$fuzz_log"
 
 stage "web lint, types and unit tests"
 npm run --silent lint || status=1
