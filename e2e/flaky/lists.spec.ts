@@ -45,7 +45,9 @@ test.describe('the main lists against a slow or refusing service', () => {
       // The sign-in's reading ahead asks for the teachers too, after the year and the classes:
       // answered once the refusal is lifted, it would fill the list before "Réessayer" is pressed.
       await expect
-        .poll(async () => (await devService.requests()).some((r) => READ_AHEAD_LAST.has(r.operationName ?? '')))
+        .poll(async () =>
+          (await devService.requests()).some((r) => READ_AHEAD_LAST.has(r.operationName ?? '')),
+        )
         .toBe(true);
       await clearInjections(request);
       await page.getByRole('button', { name: 'Réessayer' }).click();
@@ -114,6 +116,20 @@ test.describe('the main lists against a slow or refusing service', () => {
       await page.getByRole('button', { name: 'Réessayer' }).click();
       await expect(refusalShown(page)).toHaveCount(0);
     });
+
+  test("/schedule: slow hours of the day draw no grid on the default day's hours while they come", async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    await inject(request, { operationName: 'GetTimeConfig', times: 0, delayMs: 4000 });
+    await openStoredSession(page, request, ACCOUNTS.admin);
+    await page.goto('/schedule');
+    await expect(page.getByText('Chargement des créneaux…')).toBeVisible({ timeout: 20_000 });
+    await expect(page.locator('[data-testid^=slot-card-]')).toHaveCount(0);
+    await expect(page.locator('[data-testid^=slot-card-]').first()).toBeVisible({ timeout: 15_000 });
+  });
 
   test('/calendar: a refused list of years names the reason instead of a school without years', async ({
     page,

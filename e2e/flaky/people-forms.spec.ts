@@ -73,7 +73,7 @@ test.describe('teachers against a slow or refusing service', () => {
     await expect(view.getByRole('alert')).toHaveCount(0);
   });
 
-  test("a refused deletion of a selection names the service's reason, and the list keeps the teachers", async ({
+  test("a refused deletion of a selection names the service's reason in its confirmation, and the list keeps the teachers", async ({
     page,
     request,
     openSignedIn,
@@ -101,6 +101,10 @@ test.describe('teachers against a slow or refusing service', () => {
     await expect(
       page.getByText('0 enseignant(s) supprimé(s), 2 échec(s). Enseignant titulaire de classe'),
     ).toBeVisible({ timeout: 10_000 });
+    // Said in the confirmation, which stays over the two teachers kept.
+    await expect(page.getByRole('button', { name: 'Supprimer 2 enseignant(s)' })).toBeVisible();
+    await page.getByRole('button', { name: 'Annuler' }).click();
+    await expect(page.getByText('Enseignant titulaire de classe')).toHaveCount(0);
     await expect(page.getByTestId('teacher-card').filter({ hasText: 'Kalala' })).toHaveCount(1);
     await expect(page.getByTestId('teacher-card').filter({ hasText: 'Ilunga' })).toHaveCount(1);
   });

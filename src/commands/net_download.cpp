@@ -241,13 +241,19 @@ struct Sink {
     return true;
   }
 
-  // Writes the last piece and closes the file.
+  // Writes the last piece, puts the file on disk and closes it.
   bool finish() {
     if (!open()) return false;
     if (buffered > 0) {
       std::size_t n = buffered;
       buffered = 0;
       if (!write_piece(buffer.data(), n)) return false;
+    }
+    // On disk before the rename puts it in place of the file it replaces: after a power
+    // cut the name holds the old file or the whole new one, never an empty one.
+    if (::fdatasync(fd) != 0 && errno != EINVAL) {
+      fatal = "Flush error: " + errno_message(errno);
+      return false;
     }
     int rc = ::close(fd);
     fd = -1;

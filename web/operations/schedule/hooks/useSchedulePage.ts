@@ -419,7 +419,9 @@ export function useSchedulePage() {
     schoolName: school?.name ?? '',
     scheduleId,
     loading,
-    slotsLoading: slotsQuery.loading && !slotsQuery.data,
+    // The grid's rows are the school's hours: the default day is never drawn in their place.
+    slotsLoading:
+      (slotsQuery.loading && !slotsQuery.data) || (timeConfigQuery.loading && !timeConfigQuery.data),
     schedulesFailure,
     slotsFailure,
     partialFailure,

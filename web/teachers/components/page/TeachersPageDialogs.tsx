@@ -75,7 +75,16 @@ export function TeacherDeleteConfirmations({
         onClose={bulk.cancel}
         onConfirm={() => void bulk.confirm()}
         title="Supprimer les enseignants sélectionnés"
-        message={`Êtes-vous sûr de vouloir supprimer ${selectedCount} enseignant(s) ? Cette action est irréversible.`}
+        message={
+          <>
+            {`Êtes-vous sûr de vouloir supprimer ${selectedCount} enseignant(s) ? Cette action est irréversible.`}
+            {bulk.refusal && (
+              <div className="mt-3 text-left">
+                <FormAlert text={bulk.refusal} />
+              </div>
+            )}
+          </>
+        }
         confirmText={`Supprimer ${selectedCount} enseignant(s)`}
         cancelText="Annuler"
         variant="danger"

@@ -211,6 +211,7 @@ describe('deleting teachers', () => {
       successes: 2,
       failures: 1,
       reason: 'Service injoignable — vérifiez la connexion',
+      refused: ['b'],
     });
     expect(order).toEqual(['archive a', 'archive b', 'delete b', 'archive c']);
     expect(vi.mocked(m.archive).mock.calls.every(([, refetch]) => refetch === false)).toBe(true);

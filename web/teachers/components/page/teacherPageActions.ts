@@ -201,13 +201,13 @@ export async function deleteTeacherWithArchive(id: string, ctx: DeleteContext): 
 /**
  * One request at a time, in selection order; the run goes on after a failure, and stops when
  * the session ends (the next request would go as the next account). `reason`: the first
- * refused deletion's, ready to show (null without failure).
+ * refused deletion's, ready to show (null without failure); `refused`: the teachers kept.
  */
 export async function bulkDeleteTeachers(ids: readonly string[], mutations: TeacherMutations) {
   const inSession = sessionScope();
   let successes = 0;
-  let failures = 0;
   let reason: string | null = null;
+  const refused: string[] = [];
   for (const id of ids) {
     if (!inSession()) break;
     if ((await answerRequest(() => mutations.archive(id, false))).ok) successes += 1;
@@ -215,12 +215,12 @@ export async function bulkDeleteTeachers(ids: readonly string[], mutations: Teac
       const deleted = await answerRequest(() => mutations.remove(id, false), DELETE_ERROR);
       if (deleted.ok) successes += 1;
       else {
-        failures += 1;
+        refused.push(id);
         reason ??= deleted.reason ?? DELETE_ERROR;
       }
     }
   }
-  return { successes, failures, reason };
+  return { successes, failures: refused.length, reason, refused };
 }
 
 /** The count, then why the first failure failed. */

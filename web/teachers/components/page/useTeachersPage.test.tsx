@@ -254,8 +254,8 @@ describe('a refused list', () => {
 describe('deleting the selection', () => {
   const notices = () => useUIStore.getState().notifications.map((n) => `${n.type}: ${n.message}`);
 
-  it.each<[string, Record<string, Answer>, string[], string[]]>([
-    ['all archived', {}, ['ArchiveTeacher tch-1', 'ArchiveTeacher tch-4', 'ArchiveTeacher tch-2'], []],
+  it.each<[string, Record<string, Answer>, string[], string | null, string[]]>([
+    ['all archived', {}, ['ArchiveTeacher tch-1', 'ArchiveTeacher tch-4', 'ArchiveTeacher tch-2'], null, []],
     [
       'the second refused twice',
       {
@@ -263,7 +263,8 @@ describe('deleting the selection', () => {
         'DeleteTeacher tch-4': refused('Suppression refusée'),
       },
       ['ArchiveTeacher tch-1', 'ArchiveTeacher tch-4', 'DeleteTeacher tch-4', 'ArchiveTeacher tch-2'],
-      ['error: 2 enseignant(s) supprimé(s), 1 échec(s). Suppression refusée'],
+      '2 enseignant(s) supprimé(s), 1 échec(s). Suppression refusée',
+      ['tch-4'],
     ],
     [
       'an archive refused, then deleted, and one lost on the way',
@@ -279,11 +280,12 @@ describe('deleting the selection', () => {
         'ArchiveTeacher tch-2',
         'DeleteTeacher tch-2',
       ],
-      ['error: 2 enseignant(s) supprimé(s), 1 échec(s). Service injoignable — vérifiez la connexion'],
+      '2 enseignant(s) supprimé(s), 1 échec(s). Service injoignable — vérifiez la connexion',
+      ['tch-2'],
     ],
   ])(
-    '%s: one request at a time in selection order, then the outcome',
-    async (_case, answers, order, told) => {
+    '%s: one request at a time in selection order; a refusal stays in the confirmation over the teachers kept',
+    async (_case, answers, order, refusal, keptSelected) => {
       // tch-2 is hidden by the filter and still deleted.
       useTeacherStore.setState({
         selectedTeacherIds: ['tch-1', 'tch-4', 'tch-2'],
@@ -296,13 +298,36 @@ describe('deleting the selection', () => {
         await result.current.bulk.confirm();
       });
       expect(sent).toEqual(order);
-      expect(notices()).toEqual(told);
-      expect(result.current.bulk.confirmOpen).toBe(false);
+      expect(notices()).toEqual([]);
+      expect(result.current.bulk.refusal).toBe(refusal);
+      expect(result.current.bulk.confirmOpen).toBe(refusal !== null);
       expect(result.current.bulk.deleting).toBe(false);
-      expect(useTeacherStore.getState().selectedTeacherIds).toEqual([]);
+      expect(useTeacherStore.getState().selectedTeacherIds).toEqual(keptSelected);
       expect(query.refetch).toHaveBeenCalledTimes(1);
     },
   );
+
+  it('sends once on a double press, and a cancel while it runs keeps the confirmation open', async () => {
+    useTeacherStore.setState({ selectedTeacherIds: ['tch-1'] });
+    const { result } = renderHook(() => useTeachersPage(), {
+      wrapper: wrapper({
+        'ArchiveTeacher tch-1': refused('Archivage refusé'),
+        'DeleteTeacher tch-1': refused('Enseignant lié à des notes'),
+      }),
+    });
+    act(() => result.current.bulk.ask());
+    await act(async () => {
+      const first = result.current.bulk.confirm();
+      const second = result.current.bulk.confirm();
+      result.current.bulk.cancel();
+      await Promise.all([first, second]);
+    });
+    expect(sent).toEqual(['ArchiveTeacher tch-1', 'DeleteTeacher tch-1']);
+    expect(result.current.bulk.confirmOpen).toBe(true);
+    expect(result.current.bulk.refusal).toBe(
+      '0 enseignant(s) supprimé(s), 1 échec(s). Enseignant lié à des notes',
+    );
+  });
 
   it('sends nothing for an empty selection', async () => {
     const { result } = renderHook(() => useTeachersPage(), { wrapper: wrapper() });

@@ -20,7 +20,7 @@ import { useTeachersList } from './useTeachersList';
 
 export type OpenDialog = 'form' | 'profile' | 'import' | 'schedule' | 'credentials' | null;
 
-const { deselectAllTeachers, setCurrentTeacher, setCurrentTeacherProfile } = useTeacherStore.getState();
+const { setCurrentTeacher, setCurrentTeacherProfile } = useTeacherStore.getState();
 
 /** The teachers page's list, its dialogs and what their actions send. */
 export function useTeachersPage() {
@@ -47,6 +47,9 @@ export function useTeachersPage() {
   >(null);
   const [bulkConfirmOpen, setBulkConfirmOpen] = useState(false);
   const [bulkDeleting, setBulkDeleting] = useState(false);
+  const bulkDeletingNow = useRef(false);
+  // Why some of the selection was kept, shown in the confirmation over the teachers kept.
+  const [bulkRefusal, setBulkRefusal] = useState<string | null>(null);
 
   // Stable, so that the memoised cards are not redrawn by a new callback.
   const openProfile = useCallback((t: TeacherRecord) => {
@@ -104,15 +107,18 @@ export function useTeachersPage() {
   // The selection as held, teachers hidden by the filters included.
   const confirmBulkDelete = async () => {
     const ids = [...useTeacherStore.getState().selectedTeacherIds];
-    if (ids.length === 0) return;
+    if (ids.length === 0 || bulkDeletingNow.current) return;
+    bulkDeletingNow.current = true;
     setBulkDeleting(true);
-    const { successes, failures, reason } = await bulkDeleteTeachers(ids, mutations);
+    setBulkRefusal(null);
+    const { successes, failures, reason, refused } = await bulkDeleteTeachers(ids, mutations);
+    // The refused teachers stay selected, for another try or a cancel that knows which.
+    useTeacherStore.setState({ selectedTeacherIds: refused });
+    if (successes > 0) await refresh();
+    bulkDeletingNow.current = false;
     setBulkDeleting(false);
-    setBulkConfirmOpen(false);
-    deselectAllTeachers();
-    await refresh();
-    if (failures > 0)
-      addNotification({ type: 'error', message: bulkDeleteMessage(successes, failures, reason) });
+    if (failures > 0) setBulkRefusal(bulkDeleteMessage(successes, failures, reason));
+    else setBulkConfirmOpen(false);
   };
 
   const importLines = async (lines: TeacherImportData[]) => {
@@ -153,8 +159,16 @@ export function useTeachersPage() {
     bulk: {
       confirmOpen: bulkConfirmOpen,
       deleting: bulkDeleting,
-      ask: () => setBulkConfirmOpen(true),
-      cancel: () => setBulkConfirmOpen(false),
+      refusal: bulkRefusal,
+      ask: () => {
+        setBulkRefusal(null);
+        setBulkConfirmOpen(true);
+      },
+      cancel: () => {
+        if (bulkDeletingNow.current) return;
+        setBulkRefusal(null);
+        setBulkConfirmOpen(false);
+      },
       confirm: confirmBulkDelete,
     },
   };
