@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import {
   By,
   Key,
+  clickOn,
   countElements,
   desktopFixture,
   goTo,
@@ -104,4 +105,52 @@ test('a refused assignment save names the reason in the dialog, which stays open
   );
   assert.equal(await countElements(driver, rows), before);
   await service.clearInjections();
+});
+
+test('a refused deletion of two teachers is named in its confirmation, which stays over both', async () => {
+  await goTo(driver, '/teachers');
+  await waitForHeading(driver, 'Gestion des Enseignants', 20000);
+  for (const name of ['Ilunga', 'Kalala'])
+    await clickOn(
+      driver,
+      By.xpath(
+        `(//input[@type='checkbox'][starts-with(@aria-label, 'Sélectionner')][contains(@aria-label, '${name}')])[1]`,
+      ),
+      20000,
+    );
+  for (const operationName of ['ArchiveTeacher', 'DeleteTeacher'])
+    await service.inject({
+      operationName,
+      times: 0,
+      delayMs: 1000,
+      errors: [{ message: 'Enseignant titulaire de classe' }],
+    });
+  await pressOn(driver, button('', 'Actions'));
+  await pressOn(driver, By.xpath("//*[@role='menuitem'][normalize-space(.)='Supprimer']"));
+  const dialog = dialogNamed('Supprimer les enseignants sélectionnés');
+  await pressOn(driver, button(dialog, 'Supprimer 2 enseignant(s)'));
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  assert.equal(await countElements(driver, By.xpath(dialog)), 1, 'the confirmation closed while deleting');
+
+  await waitUntil(
+    async () =>
+      (await countElements(
+        driver,
+        By.xpath(
+          `${dialog}//*[@role='alert'][contains(., '0 enseignant(s) supprimé(s), 2 échec(s). Enseignant titulaire de classe')]`,
+        ),
+      )) === 1,
+    20000,
+    'the refusal named in the confirmation',
+  );
+  await service.clearInjections();
+  await pressOn(driver, button(dialog, 'Annuler'));
+  await waitUntil(async () => (await countElements(driver, By.xpath(dialog), 500)) === 0, 10000, 'closed');
+  for (const name of ['Ilunga', 'Kalala'])
+    assert.equal(
+      (await countElements(driver, By.xpath(`//*[@data-testid='teacher-card'][contains(., '${name}')]`))) > 0,
+      true,
+      `${name} kept`,
+    );
+  await pressOn(driver, button('', 'Désélectionner tout'));
 });
