@@ -16,18 +16,29 @@ async function openRefused(page: Page, request: APIRequestContext, path: string,
 /** What the sign-in's reading ahead asks last, once the pupils and the teachers are answered. */
 const READ_AHEAD_LAST = new Set(['GetSubjects', 'GetSchoolStats']);
 
+/** A count of none on screen ("0 parent", "0 matière"…), not a larger number ending in 0. */
+const zeroShown = (page: Page, zero: string) =>
+  page.getByText(new RegExp(`(^|\\D)${zero}`)).filter({ visible: true });
+
 const refusalShown = (page: Page) => page.getByRole('alert').filter({ hasText: DOWN });
 
 test.describe('the main lists against a slow or refusing service', () => {
   test.slow();
 
-  for (const [path, operationName, heading, emptyText] of [
-    ['/students', 'GetStudents', 'Gestion des Élèves', 'Aucun élève trouvé'],
-    ['/teachers', 'GetTeachersPageData', 'Gestion des Enseignants', 'Aucun enseignant trouvé'],
-    ['/parents', 'GetParents', 'Gestion des Parents', 'Aucun parent trouvé'],
-    ['/classes', 'GetClassesPaginated', 'Classes & Matières', 'Aucune classe trouvée'],
-    ['/matieres', 'GetSubjectsPaginated', 'Matières', 'Aucune matière trouvée'],
-    ['/staff', 'SchoolStaffUsers', "Personnel de l'école", 'Aucun membre du personnel'],
+  // The empty state, and the count that would read as an empty school.
+  for (const [path, operationName, heading, emptyText, zeroCount] of [
+    ['/students', 'GetStudents', 'Gestion des Élèves', 'Aucun élève trouvé', '0 élève'],
+    [
+      '/teachers',
+      'GetTeachersPageData',
+      'Gestion des Enseignants',
+      'Aucun enseignant trouvé',
+      '0 enseignant',
+    ],
+    ['/parents', 'GetParents', 'Gestion des Parents', 'Aucun parent trouvé', '0 parent'],
+    ['/classes', 'GetClassesPaginated', 'Classes & Matières', 'Aucune classe trouvée', '0 classe'],
+    ['/matieres', 'GetSubjectsPaginated', 'Matières', 'Aucune matière trouvée', '0 matière'],
+    ['/staff', 'SchoolStaffUsers', "Personnel de l'école", 'Aucun membre du personnel', '0 membre'],
   ] as const) {
     test(`${path}: a refused first load names the reason, not an empty school, and "Réessayer" reads it`, async ({
       page,
@@ -41,6 +52,7 @@ test.describe('the main lists against a slow or refusing service', () => {
       });
       await expect(refusalShown(page)).toBeVisible();
       await expect(page.getByText(emptyText)).toHaveCount(0);
+      await expect(zeroShown(page, zeroCount)).toHaveCount(0);
 
       // The sign-in's reading ahead asks for the teachers too, after the year and the classes:
       // answered once the refusal is lifted, it would fill the list before "Réessayer" is pressed.
@@ -70,6 +82,7 @@ test.describe('the main lists against a slow or refusing service', () => {
       await page.waitForTimeout(1000);
       await expect(page.getByRole('alert')).toHaveCount(0);
       await expect(page.getByText(emptyText)).toHaveCount(0);
+      await expect(zeroShown(page, zeroCount)).toHaveCount(0);
       await expect(listItems(page, path).first()).toBeVisible({ timeout: 15_000 });
     });
   }

@@ -133,11 +133,12 @@ describe('document library', () => {
     expect(screen.getByRole('button', { name: /Exporter CSV/ })).toBeDisabled();
   });
 
-  it('replaces the list by an error panel whose retry asks the service again', async () => {
-    handlers.GetGeneratedDocuments = () => new GraphErrors(['boom']);
+  it("replaces the list by an error panel with the service's reason and no count, whose retry asks again", async () => {
+    handlers.GetGeneratedDocuments = () => new GraphErrors(['Archive des documents indisponible']);
     const { sent, user } = renderPage();
     await waitFor(() => expect(screen.getByText('Erreur de chargement')).toBeInTheDocument());
-    expect(count()).toHaveTextContent('0 document(s) trouvé(s)');
+    expect(screen.getByRole('alert')).toHaveTextContent('Archive des documents indisponible');
+    expect(screen.queryByTestId('document-count')).toBeNull();
     handlers.GetGeneratedDocuments = documentPage(2);
     await user.click(screen.getByRole('button', { name: 'Réessayer' }));
     await waitFor(() => expect(cards()).toHaveLength(2));

@@ -287,7 +287,8 @@ export function MatieresV2() {
 
         <div className="flex items-center justify-between">
           <div className="flex items-center gap-3 text-sm text-gray-600" data-testid="subject-count">
-            <span>{countLine(total, data.total)}</span>
+            {/* Not counted while refused: "0 matière" would read as a school without subjects. */}
+            {!(data.loadError && subjects.length === 0) && <span>{countLine(total, data.total)}</span>}
           </div>
           <div className="flex items-center gap-3">
             {isSubjectFilterActive(filters) && (

@@ -222,9 +222,12 @@ export function ParentsV2() {
                 </div>
                 <div>
                   <h1 className="text-3xl font-bold">Gestion des Parents</h1>
-                  <p className="mt-1 text-blue-100">
-                    {stats.total} parent{stats.total > 1 ? 's' : ''}
-                  </p>
+                  {/* Not counted while refused: "0 parent" would read as a school without parents. */}
+                  {!(error && parents.length === 0) && (
+                    <p className="mt-1 text-blue-100">
+                      {stats.total} parent{stats.total > 1 ? 's' : ''}
+                    </p>
+                  )}
                 </div>
               </div>
               <button

@@ -45,7 +45,8 @@ function TeachersPage() {
             subjects={list.subjects}
             isOpen={isFiltersOpen}
             onToggle={toggleFiltersPanel}
-            resultCount={list.shown.length}
+            // No count before the list is read: 0 would read as a school without teachers.
+            resultCount={list.loadError || list.nothingLoaded ? undefined : list.shown.length}
           />
           <TeachersSelectionBar
             shown={list.shown}

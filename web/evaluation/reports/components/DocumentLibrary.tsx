@@ -33,6 +33,7 @@ export function DocumentLibrary({ library, onOpenDocument, onGenerate, generatin
         <p className="mt-1 text-sm text-red-700 dark:text-red-400">
           Impossible de charger les documents. Vérifiez votre connexion.
         </p>
+        {library.failure && <p className="mt-1 text-sm text-red-700 dark:text-red-400">{library.failure}</p>}
         <button type="button" onClick={library.reload} className={`${BUTTON_CLASS} mt-4`}>
           Réessayer
         </button>
@@ -126,10 +127,13 @@ export function DocumentLibrary({ library, onOpenDocument, onGenerate, generatin
             Bibliothèque des Documents
             {loading && <Loader2 className="h-5 w-5 animate-spin text-indigo-500" aria-label="Chargement" />}
           </h2>
-          <p data-testid="document-count" className="mt-1 text-sm text-gray-500 dark:text-gray-400">
-            {total} document(s) trouvé(s)
-            {totalPages > 1 && ` • Page ${page}/${totalPages}`}
-          </p>
+          {/* A refused list has no count: 0 would read as a school without documents. */}
+          {!library.failed && (
+            <p data-testid="document-count" className="mt-1 text-sm text-gray-500 dark:text-gray-400">
+              {total} document(s) trouvé(s)
+              {totalPages > 1 && ` • Page ${page}/${totalPages}`}
+            </p>
+          )}
         </div>
         <div className="flex flex-wrap gap-2">
           <button type="button" className={BUTTON_CLASS} disabled={loading} onClick={library.reload}>

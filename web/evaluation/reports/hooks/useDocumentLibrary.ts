@@ -1,7 +1,7 @@
 import { useMutation, useQuery } from '@apollo/client';
 import { useCallback, useRef, useState } from 'react';
 import { useDebounce } from '../../../app/hooks/useDebounce';
-import { runRequest } from '../../../app/requests/outcome';
+import { reasonOfFailure, runRequest } from '../../../app/requests/outcome';
 import {
   GET_GENERATED_DOCUMENTS,
   MARK_DOCUMENT_AS_SENT,
@@ -85,6 +85,8 @@ export function useDocumentLibrary() {
     totalPages,
     loading: query.loading,
     failed: query.error !== undefined,
+    /** Why the list could not be read, ready to show (the service's reason when it gave one). */
+    failure: query.error !== undefined ? reasonOfFailure(query.error) : null,
     reload,
     markAsSent,
     sending,
