@@ -35,13 +35,14 @@ test('a refused list names the service reason and is read again on "Réessayer"'
     await service.inject({ operationName, times: 0, errors: [{ message: 'Base de données indisponible' }] });
   await signInToDashboard(driver, { timeoutMs: 30000 });
 
-  for (const [route, heading, empty] of [
-    ['/students', 'Gestion des Élèves', 'Aucun élève trouvé'],
-    ['/classes', 'Classes & Matières', 'Aucune classe trouvée'],
-    ['/matieres', 'Matières', 'Aucune matière trouvée'],
-    ['/calendar', 'Périodes & Calendrier', 'Aucune année scolaire'],
-    ['/schedule', 'Emplois du temps', 'Aucun emploi du temps'],
-    ['/teachers', 'Gestion des Enseignants', 'Aucun enseignant trouvé'],
+  // The empty state, and a count of none that would say the same.
+  for (const [route, heading, empty, none] of [
+    ['/students', 'Gestion des Élèves', 'Aucun élève trouvé', '0 élève'],
+    ['/classes', 'Classes & Matières', 'Aucune classe trouvée', null],
+    ['/matieres', 'Matières', 'Aucune matière trouvée', '0 matière'],
+    ['/calendar', 'Périodes & Calendrier', 'Aucune année scolaire', null],
+    ['/schedule', 'Emplois du temps', 'Aucun emploi du temps', null],
+    ['/teachers', 'Gestion des Enseignants', 'Aucun enseignant trouvé', '0 enseignant'],
   ]) {
     await goTo(driver, route);
     // This page's own title, not the one before it still on screen.
@@ -61,6 +62,12 @@ test('a refused list names the service reason and is read again on "Réessayer"'
       0,
       `${route}: an empty school shown`,
     );
+    if (none)
+      assert.equal(
+        await countElements(driver, By.xpath(`//*[starts-with(normalize-space(.), ${xpathLiteral(none)})]`)),
+        0,
+        `${route}: "${none}" shown`,
+      );
   }
 
   await service.clearInjections();
