@@ -82,7 +82,7 @@ test.describe('the main lists against a slow or refusing service', () => {
       await page.waitForTimeout(1000);
       await expect(page.getByRole('alert')).toHaveCount(0);
       await expect(page.getByText(emptyText)).toHaveCount(0);
-      await expect(zeroShown(page, zeroCount)).toHaveCount(0);
+      expect(await zeroShown(page, zeroCount).count()).toBe(0);
       await expect(listItems(page, path).first()).toBeVisible({ timeout: 15_000 });
     });
   }
@@ -182,6 +182,84 @@ test.describe('the main lists against a slow or refusing service', () => {
       await expect(tile.locator('p').first()).toHaveText('—');
       await expect(tile.locator('p').first()).toHaveAttribute('title', `Erreur: ${DOWN}`);
     }
+  });
+
+  // Figures counted from a list not yet read would read as a school without any.
+  for (const [path, heading, operations, zero, tiles, waiting] of [
+    [
+      '/classes',
+      'Classes & Matières',
+      ['GetClassesPaginated', 'GetSchoolStats'],
+      '0 classe',
+      'class-stats',
+      (page: Page) => page.getByText('Chargement des classes...'),
+    ],
+    ['/matieres', 'Matières', ['GetSubjectsPaginated'], '0 matière', 'subject-stats', null],
+    [
+      '/reports',
+      'Bibliothèque des Documents',
+      ['GetGeneratedDocuments'],
+      '0 document',
+      null,
+      (page: Page) => page.getByTestId('document-card-skeleton').first(),
+    ],
+    [
+      '/staff',
+      "Personnel de l'école",
+      ['SchoolStaffUsers'],
+      '0 membre',
+      null,
+      (page: Page) => page.getByTestId('staff-placeholder').first(),
+    ],
+  ] as const)
+    test(`${path}: a slow first read shows no count of none while it waits`, async ({
+      page,
+      request,
+      devService,
+    }) => {
+      void devService;
+      for (const operationName of operations)
+        await inject(request, { operationName, times: 0, delayMs: 5000 });
+      await openStoredSession(page, request, ACCOUNTS.admin);
+      await page.goto(path);
+      // The page is there, its list still on its way.
+      if (waiting) await expect(waiting(page)).toBeVisible({ timeout: 20_000 });
+      else
+        await expect(page.getByRole('heading', { name: heading, exact: true })).toBeVisible({
+          timeout: 20_000,
+        });
+      // Read at once, while the answer is still on its way (an assertion that waits would
+      // pass once it came).
+      expect(await zeroShown(page, zero).count()).toBe(0);
+      if (tiles) expect(await page.getByTestId(tiles).count()).toBe(0);
+      if (waiting) await expect(waiting(page)).toBeVisible({ timeout: 100 });
+      await clearInjections(request);
+    });
+
+  test('/attendance: slow figures read as on their way, not as zeros', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    void devService;
+    for (const operationName of ['GetAttendanceStats', 'GetAttendanceHeatmap', 'GetDisciplineIncidents'])
+      await inject(request, { operationName, times: 0, delayMs: 4000 });
+    await openStoredSession(page, request, ACCOUNTS.admin);
+    await page.goto('/attendance');
+    await expect(page.getByRole('heading', { level: 1, name: 'Présences & Discipline' })).toBeVisible({
+      timeout: 20_000,
+    });
+    for (const label of ['Taux de présence', "Absents aujourd'hui", 'Retards', 'Incidents ouverts']) {
+      const tile = page.locator('header div', { has: page.getByText(label, { exact: true }) }).last();
+      await expect(tile.locator('p').first()).toHaveText('…');
+    }
+    await expect(
+      page
+        .locator('header div', { has: page.getByText('Taux de présence', { exact: true }) })
+        .last()
+        .locator('p')
+        .first(),
+    ).toHaveText(/^[\d.,]+%$/, { timeout: 15_000 });
   });
 
   for (const [path, operationName, item] of [

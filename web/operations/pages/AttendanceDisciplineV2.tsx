@@ -203,24 +203,28 @@ export function AttendanceDisciplineV2() {
                       value={`${data.stats.attendanceRate}%`}
                       label="Taux de présence"
                       failure={data.figureFailures.stats}
+                      pending={data.figuresPending.stats}
                     />
                     <HeroStatCard
                       icon={UserX}
                       value={data.absentToday}
                       label="Absents aujourd'hui"
                       failure={data.figureFailures.absentToday}
+                      pending={data.figuresPending.absentToday}
                     />
                     <HeroStatCard
                       icon={Clock}
                       value={data.stats.lateCount}
                       label="Retards"
                       failure={data.figureFailures.stats}
+                      pending={data.figuresPending.stats}
                     />
                     <HeroStatCard
                       icon={Shield}
                       value={data.openIncidents}
                       label="Incidents ouverts"
                       failure={data.figureFailures.incidents}
+                      pending={data.figuresPending.incidents}
                     />
                   </div>
                 )}

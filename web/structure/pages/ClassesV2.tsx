@@ -39,12 +39,14 @@ export function ClassesV2() {
   const k = page.shown.length;
   // A refused list with nothing to stand in for it: its reason, not an empty school.
   const listFailure = failureWithoutAnswer(data.list);
+  // Nothing read yet: figures counted from the empty list would read as a school without classes.
+  const listUnread = listFailure !== null || (data.list.loading && n === 0);
 
   return (
     <MainLayout>
       <div className="page-container">
         <ClassesHeader
-          stats={listFailure ? null : (data.serviceStats ?? localStats)}
+          stats={listFailure ? null : (data.serviceStats ?? (listUnread ? null : localStats))}
           offline={data.list.isOffline}
           refreshing={page.refreshing}
           onRefresh={() => void page.refresh()}
@@ -68,7 +70,7 @@ export function ClassesV2() {
             />
           ) : null}
           <div
-            hidden={listFailure !== null}
+            hidden={listUnread}
             className="text-sm text-gray-600 dark:text-gray-400"
             data-testid="class-count"
           >

@@ -124,6 +124,7 @@ export function MatieresV2() {
     ['Personnalisées', stats.customSubjects],
   ];
 
+  const unread = subjects.length === 0 && (data.loadError !== null || data.loading);
   let body: React.ReactNode = null;
   let virtualProps: ComponentProps<typeof VirtualizedSubjectGrid> | null = null;
   if (data.loadError && subjects.length === 0) {
@@ -267,8 +268,8 @@ export function MatieresV2() {
           >
             <BarChart3 className="h-4 w-4" /> Statistiques
           </button>
-          {/* Refused and nothing loaded: zeros would read as the school's own figures. */}
-          {showStats && !(data.loadError && subjects.length === 0) && (
+          {/* Refused or still on its way with nothing loaded: zeros would read as the school's own figures. */}
+          {showStats && !unread && (
             <div className="grid grid-cols-2 gap-3 sm:grid-cols-3 lg:grid-cols-6" data-testid="subject-stats">
               {statCards.map(([label, value]) => (
                 <div
@@ -287,8 +288,8 @@ export function MatieresV2() {
 
         <div className="flex items-center justify-between">
           <div className="flex items-center gap-3 text-sm text-gray-600" data-testid="subject-count">
-            {/* Not counted while refused: "0 matière" would read as a school without subjects. */}
-            {!(data.loadError && subjects.length === 0) && <span>{countLine(total, data.total)}</span>}
+            {/* "0 matière" before the list is read would read as a school without subjects. */}
+            {!unread && <span>{countLine(total, data.total)}</span>}
           </div>
           <div className="flex items-center gap-3">
             {isSubjectFilterActive(filters) && (

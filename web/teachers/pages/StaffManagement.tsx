@@ -67,7 +67,10 @@ export function StaffManagement() {
               </div>
               <div>
                 <h1 className="text-3xl font-bold">Personnel de l&apos;école</h1>
-                {!loadFailure && <p className="mt-1 text-teal-50">{staffCountLine(staff.length)}</p>}
+                {/* No count before the list is read: 0 would read as a school without staff. */}
+                {!loadFailure && !(loading && staff.length === 0) && (
+                  <p className="mt-1 text-teal-50">{staffCountLine(staff.length)}</p>
+                )}
               </div>
             </div>
           </div>

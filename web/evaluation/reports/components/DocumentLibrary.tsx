@@ -127,8 +127,8 @@ export function DocumentLibrary({ library, onOpenDocument, onGenerate, generatin
             Bibliothèque des Documents
             {loading && <Loader2 className="h-5 w-5 animate-spin text-indigo-500" aria-label="Chargement" />}
           </h2>
-          {/* A refused list has no count: 0 would read as a school without documents. */}
-          {!library.failed && (
+          {/* Before the answer, or refused, there is no count: 0 would read as a school without documents. */}
+          {library.counted && (
             <p data-testid="document-count" className="mt-1 text-sm text-gray-500 dark:text-gray-400">
               {total} document(s) trouvé(s)
               {totalPages > 1 && ` • Page ${page}/${totalPages}`}

@@ -81,6 +81,8 @@ export function useDocumentLibrary() {
     page,
     setPage,
     documents,
+    /** The count and pages are the service's: none is shown before its answer. */
+    counted: answer !== undefined && query.error === undefined,
     total,
     totalPages,
     loading: query.loading,

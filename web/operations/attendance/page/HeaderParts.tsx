@@ -5,12 +5,15 @@ export function HeroStatCard({
   value,
   label,
   failure = null,
+  pending = false,
 }: {
   icon: LucideIcon;
   value: string | number;
   label: string;
   /** Why the figure could not be read: a dash then stands in for it, not a zero. */
   failure?: string | null;
+  /** The figure's answer is on its way: an ellipsis until it comes, not a zero. */
+  pending?: boolean;
 }) {
   // No backdrop blur: over the hero's smooth gradient it shows nothing, and the web view paints
   // it again with every frame of the page.
@@ -18,8 +21,12 @@ export function HeroStatCard({
     <div className="flex items-center gap-3 rounded-xl bg-white/15 p-4 text-white">
       <Icon className="h-6 w-6 shrink-0" aria-hidden="true" />
       <div>
-        <p className="text-2xl leading-tight font-bold" title={failure ?? undefined}>
-          {failure ? '—' : value}
+        <p
+          className="text-2xl leading-tight font-bold"
+          title={failure ?? undefined}
+          aria-busy={pending || undefined}
+        >
+          {failure ? '—' : pending ? '…' : value}
         </p>
         <p className="text-sm text-white/80">{label}</p>
       </div>

@@ -300,6 +300,12 @@ export function usePageQueries({
       absentToday: failureWithoutAnswer(todayQuery),
       incidents: failureWithoutAnswer(incidentsQuery),
     },
+    // Figures still on their way, with nothing to show yet: not zero either.
+    figuresPending: {
+      stats: statsQuery.loading && !statsQuery.data,
+      absentToday: todayQuery.loading && !todayQuery.data,
+      incidents: incidentsQuery.loading && !incidentsQuery.data,
+    },
     // Lists whose answer was refused, with the reason: shown in their place, not as empty.
     listFailures: {
       classes: failureWithoutAnswer(classesQuery),
