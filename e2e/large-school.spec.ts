@@ -173,6 +173,57 @@ test('the teachers page pages through the 95 teachers', async ({ page, request }
   expect(cards).toBeLessThan(teachers.total);
 });
 
+test('the classes’ count says the school’s, and a filter of the page’s own counts every page', async ({
+  page,
+  request,
+}) => {
+  const read = async (skip: number) =>
+    (
+      await graphql(
+        request,
+        `
+          query ($s: String!, $skip: Int) {
+            classesPaginated(schoolId: $s, skip: $skip, take: 100) {
+              total
+              hasMore
+              classes {
+                isActive
+                _count {
+                  students
+                }
+              }
+            }
+          }
+        `,
+        { s: session.user.schoolId, skip },
+      )
+    ).classesPaginated;
+  const first = await read(0);
+  const all = [...first.classes];
+  for (let next = first; next.hasMore;) {
+    next = await read(all.length);
+    all.push(...next.classes);
+  }
+  const full = all.filter(
+    (c: { isActive: boolean; _count: { students: number } }) => c.isActive && c._count.students >= 60,
+  ).length;
+  expect(full).toBeGreaterThan(0);
+
+  await openLargeSchool(page, '/classes');
+  await expect(page.getByTestId('class-count')).toHaveText(`20 sur ${first.total} classes`, {
+    timeout: 15_000,
+  });
+  await page.getByRole('button', { name: /^Filtres/ }).click();
+  await page.getByLabel('Effectif minimum').fill('60');
+  await expect(page.getByTestId('class-count')).toHaveText(
+    `${full} sur ${first.total} classesFiltres actifs`,
+    {
+      timeout: 15_000,
+    },
+  );
+  await expect(page.getByTestId('class-card')).toHaveCount(full);
+});
+
 test('the classes and subjects pages count this year’s classes and the subjects', async ({
   page,
   request,

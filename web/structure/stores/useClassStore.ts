@@ -164,6 +164,37 @@ export function classPassesFilters(c: SchoolClass, f: ClassFilters): boolean {
   return true;
 }
 
+/**
+ * Whether the filters narrow the classes by something the list query does not send (the search
+ * and the cycle go to the service): matches may then wait on pages not read yet. The default
+ * "active only" does not count; inactive classes only does.
+ */
+export function filtersNarrowLoadedClasses(f: ClassFilters): boolean {
+  const given = (v: unknown) => v !== undefined && v !== null && v !== '';
+  return (
+    (
+      [
+        'niveau',
+        'filiere',
+        'option',
+        'titulaireId',
+        'salleId',
+        'hasStudents',
+        'minEffectif',
+        'maxEffectif',
+      ] as const
+    ).some((key) => given(f[key])) || f.isActive === false
+  );
+}
+
+/**
+ * The count line's figures: k shown of n, n being the school's classes for the query sent
+ * (the service's total while pages remain to read), not only the pages read so far.
+ */
+export function classCountFigures(shown: number, loaded: number, total: number, hasMore: boolean) {
+  return { k: shown, n: hasMore ? Math.max(total, loaded) : loaded };
+}
+
 export function subjectPassesFilters(s: Subject, f: SubjectFilters): boolean {
   if (f.search) {
     const needle = f.search.toLowerCase();
