@@ -173,6 +173,37 @@ test('the teachers page pages through the 95 teachers', async ({ page, request }
   expect(cards).toBeLessThan(teachers.total);
 });
 
+test('the teachers found are the school’s, and a filter of the page’s own reads every page', async ({
+  page,
+  request,
+}) => {
+  const { teachers } = await graphql(
+    request,
+    `
+      query ($f: TeacherFilterInput!) {
+        teachers(filter: $f) {
+          total
+          teachers {
+            gender
+          }
+        }
+      }
+    `,
+    { f: { schoolId: session.user.schoolId, skip: 0, take: 100 } },
+  );
+  const women = teachers.teachers.filter((t: { gender: string }) => t.gender === 'F').length;
+  expect(teachers.total).toBeGreaterThan(20);
+  await openLargeSchool(page, '/teachers');
+  await expect(page.getByText(`${teachers.total} enseignants trouvés`)).toBeVisible({ timeout: 15_000 });
+  expect(await page.getByTestId('teacher-card').count()).toBeLessThan(teachers.total);
+
+  await page.getByRole('button', { name: /^Filtres/ }).click();
+  await page.getByLabel('Genre').selectOption('F');
+  await expect(page.getByText(`${women} enseignants trouvés`)).toBeVisible({ timeout: 15_000 });
+  await page.getByRole('button', { name: 'Sélectionner tout' }).click();
+  await expect(page.getByText(`${women} sélectionné(s)`)).toBeVisible();
+});
+
 test('the classes’ count says the school’s, and a filter of the page’s own counts every page', async ({
   page,
   request,

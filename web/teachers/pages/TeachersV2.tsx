@@ -45,7 +45,7 @@ function TeachersPage() {
             subjects={list.subjects}
             isOpen={isFiltersOpen}
             onToggle={toggleFiltersPanel}
-            resultCount={list.shown.length}
+            resultCount={list.foundCount}
           />
           <TeachersSelectionBar
             shown={list.shown}

@@ -17,7 +17,9 @@ import {
   applicableTeacherFilters,
   computeTeacherStats,
   filterTeachers,
+  filtersNarrowLoadedTeachers,
   isTeacherOverloaded,
+  teachersFoundCount,
   toTeacherRecord,
 } from '../../model/teacher';
 import { useTeacherStore } from '../../stores/teacherStore';
@@ -52,8 +54,14 @@ export function useTeachersList(schoolId: string) {
   const { data, fetchMore, refetch } = query;
 
   const rows = data?.teachers?.teachers;
+  // A further page's request settles before its rows reach the store: until they do, the next
+  // page's offset is not known, and asking then would append the same page twice. A new first
+  // page (other filters, a refresh) holds fewer.
+  const awaitedRowsRef = useRef(0);
   useEffect(() => {
-    if (rows) setTeachers(rows.map(toTeacherRecord));
+    if (!rows) return;
+    awaitedRowsRef.current = Math.min(awaitedRowsRef.current, rows.length);
+    setTeachers(rows.map(toTeacherRecord));
   }, [rows]);
   const pageSubjects = data?.subjects;
   useEffect(() => {
@@ -79,19 +87,19 @@ export function useTeachersList(schoolId: string) {
   const storeStats = useMemo(() => computeTeacherStats(teachers), [teachers]);
 
   const loadMoreTeachers = useCallback(async () => {
-    if (!hasMore || loadingMoreRef.current) return;
+    // Past every teacher held, whatever the page's own filters show.
+    const skip = useTeacherStore.getState().teachers.length;
+    if (!hasMore || loadingMoreRef.current || skip < awaitedRowsRef.current) return;
     loadingMoreRef.current = true;
     setIsLoadingMore(true);
     try {
       const result = await fetchMore({
-        variables: {
-          // Past every teacher held, whatever the page's own filters show.
-          filter: { ...variables.filter, skip: useTeacherStore.getState().teachers.length, take: PAGE_SIZE },
-        },
+        variables: { filter: { ...variables.filter, skip, take: PAGE_SIZE } },
         updateQuery: (previous, { fetchMoreResult }) => appendTeacherPage(previous, fetchMoreResult),
       });
       const reason = pageFailure(result, result.data?.teachers);
       if (reason) setMoreFailure({ reason, variables });
+      else awaitedRowsRef.current = skip + (result.data?.teachers?.teachers.length ?? 0);
     } catch (error) {
       console.error('Erreur lors du chargement:', error);
       setMoreFailure({ reason: reasonOfFailure(error), variables });
@@ -108,13 +116,15 @@ export function useTeachersList(schoolId: string) {
   }, [loadMoreTeachers]);
 
   // While the page's filters hide every loaded teacher, later pages are read at once: there
-  // is no list to scroll down to the marker.
+  // is no list to scroll down to the marker. So they are while a filter the service does not
+  // apply narrows the list: what it finds, and how many, covers the whole school.
   // Not after a refused page: the user asks again ("Réessayer").
-  const readOn = shown.length === 0 && teachers.length > 0 && hasMore && !loadMoreError;
+  const narrowed = filtersNarrowLoadedTeachers(filters);
+  const readOn = (shown.length === 0 || narrowed) && teachers.length > 0 && hasMore && !loadMoreError;
   useEffect(() => {
     // eslint-disable-next-line react-hooks/set-state-in-effect -- a load of remote data starts here
     if (readOn && !isLoadingMore) void loadMoreTeachers();
-  }, [readOn, isLoadingMore, loadMoreTeachers]);
+  }, [readOn, isLoadingMore, loadMoreTeachers, teachers]);
 
   /** After a save or a deletion: the cached answers are forgotten, then read again. */
   const refresh = useCallback(async () => {
@@ -151,6 +161,8 @@ export function useTeachersList(schoolId: string) {
     total,
     hasMore,
     isLoadingMore,
+    /** How many teachers the filters find in the school, not only among those read. */
+    foundCount: teachersFoundCount(shown.length, { total, hasMore }, filters),
     loadMoreTeachers,
     refresh,
     reload,

@@ -181,6 +181,30 @@ describe('reading further pages', () => {
     expect(variables.filter).toEqual({ schoolId: 'sch-lumiere', status: 'ACTIF', skip: 20, take: 20 });
   });
 
+  it('asks the next page only once the one before has reached the list, never the same page twice', async () => {
+    const rows = (from: number, n: number) =>
+      Array.from({ length: n }, (_, i) => row(`tch-${from + i}`, `Nom${from + i}`, 'M', 'Français'));
+    // The request settles before its rows reach the answer the hook reads.
+    query.fetchMore.mockImplementation(async (options: unknown) => {
+      const { skip } = (options as { variables: { filter: { skip: number } } }).variables.filter;
+      return { data: { teachers: { teachers: rows(skip, 20), total: 60, skip, take: 20, hasMore: true } } };
+    });
+    query.data = pageData(rows(0, 20), true);
+    useTeacherStore.setState({ filters: { ...DEFAULT_TEACHER_FILTERS, gender: 'F' } });
+    const { rerender } = renderHook(() => useTeachersList('sch-lumiere'), { wrapper: wrapper() });
+    await waitFor(() => expect(query.fetchMore).toHaveBeenCalledTimes(1));
+    await act(async () => new Promise((resolve) => setTimeout(resolve, 50)));
+    expect(query.fetchMore).toHaveBeenCalledTimes(1);
+
+    query.data = pageData(rows(0, 40), true);
+    rerender();
+    await waitFor(() => expect(query.fetchMore).toHaveBeenCalledTimes(2));
+    const skips = query.fetchMore.mock.calls.map(
+      ([options]) => (options as { variables: { filter: { skip: number } } }).variables.filter.skip,
+    );
+    expect(skips).toEqual([20, 40]);
+  });
+
   it('does not ask again while a page is on its way', async () => {
     let finish = () => {};
     query.fetchMore.mockImplementationOnce(() => new Promise((resolve) => (finish = () => resolve({}))));
