@@ -301,6 +301,41 @@ test('the classes and subjects pages count this year’s classes and the subject
   await expect(page.getByTestId('subject-card').first()).toBeVisible();
 });
 
+test('the subjects’ count is of those a cycle filter finds, not the service’s total', async ({
+  page,
+  request,
+}) => {
+  const { subjectsPaginated } = await graphql(
+    request,
+    `
+      {
+        subjectsPaginated(skip: 0, take: 100) {
+          total
+          subjects {
+            cycles
+            isActive
+          }
+        }
+      }
+    `,
+  );
+  const { total, subjects } = subjectsPaginated;
+  const inCycle = (cycle: string) =>
+    subjects.filter((s: { cycles: string[]; isActive: boolean }) => s.isActive && s.cycles.includes(cycle))
+      .length;
+  await openLargeSchool(page, '/matieres');
+  const count = page.getByTestId('subject-count');
+  await expect(count).toHaveText(`${total} matières`, { timeout: 15_000 });
+  for (const [cycle, label] of [
+    ['MATERNELLE', 'Maternelle'],
+    ['PRIMAIRE', 'Primaire'],
+  ]) {
+    await page.getByLabel('Cycle', { exact: true }).selectOption({ label });
+    const found = inCycle(cycle);
+    await expect(count).toHaveText(found === total ? `${total} matières` : `${found} sur ${total} matières`);
+  }
+});
+
 test('a refused further page of classes names the service’s reason', async ({ page, request }) => {
   await openLargeSchool(page, '/classes');
   const cards = page.getByTestId('class-card');

@@ -3,7 +3,9 @@ import type { SchoolClass, Subject } from '../types/classes';
 import {
   classCountFigures,
   DEFAULT_CLASS_FILTERS,
+  DEFAULT_SUBJECT_FILTERS,
   filtersNarrowLoadedClasses,
+  filtersNarrowLoadedSubjects,
   useClassStore,
 } from './useClassStore';
 
@@ -104,6 +106,22 @@ describe('filters over a school read in pages', () => {
     ['inactive classes only', { isActive: false }, true],
   ])('%s: matches may lie on unread pages: %s', (_name, changes, narrows) => {
     expect(filtersNarrowLoadedClasses({ ...DEFAULT_CLASS_FILTERS, ...changes })).toBe(narrows);
+  });
+
+  it.each([
+    ['the default subject filters', {}, false],
+    [
+      'a search, a type and a category (sent to the service)',
+      { search: 'math', type: 'OBLIGATOIRE', category: 'SCIENCES' },
+      false,
+    ],
+    ['every subject, active or not', { isActive: undefined }, false],
+    ['a cycle', { cycle: 'MATERNELLE' }, true],
+    ['a level', { niveau: '1ERE_PRIMAIRE' }, true],
+    ['the EPST programme', { isEPSTStandard: false }, true],
+    ['inactive subjects only', { isActive: false }, true],
+  ])('%s: subjects on unread pages may match: %s', (_name, changes, narrows) => {
+    expect(filtersNarrowLoadedSubjects({ ...DEFAULT_SUBJECT_FILTERS, ...changes })).toBe(narrows);
   });
 
   it('counts the school’s classes while pages remain, the loaded ones once all are read', () => {

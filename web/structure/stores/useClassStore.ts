@@ -218,6 +218,19 @@ export function subjectPassesFilters(s: Subject, f: SubjectFilters): boolean {
   return true;
 }
 
+/**
+ * Whether the filters narrow the subjects by something the list query does not send (the
+ * search, the type and the category go to the service). The default "active only" does not count.
+ */
+export function filtersNarrowLoadedSubjects(f: SubjectFilters): boolean {
+  return (
+    !!f.cycle ||
+    !!f.niveau ||
+    (f.isEPSTStandard !== undefined && f.isEPSTStandard !== null) ||
+    f.isActive === false
+  );
+}
+
 /** Halves go up; every average here is of counts, so never negative. */
 function averageHalfUp(sum: number, count: number): number {
   return count === 0 ? 0 : Math.floor(sum / count + 0.5);
