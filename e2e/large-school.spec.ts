@@ -204,6 +204,38 @@ test('the teachers found are the school’s, and a filter of the page’s own re
   await expect(page.getByText(`${women} sélectionné(s)`)).toBeVisible();
 });
 
+test('the hours tiles are the whole school’s, not the first page’s', async ({ page, request }) => {
+  const { teachers } = await graphql(
+    request,
+    `
+      query ($f: TeacherFilterInput!) {
+        teachers(filter: $f) {
+          hasMore
+          teachers {
+            status
+            currentHoursPerWeek
+            maxHoursPerWeek
+          }
+        }
+      }
+    `,
+    { f: { schoolId: session.user.schoolId, skip: 0, take: 100 } },
+  );
+  expect(teachers.hasMore).toBe(false);
+  type Load = { status: string; currentHoursPerWeek: number; maxHoursPerWeek: number };
+  const hours = teachers.teachers
+    .filter((t: Load) => t.status === 'ACTIF')
+    .reduce((sum: number, t: Load) => sum + t.currentHoursPerWeek, 0);
+  const overloaded = teachers.teachers.filter((t: Load) => t.currentHoursPerWeek > t.maxHoursPerWeek).length;
+  await openLargeSchool(page, '/teachers');
+  const stats = page.getByTestId('teacher-stats');
+  await expect(stats.getByText('Heures assignées').locator('..')).toHaveText(`${hours}hHeures assignées`, {
+    timeout: 15_000,
+  });
+  await expect(stats.getByText('Surchargés').locator('..')).toHaveText(`${overloaded}Surchargés`);
+  expect(await page.getByTestId('teacher-card').count()).toBeLessThan(teachers.teachers.length);
+});
+
 test('the classes’ count says the school’s, and a filter of the page’s own counts every page', async ({
   page,
   request,

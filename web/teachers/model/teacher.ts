@@ -498,3 +498,16 @@ export function computeTeacherStats(teachers: readonly TeacherRecord[]): Teacher
   }
   return { total: teachers.length, byStatus, totalHoursAssigned };
 }
+
+/** The hours figures of the statistic tiles over the teachers given. */
+export interface SchoolTeacherLoad {
+  hoursAssigned: number;
+  overloaded: number;
+}
+
+export function schoolTeacherLoad(teachers: readonly TeacherRecord[]): SchoolTeacherLoad {
+  return {
+    hoursAssigned: computeTeacherStats(teachers).totalHoursAssigned,
+    overloaded: teachers.filter(isTeacherOverloaded).length,
+  };
+}

@@ -18,11 +18,12 @@ import {
   computeTeacherStats,
   filterTeachers,
   filtersNarrowLoadedTeachers,
-  isTeacherOverloaded,
+  schoolTeacherLoad,
   teachersFoundCount,
   toTeacherRecord,
 } from '../../model/teacher';
 import { useTeacherStore } from '../../stores/teacherStore';
+import { useSchoolTeacherLoad } from './useSchoolTeacherLoad';
 import { appendTeacherPage, PAGE_SIZE, teacherFilterInput, toStoreSubjects } from './teachersPageData';
 
 const { setTeachers } = useTeacherStore.getState();
@@ -126,9 +127,19 @@ export function useTeachersList(schoolId: string) {
     if (readOn && !isLoadingMore) void loadMoreTeachers();
   }, [readOn, isLoadingMore, loadMoreTeachers, teachers]);
 
+  // The hours tiles cover the school: while the list read holds only part of it (further pages,
+  // or the service's filters), every teacher's hours are read apart, again at each refresh.
+  const [readRound, setReadRound] = useState(0);
+  const f = variables.filter;
+  const wholeSchoolRead = !hasMore && !f.search && !f.status && !f.category;
+  const schoolLoad = useSchoolTeacherLoad(schoolId, !wholeSchoolRead && data !== undefined, readRound);
+  const loadedLoad = useMemo(() => schoolTeacherLoad(teachers), [teachers]);
+  const load = wholeSchoolRead ? loadedLoad : schoolLoad;
+
   /** After a save or a deletion: the cached answers are forgotten, then read again. */
   const refresh = useCallback(async () => {
     if (!schoolId) return;
+    setReadRound((n) => n + 1);
     try {
       await invalidateTag(CacheTags.teachers(schoolId));
     } catch (error) {
@@ -142,6 +153,7 @@ export function useTeachersList(schoolId: string) {
   const [refreshing, setRefreshing] = useState(false);
   const reload = async () => {
     if (!schoolId) return;
+    setReadRound((n) => n + 1);
     setRefreshing(true);
     try {
       const failure = await refetch();
@@ -177,8 +189,8 @@ export function useTeachersList(schoolId: string) {
     stats: {
       total: data?.teachers?.stats?.total ?? storeStats.total,
       actif: data?.teachers?.stats?.actif ?? storeStats.byStatus.ACTIF ?? 0,
-      hoursAssigned: storeStats.totalHoursAssigned ?? 0,
-      overloaded: teachers.filter(isTeacherOverloaded).length,
+      hoursAssigned: load?.hoursAssigned ?? null,
+      overloaded: load?.overloaded ?? null,
       enConge: data?.teachers?.stats?.enConge ?? storeStats.byStatus.EN_CONGE ?? 0,
     },
   };

@@ -224,6 +224,72 @@ describe('reading further pages', () => {
   });
 });
 
+describe('the hours tiles', () => {
+  function schoolWrapper(answer: (skip: number) => FetchResult) {
+    const asked: number[] = [];
+    const link = new ApolloLink(
+      (operation) =>
+        new Observable<FetchResult>((observer) => {
+          const skip = Number(operation.variables.filter?.skip ?? 0);
+          if (operation.operationName === 'GetTeachers') asked.push(skip);
+          observer.next(operation.operationName === 'GetTeachers' ? answer(skip) : { data: null });
+          observer.complete();
+        }),
+    );
+    const client = new ApolloClient({ link, cache: new InMemoryCache({ addTypename: false }) });
+    function Wrapper({ children }: { children: ReactNode }) {
+      return (
+        <ApolloProvider client={client}>
+          <AuthContext.Provider value={auth}>{children}</AuthContext.Provider>
+        </ApolloProvider>
+      );
+    }
+    return { Wrapper, asked };
+  }
+  const busy = (id: string, status: string, current: number) => ({
+    ...row(id, `Nom${id}`, 'M', null),
+    status,
+    currentHoursPerWeek: current,
+    teacherSubjects: [],
+  });
+
+  it('count every teacher of the school while the list holds one page of it', async () => {
+    const school = [
+      busy('a', 'ACTIF', 10),
+      busy('b', 'ACTIF', 30),
+      busy('c', 'EN_CONGE', 12),
+      busy('d', 'ACTIF', 20),
+    ];
+    const { Wrapper, asked } = schoolWrapper((skip) => ({
+      data: {
+        teachers: { teachers: school.slice(skip, skip + 2), total: 4, skip, take: 2, hasMore: skip + 2 < 4 },
+      },
+    }));
+    query.data = pageData(ROWS.slice(0, 2), true);
+    const { result } = renderHook(() => useTeachersList('sch-lumiere'), { wrapper: Wrapper });
+    // Not a figure of the two teachers read: none until the school's are.
+    expect(result.current.stats).toMatchObject({ hoursAssigned: null, overloaded: null });
+    await waitFor(() => expect(result.current.stats).toMatchObject({ hoursAssigned: 60, overloaded: 1 }));
+    expect(asked).toEqual([0, 2]);
+  });
+
+  it('show no figure when the school’s hours could not be read', async () => {
+    const { Wrapper } = schoolWrapper(() => refused('Quota dépassé'));
+    query.data = pageData(ROWS, true);
+    const { result } = renderHook(() => useTeachersList('sch-lumiere'), { wrapper: Wrapper });
+    await act(async () => new Promise((resolve) => setTimeout(resolve, 20)));
+    expect(result.current.stats).toMatchObject({ hoursAssigned: null, overloaded: null });
+  });
+
+  it('are the list’s own once it holds the whole school, without asking', async () => {
+    const { Wrapper, asked } = schoolWrapper(() => refused('pas demandé'));
+    query.data = pageData(ROWS);
+    const { result } = renderHook(() => useTeachersList('sch-lumiere'), { wrapper: Wrapper });
+    await waitFor(() => expect(result.current.stats).toMatchObject({ hoursAssigned: 40, overloaded: 0 }));
+    expect(asked).toEqual([]);
+  });
+});
+
 describe('a refused list', () => {
   it.each<[string, () => unknown, string]>([
     [
