@@ -430,6 +430,30 @@ test('the timetable counts every slot of the school', async ({ page, request }) 
   await expect(page.getByTestId(/^slot-card-slot-/).first()).toBeVisible();
 });
 
+test('the attendance overview reaches every class’s rate through "Voir tout"', async ({ page, request }) => {
+  const { attendanceStats } = await graphql(
+    request,
+    `
+      query ($input: AttendanceStatsInput!) {
+        attendanceStats(input: $input) {
+          byClass {
+            classId
+          }
+        }
+      }
+    `,
+    { input: { schoolId: session.user.schoolId } },
+  );
+  expect(attendanceStats.byClass.length).toBeGreaterThan(6);
+  await openLargeSchool(page, '/attendance');
+  const rows = page.getByRole('list', { name: 'Présence par classe' }).getByRole('listitem');
+  await expect(rows).toHaveCount(6, { timeout: 15_000 });
+  await page.getByRole('button', { name: 'Voir tout', exact: true, expanded: false }).click();
+  await expect(rows).toHaveCount(attendanceStats.byClass.length);
+  await page.getByRole('button', { name: 'Réduire', exact: true, expanded: true }).click();
+  await expect(rows).toHaveCount(6);
+});
+
 test('the roll call lists the 60 pupils of the largest class', async ({ page }) => {
   await openLargeSchool(page, '/attendance');
   await page.getByRole('tab', { name: "Faire l'appel" }).click();
