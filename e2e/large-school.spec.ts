@@ -196,6 +196,9 @@ test('the teachers found are the school’s, and a filter of the page’s own re
   await openLargeSchool(page, '/teachers');
   await expect(page.getByText(`${teachers.total} enseignants trouvés`)).toBeVisible({ timeout: 15_000 });
   expect(await page.getByTestId('teacher-card').count()).toBeLessThan(teachers.total);
+  await page.getByRole('button', { name: 'Sélectionner tout' }).click();
+  await expect(page.getByText(`${teachers.total} sélectionné(s)`)).toBeVisible({ timeout: 15_000 });
+  await page.getByRole('button', { name: 'Désélectionner tout' }).click();
 
   await page.getByRole('button', { name: /^Filtres/ }).click();
   await page.getByLabel('Genre').selectOption('F');

@@ -48,7 +48,8 @@ function TeachersPage() {
             resultCount={list.foundCount}
           />
           <TeachersSelectionBar
-            shown={list.shown}
+            onSelectAll={list.selectAll}
+            selectingAll={list.selectingAll}
             selectedCount={selectedIds.length}
             viewMode={viewMode}
             onBulkDelete={page.bulk.ask}

@@ -26,7 +26,7 @@ import { useTeacherStore } from '../../stores/teacherStore';
 import { useSchoolTeacherLoad } from './useSchoolTeacherLoad';
 import { appendTeacherPage, PAGE_SIZE, teacherFilterInput, toStoreSubjects } from './teachersPageData';
 
-const { setTeachers } = useTeacherStore.getState();
+const { setTeachers, selectAllTeachers } = useTeacherStore.getState();
 const { addNotification } = useUIStore.getState();
 
 /**
@@ -121,7 +121,31 @@ export function useTeachersList(schoolId: string) {
   // apply narrows the list: what it finds, and how many, covers the whole school.
   // Not after a refused page: the user asks again ("Réessayer").
   const narrowed = filtersNarrowLoadedTeachers(filters);
-  const readOn = (shown.length === 0 || narrowed) && teachers.length > 0 && hasMore && !loadMoreError;
+  // "Sélectionner tout" over a list read in part: the rest is read first, then every teacher
+  // shown is selected; other filters or a refused page drop the request.
+  const [selectAllFor, setSelectAllFor] = useState<TeacherFilterVariables | null>(null);
+  const selectingAll = selectAllFor === variables && !loadMoreError;
+  const readOn =
+    (shown.length === 0 || narrowed || selectingAll) && teachers.length > 0 && hasMore && !loadMoreError;
+  useEffect(() => {
+    if (!selectAllFor || (selectingAll && hasMore)) return;
+    // The store, not this render's list: the last page reaches it in this same commit.
+    if (selectingAll)
+      selectAllTeachers(
+        filterTeachers(
+          useTeacherStore.getState().teachers,
+          applicableTeacherFilters(filters),
+          undefined,
+          subjects,
+        ),
+      );
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the request ends once every page is read
+    setSelectAllFor(null);
+  }, [selectAllFor, selectingAll, hasMore, filters, subjects]);
+  const selectAll = useCallback(() => {
+    if (hasMore) setSelectAllFor(variables);
+    else selectAllTeachers(shown);
+  }, [hasMore, variables, shown]);
   useEffect(() => {
     // eslint-disable-next-line react-hooks/set-state-in-effect -- a load of remote data starts here
     if (readOn && !isLoadingMore) void loadMoreTeachers();
@@ -173,6 +197,9 @@ export function useTeachersList(schoolId: string) {
     total,
     hasMore,
     isLoadingMore,
+    /** Selects every teacher the filters find in the school, reading the pages not read yet. */
+    selectAll,
+    selectingAll,
     /** How many teachers the filters find in the school, not only among those read. */
     foundCount: teachersFoundCount(shown.length, { total, hasMore }, filters),
     loadMoreTeachers,

@@ -132,7 +132,8 @@ function SelectionHarness() {
   const selected = useTeacherStore((s) => s.selectedTeacherIds);
   return (
     <TeachersSelectionBar
-      shown={list.shown}
+      onSelectAll={list.selectAll}
+      selectingAll={list.selectingAll}
       selectedCount={selected.length}
       viewMode="grid"
       onBulkDelete={() => {}}
@@ -156,6 +157,33 @@ describe('selecting every shown teacher', () => {
     await userEvent.click(await screen.findByRole('button', { name: 'Sélectionner tout' }));
     expect(useTeacherStore.getState().selectedTeacherIds).toEqual(expected);
     expect(screen.getByText(`${expected.length} sélectionné(s)`)).toBeInTheDocument();
+  });
+
+  it('reads the pages not read yet before selecting every teacher of the school', async () => {
+    const first = ROWS.slice(0, 2);
+    query.data = pageData(first, true);
+    let finish = () => {};
+    query.fetchMore.mockImplementation(
+      () =>
+        new Promise((resolve) => {
+          finish = () => {
+            query.data = pageData(ROWS);
+            resolve({
+              data: { teachers: { teachers: ROWS.slice(2), total: 4, skip: 2, take: 20, hasMore: false } },
+            });
+          };
+        }),
+    );
+    const { rerender } = render(<SelectionHarness />, { wrapper: wrapper() });
+    await userEvent.click(await screen.findByRole('button', { name: 'Sélectionner tout' }));
+    await waitFor(() => expect(query.fetchMore).toHaveBeenCalledTimes(1));
+    // Not the two teachers read so far.
+    expect(useTeacherStore.getState().selectedTeacherIds).toEqual([]);
+    await act(async () => finish());
+    rerender(<SelectionHarness />);
+    await waitFor(() =>
+      expect(useTeacherStore.getState().selectedTeacherIds).toEqual(['tch-1', 'tch-2', 'tch-3', 'tch-4']),
+    );
   });
 
   it('selects nobody under a subject no loaded teacher teaches', async () => {
