@@ -33,17 +33,17 @@ test.describe('classes page', () => {
     devService,
   }) => {
     await openClasses(page, request);
-    await expect(page.getByTestId('class-count')).toHaveText('20 classes');
+    await expect(page.getByTestId('class-count')).toHaveText('20 sur 279 classes');
 
     await page.getByTestId('load-more-sentinel').scrollIntoViewIfNeeded();
-    await expect(page.getByTestId('class-count')).toHaveText('40 classes');
+    await expect(page.getByTestId('class-count')).toHaveText('40 sur 279 classes');
     await page.getByTestId('load-more-sentinel').scrollIntoViewIfNeeded();
-    await expect(page.getByTestId('class-count')).toHaveText('60 classes');
+    await expect(page.getByTestId('class-count')).toHaveText('60 sur 279 classes');
 
     // Above 50 shown classes the grid is virtualised and offers its own button.
     await expect(page.getByTestId('virtualized-class-grid')).toBeVisible();
     await page.getByRole('button', { name: 'Charger plus (60 / 279)' }).click();
-    await expect(page.getByTestId('class-count')).toHaveText('80 classes');
+    await expect(page.getByTestId('class-count')).toHaveText('80 sur 279 classes');
     await expect(page.getByRole('button', { name: 'Charger plus (80 / 279)' })).toBeVisible();
 
     const pages = (await sent(devService, LIST)).map((r) => [r.variables?.skip, r.variables?.take]);

@@ -173,6 +173,123 @@ test('the teachers page pages through the 95 teachers', async ({ page, request }
   expect(cards).toBeLessThan(teachers.total);
 });
 
+test('the teachers found are the school’s, and a filter of the page’s own reads every page', async ({
+  page,
+  request,
+}) => {
+  const { teachers } = await graphql(
+    request,
+    `
+      query ($f: TeacherFilterInput!) {
+        teachers(filter: $f) {
+          total
+          teachers {
+            gender
+          }
+        }
+      }
+    `,
+    { f: { schoolId: session.user.schoolId, skip: 0, take: 100 } },
+  );
+  const women = teachers.teachers.filter((t: { gender: string }) => t.gender === 'F').length;
+  expect(teachers.total).toBeGreaterThan(20);
+  await openLargeSchool(page, '/teachers');
+  await expect(page.getByText(`${teachers.total} enseignants trouvés`)).toBeVisible({ timeout: 15_000 });
+  expect(await page.getByTestId('teacher-card').count()).toBeLessThan(teachers.total);
+  await page.getByRole('button', { name: 'Sélectionner tout' }).click();
+  await expect(page.getByText(`${teachers.total} sélectionné(s)`)).toBeVisible({ timeout: 15_000 });
+  await page.getByRole('button', { name: 'Désélectionner tout' }).click();
+
+  await page.getByRole('button', { name: /^Filtres/ }).click();
+  await page.getByLabel('Genre').selectOption('F');
+  await expect(page.getByText(`${women} enseignants trouvés`)).toBeVisible({ timeout: 15_000 });
+  await page.getByRole('button', { name: 'Sélectionner tout' }).click();
+  await expect(page.getByText(`${women} sélectionné(s)`)).toBeVisible();
+});
+
+test('the hours tiles are the whole school’s, not the first page’s', async ({ page, request }) => {
+  const { teachers } = await graphql(
+    request,
+    `
+      query ($f: TeacherFilterInput!) {
+        teachers(filter: $f) {
+          hasMore
+          teachers {
+            status
+            currentHoursPerWeek
+            maxHoursPerWeek
+          }
+        }
+      }
+    `,
+    { f: { schoolId: session.user.schoolId, skip: 0, take: 100 } },
+  );
+  expect(teachers.hasMore).toBe(false);
+  type Load = { status: string; currentHoursPerWeek: number; maxHoursPerWeek: number };
+  const hours = teachers.teachers
+    .filter((t: Load) => t.status === 'ACTIF')
+    .reduce((sum: number, t: Load) => sum + t.currentHoursPerWeek, 0);
+  const overloaded = teachers.teachers.filter((t: Load) => t.currentHoursPerWeek > t.maxHoursPerWeek).length;
+  await openLargeSchool(page, '/teachers');
+  const stats = page.getByTestId('teacher-stats');
+  await expect(stats.getByText('Heures assignées').locator('..')).toHaveText(`${hours}hHeures assignées`, {
+    timeout: 15_000,
+  });
+  await expect(stats.getByText('Surchargés').locator('..')).toHaveText(`${overloaded}Surchargés`);
+  expect(await page.getByTestId('teacher-card').count()).toBeLessThan(teachers.teachers.length);
+});
+
+test('the classes’ count says the school’s, and a filter of the page’s own counts every page', async ({
+  page,
+  request,
+}) => {
+  const read = async (skip: number) =>
+    (
+      await graphql(
+        request,
+        `
+          query ($s: String!, $skip: Int) {
+            classesPaginated(schoolId: $s, skip: $skip, take: 100) {
+              total
+              hasMore
+              classes {
+                isActive
+                _count {
+                  students
+                }
+              }
+            }
+          }
+        `,
+        { s: session.user.schoolId, skip },
+      )
+    ).classesPaginated;
+  const first = await read(0);
+  const all = [...first.classes];
+  for (let next = first; next.hasMore;) {
+    next = await read(all.length);
+    all.push(...next.classes);
+  }
+  const full = all.filter(
+    (c: { isActive: boolean; _count: { students: number } }) => c.isActive && c._count.students >= 60,
+  ).length;
+  expect(full).toBeGreaterThan(0);
+
+  await openLargeSchool(page, '/classes');
+  await expect(page.getByTestId('class-count')).toHaveText(`20 sur ${first.total} classes`, {
+    timeout: 15_000,
+  });
+  await page.getByRole('button', { name: /^Filtres/ }).click();
+  await page.getByLabel('Effectif minimum').fill('60');
+  await expect(page.getByTestId('class-count')).toHaveText(
+    `${full} sur ${first.total} classesFiltres actifs`,
+    {
+      timeout: 15_000,
+    },
+  );
+  await expect(page.getByTestId('class-card')).toHaveCount(full);
+});
+
 test('the classes and subjects pages count this year’s classes and the subjects', async ({
   page,
   request,
@@ -217,6 +334,41 @@ test('the classes and subjects pages count this year’s classes and the subject
     timeout: 15_000,
   });
   await expect(page.getByTestId('subject-card').first()).toBeVisible();
+});
+
+test('the subjects’ count is of those a cycle filter finds, not the service’s total', async ({
+  page,
+  request,
+}) => {
+  const { subjectsPaginated } = await graphql(
+    request,
+    `
+      {
+        subjectsPaginated(skip: 0, take: 100) {
+          total
+          subjects {
+            cycles
+            isActive
+          }
+        }
+      }
+    `,
+  );
+  const { total, subjects } = subjectsPaginated;
+  const inCycle = (cycle: string) =>
+    subjects.filter((s: { cycles: string[]; isActive: boolean }) => s.isActive && s.cycles.includes(cycle))
+      .length;
+  await openLargeSchool(page, '/matieres');
+  const count = page.getByTestId('subject-count');
+  await expect(count).toHaveText(`${total} matières`, { timeout: 15_000 });
+  for (const [cycle, label] of [
+    ['MATERNELLE', 'Maternelle'],
+    ['PRIMAIRE', 'Primaire'],
+  ]) {
+    await page.getByLabel('Cycle', { exact: true }).selectOption({ label });
+    const found = inCycle(cycle);
+    await expect(count).toHaveText(found === total ? `${total} matières` : `${found} sur ${total} matières`);
+  }
 });
 
 test('a refused further page of classes names the service’s reason', async ({ page, request }) => {
@@ -279,6 +431,30 @@ test('the timetable counts every slot of the school', async ({ page, request }) 
   });
   await expect(page.getByTestId('hero-stat-Conflits')).toContainText('0');
   await expect(page.getByTestId(/^slot-card-slot-/).first()).toBeVisible();
+});
+
+test('the attendance overview reaches every class’s rate through "Voir tout"', async ({ page, request }) => {
+  const { attendanceStats } = await graphql(
+    request,
+    `
+      query ($input: AttendanceStatsInput!) {
+        attendanceStats(input: $input) {
+          byClass {
+            classId
+          }
+        }
+      }
+    `,
+    { input: { schoolId: session.user.schoolId } },
+  );
+  expect(attendanceStats.byClass.length).toBeGreaterThan(6);
+  await openLargeSchool(page, '/attendance');
+  const rows = page.getByRole('list', { name: 'Présence par classe' }).getByRole('listitem');
+  await expect(rows).toHaveCount(6, { timeout: 15_000 });
+  await page.getByRole('button', { name: 'Voir tout', exact: true, expanded: false }).click();
+  await expect(rows).toHaveCount(attendanceStats.byClass.length);
+  await page.getByRole('button', { name: 'Réduire', exact: true, expanded: true }).click();
+  await expect(rows).toHaveCount(6);
 });
 
 test('the roll call lists the 60 pupils of the largest class', async ({ page }) => {

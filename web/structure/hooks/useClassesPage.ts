@@ -8,7 +8,7 @@ import {
   saveEditedClass,
 } from '../classes/classFlows';
 import { toExistingClasses } from '../classes/classRecords';
-import { classPassesFilters, useClassStore } from '../stores/useClassStore';
+import { classPassesFilters, filtersNarrowLoadedClasses, useClassStore } from '../stores/useClassStore';
 import type {
   BatchCreationRequest,
   ClassFormData,
@@ -111,10 +111,14 @@ export function useClassesPage(data: ClassesData) {
   const loadMore = data.loadMore;
   const onNearEnd = useStableCallback(() => void loadMore());
 
-  // The tree covers the whole school, and "nothing matches" is said only once every page is read:
-  // both read the remaining pages. A failed page stops that until the filters or the view change.
+  // The tree covers the whole school, and what a filter the service does not apply finds (or
+  // "nothing matches") is said only once every page is read: those read the remaining pages.
+  // A failed page stops that until the filters or the view change.
   const autoLoadFailed = useReadingAhead({
-    needed: !data.searchPending && (viewMode === 'tree' || (shown.length === 0 && classes.length > 0)),
+    needed:
+      !data.searchPending &&
+      (viewMode === 'tree' ||
+        (classes.length > 0 && (shown.length === 0 || filtersNarrowLoadedClasses(classFilters)))),
     hasMore: data.pagination.hasMore,
     loadingMore: data.pagination.loadingMore,
     loadMore,

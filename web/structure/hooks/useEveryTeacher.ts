@@ -1,8 +1,8 @@
 import { useApolloClient, useQuery } from '@apollo/client';
 import { useEffect, useMemo, useState } from 'react';
-import { failureWithoutAnswer, runRequest, SERVICE_UNREACHABLE } from '../../app/requests/outcome';
+import { failureWithoutAnswer } from '../../app/requests/outcome';
 import { GET_TEACHERS, type GetTeachersData } from '../api/classOperations';
-import { readEveryPage } from '../api/readEveryPage';
+import { readEveryPageOf } from '../../app/requests/readEveryPage';
 
 /** The most teachers the service answers in one page. */
 export const TEACHER_PAGE = 100;
@@ -42,20 +42,13 @@ export function useEveryTeacher(schoolId: string): EveryTeacher {
   useEffect(() => {
     if (!firstPage?.hasMore) return;
     let live = true;
-    readEveryPage<TeacherRow>(async (skip) => {
-      if (skip === 0) return { rows: firstPage.teachers, hasMore: firstPage.hasMore };
-      const outcome = await runRequest(() =>
-        client.query<GetTeachersData>({
-          query: GET_TEACHERS,
-          variables: { filter: { schoolId, skip, take: TEACHER_PAGE } },
-          fetchPolicy: 'network-only',
-          errorPolicy: 'all',
-        }),
-      );
-      const page = outcome.ok ? outcome.data?.teachers : null;
-      if (!page) throw new Error(outcome.reason ?? SERVICE_UNREACHABLE);
-      return { rows: page.teachers, hasMore: page.hasMore };
-    }).then(
+    readEveryPageOf<GetTeachersData, TeacherRow>(
+      client,
+      GET_TEACHERS,
+      (skip) => ({ filter: { schoolId, skip, take: TEACHER_PAGE } }),
+      (data) => data?.teachers && { rows: data.teachers.teachers, hasMore: data.teachers.hasMore },
+      { rows: firstPage.teachers, hasMore: firstPage.hasMore },
+    ).then(
       (rows) => live && setWhole({ after: firstPage, rows, failure: null }),
       (error: unknown) => {
         console.error('Error loading the teachers after the first page:', error);

@@ -11,7 +11,7 @@ import { ClassesHeader } from '../components/ClassesHeader';
 import { ClassFilterBar, isFilterActive } from '../components/ClassFilterBar';
 import { useClassesData } from '../hooks/useClassesData';
 import { useClassesPage } from '../hooks/useClassesPage';
-import { computeClassStats, useClassStore } from '../stores/useClassStore';
+import { classCountFigures, computeClassStats, useClassStore } from '../stores/useClassStore';
 import { plural } from '../../app/lib/text';
 
 export function ClassesV2() {
@@ -35,8 +35,8 @@ export function ClassesV2() {
     [getSectionCode, getSectionLabel, sectionsMap],
   );
 
-  const n = classes.length;
-  const k = page.shown.length;
+  const { total, hasMore } = data.pagination;
+  const { k, n } = classCountFigures(page.shown.length, classes.length, total, hasMore);
   // A refused list with nothing to stand in for it: its reason, not an empty school.
   const listFailure = failureWithoutAnswer(data.list);
   // Nothing read yet: figures counted from the empty list would read as a school without classes.

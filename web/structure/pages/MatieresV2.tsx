@@ -10,7 +10,7 @@ import { useSchoolSections } from '../../app/hooks/useSchoolSections';
 import { MainLayout } from '../../app/layout/MainLayout';
 import { LoadFailure } from '../../app/requests/LoadFailure';
 import { useReadingAhead } from '../hooks/pagedList';
-import { useClassStore } from '../stores/useClassStore';
+import { filtersNarrowLoadedSubjects, useClassStore } from '../stores/useClassStore';
 import { SubjectCard, typeBadge } from '../subjects/components/SubjectCard';
 import {
   VirtualizedSubjectGrid,
@@ -86,10 +86,13 @@ export function MatieresV2() {
   const loadMore = data.loadMore;
   const onSentinel = useCallback(() => void loadMore(), [loadMore]);
 
-  // "Nothing matches" is said only once every page is read: the remaining pages are read while
-  // the filters show nothing. A failed page stops that until the filters change.
+  // "Nothing matches", or how many a filter the service does not apply finds, is said only once
+  // every page is read: the remaining pages are read while the filters show nothing or narrow
+  // the list by such a filter (the count is then of the subjects shown). A failed page stops
+  // that until the filters change.
+  const narrowed = filtersNarrowLoadedSubjects(filters);
   const stopped = useReadingAhead({
-    needed: shown.length === 0 && subjects.length > 0,
+    needed: subjects.length > 0 && (shown.length === 0 || narrowed),
     hasMore: data.hasMore,
     loadingMore: data.isLoadingMore,
     loadMore,
@@ -289,7 +292,7 @@ export function MatieresV2() {
         <div className="flex items-center justify-between">
           <div className="flex items-center gap-3 text-sm text-gray-600" data-testid="subject-count">
             {/* "0 matière" before the list is read would read as a school without subjects. */}
-            {!unread && <span>{countLine(total, data.total)}</span>}
+            {!unread && <span>{countLine(total, narrowed ? shown.length : data.total)}</span>}
           </div>
           <div className="flex items-center gap-3">
             {isSubjectFilterActive(filters) && (

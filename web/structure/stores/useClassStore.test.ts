@@ -1,6 +1,13 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import type { SchoolClass, Subject } from '../types/classes';
-import { useClassStore } from './useClassStore';
+import {
+  classCountFigures,
+  DEFAULT_CLASS_FILTERS,
+  DEFAULT_SUBJECT_FILTERS,
+  filtersNarrowLoadedClasses,
+  filtersNarrowLoadedSubjects,
+  useClassStore,
+} from './useClassStore';
 
 function klass(id: string, fields: Partial<SchoolClass> = {}): SchoolClass {
   return {
@@ -80,6 +87,50 @@ describe('class filters', () => {
     expect(filteredIds()).toEqual(['a', 'b']);
     store().setClassFilters({ filiere: 'SC' });
     expect(filteredIds()).toEqual(['a']);
+  });
+});
+
+describe('filters over a school read in pages', () => {
+  it.each([
+    ['the default filters', {}, false],
+    ['a search (sent to the service)', { search: '1ère' }, false],
+    ['a cycle (sent to the service)', { cycle: 'PRIMAIRE' }, false],
+    ['every class, active or not', { isActive: undefined }, false],
+    ['a level', { niveau: '1ERE_PRIMAIRE' }, true],
+    ['a section', { filiere: 'sec-sci' }, true],
+    ['a class teacher', { titulaireId: 't-1' }, true],
+    ['classes with pupils', { hasStudents: true }, true],
+    ['empty classes', { hasStudents: false }, true],
+    ['a smallest roll of 0', { minEffectif: 0 }, true],
+    ['a largest roll', { maxEffectif: 30 }, true],
+    ['inactive classes only', { isActive: false }, true],
+  ])('%s: matches may lie on unread pages: %s', (_name, changes, narrows) => {
+    expect(filtersNarrowLoadedClasses({ ...DEFAULT_CLASS_FILTERS, ...changes })).toBe(narrows);
+  });
+
+  it.each([
+    ['the default subject filters', {}, false],
+    [
+      'a search, a type and a category (sent to the service)',
+      { search: 'math', type: 'OBLIGATOIRE', category: 'SCIENCES' },
+      false,
+    ],
+    ['every subject, active or not', { isActive: undefined }, false],
+    ['a cycle', { cycle: 'MATERNELLE' }, true],
+    ['a level', { niveau: '1ERE_PRIMAIRE' }, true],
+    ['the EPST programme', { isEPSTStandard: false }, true],
+    ['inactive subjects only', { isActive: false }, true],
+  ])('%s: subjects on unread pages may match: %s', (_name, changes, narrows) => {
+    expect(filtersNarrowLoadedSubjects({ ...DEFAULT_SUBJECT_FILTERS, ...changes })).toBe(narrows);
+  });
+
+  it('counts the school’s classes while pages remain, the loaded ones once all are read', () => {
+    expect(classCountFigures(20, 20, 279, true)).toEqual({ k: 20, n: 279 });
+    expect(classCountFigures(5, 40, 279, true)).toEqual({ k: 5, n: 279 });
+    expect(classCountFigures(48, 235, 235, false)).toEqual({ k: 48, n: 235 });
+    // A class created since the first page: the loaded ones are never under-counted.
+    expect(classCountFigures(21, 21, 20, true)).toEqual({ k: 21, n: 21 });
+    expect(classCountFigures(0, 0, 0, false)).toEqual({ k: 0, n: 0 });
   });
 });
 

@@ -164,6 +164,37 @@ export function classPassesFilters(c: SchoolClass, f: ClassFilters): boolean {
   return true;
 }
 
+/**
+ * Whether the filters narrow the classes by something the list query does not send (the search
+ * and the cycle go to the service): matches may then wait on pages not read yet. The default
+ * "active only" does not count; inactive classes only does.
+ */
+export function filtersNarrowLoadedClasses(f: ClassFilters): boolean {
+  const given = (v: unknown) => v !== undefined && v !== null && v !== '';
+  return (
+    (
+      [
+        'niveau',
+        'filiere',
+        'option',
+        'titulaireId',
+        'salleId',
+        'hasStudents',
+        'minEffectif',
+        'maxEffectif',
+      ] as const
+    ).some((key) => given(f[key])) || f.isActive === false
+  );
+}
+
+/**
+ * The count line's figures: k shown of n, n being the school's classes for the query sent
+ * (the service's total while pages remain to read), not only the pages read so far.
+ */
+export function classCountFigures(shown: number, loaded: number, total: number, hasMore: boolean) {
+  return { k: shown, n: hasMore ? Math.max(total, loaded) : loaded };
+}
+
 export function subjectPassesFilters(s: Subject, f: SubjectFilters): boolean {
   if (f.search) {
     const needle = f.search.toLowerCase();
@@ -185,6 +216,19 @@ export function subjectPassesFilters(s: Subject, f: SubjectFilters): boolean {
     return false;
   if (f.isActive !== undefined && f.isActive !== null && s.isActive !== f.isActive) return false;
   return true;
+}
+
+/**
+ * Whether the filters narrow the subjects by something the list query does not send (the
+ * search, the type and the category go to the service). The default "active only" does not count.
+ */
+export function filtersNarrowLoadedSubjects(f: SubjectFilters): boolean {
+  return (
+    !!f.cycle ||
+    !!f.niveau ||
+    (f.isEPSTStandard !== undefined && f.isEPSTStandard !== null) ||
+    f.isActive === false
+  );
 }
 
 /** Halves go up; every average here is of counts, so never negative. */

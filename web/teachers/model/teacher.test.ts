@@ -4,12 +4,14 @@ import {
   computeTeacherStats,
   DEFAULT_TEACHER_FILTERS,
   filterTeachers,
+  filtersNarrowLoadedTeachers,
   getDocumentExpiryStatus,
   getRemainingHours,
   getTeacherFullName,
   isTeacherOverloaded,
   teacherPerformanceGrade,
   teacherPerformanceScore,
+  teachersFoundCount,
   toTeacherRecord,
   type TeacherFilters,
 } from './teacher';
@@ -319,6 +321,42 @@ describe('filterTeachers', () => {
     ];
     expect(ids({ contractEndingSoon: true }, list)).toEqual(['in10', 'in90']);
     expect(ids({ contractEndingSoon: false }, list)).toEqual(['none', 'yesterday', 'in91']);
+  });
+});
+
+describe('teachers found over a school read in pages', () => {
+  const filters = (changes: Partial<TeacherFilters>): TeacherFilters => ({
+    ...DEFAULT_TEACHER_FILTERS,
+    ...changes,
+  });
+
+  it.each<[string, Partial<TeacherFilters>, boolean]>([
+    ['no filter', {}, false],
+    [
+      'a search, a status and a category (sent to the service)',
+      { search: 'ban', status: 'ACTIF', category: 'ENSEIGNANT_TITULAIRE' },
+      false,
+    ],
+    ['a gender', { gender: 'F' }, true],
+    ['a contract type', { contractType: 'CDI' }, true],
+    ['a subject', { subjectId: 'sub-1' }, true],
+    ['free hours', { hasAvailability: true }, true],
+    ['overloaded teachers', { isOverloaded: false }, true],
+    ['a least load', { minHours: 0 }, true],
+    ['a largest load', { maxHours: 10 }, true],
+    ['contracts ending soon', { contractEndingSoon: true }, true],
+    // Shown disabled and never applied: no reason to read further.
+    ['a cycle or class tutorship the records cannot answer', { cycle: 'PRIMAIRE', isTitulaire: true }, false],
+  ])('%s: the service’s total does not answer it: %s', (_name, changes, narrows) => {
+    expect(filtersNarrowLoadedTeachers(filters(changes))).toBe(narrows);
+  });
+
+  it('counts the service’s total while pages remain, the teachers shown once every page is read', () => {
+    expect(teachersFoundCount(20, { total: 95, hasMore: true }, filters({}))).toBe(95);
+    expect(teachersFoundCount(7, { total: 12, hasMore: false }, filters({ search: 'ban' }))).toBe(7);
+    // A page's own filter: only the teachers read answer it, and every page is then read.
+    expect(teachersFoundCount(9, { total: 95, hasMore: true }, filters({ gender: 'F' }))).toBe(9);
+    expect(teachersFoundCount(0, { total: 0, hasMore: false }, filters({}))).toBe(0);
   });
 });
 

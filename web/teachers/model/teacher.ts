@@ -385,6 +385,33 @@ export function applicableTeacherFilters(filters: TeacherFilters): TeacherFilter
   return applicable;
 }
 
+/** The filters the list query sends; the service answers them over the whole school. */
+const SERVICE_TEACHER_FILTER_KEYS: ReadonlyArray<keyof TeacherFilters> = ['search', 'status', 'category'];
+
+/**
+ * Whether the page's filters narrow the teachers by something the service does not apply:
+ * matches may then lie on pages not read yet.
+ */
+export function filtersNarrowLoadedTeachers(filters: TeacherFilters): boolean {
+  const applicable = applicableTeacherFilters(filters);
+  return (Object.keys(applicable) as (keyof TeacherFilters)[]).some(
+    (key) => !SERVICE_TEACHER_FILTER_KEYS.includes(key) && isSet(applicable[key]),
+  );
+}
+
+/**
+ * The number of teachers found: the service's total for the query sent while further pages
+ * remain and only its filters apply; else the teachers shown (every page is then read).
+ */
+export function teachersFoundCount(
+  shown: number,
+  page: { total: number; hasMore: boolean },
+  filters: TeacherFilters,
+): number {
+  if (!page.hasMore || filtersNarrowLoadedTeachers(filters)) return shown;
+  return Math.max(page.total, shown);
+}
+
 /** The phone and e-mail rules of the form, the import and the service alike. */
 export { EMAIL_PATTERN, PHONE_PATTERN } from '../../app/lib/contact';
 
@@ -470,4 +497,17 @@ export function computeTeacherStats(teachers: readonly TeacherRecord[]): Teacher
     if (t.status === 'ACTIF') totalHoursAssigned += t.currentHoursPerWeek;
   }
   return { total: teachers.length, byStatus, totalHoursAssigned };
+}
+
+/** The hours figures of the statistic tiles over the teachers given. */
+export interface SchoolTeacherLoad {
+  hoursAssigned: number;
+  overloaded: number;
+}
+
+export function schoolTeacherLoad(teachers: readonly TeacherRecord[]): SchoolTeacherLoad {
+  return {
+    hoursAssigned: computeTeacherStats(teachers).totalHoursAssigned,
+    overloaded: teachers.filter(isTeacherOverloaded).length,
+  };
 }

@@ -46,10 +46,11 @@ function TeachersPage() {
             isOpen={isFiltersOpen}
             onToggle={toggleFiltersPanel}
             // No count before the list is read: 0 would read as a school without teachers.
-            resultCount={list.loadError || list.nothingLoaded ? undefined : list.shown.length}
+            resultCount={list.loadError || list.nothingLoaded ? undefined : list.foundCount}
           />
           <TeachersSelectionBar
-            shown={list.shown}
+            onSelectAll={list.selectAll}
+            selectingAll={list.selectingAll}
             selectedCount={selectedIds.length}
             viewMode={viewMode}
             onBulkDelete={page.bulk.ask}

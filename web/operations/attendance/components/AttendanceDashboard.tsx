@@ -64,6 +64,8 @@ export function AttendanceDashboard({
 }: AttendanceDashboardProps) {
   const [period, setPeriod] = useState<string>(PERIODS[0]);
   const [alertsExpanded, setAlertsExpanded] = useState(false);
+  // Six classes at first; "Voir tout" reaches the others of the school.
+  const [classesExpanded, setClassesExpanded] = useState(false);
 
   const teacherPresent = stats.teacherStats.reduce((sum, teacher) => sum + teacher.presentCount, 0);
   const teacherAbsent = stats.teacherStats.reduce((sum, teacher) => sum + teacher.absentCount, 0);
@@ -139,15 +141,17 @@ export function AttendanceDashboard({
             action={
               <button
                 type="button"
+                onClick={() => setClassesExpanded((expanded) => !expanded)}
+                aria-expanded={classesExpanded}
                 className="inline-flex items-center gap-1 text-sm text-orange-600 hover:underline"
               >
-                Voir tout
+                {classesExpanded ? 'Réduire' : 'Voir tout'}
                 <ArrowRight className="h-4 w-4" aria-hidden="true" />
               </button>
             }
           >
             <ul className="space-y-3" aria-label="Présence par classe">
-              {stats.byClass.slice(0, 6).map((klass) => (
+              {(classesExpanded ? stats.byClass : stats.byClass.slice(0, 6)).map((klass) => (
                 <ClassAttendanceRow
                   key={klass.classId}
                   stats={klass}

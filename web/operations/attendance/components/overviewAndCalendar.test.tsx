@@ -77,6 +77,20 @@ describe('AttendanceDashboard', () => {
     expect(onNavigate.mock.calls).toEqual([['attendance'], ['heatmap']]);
   });
 
+  it('reaches every class of the school through "Voir tout", and back to six through "Réduire"', async () => {
+    render(
+      <AttendanceDashboard stats={stats} classLabels={labels} studentNames={names} onNavigate={() => {}} />,
+    );
+    const rows = () =>
+      within(screen.getByRole('list', { name: 'Présence par classe' })).getAllByRole('listitem');
+    expect(rows()).toHaveLength(6);
+    await userEvent.click(screen.getByRole('button', { name: 'Voir tout' }));
+    expect(rows()).toHaveLength(8);
+    expect(rows()[7]).toHaveTextContent('c7');
+    await userEvent.click(screen.getByRole('button', { name: 'Réduire' }));
+    expect(rows()).toHaveLength(6);
+  });
+
   it('shows the empty statistics without class rows or teacher card', () => {
     render(
       <AttendanceDashboard

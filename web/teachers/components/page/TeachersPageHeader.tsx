@@ -97,8 +97,13 @@ export function TeachersPageHeader({
             <div className="mt-3 grid grid-cols-2 gap-3 md:grid-cols-5" data-testid="teacher-stats">
               <StatTile label="Total enseignants" value={stats.total} color="text-gray-900 dark:text-white" />
               <StatTile label="Actifs" value={stats.actif} color="text-green-600" />
-              <StatTile label="Heures assignées" value={`${stats.hoursAssigned}h`} color="text-blue-600" />
-              <StatTile label="Surchargés" value={stats.overloaded} color="text-red-600" />
+              {/* Hours of the whole school only: a figure of the pages read would pass for it. */}
+              <StatTile
+                label="Heures assignées"
+                value={stats.hoursAssigned === null ? '—' : `${stats.hoursAssigned}h`}
+                color="text-blue-600"
+              />
+              <StatTile label="Surchargés" value={stats.overloaded ?? '—'} color="text-red-600" />
               <StatTile label="En congé" value={stats.enConge} color="text-yellow-600" />
             </div>
           ))}

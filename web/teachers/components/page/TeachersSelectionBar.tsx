@@ -1,9 +1,8 @@
 import { ChevronDown, Download, Grid3X3, List, Table, Users } from 'lucide-react';
 import { useState } from 'react';
-import type { TeacherRecord } from '../../model/teacher';
 import { useTeacherStore, type TeacherViewMode } from '../../stores/teacherStore';
 
-const { selectAllTeachers, deselectAllTeachers, setViewMode } = useTeacherStore.getState();
+const { deselectAllTeachers, setViewMode } = useTeacherStore.getState();
 
 const VIEW_MODES = [
   ['grid', 'Vue grille', Grid3X3],
@@ -13,12 +12,16 @@ const VIEW_MODES = [
 
 /** The selection's commands and the bulk menu, and the choice of view. */
 export function TeachersSelectionBar({
-  shown,
+  onSelectAll,
+  selectingAll = false,
   selectedCount,
   viewMode,
   onBulkDelete,
 }: {
-  shown: readonly TeacherRecord[];
+  /** Selects every teacher found, those on pages not read yet too. */
+  onSelectAll: () => void;
+  /** The pages not read yet are being read for it. */
+  selectingAll?: boolean;
   selectedCount: number;
   viewMode: TeacherViewMode;
   onBulkDelete: () => void;
@@ -30,8 +33,9 @@ export function TeachersSelectionBar({
         {selectedCount === 0 ? (
           <button
             type="button"
-            // The page's filtering resolves the subject filter by name; the store alone cannot.
-            onClick={() => selectAllTeachers(shown)}
+            onClick={onSelectAll}
+            disabled={selectingAll}
+            aria-busy={selectingAll}
             className="text-sm text-blue-600 hover:underline"
           >
             Sélectionner tout

@@ -17,13 +17,16 @@ import {
   applicableTeacherFilters,
   computeTeacherStats,
   filterTeachers,
-  isTeacherOverloaded,
+  filtersNarrowLoadedTeachers,
+  schoolTeacherLoad,
+  teachersFoundCount,
   toTeacherRecord,
 } from '../../model/teacher';
 import { useTeacherStore } from '../../stores/teacherStore';
+import { useSchoolTeacherLoad } from './useSchoolTeacherLoad';
 import { appendTeacherPage, PAGE_SIZE, teacherFilterInput, toStoreSubjects } from './teachersPageData';
 
-const { setTeachers } = useTeacherStore.getState();
+const { setTeachers, selectAllTeachers } = useTeacherStore.getState();
 const { addNotification } = useUIStore.getState();
 
 /**
@@ -52,8 +55,14 @@ export function useTeachersList(schoolId: string) {
   const { data, fetchMore, refetch } = query;
 
   const rows = data?.teachers?.teachers;
+  // A further page's request settles before its rows reach the store: until they do, the next
+  // page's offset is not known, and asking then would append the same page twice. A new first
+  // page (other filters, a refresh) holds fewer.
+  const awaitedRowsRef = useRef(0);
   useEffect(() => {
-    if (rows) setTeachers(rows.map(toTeacherRecord));
+    if (!rows) return;
+    awaitedRowsRef.current = Math.min(awaitedRowsRef.current, rows.length);
+    setTeachers(rows.map(toTeacherRecord));
   }, [rows]);
   const pageSubjects = data?.subjects;
   useEffect(() => {
@@ -79,19 +88,19 @@ export function useTeachersList(schoolId: string) {
   const storeStats = useMemo(() => computeTeacherStats(teachers), [teachers]);
 
   const loadMoreTeachers = useCallback(async () => {
-    if (!hasMore || loadingMoreRef.current) return;
+    // Past every teacher held, whatever the page's own filters show.
+    const skip = useTeacherStore.getState().teachers.length;
+    if (!hasMore || loadingMoreRef.current || skip < awaitedRowsRef.current) return;
     loadingMoreRef.current = true;
     setIsLoadingMore(true);
     try {
       const result = await fetchMore({
-        variables: {
-          // Past every teacher held, whatever the page's own filters show.
-          filter: { ...variables.filter, skip: useTeacherStore.getState().teachers.length, take: PAGE_SIZE },
-        },
+        variables: { filter: { ...variables.filter, skip, take: PAGE_SIZE } },
         updateQuery: (previous, { fetchMoreResult }) => appendTeacherPage(previous, fetchMoreResult),
       });
       const reason = pageFailure(result, result.data?.teachers);
       if (reason) setMoreFailure({ reason, variables });
+      else awaitedRowsRef.current = skip + (result.data?.teachers?.teachers.length ?? 0);
     } catch (error) {
       console.error('Erreur lors du chargement:', error);
       setMoreFailure({ reason: reasonOfFailure(error), variables });
@@ -108,17 +117,53 @@ export function useTeachersList(schoolId: string) {
   }, [loadMoreTeachers]);
 
   // While the page's filters hide every loaded teacher, later pages are read at once: there
-  // is no list to scroll down to the marker.
+  // is no list to scroll down to the marker. So they are while a filter the service does not
+  // apply narrows the list: what it finds, and how many, covers the whole school.
   // Not after a refused page: the user asks again ("Réessayer").
-  const readOn = shown.length === 0 && teachers.length > 0 && hasMore && !loadMoreError;
+  const narrowed = filtersNarrowLoadedTeachers(filters);
+  // "Sélectionner tout" over a list read in part: the rest is read first, then every teacher
+  // shown is selected; other filters or a refused page drop the request.
+  const [selectAllFor, setSelectAllFor] = useState<TeacherFilterVariables | null>(null);
+  const selectingAll = selectAllFor === variables && !loadMoreError;
+  const readOn =
+    (shown.length === 0 || narrowed || selectingAll) && teachers.length > 0 && hasMore && !loadMoreError;
+  useEffect(() => {
+    if (!selectAllFor || (selectingAll && hasMore)) return;
+    // The store, not this render's list: the last page reaches it in this same commit.
+    if (selectingAll)
+      selectAllTeachers(
+        filterTeachers(
+          useTeacherStore.getState().teachers,
+          applicableTeacherFilters(filters),
+          undefined,
+          subjects,
+        ),
+      );
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the request ends once every page is read
+    setSelectAllFor(null);
+  }, [selectAllFor, selectingAll, hasMore, filters, subjects]);
+  const selectAll = useCallback(() => {
+    if (hasMore) setSelectAllFor(variables);
+    else selectAllTeachers(shown);
+  }, [hasMore, variables, shown]);
   useEffect(() => {
     // eslint-disable-next-line react-hooks/set-state-in-effect -- a load of remote data starts here
     if (readOn && !isLoadingMore) void loadMoreTeachers();
-  }, [readOn, isLoadingMore, loadMoreTeachers]);
+  }, [readOn, isLoadingMore, loadMoreTeachers, teachers]);
+
+  // The hours tiles cover the school: while the list read holds only part of it (further pages,
+  // or the service's filters), every teacher's hours are read apart, again at each refresh.
+  const [readRound, setReadRound] = useState(0);
+  const f = variables.filter;
+  const wholeSchoolRead = !hasMore && !f.search && !f.status && !f.category;
+  const schoolLoad = useSchoolTeacherLoad(schoolId, !wholeSchoolRead && data !== undefined, readRound);
+  const loadedLoad = useMemo(() => schoolTeacherLoad(teachers), [teachers]);
+  const load = wholeSchoolRead ? loadedLoad : schoolLoad;
 
   /** After a save or a deletion: the cached answers are forgotten, then read again. */
   const refresh = useCallback(async () => {
     if (!schoolId) return;
+    setReadRound((n) => n + 1);
     try {
       await invalidateTag(CacheTags.teachers(schoolId));
     } catch (error) {
@@ -132,6 +177,7 @@ export function useTeachersList(schoolId: string) {
   const [refreshing, setRefreshing] = useState(false);
   const reload = async () => {
     if (!schoolId) return;
+    setReadRound((n) => n + 1);
     setRefreshing(true);
     try {
       const failure = await refetch();
@@ -151,6 +197,11 @@ export function useTeachersList(schoolId: string) {
     total,
     hasMore,
     isLoadingMore,
+    /** Selects every teacher the filters find in the school, reading the pages not read yet. */
+    selectAll,
+    selectingAll,
+    /** How many teachers the filters find in the school, not only among those read. */
+    foundCount: teachersFoundCount(shown.length, { total, hasMore }, filters),
     loadMoreTeachers,
     refresh,
     reload,
@@ -165,8 +216,8 @@ export function useTeachersList(schoolId: string) {
     stats: {
       total: data?.teachers?.stats?.total ?? storeStats.total,
       actif: data?.teachers?.stats?.actif ?? storeStats.byStatus.ACTIF ?? 0,
-      hoursAssigned: storeStats.totalHoursAssigned ?? 0,
-      overloaded: teachers.filter(isTeacherOverloaded).length,
+      hoursAssigned: load?.hoursAssigned ?? null,
+      overloaded: load?.overloaded ?? null,
       enConge: data?.teachers?.stats?.enConge ?? storeStats.byStatus.EN_CONGE ?? 0,
     },
   };

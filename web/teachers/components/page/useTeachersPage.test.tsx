@@ -132,7 +132,8 @@ function SelectionHarness() {
   const selected = useTeacherStore((s) => s.selectedTeacherIds);
   return (
     <TeachersSelectionBar
-      shown={list.shown}
+      onSelectAll={list.selectAll}
+      selectingAll={list.selectingAll}
       selectedCount={selected.length}
       viewMode="grid"
       onBulkDelete={() => {}}
@@ -158,6 +159,33 @@ describe('selecting every shown teacher', () => {
     expect(screen.getByText(`${expected.length} sélectionné(s)`)).toBeInTheDocument();
   });
 
+  it('reads the pages not read yet before selecting every teacher of the school', async () => {
+    const first = ROWS.slice(0, 2);
+    query.data = pageData(first, true);
+    let finish = () => {};
+    query.fetchMore.mockImplementation(
+      () =>
+        new Promise((resolve) => {
+          finish = () => {
+            query.data = pageData(ROWS);
+            resolve({
+              data: { teachers: { teachers: ROWS.slice(2), total: 4, skip: 2, take: 20, hasMore: false } },
+            });
+          };
+        }),
+    );
+    const { rerender } = render(<SelectionHarness />, { wrapper: wrapper() });
+    await userEvent.click(await screen.findByRole('button', { name: 'Sélectionner tout' }));
+    await waitFor(() => expect(query.fetchMore).toHaveBeenCalledTimes(1));
+    // Not the two teachers read so far.
+    expect(useTeacherStore.getState().selectedTeacherIds).toEqual([]);
+    await act(async () => finish());
+    rerender(<SelectionHarness />);
+    await waitFor(() =>
+      expect(useTeacherStore.getState().selectedTeacherIds).toEqual(['tch-1', 'tch-2', 'tch-3', 'tch-4']),
+    );
+  });
+
   it('selects nobody under a subject no loaded teacher teaches', async () => {
     query.data = pageData(ROWS, true);
     useTeacherStore.setState({ filters: { ...DEFAULT_TEACHER_FILTERS, subjectId: 'sub-hist' } });
@@ -181,6 +209,30 @@ describe('reading further pages', () => {
     expect(variables.filter).toEqual({ schoolId: 'sch-lumiere', status: 'ACTIF', skip: 20, take: 20 });
   });
 
+  it('asks the next page only once the one before has reached the list, never the same page twice', async () => {
+    const rows = (from: number, n: number) =>
+      Array.from({ length: n }, (_, i) => row(`tch-${from + i}`, `Nom${from + i}`, 'M', 'Français'));
+    // The request settles before its rows reach the answer the hook reads.
+    query.fetchMore.mockImplementation(async (options: unknown) => {
+      const { skip } = (options as { variables: { filter: { skip: number } } }).variables.filter;
+      return { data: { teachers: { teachers: rows(skip, 20), total: 60, skip, take: 20, hasMore: true } } };
+    });
+    query.data = pageData(rows(0, 20), true);
+    useTeacherStore.setState({ filters: { ...DEFAULT_TEACHER_FILTERS, gender: 'F' } });
+    const { rerender } = renderHook(() => useTeachersList('sch-lumiere'), { wrapper: wrapper() });
+    await waitFor(() => expect(query.fetchMore).toHaveBeenCalledTimes(1));
+    await act(async () => new Promise((resolve) => setTimeout(resolve, 50)));
+    expect(query.fetchMore).toHaveBeenCalledTimes(1);
+
+    query.data = pageData(rows(0, 40), true);
+    rerender();
+    await waitFor(() => expect(query.fetchMore).toHaveBeenCalledTimes(2));
+    const skips = query.fetchMore.mock.calls.map(
+      ([options]) => (options as { variables: { filter: { skip: number } } }).variables.filter.skip,
+    );
+    expect(skips).toEqual([20, 40]);
+  });
+
   it('does not ask again while a page is on its way', async () => {
     let finish = () => {};
     query.fetchMore.mockImplementationOnce(() => new Promise((resolve) => (finish = () => resolve({}))));
@@ -197,6 +249,72 @@ describe('reading further pages', () => {
     expect(result.current.isLoadingMore).toBe(true);
     await act(async () => finish());
     expect(result.current.isLoadingMore).toBe(false);
+  });
+});
+
+describe('the hours tiles', () => {
+  function schoolWrapper(answer: (skip: number) => FetchResult) {
+    const asked: number[] = [];
+    const link = new ApolloLink(
+      (operation) =>
+        new Observable<FetchResult>((observer) => {
+          const skip = Number(operation.variables.filter?.skip ?? 0);
+          if (operation.operationName === 'GetTeachers') asked.push(skip);
+          observer.next(operation.operationName === 'GetTeachers' ? answer(skip) : { data: null });
+          observer.complete();
+        }),
+    );
+    const client = new ApolloClient({ link, cache: new InMemoryCache({ addTypename: false }) });
+    function Wrapper({ children }: { children: ReactNode }) {
+      return (
+        <ApolloProvider client={client}>
+          <AuthContext.Provider value={auth}>{children}</AuthContext.Provider>
+        </ApolloProvider>
+      );
+    }
+    return { Wrapper, asked };
+  }
+  const busy = (id: string, status: string, current: number) => ({
+    ...row(id, `Nom${id}`, 'M', null),
+    status,
+    currentHoursPerWeek: current,
+    teacherSubjects: [],
+  });
+
+  it('count every teacher of the school while the list holds one page of it', async () => {
+    const school = [
+      busy('a', 'ACTIF', 10),
+      busy('b', 'ACTIF', 30),
+      busy('c', 'EN_CONGE', 12),
+      busy('d', 'ACTIF', 20),
+    ];
+    const { Wrapper, asked } = schoolWrapper((skip) => ({
+      data: {
+        teachers: { teachers: school.slice(skip, skip + 2), total: 4, skip, take: 2, hasMore: skip + 2 < 4 },
+      },
+    }));
+    query.data = pageData(ROWS.slice(0, 2), true);
+    const { result } = renderHook(() => useTeachersList('sch-lumiere'), { wrapper: Wrapper });
+    // Not a figure of the two teachers read: none until the school's are.
+    expect(result.current.stats).toMatchObject({ hoursAssigned: null, overloaded: null });
+    await waitFor(() => expect(result.current.stats).toMatchObject({ hoursAssigned: 60, overloaded: 1 }));
+    expect(asked).toEqual([0, 2]);
+  });
+
+  it('show no figure when the school’s hours could not be read', async () => {
+    const { Wrapper } = schoolWrapper(() => refused('Quota dépassé'));
+    query.data = pageData(ROWS, true);
+    const { result } = renderHook(() => useTeachersList('sch-lumiere'), { wrapper: Wrapper });
+    await act(async () => new Promise((resolve) => setTimeout(resolve, 20)));
+    expect(result.current.stats).toMatchObject({ hoursAssigned: null, overloaded: null });
+  });
+
+  it('are the list’s own once it holds the whole school, without asking', async () => {
+    const { Wrapper, asked } = schoolWrapper(() => refused('pas demandé'));
+    query.data = pageData(ROWS);
+    const { result } = renderHook(() => useTeachersList('sch-lumiere'), { wrapper: Wrapper });
+    await waitFor(() => expect(result.current.stats).toMatchObject({ hoursAssigned: 40, overloaded: 0 }));
+    expect(asked).toEqual([]);
   });
 });
 
