@@ -224,3 +224,61 @@ test.describe('timetable page', () => {
     await expect(page.getByRole('heading', { name: '7ème EB A', level: 2 })).toBeVisible();
   });
 });
+
+test.describe('a school of more active teachers than one answer holds', () => {
+  test('reads the further pages of teachers, so every teacher can be given a lesson', async ({
+    page,
+    request,
+    devService,
+  }) => {
+    // The first answer holds one teacher and says more follow; the service answers the rest.
+    let kept = '';
+    let refuseMore = false;
+    await page.route('**/graphql', async (route) => {
+      const body = route.request().postDataJSON() as {
+        operationName?: string;
+        variables?: { filter?: { skip?: number } };
+      } | null;
+      const further = (body?.variables?.filter?.skip ?? 0) > 0;
+      if (body?.operationName === 'GetTeachers' && further && refuseMore) {
+        refuseMore = false;
+        return route.fulfill({
+          json: { data: null, errors: [{ message: 'Annuaire des enseignants indisponible' }] },
+        });
+      }
+      if (body?.operationName !== 'GetTeachers' || (body.variables?.filter?.skip ?? 0) > 0 || kept)
+        return route.continue();
+      const answer = await route.fetch();
+      const json = (await answer.json()) as {
+        data: { teachers: { teachers: { lastName: string; firstName: string }[]; hasMore: boolean } };
+      };
+      const page0 = json.data.teachers;
+      page0.teachers = page0.teachers.slice(0, 1);
+      page0.hasMore = true;
+      kept = `${page0.teachers[0].lastName} ${page0.teachers[0].firstName}`;
+      await route.fulfill({ json });
+    });
+    await openSchedulePage(page, request);
+    await chooseClass(page, 'cls-7a');
+    await cell(page, 'VENDREDI-2').click();
+    const editor = page.getByRole('dialog', { name: 'Nouveau créneau' });
+    await editor.getByLabel('Matière *').selectOption({ label: 'Français (FR)' });
+    expect(kept).not.toBe('Tshibanda Marie-Claire');
+    await editor.getByLabel('Enseignant *').selectOption({ label: 'Tshibanda Marie-Claire' });
+    const asked = (await devService.requests()).filter((r) => r.operationName === 'GetTeachers');
+    expect(asked.map((r) => (r.variables as { filter: { skip?: number } }).filter.skip ?? 0)).toEqual([0, 1]);
+
+    // A refused further page is named above the grid, and "Réessayer" reads it again.
+    await editor.getByRole('button', { name: 'Annuler' }).click();
+    refuseMore = true;
+    kept = '';
+    await page.reload();
+    await expect(
+      page.getByRole('alert').filter({ hasText: 'Annuaire des enseignants indisponible' }),
+    ).toBeVisible({
+      timeout: 15_000,
+    });
+    await page.getByRole('button', { name: 'Réessayer' }).click();
+    await expect(page.getByRole('alert')).toHaveCount(0);
+  });
+});

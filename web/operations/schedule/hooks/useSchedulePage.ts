@@ -1,7 +1,8 @@
 import { failureReason, firstServiceError } from '../../serviceAnswer';
 import { failureWithoutAnswer, runRequest, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
-import { useMutation, useQuery, type FetchResult } from '@apollo/client';
-import { useCallback, useMemo, useState } from 'react';
+import { useApolloClient, useMutation, useQuery, type FetchResult } from '@apollo/client';
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { readEveryPageOf } from '../../../app/requests/readEveryPage';
 import {
   GET_CURRENT_ACADEMIC_YEAR,
   type GetCurrentAcademicYearData,
@@ -90,6 +91,9 @@ export function scheduleInputForYear(year: {
 }
 
 /** The page's queries, derived lists and the handlers that send its operations. */
+/** Active teachers asked a page at a time. */
+const TEACHERS_PAGE = 100;
+
 export function useSchedulePage() {
   const { school } = useAuth();
   const schoolId = school?.id ?? '';
@@ -104,9 +108,48 @@ export function useSchedulePage() {
   });
   const subjectsQuery = useQuery<GetSubjectsData>(GET_SUBJECTS);
   const teachersQuery = useQuery<GetTeachersData, TeacherFilterVariables>(GET_TEACHERS, {
-    variables: { filter: { schoolId, status: 'ACTIF', take: 100 } },
+    variables: { filter: { schoolId, status: 'ACTIF', take: TEACHERS_PAGE } },
     skip: !schoolId,
   });
+  // More active teachers than one page: the others are read page after page, so that every
+  // teacher of the school can be given a lesson and seen in the grid.
+  const client = useApolloClient();
+  const firstTeachers = teachersQuery.data?.teachers;
+  const [otherTeachers, setOtherTeachers] = useState<{
+    after: unknown;
+    rows: GetTeachersData['teachers']['teachers'] | null;
+    failure: string | null;
+  } | null>(null);
+  const [teachersRetry, setTeachersRetry] = useState(0);
+  useEffect(() => {
+    if (!firstTeachers?.hasMore) return;
+    let live = true;
+    readEveryPageOf<GetTeachersData, GetTeachersData['teachers']['teachers'][number]>(
+      client,
+      GET_TEACHERS,
+      (skip) => ({ filter: { schoolId, status: 'ACTIF', skip, take: TEACHERS_PAGE } }),
+      (data) => (data?.teachers ? { rows: data.teachers.teachers, hasMore: data.teachers.hasMore } : null),
+      { rows: firstTeachers.teachers, hasMore: true },
+    ).then(
+      (rows) => {
+        if (live) setOtherTeachers({ after: firstTeachers, rows, failure: null });
+      },
+      (error: unknown) => {
+        if (live)
+          setOtherTeachers({
+            after: firstTeachers,
+            rows: null,
+            failure: error instanceof Error ? error.message : SERVICE_UNREACHABLE,
+          });
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [client, firstTeachers, schoolId, teachersRetry]);
+  const readOn = firstTeachers?.hasMore === true && otherTeachers?.after === firstTeachers;
+  const teacherRows = (readOn ? otherTeachers.rows : null) ?? firstTeachers?.teachers;
+  const otherTeachersFailure = readOn ? otherTeachers.failure : null;
   const roomsQuery = useQuery<GetRoomsData>(GET_ROOMS);
   const timeConfigQuery = useQuery<GetTimeConfigData>(GET_TIME_CONFIG);
   const yearQuery = useQuery<GetCurrentAcademicYearData, GetCurrentAcademicYearVariables>(
@@ -164,12 +207,12 @@ export function useSchedulePage() {
   );
   const teachers = useMemo<ScheduleTeacherOption[]>(
     () =>
-      (teachersQuery.data?.teachers?.teachers ?? []).map((t) => ({
+      (teacherRows ?? []).map((t) => ({
         id: t.id,
         name: `${t.lastName} ${t.firstName}`,
         subjectIds: (t.teacherSubjects ?? []).map((ts) => ts.subjectId),
       })),
-    [teachersQuery.data],
+    [teacherRows],
   );
   const rooms = useMemo<ScheduleRoomOption[]>(
     () =>
@@ -216,7 +259,8 @@ export function useSchedulePage() {
     timeConfigQuery,
   ];
   const besideFailed = besideQueries.filter((q) => failureWithoutAnswer(q) !== null);
-  const partialFailure = besideFailed.length > 0 ? failureWithoutAnswer(besideFailed[0]) : null;
+  const partialFailure =
+    besideFailed.length > 0 ? failureWithoutAnswer(besideFailed[0]) : otherTeachersFailure;
 
   /**
    * The timetable to write to, created for the current year when there is none; without one, the
@@ -427,6 +471,7 @@ export function useSchedulePage() {
     partialFailure,
     retryPartial: () => {
       for (const q of besideFailed) void q.refetch().catch(() => {});
+      if (otherTeachersFailure) setTeachersRetry((n) => n + 1);
     },
     retryLoad: () => {
       if (schedulesFailure) void refetchSchedules().catch(() => {});
