@@ -39,3 +39,49 @@ export function focusableElements(root: HTMLElement | null): HTMLElement[] {
     (element) => isEnabled(element) && isDrawn(element, root, laidOut),
   );
 }
+
+/** Where an element stood: each ancestor with the siblings around the branch leading to it. */
+export interface FocusPlace {
+  element: HTMLElement;
+  steps: { parent: Element; next: Element | null; previous: Element | null }[];
+}
+
+export function focusPlace(element: HTMLElement): FocusPlace {
+  const steps: FocusPlace['steps'] = [];
+  for (let node: Element = element; node.parentElement && node !== document.body; node = node.parentElement) {
+    steps.push({
+      parent: node.parentElement,
+      next: node.nextElementSibling,
+      previous: node.previousElementSibling,
+    });
+  }
+  return { element, steps };
+}
+
+/**
+ * Puts the focus back where `place` was taken. When that element has gone (its item was
+ * deleted), the focus goes to the item that followed it, else the one before, else the
+ * first control of what still holds them, rather than to the page itself.
+ */
+export function restoreFocus(place: FocusPlace): void {
+  if (place.element.isConnected) {
+    place.element.focus();
+    return;
+  }
+  for (const { parent, next, previous } of place.steps) {
+    if (!parent.isConnected) continue;
+    for (const sibling of [next, previous]) {
+      if (!(sibling instanceof HTMLElement) || sibling.parentElement !== parent) continue;
+      const target = sibling.matches(FOCUSABLE_SELECTOR) ? sibling : focusableElements(sibling)[0];
+      if (target && isEnabled(target)) {
+        target.focus();
+        return;
+      }
+    }
+    const first = parent instanceof HTMLElement ? focusableElements(parent)[0] : undefined;
+    if (first) {
+      first.focus();
+      return;
+    }
+  }
+}
