@@ -10,7 +10,7 @@ import {
   Users,
   UserX,
 } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { MainLayout } from '../../app/layout/MainLayout';
 import { LoadFailure } from '../../app/requests/LoadFailure';
 import { RecordGuard } from '../../app/requests/RecordGuard';
@@ -42,6 +42,7 @@ import { IncidentReportForm } from '../discipline/IncidentReportForm';
 import { SanctionDialog } from '../discipline/SanctionDialog';
 import { sanctionRefusal } from '../discipline/disciplineViews';
 import { useEvidenceUpload } from '../discipline/useEvidenceUpload';
+import { moveAmongTabs } from '../../app/components/tabList';
 
 function currentMonth(): CalendarFilter {
   const now = new Date();
@@ -54,6 +55,17 @@ export function AttendanceDisciplineV2() {
   const today = todayUtc();
 
   const [tab, setTab] = useState<PageTabKey>('dashboard');
+  const tabList = useRef<HTMLDivElement>(null);
+  const shownTab = useRef(tab);
+  // A switch from a control that goes with the view it leaves (a quick action, the way back)
+  // would leave the focus on the page: it goes to the tab now open.
+  useEffect(() => {
+    if (shownTab.current === tab) return;
+    shownTab.current = tab;
+    const active = document.activeElement;
+    if (active && active !== document.body && active.isConnected) return;
+    tabList.current?.querySelector<HTMLElement>('[aria-selected="true"]')?.focus();
+  }, [tab]);
   const [chosenClassId, setChosenClassId] = useState<string | null>(null);
   const [statsShown, setStatsShown] = useState(true);
   const [reportFormOpen, setReportFormOpen] = useState(false);
@@ -231,7 +243,9 @@ export function AttendanceDisciplineV2() {
 
         <div className="page-content">
           <div
+            ref={tabList}
             role="tablist"
+            onKeyDown={moveAmongTabs}
             aria-label="Onglets"
             className="sticky top-0 z-20 -mx-1 mb-6 flex gap-2 overflow-x-auto bg-gray-50 px-1 py-2 dark:bg-gray-950"
           >
