@@ -1,5 +1,6 @@
 import { ChevronRight, X } from 'lucide-react';
 import { memo, useEffect, useRef } from 'react';
+import { focusableElements, focusPlace, restoreFocus } from '../../../app/components/focusable';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import {
   densityPercent,
@@ -135,17 +136,35 @@ export function MasterSlotPopover({
     const onPointer = (event: PointerEvent | MouseEvent) => {
       if (ref.current && !ref.current.contains(event.target as Node)) onClose();
     };
+    // Tab past the popover closes it, as a press outside does.
+    const onFocus = (event: FocusEvent) => {
+      if (ref.current && !ref.current.contains(event.target as Node)) onClose();
+    };
     document.addEventListener('keydown', onKey);
     document.addEventListener('mousedown', onPointer);
+    document.addEventListener('focusin', onFocus);
     return () => {
       document.removeEventListener('keydown', onKey);
       document.removeEventListener('mousedown', onPointer);
+      document.removeEventListener('focusin', onFocus);
     };
   }, [onClose]);
+  // Drawn after the whole grid: the focus goes into it, then back to the cell that opened it.
+  useEffect(() => {
+    const opener = document.activeElement instanceof HTMLElement ? focusPlace(document.activeElement) : null;
+    const panel = ref.current;
+    (focusableElements(panel)[0] ?? panel)?.focus();
+    return () => {
+      const active = document.activeElement;
+      const lost = !active || active === document.body || !active.isConnected || panel?.contains(active);
+      if (opener && lost) restoreFocus(opener);
+    };
+  }, []);
   return (
     <div
       ref={ref}
       role="dialog"
+      tabIndex={-1}
       aria-label={`${dayLabel(state.day)} — ${state.rowLabel}`}
       className="fixed z-50 overflow-hidden rounded-xl border border-gray-200 bg-white shadow-2xl dark:border-gray-700 dark:bg-gray-900"
       style={{ top: state.top, left: state.left, width: POPOVER_WIDTH }}
@@ -164,7 +183,7 @@ export function MasterSlotPopover({
           aria-label="Fermer"
           className="rounded p-1 text-gray-400 hover:bg-gray-100 dark:hover:bg-gray-800"
         >
-          <X className="h-4 w-4" />
+          <X className="h-4 w-4" aria-hidden="true" />
         </button>
       </div>
       <div className="premium-scrollbar max-h-[320px] space-y-1 overflow-y-auto p-2">
