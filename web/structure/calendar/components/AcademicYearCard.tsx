@@ -69,7 +69,20 @@ export const AcademicYearCard = memo(function AcademicYearCard({
       <div className="space-y-3 p-4">
         <div className="flex items-start justify-between gap-2">
           <div>
-            <h3 className="text-lg font-semibold text-gray-900 dark:text-white">{academicYear.name}</h3>
+            <h3 className="text-lg font-semibold text-gray-900 dark:text-white">
+              {/* The card's own press, for the keyboard. */}
+              <button
+                type="button"
+                aria-pressed={isSelected}
+                onClick={(event) => {
+                  event.stopPropagation();
+                  onSelect();
+                }}
+                className="rounded text-left"
+              >
+                {academicYear.name}
+              </button>
+            </h3>
             <p className={`mt-0.5 flex items-center gap-1 text-sm ${status.className}`}>
               <StatusIcon className="h-3.5 w-3.5" aria-hidden="true" />
               {status.label}
