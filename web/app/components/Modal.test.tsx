@@ -247,7 +247,9 @@ describe('ConfirmationModal', () => {
 
 describe('the focus after a confirmed deletion', () => {
   // A list whose rows each open a confirmation; confirming removes the row, as the list pages do.
-  function Rows({ initial }: { initial: string[] }) {
+  // With `later`, the row goes only once the list has been read again, after the dialog closed.
+  let readAgain = () => {};
+  function Rows({ initial, later = false }: { initial: string[]; later?: boolean }) {
     const [names, setNames] = useState(initial);
     const [asked, setAsked] = useState<string | null>(null);
     return (
@@ -267,7 +269,9 @@ describe('the focus after a confirmed deletion', () => {
           isOpen={asked !== null}
           onClose={() => setAsked(null)}
           onConfirm={() => {
-            setNames((all) => all.filter((n) => n !== asked));
+            const remove = () => setNames((all) => all.filter((n) => n !== asked));
+            if (later) readAgain = remove;
+            else remove();
             setAsked(null);
           }}
           title="Supprimer ?"
@@ -290,6 +294,29 @@ describe('the focus after a confirmed deletion', () => {
     await user.click(screen.getByRole('button', { name: 'Confirmer' }));
     expect(screen.queryByRole('button', { name: `Supprimer ${deleted}` })).toBeNull();
     expect(screen.getByRole('button', { name: expected })).toHaveFocus();
+  });
+
+  it('goes to the next row when the row goes only after the dialog closed', async () => {
+    const user = userEvent.setup();
+    render(<Rows initial={['Amani', 'Bahati', 'Chausiku']} later />);
+    screen.getByRole('button', { name: 'Supprimer Bahati' }).focus();
+    await user.keyboard('{Enter}');
+    await user.click(screen.getByRole('button', { name: 'Confirmer' }));
+    expect(screen.getByRole('button', { name: 'Supprimer Bahati' })).toHaveFocus();
+    await act(async () => readAgain());
+    expect(screen.queryByRole('button', { name: 'Supprimer Bahati' })).toBeNull();
+    expect(screen.getByRole('button', { name: 'Supprimer Chausiku' })).toHaveFocus();
+  });
+
+  it('leaves the focus alone once the user has moved it', async () => {
+    const user = userEvent.setup();
+    render(<Rows initial={['Amani', 'Bahati', 'Chausiku']} later />);
+    screen.getByRole('button', { name: 'Supprimer Bahati' }).focus();
+    await user.keyboard('{Enter}');
+    await user.click(screen.getByRole('button', { name: 'Confirmer' }));
+    screen.getByRole('button', { name: 'Nouvel élève' }).focus();
+    await act(async () => readAgain());
+    expect(screen.getByRole('button', { name: 'Nouvel élève' })).toHaveFocus();
   });
 });
 
