@@ -10,7 +10,7 @@ import {
   Users,
   UserX,
 } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import { MainLayout } from '../../app/layout/MainLayout';
 import { LoadFailure } from '../../app/requests/LoadFailure';
 import { RecordGuard } from '../../app/requests/RecordGuard';
@@ -43,6 +43,7 @@ import { SanctionDialog } from '../discipline/SanctionDialog';
 import { sanctionRefusal } from '../discipline/disciplineViews';
 import { useEvidenceUpload } from '../discipline/useEvidenceUpload';
 import { moveAmongTabs } from '../../app/components/tabList';
+import { useFocusAfterSwitch } from '../../app/hooks/useFocusAfterSwitch';
 
 function currentMonth(): CalendarFilter {
   const now = new Date();
@@ -56,16 +57,8 @@ export function AttendanceDisciplineV2() {
 
   const [tab, setTab] = useState<PageTabKey>('dashboard');
   const tabList = useRef<HTMLDivElement>(null);
-  const shownTab = useRef(tab);
-  // A switch from a control that goes with the view it leaves (a quick action, the way back)
-  // would leave the focus on the page: it goes to the tab now open.
-  useEffect(() => {
-    if (shownTab.current === tab) return;
-    shownTab.current = tab;
-    const active = document.activeElement;
-    if (active && active !== document.body && active.isConnected) return;
-    tabList.current?.querySelector<HTMLElement>('[aria-selected="true"]')?.focus();
-  }, [tab]);
+  // A switch from a control that goes with the view it leaves (a quick action, the way back).
+  useFocusAfterSwitch(tab, () => tabList.current?.querySelector<HTMLElement>('[aria-selected="true"]'));
   const [chosenClassId, setChosenClassId] = useState<string | null>(null);
   const [statsShown, setStatsShown] = useState(true);
   const [reportFormOpen, setReportFormOpen] = useState(false);
