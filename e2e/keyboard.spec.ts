@@ -73,6 +73,29 @@ test.describe('card menus from the keyboard', () => {
     ).toBe(true);
   });
 
+  test('a pupil card: once the pupil is deleted and the list read again, the focus is on the next card', async ({
+    page,
+    openSignedIn,
+  }) => {
+    await openSignedIn('/students');
+    const cards = page.getByTestId('student-card');
+    await expect(cards.nth(1)).toBeVisible({ timeout: 15_000 });
+    const before = await cards.count();
+    const menuButton = cards.first().getByRole('button', { name: "Plus d'actions" });
+    await tabTo(page, menuButton);
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('End');
+    await expect(cards.first().getByRole('menuitem', { name: 'Supprimer' })).toBeFocused();
+    await page.keyboard.press('Enter');
+    const confirmation = page.getByRole('dialog', { name: 'Confirmer la suppression' });
+    await tabTo(page, confirmation.getByRole('button', { name: 'Supprimer définitivement' }));
+    await page.keyboard.press('Enter');
+    await expect(confirmation).toBeHidden();
+    await expect(cards).toHaveCount(before - 1);
+    await expectFocusOnAControl(page);
+    expect(await cards.first().evaluate((card) => card.contains(document.activeElement))).toBe(true);
+  });
+
   test('a subject card: a menu with items, and the card chosen from the keyboard', async ({
     page,
     openSignedIn,
@@ -147,6 +170,21 @@ test.describe('views switched from the keyboard', () => {
     await expect(tabs.first()).toBeFocused();
     await page.keyboard.press('Enter');
     await expect(tabs.first()).toHaveAttribute('aria-selected', 'true');
+  });
+
+  test('settings: into a section the focus goes to its way back, out of it to the section left', async ({
+    page,
+    openSignedIn,
+  }) => {
+    await openSignedIn('/settings');
+    const academic = page.getByTestId('settings-card-academic');
+    await expect(academic).toBeVisible({ timeout: 15_000 });
+    await tabTo(page, academic);
+    await page.keyboard.press('Enter');
+    const back = page.getByRole('button', { name: 'Retour', exact: true });
+    await expect(back).toBeFocused();
+    await page.keyboard.press('Enter');
+    await expect(academic).toBeFocused();
   });
 
   test('the master timetable: a cell opens its list with the focus in it, Escape gives it back to the cell', async ({
