@@ -1,6 +1,6 @@
 import { ChevronRight, X } from 'lucide-react';
 import { memo, useEffect, useRef } from 'react';
-import { focusableElements, focusPlace, restoreFocus } from '../../../app/components/focusable';
+import { usePopoverFocus } from '../../../app/hooks/usePopoverFocus';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import {
   densityPercent,
@@ -130,36 +130,14 @@ export function MasterSlotPopover({
 }) {
   const ref = useRef<HTMLDivElement>(null);
   useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
-    };
     const onPointer = (event: PointerEvent | MouseEvent) => {
       if (ref.current && !ref.current.contains(event.target as Node)) onClose();
     };
-    // Tab past the popover closes it, as a press outside does.
-    const onFocus = (event: FocusEvent) => {
-      if (ref.current && !ref.current.contains(event.target as Node)) onClose();
-    };
-    document.addEventListener('keydown', onKey);
     document.addEventListener('mousedown', onPointer);
-    document.addEventListener('focusin', onFocus);
-    return () => {
-      document.removeEventListener('keydown', onKey);
-      document.removeEventListener('mousedown', onPointer);
-      document.removeEventListener('focusin', onFocus);
-    };
+    return () => document.removeEventListener('mousedown', onPointer);
   }, [onClose]);
   // Drawn after the whole grid: the focus goes into it, then back to the cell that opened it.
-  useEffect(() => {
-    const opener = document.activeElement instanceof HTMLElement ? focusPlace(document.activeElement) : null;
-    const panel = ref.current;
-    (focusableElements(panel)[0] ?? panel)?.focus();
-    return () => {
-      const active = document.activeElement;
-      const lost = !active || active === document.body || !active.isConnected || panel?.contains(active);
-      if (opener && lost) restoreFocus(opener);
-    };
-  }, []);
+  usePopoverFocus(true, ref, onClose);
   return (
     <div
       ref={ref}
