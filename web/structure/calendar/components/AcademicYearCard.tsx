@@ -4,6 +4,7 @@ import { memo } from 'react';
 import type { AcademicYear } from '../types/calendar';
 import { containsNow, formatFr, parseDateOr, periodProgress, type TimeStatus } from '../utils/calendarDates';
 import { CardMenu, type CardMenuEntry } from './CardMenu';
+import { CardPress } from '../../../app/components/CardPress';
 
 export interface AcademicYearCardProps {
   academicYear: AcademicYear;
@@ -70,18 +71,9 @@ export const AcademicYearCard = memo(function AcademicYearCard({
         <div className="flex items-start justify-between gap-2">
           <div>
             <h3 className="text-lg font-semibold text-gray-900 dark:text-white">
-              {/* The card's own press, for the keyboard. */}
-              <button
-                type="button"
-                aria-pressed={isSelected}
-                onClick={(event) => {
-                  event.stopPropagation();
-                  onSelect();
-                }}
-                className="rounded text-left"
-              >
+              <CardPress pressed={isSelected} onPress={onSelect}>
                 {academicYear.name}
-              </button>
+              </CardPress>
             </h3>
             <p className={`mt-0.5 flex items-center gap-1 text-sm ${status.className}`}>
               <StatusIcon className="h-3.5 w-3.5" aria-hidden="true" />

@@ -1,6 +1,7 @@
 import { Check, MoreVertical } from 'lucide-react';
 import { memo } from 'react';
 import { Badge } from '../../../app/components/Badge';
+import { CardPress } from '../../../app/components/CardPress';
 import { useDropdownMenu } from '../../../app/hooks/useDropdownMenu';
 import { CYCLE_LABELS, SUBJECT_TYPE_LABELS } from '../../../app/domain/formatClassDisplay';
 import type { Subject } from '../../types/classes';
@@ -80,18 +81,13 @@ export const SubjectCard = memo(function SubjectCard({
         <div className="flex items-start justify-between gap-2">
           <div className="min-w-0">
             <h3 className="truncate font-semibold text-gray-900 dark:text-white">
-              {/* The card's own press, for the keyboard. */}
-              <button
-                type="button"
-                aria-pressed={selected}
-                onClick={(e) => {
-                  e.stopPropagation();
-                  onToggle(subject.id);
-                }}
-                className="max-w-full truncate rounded text-left"
+              <CardPress
+                pressed={selected}
+                onPress={() => onToggle(subject.id)}
+                className="max-w-full truncate"
               >
                 {subject.name}
-              </button>
+              </CardPress>
             </h3>
             <p className="font-mono text-xs text-gray-500">{subject.code}</p>
           </div>
