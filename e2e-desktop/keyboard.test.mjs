@@ -243,3 +243,50 @@ test('enrols a pupil', async () => {
     'the focus back on "Inscrire un élève"',
   );
 });
+
+test('deletes a teacher from its card menu', async () => {
+  await startAt('/teachers', 'Gestion des Enseignants');
+  const first = await tabTo(named("Plus d'actions"), 'a card menu');
+  const cardOfFocus = () =>
+    driver.executeScript(
+      () =>
+        document.activeElement?.closest('[data-testid="teacher-card"]')?.querySelector('h3')?.textContent ??
+        null,
+    );
+  const name = await cardOfFocus();
+  // The menu takes the focus on its first item; the arrows move among the items.
+  await send(Key.ENTER);
+  assert.equal((await focused())?.name, 'Modifier');
+  await send(Key.ARROW_DOWN);
+  assert.equal((await focused())?.name, 'Supprimer');
+  await send(Key.ENTER);
+  await waitForText(driver, "Supprimer l'enseignant", 10000);
+  // Escape closes the confirmation and the focus is back on the menu's button.
+  await sleep(300);
+  await send(Key.ESCAPE);
+  await waitUntil(
+    async () => (await focused())?.name === first.name && (await cardOfFocus()) === name,
+    5000,
+    'the focus back on the menu button',
+  );
+  await send(Key.ENTER);
+  await send(Key.END);
+  await send(Key.ENTER);
+  await waitForText(driver, "Supprimer l'enseignant", 10000);
+  await tabTo((f) => f.name === 'Supprimer' && f.role !== 'menuitem', 'the confirmation');
+  await send(Key.ENTER);
+  await waitUntil(
+    () =>
+      driver.executeScript(
+        (gone) =>
+          ![...document.querySelectorAll('[data-testid="teacher-card"] h3')].some(
+            (h) => h.textContent === gone,
+          ),
+        name,
+      ),
+    10000,
+    'the teacher gone from the list',
+  );
+  // The focus is on the card that took its place, not on the page.
+  await waitUntil(async () => (await cardOfFocus()) !== null, 5000, 'the focus on a teacher card');
+});

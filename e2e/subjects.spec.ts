@@ -66,7 +66,7 @@ async function cardAction(page: Page, name: string, action: string): Promise<voi
     .getByTestId('subject-card')
     .filter({ has: page.getByRole('heading', { name, exact: true }) });
   await card.getByRole('button', { name: 'Actions' }).click();
-  await card.getByRole('button', { name: action, exact: true }).click();
+  await card.getByRole('menuitem', { name: action, exact: true }).click();
 }
 
 test.describe('subjects page', () => {

@@ -16,7 +16,16 @@ async function gql<T>(request: APIRequestContext, query: string, variables: Reco
 
 const classSubjectOf = async (request: APIRequestContext, classId: string, subjectId: string) => {
   const { classes } = await gql<{
-    classes: { id: string; classSubjects: { id: string; subjectId: string; teacherId: string | null; hoursPerWeek: number; coefficient: number }[] }[];
+    classes: {
+      id: string;
+      classSubjects: {
+        id: string;
+        subjectId: string;
+        teacherId: string | null;
+        hoursPerWeek: number;
+        coefficient: number;
+      }[];
+    }[];
   }>(
     request,
     `query { classes(schoolId: "sch-lumiere") { id classSubjects { id subjectId teacherId hoursPerWeek coefficient } } }`,
@@ -70,11 +79,15 @@ test.describe('classes and subjects against a slow service', () => {
       .getByTestId('subject-card')
       .filter({ has: page.getByRole('heading', { name: 'Français', exact: true }) });
     await card.getByRole('button', { name: 'Actions' }).click();
-    await card.getByRole('button', { name: 'Attribuer enseignants', exact: true }).click();
+    await card.getByRole('menuitem', { name: 'Attribuer enseignants', exact: true }).click();
     const dialog = page.getByRole('dialog');
     await dialog.getByRole('button', { name: 'Ajouter une assignation' }).click();
     await dialog.getByLabel('Classe', { exact: true }).fill('6');
-    await dialog.getByRole('listitem').getByRole('button', { name: /6ème Primaire A/ }).first().click();
+    await dialog
+      .getByRole('listitem')
+      .getByRole('button', { name: /6ème Primaire A/ })
+      .first()
+      .click();
     await expect(dialog.getByLabel('Heures/semaine')).toHaveValue('6');
     await dialog.getByLabel('Enseignant', { exact: true }).fill('');
     await dialog.getByRole('listitem').getByRole('button').last().click();

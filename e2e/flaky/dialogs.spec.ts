@@ -86,7 +86,7 @@ test.describe('dialogs against a slow service', () => {
     const card = page.getByTestId('subject-card').first();
     await expect(card).toBeVisible({ timeout: 20_000 });
     await card.getByRole('button', { name: 'Actions' }).click();
-    await card.getByRole('button', { name: 'Supprimer' }).click();
+    await card.getByRole('menuitem', { name: 'Supprimer' }).click();
     const confirm = page.getByRole('dialog', { name: 'Supprimer la matière ?' });
     await expect(confirm).toBeVisible();
     await expect.poll(() => holdsFocus(confirm)).toBe(true);

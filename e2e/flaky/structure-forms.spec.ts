@@ -21,7 +21,7 @@ async function subjectAction(page: Page, name: string, action: string) {
     .filter({ has: page.getByRole('heading', { name, exact: true }) });
   await expect(card).toBeVisible({ timeout: 20_000 });
   await card.getByRole('button', { name: 'Actions' }).click();
-  await card.getByRole('button', { name: action, exact: true }).click();
+  await card.getByRole('menuitem', { name: action, exact: true }).click();
 }
 
 const assignmentDialog = (page: Page) => page.getByRole('dialog', { name: 'Attribution des enseignants' });

@@ -122,6 +122,8 @@ describe('DateInput typing', () => {
     );
     expect(screen.getByText('*')).toBeInTheDocument();
     expect(screen.getByRole('textbox')).toHaveAccessibleDescription('Date requise');
+    // Said as it appears, as the other fields' errors are.
+    expect(screen.getByRole('alert')).toHaveTextContent('Date requise');
     expect(screen.queryByLabelText('Effacer la date')).toBeNull();
     expect(screen.getByLabelText('Ouvrir le calendrier')).toBeDisabled();
   });

@@ -246,7 +246,7 @@ export function DateInput({
         )}
       </div>
       {error && (
-        <p id={errorId} className="mt-1 text-sm text-red-600 dark:text-red-400">
+        <p id={errorId} role="alert" className="mt-1 text-sm text-red-600 dark:text-red-400">
           {error}
         </p>
       )}

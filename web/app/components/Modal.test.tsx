@@ -245,6 +245,81 @@ describe('ConfirmationModal', () => {
   });
 });
 
+describe('the focus after a confirmed deletion', () => {
+  // A list whose rows each open a confirmation; confirming removes the row, as the list pages do.
+  // With `later`, the row goes only once the list has been read again, after the dialog closed.
+  let readAgain = () => {};
+  function Rows({ initial, later = false }: { initial: string[]; later?: boolean }) {
+    const [names, setNames] = useState(initial);
+    const [asked, setAsked] = useState<string | null>(null);
+    return (
+      <>
+        <ul>
+          {names.map((name) => (
+            <li key={name}>
+              <span>{name}</span>
+              <button type="button" onClick={() => setAsked(name)}>
+                Supprimer {name}
+              </button>
+            </li>
+          ))}
+        </ul>
+        <button type="button">Nouvel élève</button>
+        <ConfirmationModal
+          isOpen={asked !== null}
+          onClose={() => setAsked(null)}
+          onConfirm={() => {
+            const remove = () => setNames((all) => all.filter((n) => n !== asked));
+            if (later) readAgain = remove;
+            else remove();
+            setAsked(null);
+          }}
+          title="Supprimer ?"
+          message="Irréversible."
+        />
+      </>
+    );
+  }
+
+  const cases: [string, string[], string, string][] = [
+    ['a row in the middle: the next row', ['Amani', 'Bahati', 'Chausiku'], 'Bahati', 'Supprimer Chausiku'],
+    ['the last row: the one before', ['Amani', 'Bahati'], 'Bahati', 'Supprimer Amani'],
+    ['the only row: what follows the list', ['Amani'], 'Amani', 'Nouvel élève'],
+  ];
+  it.each(cases)('goes, for %s, not to the page', async (_, names, deleted, expected) => {
+    const user = userEvent.setup();
+    render(<Rows initial={names} />);
+    screen.getByRole('button', { name: `Supprimer ${deleted}` }).focus();
+    await user.keyboard('{Enter}');
+    await user.click(screen.getByRole('button', { name: 'Confirmer' }));
+    expect(screen.queryByRole('button', { name: `Supprimer ${deleted}` })).toBeNull();
+    expect(screen.getByRole('button', { name: expected })).toHaveFocus();
+  });
+
+  it('goes to the next row when the row goes only after the dialog closed', async () => {
+    const user = userEvent.setup();
+    render(<Rows initial={['Amani', 'Bahati', 'Chausiku']} later />);
+    screen.getByRole('button', { name: 'Supprimer Bahati' }).focus();
+    await user.keyboard('{Enter}');
+    await user.click(screen.getByRole('button', { name: 'Confirmer' }));
+    expect(screen.getByRole('button', { name: 'Supprimer Bahati' })).toHaveFocus();
+    await act(async () => readAgain());
+    expect(screen.queryByRole('button', { name: 'Supprimer Bahati' })).toBeNull();
+    expect(screen.getByRole('button', { name: 'Supprimer Chausiku' })).toHaveFocus();
+  });
+
+  it('leaves the focus alone once the user has moved it', async () => {
+    const user = userEvent.setup();
+    render(<Rows initial={['Amani', 'Bahati', 'Chausiku']} later />);
+    screen.getByRole('button', { name: 'Supprimer Bahati' }).focus();
+    await user.keyboard('{Enter}');
+    await user.click(screen.getByRole('button', { name: 'Confirmer' }));
+    screen.getByRole('button', { name: 'Nouvel élève' }).focus();
+    await act(async () => readAgain());
+    expect(screen.getByRole('button', { name: 'Nouvel élève' })).toHaveFocus();
+  });
+});
+
 describe('Modal focus trap: only enabled, drawn elements count', () => {
   beforeEach(() => vi.useFakeTimers({ shouldAdvanceTime: true }));
   afterEach(() => {

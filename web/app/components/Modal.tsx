@@ -2,7 +2,7 @@ import { AnimatePresence, motion } from 'framer-motion';
 import { X } from 'lucide-react';
 import { useCallback, useEffect, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
-import { focusableElements } from './focusable';
+import { focusableElements, focusPlace, restoreFocus } from './focusable';
 
 export type ModalSize = 'sm' | 'md' | 'lg' | 'xl' | 'fullscreen';
 
@@ -136,7 +136,7 @@ export function Modal({
     if (!isOpen) return;
     const dialog = {};
     openDialogs.push(dialog);
-    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    const opener = document.activeElement instanceof HTMLElement ? focusPlace(document.activeElement) : null;
     document.body.style.overflow = 'hidden';
     // A control the user already chose inside the dialog keeps the focus.
     const timer = setTimeout(() => {
@@ -169,7 +169,7 @@ export function Modal({
       document.removeEventListener('keydown', onKeyDown);
       openDialogs.splice(openDialogs.indexOf(dialog), 1);
       if (openDialogs.length === 0) document.body.style.overflow = 'unset';
-      opener?.focus();
+      if (opener) restoreFocus(opener);
     };
   }, [isOpen, requestClose]);
 

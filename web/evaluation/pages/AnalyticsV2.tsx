@@ -19,6 +19,7 @@ import {
 } from '../analytics/demoData';
 import type { AnalyticsTabId } from '../analytics/types';
 import { DemoDataNotice } from '../shared/DemoDataNotice';
+import { moveAmongTabs } from '../../app/components/tabList';
 
 const students = DEMO_AT_RISK_STUDENTS;
 const alerts = DEMO_ALERTS;
@@ -108,6 +109,7 @@ export function AnalyticsV2() {
 
         <div
           role="tablist"
+          onKeyDown={moveAmongTabs}
           aria-label="Indicateurs"
           className="flex gap-1 overflow-x-auto rounded-xl border border-gray-200 bg-white p-1.5 dark:border-gray-800 dark:bg-gray-900"
         >

@@ -39,6 +39,7 @@ import {
 } from '../finance/financeModel';
 import type { FeeFormValues, FinanceFee, FinanceTabId, PaymentFormValues } from '../finance/types';
 import { DemoDataNotice } from '../shared/DemoDataNotice';
+import { moveAmongTabs } from '../../app/components/tabList';
 
 const TABS: { id: FinanceTabId; label: string; icon: LucideIcon }[] = [
   { id: 'dashboard', label: 'Dashboard', icon: LayoutDashboard },
@@ -161,6 +162,7 @@ export function FinancesV2() {
         <div className="page-content space-y-6">
           <nav
             role="tablist"
+            onKeyDown={moveAmongTabs}
             aria-label="Sections financières"
             className="flex gap-1 overflow-x-auto rounded-xl border border-gray-200 bg-white p-1.5 dark:border-gray-800 dark:bg-gray-900"
           >

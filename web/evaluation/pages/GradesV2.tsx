@@ -33,6 +33,7 @@ import {
   getVisiblePeriods,
   type CalendarFilter,
 } from '../grades/types/gradingPeriod';
+import { moveAmongTabs } from '../../app/components/tabList';
 
 const BulletinsView = lazy(() =>
   import('../grades/components/BulletinsView').then((m) => ({ default: m.BulletinsView })),
@@ -170,6 +171,7 @@ export function GradesV2() {
 
         <nav
           role="tablist"
+          onKeyDown={moveAmongTabs}
           aria-label="Onglets des notes"
           className="sticky top-0 z-10 flex gap-2 rounded-xl border border-gray-200 bg-white/95 p-2 shadow-sm backdrop-blur dark:border-gray-700 dark:bg-gray-800/95"
         >

@@ -14,7 +14,8 @@ import {
   Shield,
   Users,
 } from 'lucide-react';
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useFocusAfterSwitch } from '../../app/hooks/useFocusAfterSwitch';
 import { MainLayout } from '../../app/layout/MainLayout';
 import { useAuth } from '../../app/session/AuthContext';
 import { AcademicSettingsTab } from '../settings/academic/AcademicSettingsTab';
@@ -248,6 +249,17 @@ export function SettingsV2() {
 
   const canSave = (hasUnsavedChanges || isSaved) && !isSaving;
   const CategoryIcon = category?.icon;
+  // Into a section, the focus goes to its way back; out of it, to the section's card.
+  const left = useRef<SettingsCategoryId | null>(null);
+  useFocusAfterSwitch(activeCategory, () => {
+    if (activeCategory !== null) return document.querySelector<HTMLElement>('[data-settings-back]');
+    return left.current
+      ? document.querySelector<HTMLElement>(`[data-testid="settings-card-${left.current}"]`)
+      : null;
+  });
+  useEffect(() => {
+    if (activeCategory !== null) left.current = activeCategory;
+  }, [activeCategory]);
 
   return (
     <MainLayout>
@@ -279,6 +291,7 @@ export function SettingsV2() {
               <button
                 type="button"
                 aria-label="Retour"
+                data-settings-back
                 onClick={() => openView(null)}
                 className="flex h-10 w-10 items-center justify-center rounded-lg bg-white/20 transition-colors hover:bg-white/30"
               >

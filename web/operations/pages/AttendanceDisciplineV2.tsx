@@ -10,7 +10,7 @@ import {
   Users,
   UserX,
 } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import { MainLayout } from '../../app/layout/MainLayout';
 import { LoadFailure } from '../../app/requests/LoadFailure';
 import { RecordGuard } from '../../app/requests/RecordGuard';
@@ -42,6 +42,8 @@ import { IncidentReportForm } from '../discipline/IncidentReportForm';
 import { SanctionDialog } from '../discipline/SanctionDialog';
 import { sanctionRefusal } from '../discipline/disciplineViews';
 import { useEvidenceUpload } from '../discipline/useEvidenceUpload';
+import { moveAmongTabs } from '../../app/components/tabList';
+import { useFocusAfterSwitch } from '../../app/hooks/useFocusAfterSwitch';
 
 function currentMonth(): CalendarFilter {
   const now = new Date();
@@ -54,6 +56,9 @@ export function AttendanceDisciplineV2() {
   const today = todayUtc();
 
   const [tab, setTab] = useState<PageTabKey>('dashboard');
+  const tabList = useRef<HTMLDivElement>(null);
+  // A switch from a control that goes with the view it leaves (a quick action, the way back).
+  useFocusAfterSwitch(tab, () => tabList.current?.querySelector<HTMLElement>('[aria-selected="true"]'));
   const [chosenClassId, setChosenClassId] = useState<string | null>(null);
   const [statsShown, setStatsShown] = useState(true);
   const [reportFormOpen, setReportFormOpen] = useState(false);
@@ -235,7 +240,9 @@ export function AttendanceDisciplineV2() {
 
         <div className="page-content">
           <div
+            ref={tabList}
             role="tablist"
+            onKeyDown={moveAmongTabs}
             aria-label="Onglets"
             className="sticky top-0 z-20 -mx-1 mb-6 flex gap-2 overflow-x-auto bg-gray-50 px-1 py-2 dark:bg-gray-950"
           >

@@ -22,6 +22,7 @@ import type { SchoolClass } from '../types/classes';
 import { capacityColor, cycleGradient, fillRate } from './classVisuals';
 import { Modal } from '../../app/components/Modal';
 import { LoadFailure } from '../../app/requests/LoadFailure';
+import { moveAmongTabs } from '../../app/components/tabList';
 
 export interface ClassDetailsModalProps {
   isOpen: boolean;
@@ -187,7 +188,11 @@ export function ClassDetailsModal({
         </div>
       </header>
 
-      <nav role="tablist" className="flex gap-1 border-b border-gray-200 px-4 dark:border-gray-700">
+      <nav
+        role="tablist"
+        onKeyDown={moveAmongTabs}
+        className="flex gap-1 border-b border-gray-200 px-4 dark:border-gray-700"
+      >
         {tabs.map((t) => (
           <button
             key={t.id}

@@ -23,6 +23,7 @@ import { AssignmentsTab, PerformanceTab, PresenceTab, ScheduleTab } from './prof
 import { InfoTab } from './profile/InfoTab';
 import { TEACHER_PROFILE_TABS, type TeacherProfileTab } from './profile/profileModel';
 import { fetchStoredFile, openExternally, saveBlob } from '../../app/documents/storedFile';
+import { moveAmongTabs } from '../../app/components/tabList';
 
 export interface TeacherProfileModalProps {
   isOpen: boolean;
@@ -242,6 +243,7 @@ function OpenProfile({ teacher, onClose, onEdit, onMessage }: OpenProfileProps) 
         </div>
         <div
           role="tablist"
+          onKeyDown={moveAmongTabs}
           className="flex overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-700"
         >
           {TEACHER_PROFILE_TABS.map((entry) => (

@@ -18,6 +18,7 @@ import {
   type TeacherSchedule,
   type TeacherScheduleSlot,
 } from './schedule/scheduleModel';
+import { moveAmongTabs } from '../../app/components/tabList';
 
 export type { TeacherSchedule, TeacherScheduleConflict, TeacherScheduleSlot } from './schedule/scheduleModel';
 
@@ -291,7 +292,11 @@ export function TeacherScheduleView({
         </div>
       ) : (
         <div className="space-y-3">
-          <div className="flex overflow-x-auto border-b border-gray-200 dark:border-gray-700" role="tablist">
+          <div
+            className="flex overflow-x-auto border-b border-gray-200 dark:border-gray-700"
+            role="tablist"
+            onKeyDown={moveAmongTabs}
+          >
             {TEACHER_SCHEDULE_DAYS.map((name, d) => (
               <button
                 key={name}

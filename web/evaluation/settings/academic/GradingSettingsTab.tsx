@@ -21,6 +21,7 @@ import {
   gradingSettingsInput,
   type GradingSettings,
 } from './types/gradingSettings';
+import { moveAmongTabs } from '../../../app/components/tabList';
 
 export type GradingSettingsTabProps = SettingsTabProps<GradingSettings>;
 
@@ -144,6 +145,7 @@ export function GradingSettingsTab({
       <TabToast message={toast} />
       <div
         role="tablist"
+        onKeyDown={moveAmongTabs}
         className="mb-6 flex flex-wrap gap-2 border-b border-gray-200 pb-3 dark:border-gray-700"
       >
         {SUB_TABS.map((tab, index) => (

@@ -1,4 +1,5 @@
-import { fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { ColorPicker, placePopover } from './ColorPicker';
@@ -118,6 +119,31 @@ describe('ColorPicker', () => {
     // white has no hue: lowering the value now gives a grey, not a red
     fireEvent.change(screen.getByLabelText('R'), { target: { value: '128' } });
     expect(onChange).toHaveBeenLastCalledWith('#80ffff');
+  });
+});
+
+describe('ColorPicker from the keyboard', () => {
+  it('takes the focus into its popover, closes on Escape or on Tab past it, and gives the focus back', async () => {
+    const user = userEvent.setup();
+    render(
+      <>
+        <Controlled initial="#1e40af" onChange={() => {}} />
+        <button type="button">Enregistrer</button>
+      </>,
+    );
+    trigger().focus();
+    await user.keyboard('{Enter}');
+    const popover = screen.getByRole('dialog', { name: 'Sélecteur de couleur' });
+    expect(popover).toContainElement(document.activeElement as HTMLElement);
+    await user.keyboard('{Escape}');
+    expect(trigger()).toHaveFocus();
+    expect(trigger()).toHaveAttribute('aria-expanded', 'false');
+
+    await user.keyboard('{Enter}');
+    expect(trigger()).toHaveAttribute('aria-expanded', 'true');
+    await act(async () => screen.getByRole('button', { name: 'Enregistrer' }).focus());
+    expect(trigger()).toHaveAttribute('aria-expanded', 'false');
+    expect(screen.getByRole('button', { name: 'Enregistrer' })).toHaveFocus();
   });
 });
 

@@ -10,6 +10,7 @@ import {
 } from 'react';
 import { createPortal } from 'react-dom';
 import { hexToHsv, hsvToHex, hsvToRgb, rgbToHex, rgbToHsv, type Hsv } from './colorConversions';
+import { usePopoverFocus } from '../../../app/hooks/usePopoverFocus';
 
 export const PRESET_COLORS = [
   '#1e40af',
@@ -134,6 +135,8 @@ export function ColorPicker({
     document.addEventListener('mousedown', onPress);
     return () => document.removeEventListener('mousedown', onPress);
   }, [open]);
+  // Drawn in the body, away from its button: the keyboard is taken into it and back.
+  usePopoverFocus(open && placement !== null, popoverRef, () => setOpen(false));
 
   const emit = useCallback((next: Hsv) => {
     hsvRef.current = next;
@@ -233,7 +236,7 @@ export function ColorPicker({
               onClick={() => setOpen(false)}
               className="rounded-md p-1 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-700"
             >
-              <X className="h-4 w-4" />
+              <X className="h-4 w-4" aria-hidden="true" />
             </button>
           </div>
 

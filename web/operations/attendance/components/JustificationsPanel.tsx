@@ -12,6 +12,7 @@ import {
   type JustificationStatusFilter,
   type JustificationSubTab,
 } from './justificationFilters';
+import { moveAmongTabs } from '../../../app/components/tabList';
 
 export interface JustificationsPanelProps {
   justifications: readonly JustificationItem[];
@@ -115,7 +116,11 @@ export function JustificationsPanel({ justifications, onReview }: Justifications
         </p>
       )}
 
-      <div role="tablist" className="flex gap-4 border-b border-gray-200 dark:border-gray-700">
+      <div
+        role="tablist"
+        onKeyDown={moveAmongTabs}
+        className="flex gap-4 border-b border-gray-200 dark:border-gray-700"
+      >
         <SubTab active={subTab === 'pending'} onClick={() => setSubTab('pending')}>
           En attente
           {counts.PENDING > 0 && (

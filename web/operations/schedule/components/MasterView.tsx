@@ -1,5 +1,6 @@
 import { ChevronRight, X } from 'lucide-react';
 import { memo, useEffect, useRef } from 'react';
+import { usePopoverFocus } from '../../../app/hooks/usePopoverFocus';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
 import {
   densityPercent,
@@ -129,23 +130,19 @@ export function MasterSlotPopover({
 }) {
   const ref = useRef<HTMLDivElement>(null);
   useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
-    };
     const onPointer = (event: PointerEvent | MouseEvent) => {
       if (ref.current && !ref.current.contains(event.target as Node)) onClose();
     };
-    document.addEventListener('keydown', onKey);
     document.addEventListener('mousedown', onPointer);
-    return () => {
-      document.removeEventListener('keydown', onKey);
-      document.removeEventListener('mousedown', onPointer);
-    };
+    return () => document.removeEventListener('mousedown', onPointer);
   }, [onClose]);
+  // Drawn after the whole grid: the focus goes into it, then back to the cell that opened it.
+  usePopoverFocus(true, ref, onClose);
   return (
     <div
       ref={ref}
       role="dialog"
+      tabIndex={-1}
       aria-label={`${dayLabel(state.day)} — ${state.rowLabel}`}
       className="fixed z-50 overflow-hidden rounded-xl border border-gray-200 bg-white shadow-2xl dark:border-gray-700 dark:bg-gray-900"
       style={{ top: state.top, left: state.left, width: POPOVER_WIDTH }}
@@ -164,7 +161,7 @@ export function MasterSlotPopover({
           aria-label="Fermer"
           className="rounded p-1 text-gray-400 hover:bg-gray-100 dark:hover:bg-gray-800"
         >
-          <X className="h-4 w-4" />
+          <X className="h-4 w-4" aria-hidden="true" />
         </button>
       </div>
       <div className="premium-scrollbar max-h-[320px] space-y-1 overflow-y-auto p-2">

@@ -4,6 +4,7 @@ import { memo } from 'react';
 import type { AcademicYear } from '../types/calendar';
 import { containsNow, formatFr, parseDateOr, periodProgress, type TimeStatus } from '../utils/calendarDates';
 import { CardMenu, type CardMenuEntry } from './CardMenu';
+import { CardPress } from '../../../app/components/CardPress';
 
 export interface AcademicYearCardProps {
   academicYear: AcademicYear;
@@ -69,7 +70,11 @@ export const AcademicYearCard = memo(function AcademicYearCard({
       <div className="space-y-3 p-4">
         <div className="flex items-start justify-between gap-2">
           <div>
-            <h3 className="text-lg font-semibold text-gray-900 dark:text-white">{academicYear.name}</h3>
+            <h3 className="text-lg font-semibold text-gray-900 dark:text-white">
+              <CardPress pressed={isSelected} onPress={onSelect}>
+                {academicYear.name}
+              </CardPress>
+            </h3>
             <p className={`mt-0.5 flex items-center gap-1 text-sm ${status.className}`}>
               <StatusIcon className="h-3.5 w-3.5" aria-hidden="true" />
               {status.label}

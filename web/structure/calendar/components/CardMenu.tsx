@@ -1,6 +1,7 @@
 import { EllipsisVertical } from 'lucide-react';
 import { motion } from 'framer-motion';
-import { useState, type MouseEvent } from 'react';
+import { forwardRef, type MouseEvent } from 'react';
+import { useDropdownMenu } from '../../../app/hooks/useDropdownMenu';
 
 export interface CardMenuEntry {
   label: string;
@@ -22,10 +23,10 @@ export function CardMenu({
   entries: CardMenuEntry[];
   label?: string;
 }) {
-  const [open, setOpen] = useState(false);
+  const { open, setOpen, ref } = useDropdownMenu();
   const stop = (event: MouseEvent) => event.stopPropagation();
   return (
-    <div className="relative" onClick={stop}>
+    <div className="relative" ref={ref} onClick={stop}>
       <button
         type="button"
         aria-label={label}
@@ -50,19 +51,18 @@ export function CardMenu({
   );
 }
 
-export function MenuList({
-  entries,
-  onDone,
-  className,
-  style,
-}: {
-  entries: CardMenuEntry[];
-  onDone: () => void;
-  className: string;
-  style?: React.CSSProperties;
-}) {
+export const MenuList = forwardRef<
+  HTMLDivElement,
+  {
+    entries: CardMenuEntry[];
+    onDone: () => void;
+    className: string;
+    style?: React.CSSProperties;
+  }
+>(function MenuList({ entries, onDone, className, style }, ref) {
   return (
     <motion.div
+      ref={ref}
       role="menu"
       initial={{ opacity: 0, scale: 0.95 }}
       animate={{ opacity: 1, scale: 1 }}
@@ -92,4 +92,4 @@ export function MenuList({
       ))}
     </motion.div>
   );
-}
+});

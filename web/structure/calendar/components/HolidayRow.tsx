@@ -1,7 +1,8 @@
 import { motion } from 'framer-motion';
 import { EllipsisVertical, Repeat, Tag } from 'lucide-react';
-import { memo, useCallback, useEffect, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useState } from 'react';
 import { createPortal } from 'react-dom';
+import { useDropdownMenu } from '../../../app/hooks/useDropdownMenu';
 import type { Holiday, HolidayType } from '../types/calendar';
 import { formatFr, parseDateOr, periodProgress } from '../utils/calendarDates';
 import { HOLIDAY_TYPE_STYLES } from './calendarStyles';
@@ -52,15 +53,16 @@ export const HolidayRow = memo(function HolidayRow({ holiday, onEdit, onDelete }
   const end = parseDateOr(holiday.endDate);
   const { length } = periodProgress(holiday.startDate, holiday.endDate);
   const [position, setPosition] = useState<{ top: number; left: number } | null>(null);
-  const buttonRef = useRef<HTMLButtonElement>(null);
+  // The menu is drawn in the body: `menuRef` counts it as the button's.
+  const { open: menuOpen, setOpen, ref: buttonRef, menuRef } = useDropdownMenu<HTMLButtonElement>();
 
   const place = useCallback(() => {
     const rect = buttonRef.current?.getBoundingClientRect();
     if (rect)
       setPosition(holidayMenuPosition(rect, { width: window.innerWidth, height: window.innerHeight }));
-  }, []);
+  }, [buttonRef]);
 
-  const open = position !== null;
+  const open = menuOpen && position !== null;
   useEffect(() => {
     if (!open) return;
     window.addEventListener('scroll', place, true);
@@ -107,7 +109,13 @@ export const HolidayRow = memo(function HolidayRow({ holiday, onEdit, onDelete }
         aria-label="Menu d'actions"
         aria-haspopup="menu"
         aria-expanded={open}
-        onClick={() => (open ? setPosition(null) : place())}
+        onClick={() => {
+          if (open) setOpen(false);
+          else {
+            place();
+            setOpen(true);
+          }
+        }}
         className="relative z-[61] rounded-lg p-1.5 text-gray-500 transition-colors hover:bg-gray-100 dark:text-gray-400 dark:hover:bg-gray-800"
       >
         <EllipsisVertical className="h-4 w-4" aria-hidden="true" />
@@ -115,15 +123,16 @@ export const HolidayRow = memo(function HolidayRow({ holiday, onEdit, onDelete }
       {open &&
         createPortal(
           <>
-            <div className="fixed inset-0 z-[60]" aria-hidden="true" onClick={() => setPosition(null)} />
+            <div className="fixed inset-0 z-[60]" aria-hidden="true" onClick={() => setOpen(false)} />
             <MenuList
+              ref={menuRef}
               className="fixed z-[61]"
               style={{ top: position.top, left: position.left, width: MENU_WIDTH }}
               entries={[
                 { label: 'Modifier', onSelect: onEdit },
                 { label: 'Supprimer', onSelect: onDelete, danger: true },
               ]}
-              onDone={() => setPosition(null)}
+              onDone={() => setOpen(false)}
             />
           </>,
           document.body,

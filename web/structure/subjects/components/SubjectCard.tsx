@@ -1,6 +1,8 @@
 import { Check, MoreVertical } from 'lucide-react';
-import { memo, useState } from 'react';
+import { memo } from 'react';
 import { Badge } from '../../../app/components/Badge';
+import { CardPress } from '../../../app/components/CardPress';
+import { useDropdownMenu } from '../../../app/hooks/useDropdownMenu';
 import { CYCLE_LABELS, SUBJECT_TYPE_LABELS } from '../../../app/domain/formatClassDisplay';
 import type { Subject } from '../../types/classes';
 
@@ -53,7 +55,7 @@ export const SubjectCard = memo(function SubjectCard({
   onAssign,
   onDelete,
 }: SubjectCardProps) {
-  const [menu, setMenu] = useState(false);
+  const { open: menu, setOpen: setMenu, ref: menuRef } = useDropdownMenu();
   const type = typeof subject.type === 'string' ? subject.type : '';
   const filieres = subject.filieres ?? [];
   const act = (fn: (s: Subject) => void) => (e: React.MouseEvent) => {
@@ -72,28 +74,42 @@ export const SubjectCard = memo(function SubjectCard({
       <div className={`h-2 bg-gradient-to-r ${BANDS[type] ?? 'from-blue-500 to-cyan-500'}`} />
       {selected && (
         <span className="absolute left-2 top-3 rounded-full bg-purple-600 p-0.5 text-white">
-          <Check className="h-3 w-3" />
+          <Check className="h-3 w-3" aria-hidden="true" />
         </span>
       )}
       <div className="space-y-2 p-4">
         <div className="flex items-start justify-between gap-2">
           <div className="min-w-0">
-            <h3 className="truncate font-semibold text-gray-900 dark:text-white">{subject.name}</h3>
+            <h3 className="truncate font-semibold text-gray-900 dark:text-white">
+              <CardPress
+                pressed={selected}
+                onPress={() => onToggle(subject.id)}
+                className="max-w-full truncate"
+              >
+                {subject.name}
+              </CardPress>
+            </h3>
             <p className="font-mono text-xs text-gray-500">{subject.code}</p>
           </div>
-          <div className="relative" onClick={(e) => e.stopPropagation()}>
+          <div className="relative" ref={menuRef} onClick={(e) => e.stopPropagation()}>
             <button
               type="button"
               aria-label="Actions"
+              aria-haspopup="menu"
+              aria-expanded={menu}
               className="rounded p-1 hover:bg-gray-100 dark:hover:bg-gray-700"
               onClick={() => setMenu((m) => !m)}
             >
-              <MoreVertical className="h-4 w-4" />
+              <MoreVertical className="h-4 w-4" aria-hidden="true" />
             </button>
             {menu && (
-              <div className="absolute right-0 z-10 mt-1 w-48 rounded-lg border bg-white py-1 text-sm shadow-lg dark:bg-gray-800">
+              <div
+                role="menu"
+                className="absolute right-0 z-10 mt-1 w-48 rounded-lg border bg-white py-1 text-sm shadow-lg dark:bg-gray-800"
+              >
                 <button
                   type="button"
+                  role="menuitem"
                   className="block w-full px-3 py-1.5 text-left hover:bg-gray-50"
                   onClick={act(onEdit)}
                 >
@@ -101,6 +117,7 @@ export const SubjectCard = memo(function SubjectCard({
                 </button>
                 <button
                   type="button"
+                  role="menuitem"
                   className="block w-full px-3 py-1.5 text-left hover:bg-gray-50"
                   onClick={act(onAssign)}
                 >
@@ -109,6 +126,7 @@ export const SubjectCard = memo(function SubjectCard({
                 <hr className="my-1" />
                 <button
                   type="button"
+                  role="menuitem"
                   className="block w-full px-3 py-1.5 text-left text-red-600 hover:bg-red-50"
                   onClick={act(onDelete)}
                 >

@@ -36,8 +36,9 @@ export function SubjectFilterBar({ categories }: { categories: string[] }) {
     <div className="space-y-3 rounded-xl border border-gray-200 bg-white p-4 dark:border-gray-700 dark:bg-gray-800">
       <div className="flex flex-wrap items-center gap-2">
         <div className="relative min-w-[240px] flex-1">
-          <Search className="absolute left-3 top-2.5 h-4 w-4 text-gray-400" />
+          <Search className="absolute left-3 top-2.5 h-4 w-4 text-gray-400" aria-hidden="true" />
           <input
+            aria-label="Rechercher par nom ou code"
             className={`${selectClass} w-full pl-9`}
             placeholder="Rechercher par nom ou code..."
             value={filters.search}

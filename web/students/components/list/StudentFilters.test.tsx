@@ -52,3 +52,23 @@ describe('advanced student filters', () => {
     expect(box).toHaveAccessibleDescription(NO_CURRENT_YEAR_REASON);
   });
 });
+
+describe('the filters header from the keyboard', () => {
+  it.each(['{Enter}', ' '])(
+    '%s on "Réinitialiser" resets the filters and leaves the panel as it was',
+    async (key) => {
+      const user = userEvent.setup();
+      render(<Panel start={{ search: 'Kabongo' }} />);
+      const header = screen.getByRole('button', { name: /Filtres/ });
+      expect(header).toHaveAttribute('aria-expanded', 'false');
+      screen.getByRole('button', { name: 'Réinitialiser' }).focus();
+      await user.keyboard(key);
+      expect(screen.queryByRole('button', { name: 'Réinitialiser' })).toBeNull();
+      expect(header).toHaveAttribute('aria-expanded', 'false');
+      // The header itself still opens the panel.
+      header.focus();
+      await user.keyboard(key);
+      expect(header).toHaveAttribute('aria-expanded', 'true');
+    },
+  );
+});

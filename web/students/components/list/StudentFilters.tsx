@@ -209,6 +209,8 @@ export function StudentFilters({
         aria-expanded={open}
         onClick={() => setOpen((o) => !o)}
         onKeyDown={(e) => {
+          // Keys pressed on "Réinitialiser" inside are that button's own.
+          if (e.target !== e.currentTarget) return;
           if (e.key === 'Enter' || e.key === ' ') {
             e.preventDefault();
             setOpen((o) => !o);

@@ -1,4 +1,5 @@
 import type { LucideIcon } from 'lucide-react';
+import { moveAmongTabs } from '../../../app/components/tabList';
 
 export interface ProfileTab<T extends string> {
   id: T;
@@ -22,6 +23,7 @@ export function ProfileTabBar<T extends string>({
   return (
     <nav
       role="tablist"
+      onKeyDown={moveAmongTabs}
       className="flex shrink-0 gap-1 overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-700"
     >
       {tabs.map(({ id, label, icon: Icon }) => (

@@ -25,6 +25,7 @@ import {
   type ParentFormTab,
   type ParentFormValues,
 } from '../utils/parentForm';
+import { moveAmongTabs } from '../../../app/components/tabList';
 
 export interface ParentFormModalProps {
   isOpen: boolean;
@@ -165,7 +166,11 @@ function ParentForm({
         </button>
       </header>
 
-      <nav role="tablist" className="flex gap-1 border-b border-gray-200 px-4 dark:border-gray-700">
+      <nav
+        role="tablist"
+        onKeyDown={moveAmongTabs}
+        className="flex gap-1 border-b border-gray-200 px-4 dark:border-gray-700"
+      >
         {TABS.map(({ id, label, icon: Icon }) => (
           <button
             key={id}

@@ -80,7 +80,10 @@ export function ImportFileStep({
         data-testid="import-drop-zone"
         onClick={() => !busy && inputRef.current?.click()}
         onKeyDown={(e) => {
-          if ((e.key === 'Enter' || e.key === ' ') && !busy) inputRef.current?.click();
+          if (e.key !== 'Enter' && e.key !== ' ') return;
+          // Space would scroll the dialog as well.
+          e.preventDefault();
+          if (!busy) inputRef.current?.click();
         }}
         onDragOver={(e) => {
           e.preventDefault();

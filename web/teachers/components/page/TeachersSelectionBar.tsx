@@ -1,5 +1,5 @@
 import { ChevronDown, Download, Grid3X3, List, Table, Users } from 'lucide-react';
-import { useState } from 'react';
+import { useDropdownMenu } from '../../../app/hooks/useDropdownMenu';
 import { useTeacherStore, type TeacherViewMode } from '../../stores/teacherStore';
 
 const { deselectAllTeachers, setViewMode } = useTeacherStore.getState();
@@ -26,7 +26,7 @@ export function TeachersSelectionBar({
   viewMode: TeacherViewMode;
   onBulkDelete: () => void;
 }) {
-  const [menuOpen, setMenuOpen] = useState(false);
+  const { open: menuOpen, setOpen: setMenuOpen, ref: menuRef } = useDropdownMenu();
   return (
     <div className="mb-4 flex items-center justify-between">
       <div className="flex items-center gap-2">
@@ -45,10 +45,11 @@ export function TeachersSelectionBar({
             <span className="text-sm font-medium text-gray-700 dark:text-gray-200">
               {selectedCount} sélectionné(s)
             </span>
-            <div className="relative">
+            <div className="relative" ref={menuRef}>
               <button
                 type="button"
                 onClick={() => setMenuOpen((o) => !o)}
+                aria-haspopup="menu"
                 aria-expanded={menuOpen}
                 className="inline-flex items-center gap-1 rounded-lg border border-gray-300 px-3 py-1 text-sm"
               >
