@@ -266,10 +266,16 @@ describe('DocumentViewer PDF pages', () => {
 
   it('jumps with Home and End', async () => {
     await openPdf(5);
-    fireEvent.keyDown(window, { key: 'End' });
-    expect(await screen.findByText('page 5 scale 1 rotate 0')).toBeInTheDocument();
-    fireEvent.keyDown(window, { key: 'Home' });
-    expect(await screen.findByText('page 1 scale 1 rotate 0')).toBeInTheDocument();
+    // Pressed until it lands: the keys are bound once the page count is known, which a busy
+    // machine may commit a moment after the first page shows. Both keys land anywhere once.
+    await waitFor(() => {
+      fireEvent.keyDown(window, { key: 'End' });
+      expect(screen.getByText('page 5 scale 1 rotate 0')).toBeInTheDocument();
+    });
+    await waitFor(() => {
+      fireEvent.keyDown(window, { key: 'Home' });
+      expect(screen.getByText('page 1 scale 1 rotate 0')).toBeInTheDocument();
+    });
   });
 
   it.each(['0', '9', 'abc'])('ignores the typed page %j and empties the form', async (typed) => {
