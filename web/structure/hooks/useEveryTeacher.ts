@@ -1,14 +1,20 @@
 import { useApolloClient, useQuery } from '@apollo/client';
-import { useEffect, useMemo, useState } from 'react';
+import { useCallback, useMemo } from 'react';
 import { failureWithoutAnswer } from '../../app/requests/outcome';
 import { GET_TEACHERS, type GetTeachersData } from '../api/classOperations';
-import { readEveryPageOf } from '../../app/requests/readEveryPage';
+import { readEveryPageOf, type PageRows } from '../../app/requests/readEveryPage';
+import { useRowsPastFirstPage } from '../../app/requests/useRowsPastFirstPage';
 
 /** The most teachers the service answers in one page. */
 export const TEACHER_PAGE = 100;
 
 type TeacherRow = NonNullable<GetTeachersData['teachers']>['teachers'][number];
 type FirstPage = GetTeachersData['teachers'] | undefined;
+
+const teachersOf = (page: NonNullable<FirstPage>) => ({
+  rows: page.teachers,
+  hasMore: page.hasMore,
+});
 
 export interface EveryTeacher {
   teachers: TeacherRow[];
@@ -34,42 +40,30 @@ export function useEveryTeacher(schoolId: string): EveryTeacher {
     skip: !schoolId,
   });
   const firstPage: FirstPage = first.data?.teachers;
-  // The whole list read after a given first page; stale once that page changes.
-  const [whole, setWhole] = useState<{ after: FirstPage; rows: TeacherRow[]; failure: string | null } | null>(
-    null,
+  const readOn = useCallback(
+    (firstRows: PageRows<TeacherRow>) =>
+      readEveryPageOf<GetTeachersData, TeacherRow>(
+        client,
+        GET_TEACHERS,
+        (skip) => ({ filter: { schoolId, skip, take: TEACHER_PAGE } }),
+        (data) => data?.teachers && { rows: data.teachers.teachers, hasMore: data.teachers.hasMore },
+        firstRows,
+      ),
+    [client, schoolId],
   );
-
-  useEffect(() => {
-    if (!firstPage?.hasMore) return;
-    let live = true;
-    readEveryPageOf<GetTeachersData, TeacherRow>(
-      client,
-      GET_TEACHERS,
-      (skip) => ({ filter: { schoolId, skip, take: TEACHER_PAGE } }),
-      (data) => data?.teachers && { rows: data.teachers.teachers, hasMore: data.teachers.hasMore },
-      { rows: firstPage.teachers, hasMore: firstPage.hasMore },
-    ).then(
-      (rows) => live && setWhole({ after: firstPage, rows, failure: null }),
-      (error: unknown) => {
-        console.error('Error loading the teachers after the first page:', error);
-        if (live)
-          setWhole({
-            after: firstPage,
-            rows: firstPage.teachers,
-            failure: error instanceof Error ? error.message : String(error),
-          });
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [client, schoolId, firstPage]);
+  const whole = useRowsPastFirstPage(firstPage ?? undefined, teachersOf, readOn);
 
   const loadError = failureWithoutAnswer(first);
   const { refetch } = first;
-  return useMemo(() => {
-    const read = { loaded: firstPage !== undefined, loadError, retry: () => void refetch().catch(() => {}) };
-    if (whole && whole.after === firstPage) return { teachers: whole.rows, failure: whole.failure, ...read };
-    return { teachers: firstPage?.teachers ?? [], failure: null, ...read };
-  }, [whole, firstPage, loadError, refetch]);
+  const { rows, failure } = whole;
+  return useMemo(
+    () => ({
+      teachers: rows,
+      failure,
+      loaded: firstPage !== undefined,
+      loadError,
+      retry: () => void refetch().catch(() => {}),
+    }),
+    [rows, failure, firstPage, loadError, refetch],
+  );
 }

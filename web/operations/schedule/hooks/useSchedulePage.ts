@@ -1,8 +1,9 @@
 import { failureReason, firstServiceError } from '../../serviceAnswer';
 import { failureWithoutAnswer, runRequest, SERVICE_UNREACHABLE } from '../../../app/requests/outcome';
 import { useApolloClient, useMutation, useQuery, type FetchResult } from '@apollo/client';
-import { useCallback, useEffect, useMemo, useState } from 'react';
-import { readEveryPageOf } from '../../../app/requests/readEveryPage';
+import { useCallback, useMemo, useState } from 'react';
+import { readEveryPageOf, type PageRows } from '../../../app/requests/readEveryPage';
+import { useRowsPastFirstPage } from '../../../app/requests/useRowsPastFirstPage';
 import {
   GET_CURRENT_ACADEMIC_YEAR,
   type GetCurrentAcademicYearData,
@@ -94,6 +95,13 @@ export function scheduleInputForYear(year: {
 /** Active teachers asked a page at a time. */
 const TEACHERS_PAGE = 100;
 
+type TeacherRow = GetTeachersData['teachers']['teachers'][number];
+
+const teachersOf = (page: GetTeachersData['teachers']) => ({
+  rows: page.teachers,
+  hasMore: page.hasMore,
+});
+
 export function useSchedulePage() {
   const { school } = useAuth();
   const schoolId = school?.id ?? '';
@@ -114,42 +122,22 @@ export function useSchedulePage() {
   // More active teachers than one page: the others are read page after page, so that every
   // teacher of the school can be given a lesson and seen in the grid.
   const client = useApolloClient();
-  const firstTeachers = teachersQuery.data?.teachers;
-  const [otherTeachers, setOtherTeachers] = useState<{
-    after: unknown;
-    rows: GetTeachersData['teachers']['teachers'] | null;
-    failure: string | null;
-  } | null>(null);
-  const [teachersRetry, setTeachersRetry] = useState(0);
-  useEffect(() => {
-    if (!firstTeachers?.hasMore) return;
-    let live = true;
-    readEveryPageOf<GetTeachersData, GetTeachersData['teachers']['teachers'][number]>(
-      client,
-      GET_TEACHERS,
-      (skip) => ({ filter: { schoolId, status: 'ACTIF', skip, take: TEACHERS_PAGE } }),
-      (data) => (data?.teachers ? { rows: data.teachers.teachers, hasMore: data.teachers.hasMore } : null),
-      { rows: firstTeachers.teachers, hasMore: true },
-    ).then(
-      (rows) => {
-        if (live) setOtherTeachers({ after: firstTeachers, rows, failure: null });
-      },
-      (error: unknown) => {
-        if (live)
-          setOtherTeachers({
-            after: firstTeachers,
-            rows: null,
-            failure: error instanceof Error ? error.message : SERVICE_UNREACHABLE,
-          });
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [client, firstTeachers, schoolId, teachersRetry]);
-  const readOn = firstTeachers?.hasMore === true && otherTeachers?.after === firstTeachers;
-  const teacherRows = (readOn ? otherTeachers.rows : null) ?? firstTeachers?.teachers;
-  const otherTeachersFailure = readOn ? otherTeachers.failure : null;
+  const readOtherTeachers = useCallback(
+    (first: PageRows<TeacherRow>) =>
+      readEveryPageOf<GetTeachersData, TeacherRow>(
+        client,
+        GET_TEACHERS,
+        (skip) => ({ filter: { schoolId, status: 'ACTIF', skip, take: TEACHERS_PAGE } }),
+        (data) => (data?.teachers ? { rows: data.teachers.teachers, hasMore: data.teachers.hasMore } : null),
+        first,
+      ),
+    [client, schoolId],
+  );
+  const {
+    rows: teacherRows,
+    failure: otherTeachersFailure,
+    retry: retryOtherTeachers,
+  } = useRowsPastFirstPage(teachersQuery.data?.teachers, teachersOf, readOtherTeachers);
   const roomsQuery = useQuery<GetRoomsData>(GET_ROOMS);
   const timeConfigQuery = useQuery<GetTimeConfigData>(GET_TIME_CONFIG);
   const yearQuery = useQuery<GetCurrentAcademicYearData, GetCurrentAcademicYearVariables>(
@@ -207,7 +195,7 @@ export function useSchedulePage() {
   );
   const teachers = useMemo<ScheduleTeacherOption[]>(
     () =>
-      (teacherRows ?? []).map((t) => ({
+      teacherRows.map((t) => ({
         id: t.id,
         name: `${t.lastName} ${t.firstName}`,
         subjectIds: (t.teacherSubjects ?? []).map((ts) => ts.subjectId),
@@ -471,7 +459,7 @@ export function useSchedulePage() {
     partialFailure,
     retryPartial: () => {
       for (const q of besideFailed) void q.refetch().catch(() => {});
-      if (otherTeachersFailure) setTeachersRetry((n) => n + 1);
+      if (otherTeachersFailure) retryOtherTeachers();
     },
     retryLoad: () => {
       if (schedulesFailure) void refetchSchedules().catch(() => {});
