@@ -122,6 +122,8 @@ export function ParentsV2() {
 
   const filtered = useMemo(() => filterParents(parents, filters, sort), [parents, filters, sort]);
   const stats = useMemo(() => computeParentStats(parents), [parents]);
+  // Refused with nothing to stand in: no count, tile or list reads as a school without parents.
+  const refusedEmpty = Boolean(error) && parents.length === 0;
   const options = useMemo(() => childClassOptions(parents), [parents]);
   const profileClasses = useMemo<StudentClassRecord[]>(
     () => options.classes.map((c) => ({ ...c, cycle: '' })),
@@ -222,8 +224,7 @@ export function ParentsV2() {
                 </div>
                 <div>
                   <h1 className="text-3xl font-bold">Gestion des Parents</h1>
-                  {/* Not counted while refused: "0 parent" would read as a school without parents. */}
-                  {!(error && parents.length === 0) && (
+                  {!refusedEmpty && (
                     <p className="mt-1 text-blue-100">
                       {stats.total} parent{stats.total > 1 ? 's' : ''}
                     </p>
@@ -250,7 +251,7 @@ export function ParentsV2() {
               {showStats ? <ChevronUp className="h-4 w-4" /> : <ChevronDown className="h-4 w-4" />}
             </button>
             {/* Nothing loaded and refused: no zero stands for the school's parents. */}
-            {showStats && !(error && parents.length === 0) && (
+            {showStats && !refusedEmpty && (
               <div className="mt-3 grid max-w-md grid-cols-2 gap-4">
                 <div className="rounded-xl bg-white/15 p-4" data-testid="stat-total">
                   <p className="flex items-center gap-2 text-sm text-blue-100">
@@ -328,7 +329,7 @@ export function ParentsV2() {
             )}
           </div>
 
-          {error && parents.length === 0 ? null : filtered.length === 0 ? (
+          {refusedEmpty ? null : filtered.length === 0 ? (
             <div className="flex flex-col items-center gap-2 rounded-xl border border-dashed border-gray-300 py-16 text-center text-gray-500 dark:border-gray-700 dark:text-gray-400">
               <Users className="h-12 w-12" />
               <p className="text-lg font-medium text-gray-700 dark:text-gray-200">Aucun parent trouvé</p>
