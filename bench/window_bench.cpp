@@ -2,6 +2,8 @@
 // page-to-native round trip of cache_init. Reports only.
 //   window_bench startup [runs]   median time from process start to the page's first paint
 //   window_bench roundtrip        median / p99 of 1,000 sequential calls, then 1,000 concurrent
+//   window_bench scroll           the scroll floor of minimal_window, in the application's window
+//                                 (its context, settings and plug-ins) once its first screen is drawn
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 #include "framework/gtk/window.hpp"
 #include "lib/command_table.hpp"
 #include "lib/setup.hpp"
+#include "scroll_probe.hpp"
 
 using namespace belvaren;
 
@@ -89,6 +92,25 @@ window.addEventListener('load', async () => {
   });
 });
 )JS";
+
+// The application's first screen drawn and left alone a while (BELVAREN_BENCH_SCROLL_AFTER_MS,
+// 8,000 ms, the start's background work done), then its body replaced by the floor's cards.
+std::string scroll_script() {
+  const char* after = std::getenv("BELVAREN_BENCH_SCROLL_AFTER_MS");
+  const std::string wait = after && *after ? after : "8000";
+  return std::string("(function () {const SCROLL_CARDS_CSS = '") + belvaren_bench::kScrollCardsCss + "';" +
+         belvaren_bench::kScrollFloorScript + R"JS(
+  function check() {
+    const root = document.getElementById('root');
+    if (root && root.childElementCount > 0)
+      setTimeout(() => scrollFloor((figures) => window.__BELVAREN__.invoke('__report', { figures })), )JS" +
+         wait + R"JS();
+    else setTimeout(check, 20);
+  }
+  document.addEventListener('DOMContentLoaded', check);
+})();
+)JS";
+}
 
 int run_once(const char* script, Json* report) {
   Builder builder;
@@ -168,6 +190,13 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(data);
     return 0;
   }
+  if (mode == "scroll") {
+    const std::string script = scroll_script();
+    Json report;
+    if (int rc = run_once(script.c_str(), &report); rc != 0) return rc;
+    std::printf("%s\n", report.value("figures", std::string("no figures")).c_str());
+    return 0;
+  }
   if (mode == "roundtrip") {
     Json report;
     int rc = run_once(kRoundTripScript, &report);
@@ -175,6 +204,6 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(data);
     return rc;
   }
-  std::fprintf(stderr, "usage: window_bench startup [runs] | roundtrip\n");
+  std::fprintf(stderr, "usage: window_bench startup [runs] | roundtrip | scroll\n");
   return 2;
 }

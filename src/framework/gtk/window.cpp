@@ -31,9 +31,6 @@ namespace {
 
 LaunchOptions g_launch;
 
-// How long after the page's load the report-card engine starts getting ready.
-constexpr guint kTypesetterDelayMs = 1000;
-
 // A DRM render node is what a hardware GL driver renders through.
 bool has_gpu_render_node() {
   std::error_code ec;
@@ -72,11 +69,6 @@ WebKitWebContext* page_context() {
   // and automation are set on it once.
   static WebKitWebContext* context = make_web_context();
   return context;
-}
-
-gboolean warm_typesetter(gpointer) {
-  prepare_typesetter();
-  return G_SOURCE_REMOVE;
 }
 
 GdkPixbuf* icon_pixbuf(const Icon& icon) {
@@ -124,14 +116,9 @@ GtkWindow* create_window(GtkApp& app, const WindowConfig& config, WebKitUserCont
   if (g_launch.mock_capture_devices) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
   policy->drag_drop_enabled = config.drag_drop_enabled;
   install_view_policy(WEBKIT_WEB_VIEW(view), policy);
-  // A while after the page has loaded, the report-card engine gets ready in the
-  // background: the load ends before the page has drawn its first screen, and the
-  // engine's web processes would start beside that first frame.
-  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
-                     if (event == WEBKIT_LOAD_FINISHED)
-                       g_timeout_add_full(G_PRIORITY_LOW, kTypesetterDelayMs, warm_typesetter, nullptr, nullptr);
-                   }),
-                   nullptr);
+  // The report-card engine starts with the first report card, not with the window: its
+  // off-screen views, once mapped, slow every frame of this one (under Xvfb, 17 ms a
+  // scroll frame becomes 28), and most sessions make no report card.
   gtk_container_add(GTK_CONTAINER(window), view);
   app.set_window(win, WEBKIT_WEB_VIEW(view));
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
