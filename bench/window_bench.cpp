@@ -97,7 +97,7 @@ window.addEventListener('load', async () => {
 // 8,000 ms, the start's background work done), then its body replaced by the floor's cards.
 std::string scroll_script() {
   const char* after = std::getenv("BELVAREN_BENCH_SCROLL_AFTER_MS");
-  const std::string wait = after && *after ? after : "8000";
+  const std::string wait = std::to_string(after && *after ? std::max(0, std::atoi(after)) : 8000);
   return std::string("(function () {const SCROLL_CARDS_CSS = '") + belvaren_bench::kScrollCardsCss + "';" +
          belvaren_bench::kScrollFloorScript + R"JS(
   function check() {
