@@ -94,7 +94,11 @@ export function GradesV2() {
   }
 
   if (!years.data || !classes || (selectedId && dashboard.loading && !dashboardData))
-    return <GradesSkeleton />;
+    return (
+      <MainLayout>
+        <GradesSkeleton />
+      </MainLayout>
+    );
 
   const summary = dashboardData?.gradeSchoolValidationSummary ?? null;
   const pending = summary?.pending ?? 0;

@@ -1,6 +1,7 @@
 import { AlertCircle, AlertTriangle, ChevronDown, ChevronRight, TrendingDown } from 'lucide-react';
 import { useState, type CSSProperties } from 'react';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
+import { useRevealedCount } from '../../../app/hooks/useRevealedCount';
 import type { GetGradesDashboardData, GradeValidationSummary } from '../api/gradesOperations';
 import {
   anomalyTypeOf,
@@ -68,6 +69,11 @@ export function ValidationProgressRow({
   );
 }
 
+// A large school has hundreds of anomalies, below the subjects and the classes: the
+// first are drawn with the page, the rest over the next frames.
+const ANOMALIES_FIRST = 20;
+const ANOMALIES_STEP = 50;
+
 const RANK_MARKS = [
   'bg-yellow-400 text-yellow-950',
   'bg-gray-300 text-gray-800',
@@ -85,6 +91,7 @@ export function GradesDashboardView({ data }: { data: GetGradesDashboardData }) 
   const noMentions = data.gradeMentionDistribution?.length === 0;
   const mentionRows = noMentions ? [] : mentionDistributionRows(data.gradeMentionDistribution ?? []);
   const anomalies = data.gradeAnomalies ?? [];
+  const anomaliesDrawn = useRevealedCount(anomalies.length, ANOMALIES_STEP, ANOMALIES_FIRST);
   const summary = data.gradeSchoolValidationSummary;
   const toggle = <T,>(current: T | null, value: T) => (current === value ? null : value);
 
@@ -205,7 +212,7 @@ export function GradesDashboardView({ data }: { data: GetGradesDashboardData }) 
               <span className="text-sm text-red-600 dark:text-red-400">{anomalies.length} à traiter</span>
             </div>
             <div className="space-y-2">
-              {anomalies.map((anomaly, i) => {
+              {anomalies.slice(0, anomaliesDrawn).map((anomaly, i) => {
                 const error = anomaly.severity === 'ERROR';
                 const open = openAnomaly === i;
                 const type = open ? anomalyTypeOf(anomaly.type) : undefined;

@@ -1,5 +1,4 @@
 import type { LucideIcon } from 'lucide-react';
-import { MainLayout } from '../../../app/layout/MainLayout';
 import { Skeleton } from '../../../app/components/Skeleton';
 import type { HeroFigure, Tone } from '../types/dashboardBands';
 
@@ -74,34 +73,35 @@ const placeholderCard = (rows: number, key: string) => (
   </div>
 );
 
-/** Stands in for the whole page while its first data arrives. */
+/**
+ * Stands in for the page's content while its first data arrives; drawn inside the
+ * page's own layout, which thus stays mounted when the data comes.
+ */
 export function GradesSkeleton() {
   return (
-    <MainLayout>
-      <div data-testid="grades-skeleton" aria-busy="true" className="space-y-6">
-        <div className="page-hero page-hero-fullbleed bg-gradient-to-br from-indigo-600 via-purple-600 to-fuchsia-600">
-          <div className="page-hero-inner space-y-4">
-            <div className="flex items-center gap-4">
-              <Skeleton variant="circular" width={40} height={40} className="bg-white/30" />
-              <Skeleton width={260} height={28} className="bg-white/30" />
-              <div className="ml-auto flex gap-2">
-                <Skeleton variant="rectangular" width={90} height={32} className="bg-white/30" />
-                <Skeleton variant="rectangular" width={90} height={32} className="bg-white/30" />
-              </div>
-            </div>
-            <div className="grid grid-cols-2 gap-3 sm:grid-cols-5">
-              {Array.from({ length: 5 }, (_, i) => (
-                <Skeleton key={i} variant="rectangular" height={64} className="bg-white/30" />
-              ))}
+    <div data-testid="grades-skeleton" aria-busy="true" className="space-y-6">
+      <div className="page-hero page-hero-fullbleed bg-gradient-to-br from-indigo-600 via-purple-600 to-fuchsia-600">
+        <div className="page-hero-inner space-y-4">
+          <div className="flex items-center gap-4">
+            <Skeleton variant="circular" width={40} height={40} className="bg-white/30" />
+            <Skeleton width={260} height={28} className="bg-white/30" />
+            <div className="ml-auto flex gap-2">
+              <Skeleton variant="rectangular" width={90} height={32} className="bg-white/30" />
+              <Skeleton variant="rectangular" width={90} height={32} className="bg-white/30" />
             </div>
           </div>
-        </div>
-        <Skeleton variant="rectangular" height={44} />
-        <div className="grid gap-6 lg:grid-cols-3">
-          <div className="space-y-6 lg:col-span-2">{[0, 1].map((i) => placeholderCard(4, `l${i}`))}</div>
-          <div className="space-y-6">{[0, 1, 2].map((i) => placeholderCard(3, `r${i}`))}</div>
+          <div className="grid grid-cols-2 gap-3 sm:grid-cols-5">
+            {Array.from({ length: 5 }, (_, i) => (
+              <Skeleton key={i} variant="rectangular" height={64} className="bg-white/30" />
+            ))}
+          </div>
         </div>
       </div>
-    </MainLayout>
+      <Skeleton variant="rectangular" height={44} />
+      <div className="grid gap-6 lg:grid-cols-3">
+        <div className="space-y-6 lg:col-span-2">{[0, 1].map((i) => placeholderCard(4, `l${i}`))}</div>
+        <div className="space-y-6">{[0, 1, 2].map((i) => placeholderCard(3, `r${i}`))}</div>
+      </div>
+    </div>
   );
 }
