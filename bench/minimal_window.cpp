@@ -32,7 +32,7 @@ requestAnimationFrame(() => requestAnimationFrame(() => window.webkit.messageHan
 // The page of the scroll floor: the shared script, run once the document is there.
 std::string scroll_page() {
   return std::string("<!doctype html><html lang=\"fr\"><head><meta charset=\"utf-8\"><title>Mesure</title></head><body><script>") +
-         "const SCROLL_CARDS_CSS = '" + belvaren_bench::kScrollCardsCss + "';" + belvaren_bench::kScrollFloorScript +
+         belvaren_bench::scroll_floor_source() +
          "document.addEventListener('DOMContentLoaded', () => scrollFloor((t) => "
          "window.webkit.messageHandlers.painted.postMessage(t)));</script></body></html>";
 }

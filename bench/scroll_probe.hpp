@@ -4,6 +4,8 @@
 // "median p95 worst" frame intervals in ms.
 #pragma once
 
+#include <string>
+
 namespace belvaren_bench {
 
 inline constexpr const char* kScrollCardsCss =
@@ -38,5 +40,10 @@ function scrollFloor(report) {
   })();
 }
 )JS";
+
+// The script with its stylesheet in front, as both pages embed it.
+inline std::string scroll_floor_source() {
+  return std::string("const SCROLL_CARDS_CSS = '") + kScrollCardsCss + "';" + kScrollFloorScript;
+}
 
 }  // namespace belvaren_bench

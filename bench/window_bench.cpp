@@ -98,8 +98,7 @@ window.addEventListener('load', async () => {
 std::string scroll_script() {
   const char* after = std::getenv("BELVAREN_BENCH_SCROLL_AFTER_MS");
   const std::string wait = std::to_string(after && *after ? std::max(0, std::atoi(after)) : 8000);
-  return std::string("(function () {const SCROLL_CARDS_CSS = '") + belvaren_bench::kScrollCardsCss + "';" +
-         belvaren_bench::kScrollFloorScript + R"JS(
+  return "(function () {" + belvaren_bench::scroll_floor_source() + R"JS(
   function check() {
     const root = document.getElementById('root');
     if (root && root.childElementCount > 0)

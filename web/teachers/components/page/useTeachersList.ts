@@ -21,12 +21,26 @@ import {
   schoolTeacherLoad,
   teachersFoundCount,
   toTeacherRecord,
+  type TeacherRecord,
+  type TeacherWireRow,
 } from '../../model/teacher';
 import { useTeacherStore } from '../../stores/teacherStore';
 import { useSchoolTeacherLoad } from './useSchoolTeacherLoad';
 import { appendTeacherPage, PAGE_SIZE, teacherFilterInput, toStoreSubjects } from './teachersPageData';
 
 const { setTeachers, selectAllTeachers } = useTeacherStore.getState();
+
+// The client's cache hands back the same row while a teacher is unchanged: its record is
+// kept as well, so that a further page redraws only its own cards, not every card held.
+const records = new WeakMap<TeacherWireRow, TeacherRecord>();
+function recordOf(row: TeacherWireRow): TeacherRecord {
+  let record = records.get(row);
+  if (!record) {
+    record = toTeacherRecord(row);
+    records.set(row, record);
+  }
+  return record;
+}
 const { addNotification } = useUIStore.getState();
 
 /**
@@ -62,7 +76,7 @@ export function useTeachersList(schoolId: string) {
   useEffect(() => {
     if (!rows) return;
     awaitedRowsRef.current = Math.min(awaitedRowsRef.current, rows.length);
-    setTeachers(rows.map(toTeacherRecord));
+    setTeachers(rows.map(recordOf));
   }, [rows]);
   const pageSubjects = data?.subjects;
   useEffect(() => {

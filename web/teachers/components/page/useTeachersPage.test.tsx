@@ -233,6 +233,24 @@ describe('reading further pages', () => {
     expect(skips).toEqual([20, 40]);
   });
 
+  it('keeps the records of the teachers held when a further page arrives', async () => {
+    const first = Array.from({ length: 20 }, (_, i) => row(`tch-${i}`, `Nom${i}`, 'M', 'Français'));
+    query.data = pageData(first, true);
+    const { result, rerender } = renderHook(() => useTeachersList('sch-lumiere'), { wrapper: wrapper() });
+    await waitFor(() => expect(result.current.teachers).toHaveLength(20));
+    const held = result.current.teachers;
+
+    // The cache gives the same rows back, followed by the new page's.
+    const next = Array.from({ length: 20 }, (_, i) => row(`tch-${20 + i}`, `Nom${20 + i}`, 'M', 'Français'));
+    const changed = { ...first[3], lastName: 'Renommé' };
+    query.data = pageData([...first.slice(0, 3), changed, ...first.slice(4), ...next], false);
+    rerender();
+    await waitFor(() => expect(result.current.teachers).toHaveLength(40));
+    const now = result.current.teachers;
+    expect(now.slice(0, 20).filter((t, i) => t !== held[i]).map((t) => t.id)).toEqual(['tch-3']);
+    expect(now[3].lastName).toBe('Renommé');
+  });
+
   it('does not ask again while a page is on its way', async () => {
     let finish = () => {};
     query.fetchMore.mockImplementationOnce(() => new Promise((resolve) => (finish = () => resolve({}))));
