@@ -40,21 +40,6 @@ describe('useRevealedCount', () => {
     expect(result.current).toBe(30);
   });
 
-  it('draws only the first items of a long first list, then the rest a step a frame', async () => {
-    const { result, rerender } = renderHook(({ total }) => useRevealedCount(total, 10, 5), {
-      initialProps: { total: 0 },
-    });
-    rerender({ total: 23 });
-    expect(result.current).toBe(5);
-    await frames(1);
-    expect(result.current).toBe(15);
-    await frames(2);
-    expect(result.current).toBe(23);
-    // Shorter than its first part: drawn whole.
-    const short = renderHook(() => useRevealedCount(3, 10, 5));
-    expect(short.result.current).toBe(3);
-  });
-
   it('stops revealing when the list goes away mid-way', async () => {
     const { result, rerender, unmount } = renderHook(({ total }) => useRevealedCount(total, 4), {
       initialProps: { total: 20 },

@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import type { GetGradesDashboardData } from '../api/gradesOperations';
 import { GradesDashboardView } from './GradesDashboardView';
@@ -123,6 +123,22 @@ describe('grades dashboard view', () => {
     expect(known).not.toHaveTextContent('Type :');
     expect(other).toHaveAttribute('aria-expanded', 'true');
     expect(other).not.toHaveTextContent('Type :');
+  });
+
+  it('draws a long list of anomalies whole once the page is shown, each one reachable', async () => {
+    const many = Array.from({ length: 130 }, (_, i) => ({
+      ...DATA.gradeAnomalies![0],
+      message: `Anomalie ${i + 1}`,
+    }));
+    render(<GradesDashboardView data={{ ...DATA, gradeAnomalies: many }} />);
+    expect(screen.getByText('130 à traiter')).toBeInTheDocument();
+    await waitFor(() => expect(screen.getAllByTestId('anomaly')).toHaveLength(130));
+    const entries = screen.getAllByTestId('anomaly');
+    expect(entries.map((e) => within(e).getByText(/^Anomalie/).textContent)).toEqual(
+      many.map((a) => a.message),
+    );
+    fireEvent.click(entries[129]);
+    expect(entries[129]).toHaveTextContent('Type : Dépassement maxima');
   });
 
   it('shows students, mentions and empty validation bars for a zero total', () => {

@@ -1,8 +1,7 @@
 import { AlertCircle, AlertTriangle, ChevronDown, ChevronRight, TrendingDown } from 'lucide-react';
-import { useState, type CSSProperties } from 'react';
+import { memo, startTransition, useCallback, useEffect, useState, type CSSProperties } from 'react';
 import { replaceLevelIds } from '../../../app/domain/formatClassDisplay';
-import { useRevealedCount } from '../../../app/hooks/useRevealedCount';
-import type { GetGradesDashboardData, GradeValidationSummary } from '../api/gradesOperations';
+import type { GetGradesDashboardData, GradeAnomaly, GradeValidationSummary } from '../api/gradesOperations';
 import {
   anomalyTypeOf,
   getRateBand,
@@ -70,9 +69,93 @@ export function ValidationProgressRow({
 }
 
 // A large school has hundreds of anomalies, below the subjects and the classes: the
-// first are drawn with the page, the rest over the next frames.
+// first are drawn with the page, the rest once it is on screen, in the background and
+// in slices that leave the page answering meanwhile.
 const ANOMALIES_FIRST = 20;
-const ANOMALIES_STEP = 50;
+
+function useDrawnAfterFirstFrame(total: number, first: number): number {
+  const [all, setAll] = useState(total <= first);
+  useEffect(() => {
+    if (all) return;
+    const frame = requestAnimationFrame(() => startTransition(() => setAll(true)));
+    return () => cancelAnimationFrame(frame);
+  }, [all]);
+  return all ? total : Math.min(total, first);
+}
+
+const AnomalyEntry = memo(function AnomalyEntry({
+  anomaly,
+  index,
+  open,
+  onToggle,
+}: {
+  anomaly: GradeAnomaly;
+  index: number;
+  open: boolean;
+  onToggle: (index: number) => void;
+}) {
+  const error = anomaly.severity === 'ERROR';
+  const type = open ? anomalyTypeOf(anomaly.type) : undefined;
+  const Icon = error ? AlertCircle : AlertTriangle;
+  return (
+    <button
+      type="button"
+      data-testid="anomaly"
+      aria-expanded={open}
+      onClick={() => onToggle(index)}
+      className={`w-full rounded-lg border p-3 text-left ${
+        error
+          ? 'border-red-200 bg-red-50 dark:border-red-800 dark:bg-red-900/20'
+          : 'border-yellow-200 bg-yellow-50 dark:border-yellow-800 dark:bg-yellow-900/20'
+      }`}
+    >
+      <div className="flex items-start gap-2">
+        <Icon
+          className={`mt-0.5 h-4 w-4 shrink-0 ${error ? 'text-red-600' : 'text-yellow-600'}`}
+          aria-label={error ? 'Erreur' : 'Avertissement'}
+        />
+        <div className="text-sm">
+          <p className="font-medium text-gray-900 dark:text-white">{anomaly.message}</p>
+          {anomaly.className && (
+            <p className="text-gray-500 dark:text-gray-400">
+              {anomaly.className}
+              {anomaly.subjectName ? ` — ${anomaly.subjectName}` : ''}
+            </p>
+          )}
+          {type && (
+            <div className="mt-2 space-y-0.5 text-gray-700 dark:text-gray-300">
+              <p>
+                <span className="font-semibold">Type :</span> {type.label}
+              </p>
+              <p>
+                <span className="font-semibold">Action suggérée :</span> {type.action}
+              </p>
+            </div>
+          )}
+        </div>
+      </div>
+    </button>
+  );
+});
+
+function AnomalyList({ anomalies }: { anomalies: readonly GradeAnomaly[] }) {
+  const [open, setOpen] = useState<number | null>(null);
+  const toggle = useCallback((index: number) => setOpen((current) => (current === index ? null : index)), []);
+  const drawn = useDrawnAfterFirstFrame(anomalies.length, ANOMALIES_FIRST);
+  return (
+    <section className={card}>
+      <div className="mb-4 flex items-center justify-between">
+        <h2 className={heading}>Anomalies détectées</h2>
+        <span className="text-sm text-red-600 dark:text-red-400">{anomalies.length} à traiter</span>
+      </div>
+      <div className="space-y-2">
+        {anomalies.slice(0, drawn).map((anomaly, i) => (
+          <AnomalyEntry key={i} anomaly={anomaly} index={i} open={open === i} onToggle={toggle} />
+        ))}
+      </div>
+    </section>
+  );
+}
 
 const RANK_MARKS = [
   'bg-yellow-400 text-yellow-950',
@@ -83,7 +166,6 @@ const RANK_MARKS = [
 export function GradesDashboardView({ data }: { data: GetGradesDashboardData }) {
   const [openSubject, setOpenSubject] = useState<string | null>(null);
   const [openClass, setOpenClass] = useState<string | null>(null);
-  const [openAnomaly, setOpenAnomaly] = useState<number | null>(null);
 
   const subjects = byPassRate(data.gradeSubjectPerformance ?? []);
   const classes = byPassRate(data.gradeClassPerformance ?? []);
@@ -91,7 +173,6 @@ export function GradesDashboardView({ data }: { data: GetGradesDashboardData }) 
   const noMentions = data.gradeMentionDistribution?.length === 0;
   const mentionRows = noMentions ? [] : mentionDistributionRows(data.gradeMentionDistribution ?? []);
   const anomalies = data.gradeAnomalies ?? [];
-  const anomaliesDrawn = useRevealedCount(anomalies.length, ANOMALIES_STEP, ANOMALIES_FIRST);
   const summary = data.gradeSchoolValidationSummary;
   const toggle = <T,>(current: T | null, value: T) => (current === value ? null : value);
 
@@ -205,62 +286,7 @@ export function GradesDashboardView({ data }: { data: GetGradesDashboardData }) 
           </div>
         </section>
 
-        {anomalies.length > 0 && (
-          <section className={card}>
-            <div className="mb-4 flex items-center justify-between">
-              <h2 className={heading}>Anomalies détectées</h2>
-              <span className="text-sm text-red-600 dark:text-red-400">{anomalies.length} à traiter</span>
-            </div>
-            <div className="space-y-2">
-              {anomalies.slice(0, anomaliesDrawn).map((anomaly, i) => {
-                const error = anomaly.severity === 'ERROR';
-                const open = openAnomaly === i;
-                const type = open ? anomalyTypeOf(anomaly.type) : undefined;
-                const Icon = error ? AlertCircle : AlertTriangle;
-                return (
-                  <button
-                    key={i}
-                    type="button"
-                    data-testid="anomaly"
-                    aria-expanded={open}
-                    onClick={() => setOpenAnomaly(toggle(openAnomaly, i))}
-                    className={`w-full rounded-lg border p-3 text-left ${
-                      error
-                        ? 'border-red-200 bg-red-50 dark:border-red-800 dark:bg-red-900/20'
-                        : 'border-yellow-200 bg-yellow-50 dark:border-yellow-800 dark:bg-yellow-900/20'
-                    }`}
-                  >
-                    <div className="flex items-start gap-2">
-                      <Icon
-                        className={`mt-0.5 h-4 w-4 shrink-0 ${error ? 'text-red-600' : 'text-yellow-600'}`}
-                        aria-label={error ? 'Erreur' : 'Avertissement'}
-                      />
-                      <div className="text-sm">
-                        <p className="font-medium text-gray-900 dark:text-white">{anomaly.message}</p>
-                        {anomaly.className && (
-                          <p className="text-gray-500 dark:text-gray-400">
-                            {anomaly.className}
-                            {anomaly.subjectName ? ` — ${anomaly.subjectName}` : ''}
-                          </p>
-                        )}
-                        {type && (
-                          <div className="mt-2 space-y-0.5 text-gray-700 dark:text-gray-300">
-                            <p>
-                              <span className="font-semibold">Type :</span> {type.label}
-                            </p>
-                            <p>
-                              <span className="font-semibold">Action suggérée :</span> {type.action}
-                            </p>
-                          </div>
-                        )}
-                      </div>
-                    </div>
-                  </button>
-                );
-              })}
-            </div>
-          </section>
-        )}
+        {anomalies.length > 0 && <AnomalyList anomalies={anomalies} />}
       </div>
 
       <div className="space-y-6">
