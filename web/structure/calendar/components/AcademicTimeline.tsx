@@ -220,11 +220,7 @@ export const AcademicTimeline = memo(function AcademicTimeline({
               className="absolute top-1/2 z-10 h-3 w-3 -translate-x-1/2 -translate-y-1/2 rounded-full bg-emerald-500 ring-2 ring-white"
               style={{ left: `${figures.progressPercent}%` }}
             >
-              <motion.span
-                className="absolute inset-0 rounded-full bg-emerald-400"
-                animate={{ scale: [1, 2], opacity: [0.7, 0] }}
-                transition={{ duration: 2, repeat: Infinity }}
-              />
+              <span className="today-ping absolute inset-0 rounded-full bg-emerald-400" />
             </span>
           )}
         </div>

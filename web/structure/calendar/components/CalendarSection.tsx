@@ -131,14 +131,9 @@ export function CalendarEmptyState({
 }) {
   return (
     <div className="flex flex-col items-center rounded-xl border-2 border-dashed border-gray-200 px-6 py-10 text-center dark:border-gray-700">
-      <motion.div
-        className="mb-3 text-gray-300 dark:text-gray-600"
-        animate={{ y: [0, -4, 0] }}
-        transition={{ duration: 3, repeat: Infinity }}
-        aria-hidden="true"
-      >
+      <div className="empty-bob mb-3 text-gray-300 dark:text-gray-600" aria-hidden="true">
         {icon}
-      </motion.div>
+      </div>
       <p className="font-medium text-gray-700 dark:text-gray-200">{title}</p>
       <p className="mt-1 text-sm text-gray-500 dark:text-gray-400">{text}</p>
       {action && onAction && (
