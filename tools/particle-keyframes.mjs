@@ -40,7 +40,9 @@ DOTS.forEach(([dx, dy, scale, cycle], i) => {
   for (let k = 0; k <= samples; k += 1) {
     const e = easeInOut(k / samples);
     const at = num((k / samples) * 100);
-    out.push(`  ${at}% { transform: translate(${num(dx * e)}px, ${num(dy * e)}px) scale(${num(1 + (scale - 1) * e)}); }`);
+    out.push(
+      `  ${at}% { transform: translate(${num(dx * e)}px, ${num(dy * e)}px) scale(${num(1 + (scale - 1) * e)}); }`,
+    );
   }
   out.push('}');
 });
