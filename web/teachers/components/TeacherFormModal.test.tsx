@@ -63,6 +63,25 @@ describe('TeacherFormModal', () => {
     expect(screen.getByText('Le prénom est requis')).toBeInTheDocument();
   });
 
+  it('goes on to the second step on Enter in a field of the first once it is valid, and saves on Enter there', async () => {
+    const user = userEvent.setup();
+    const onSubmit = vi.fn(async () => null);
+    const onClose = vi.fn();
+    render(
+      <TeacherFormModal isOpen onClose={onClose} onSubmit={onSubmit} subjects={subjects} schoolId="sch" />,
+    );
+    await user.type(screen.getByLabelText('Prénom *'), '{Enter}');
+    expect(screen.getByText('Le nom est requis')).toBeInTheDocument();
+    expect(screen.getByText(/Étape 1 sur 2/)).toBeInTheDocument();
+    await fillStepOne(user);
+    await user.type(screen.getByLabelText('Commune *'), '{Enter}');
+    expect(screen.getByText(/Étape 2 sur 2/)).toBeInTheDocument();
+    expect(onSubmit).not.toHaveBeenCalled();
+    await user.type(screen.getByLabelText('Heures max/semaine *'), '{Enter}');
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(onSubmit).toHaveBeenCalledTimes(1);
+  });
+
   it('uploads the documents, builds the record, names the refused upload and closes after saving', async () => {
     const user = userEvent.setup();
     const onSubmit = vi.fn(async () => null);

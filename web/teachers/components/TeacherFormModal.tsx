@@ -24,7 +24,7 @@ export function TeacherFormModal(props: TeacherFormModalProps) {
 
   const onFormSubmit = (event: FormEvent) => {
     event.preventDefault();
-    form.submitFromKeyboard();
+    form.advance();
   };
 
   return (
@@ -70,9 +70,7 @@ export function TeacherFormModal(props: TeacherFormModalProps) {
           busy={busy}
           submitText={form.submitText}
           onCancel={form.cancel}
-          onNext={form.goNext}
           onBack={() => form.setStep('personal')}
-          onSubmit={() => void form.submit()}
         />
       </form>
       {photo.cropSource !== null && (

@@ -48,23 +48,22 @@ export function TeacherFormSteps({
   );
 }
 
-/** Annuler, then Suivant on step 1, Retour and the save on step 2. */
+/**
+ * Annuler, then Suivant on step 1, Retour and the save on step 2. Suivant and the save
+ * submit the form, as Enter in one of its fields does.
+ */
 export function TeacherFormFooter({
   step,
   busy,
   submitText,
   onCancel,
-  onNext,
   onBack,
-  onSubmit,
 }: {
   step: TeacherFormStep;
   busy: boolean;
   submitText: string;
   onCancel: () => void;
-  onNext: () => void;
   onBack: () => void;
-  onSubmit: () => void;
 }) {
   return (
     <footer className="flex justify-end gap-2 border-t border-gray-200 px-6 py-4 dark:border-gray-700">
@@ -78,8 +77,7 @@ export function TeacherFormFooter({
       </button>
       {step === 'personal' ? (
         <button
-          type="button"
-          onClick={onNext}
+          type="submit"
           className="rounded-lg bg-blue-600 px-4 py-2 text-sm font-medium text-white hover:bg-blue-700"
         >
           Suivant
@@ -94,8 +92,7 @@ export function TeacherFormFooter({
             Retour
           </button>
           <button
-            type="button"
-            onClick={onSubmit}
+            type="submit"
             disabled={busy}
             className="rounded-lg bg-blue-600 px-4 py-2 text-sm font-medium text-white hover:bg-blue-700 disabled:opacity-60"
           >

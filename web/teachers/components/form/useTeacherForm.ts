@@ -200,8 +200,11 @@ export function useTeacherForm({
   };
 
   const busy = saving || documentsUploading || photoUploading;
-  const submitFromKeyboard = () => {
-    if (step === 'professional' && !busy) void submit();
+  // The form's own submission ("Suivant", the save button, or Enter in a field): on to the
+  // second step from the first, saved from the second.
+  const advance = () => {
+    if (step === 'personal') goNext();
+    else if (!busy) void submit();
   };
 
   const toggleSubject = (id: string) =>
@@ -265,7 +268,7 @@ export function useTeacherForm({
     busy,
     dirty,
     submit,
-    submitFromKeyboard,
+    advance,
     submitText,
     close,
     cancel,
