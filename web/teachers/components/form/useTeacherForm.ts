@@ -248,7 +248,6 @@ export function useTeacherForm({
     errors,
     step,
     setStep,
-    goNext,
     ticked,
     toggleSubject,
     pending,
