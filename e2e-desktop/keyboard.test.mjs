@@ -290,3 +290,39 @@ test('deletes a teacher from its card menu', async () => {
   // The focus is on the card that took its place, not on the page.
   await waitUntil(async () => (await cardOfFocus()) !== null, 5000, 'the focus on a teacher card');
 });
+
+test("picks a teacher's birth date in the form's calendar", async () => {
+  await startAt('/teachers', 'Gestion des Enseignants');
+  await tabTo(named('Nouvel enseignant'), 'the new teacher button');
+  await send(Key.ENTER);
+  await waitForText(driver, 'Date de naissance', 10000);
+  await tabTo(named('Ouvrir le calendrier'), "the birth date's calendar button");
+  await send(Key.ENTER);
+  // The calendar, drawn at the end of the page, takes the focus on a day.
+  const day = await waitUntil(
+    async () => {
+      const now = await focused();
+      return now?.tag === 'button' && /\d{4}/.test(now.name) ? now : null;
+    },
+    5000,
+    'the focus on a day of the calendar',
+  );
+  await send(Key.ARROW_RIGHT);
+  assert.notEqual((await focused())?.name, day.name);
+  // Tab goes round the calendar and never back to the page under it.
+  for (let i = 0; i < 8; i += 1) {
+    await send(Key.TAB);
+    const inside = await driver.executeScript(
+      () => !!document.activeElement?.closest('[data-testid="date-input-calendar"]'),
+    );
+    assert.ok(inside, `Tab ${i + 1} left the calendar for ${JSON.stringify(await focused())}`);
+  }
+  await tabTo((f) => f.tag === 'button' && /\d{4}/.test(f.name), 'a day again', 20);
+  await send(Key.ENTER);
+  await waitUntil(async () => (await focused())?.name === 'Ouvrir le calendrier', 5000, 'the focus back');
+  const typed = await driver.executeScript(() => {
+    const label = [...document.querySelectorAll('label')].find((l) => l.textContent.trim().startsWith('Date de naissance'));
+    return label ? document.getElementById(label.htmlFor)?.value : null;
+  });
+  assert.match(typed ?? '', /^\d{2}\/\d{2}\/\d{4}$/);
+});

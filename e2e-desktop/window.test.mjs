@@ -482,10 +482,20 @@ describe('the real window', () => {
         el.dispatchEvent(new Event('change', { bubbles: true }));
       }, select);
     };
+    // On a miss, says what the dialog held instead.
+    const rosterShows = (text) =>
+      waitForText(driver, text, 15000).catch(async (e) => {
+        const shown = await driver.executeScript(() => {
+          const dialog = document.querySelector("[role='dialog']");
+          const select = dialog?.querySelector('select');
+          return { classId: select?.value ?? null, text: dialog?.textContent ?? null };
+        });
+        throw new Error(`${e.message}; the dialog held ${JSON.stringify(shown)}`);
+      });
     await goTo(driver, '/reports');
     await waitForHeading(driver, 'Bibliothèque des Documents');
     await rosterOfP6A();
-    await waitForText(driver, 'Tous les 2 élèves seront inclus');
+    await rosterShows('Tous les 2 élèves seront inclus');
     await clickOn(driver, By.xpath("//div[@role='dialog']//button[normalize-space(.)='Annuler']"));
 
     const { loginSchool } = await graphql(
@@ -502,6 +512,6 @@ describe('the real window', () => {
     await goTo(driver, '/reports');
     await waitForHeading(driver, 'Bibliothèque des Documents');
     await rosterOfP6A();
-    await waitForText(driver, 'Tous les 3 élèves seront inclus', 15000);
+    await rosterShows('Tous les 3 élèves seront inclus');
   });
 });

@@ -204,6 +204,42 @@ describe('DateInput clearing and calendar', () => {
     await vi.waitFor(() => expect(screen.queryByTestId('date-input-calendar')).toBeNull());
   });
 
+  it('is worked from the keyboard: the focus goes in, Tab stays in it, and comes back to the field', async () => {
+    giveFieldASize();
+    const { onChange, user } = setup();
+    screen.getByLabelText('Ouvrir le calendrier').focus();
+    await user.keyboard('{Enter}');
+    const calendar = await screen.findByTestId('date-input-calendar');
+    // The chosen day takes the focus, and the arrows move it.
+    await vi.waitFor(() =>
+      expect(document.activeElement).toBe(within(calendar).getByRole('button', { name: /\b1 septembre 2024/i })),
+    );
+    await user.keyboard('{ArrowRight}');
+    expect(document.activeElement).toBe(within(calendar).getByRole('button', { name: /\b2 septembre 2024/i }));
+    // Tab goes round the calendar's controls instead of leaving for the end of the page.
+    const controls = calendar.querySelectorAll('button:not([tabindex="-1"]), select');
+    for (let i = 0; i < controls.length + 1; i += 1) {
+      await user.tab();
+      expect(calendar.contains(document.activeElement)).toBe(true);
+    }
+    await user.tab({ shift: true });
+    expect(calendar.contains(document.activeElement)).toBe(true);
+
+    // A day chosen from the keyboard hands the focus back to the field's button.
+    within(calendar).getByRole('button', { name: /\b2 septembre 2024/i }).focus();
+    await user.keyboard('{Enter}');
+    expect(onChange).toHaveBeenCalledExactlyOnceWith('2024-09-02');
+    await vi.waitFor(() => expect(screen.queryByTestId('date-input-calendar')).toBeNull());
+    expect(document.activeElement).toBe(screen.getByLabelText('Ouvrir le calendrier'));
+
+    // So does Escape.
+    await user.keyboard('{Enter}');
+    await screen.findByTestId('date-input-calendar');
+    await user.keyboard('{Escape}');
+    await vi.waitFor(() => expect(screen.queryByTestId('date-input-calendar')).toBeNull());
+    expect(document.activeElement).toBe(screen.getByLabelText('Ouvrir le calendrier'));
+  });
+
   it('sets today with "Aujourd\'hui" and clears with "Effacer"', async () => {
     giveFieldASize();
     const { onChange, user } = setup();

@@ -1,11 +1,12 @@
 import { AnimatePresence, motion } from 'framer-motion';
 import { Calendar, ChevronDown, ChevronLeft, ChevronRight, ChevronUp, X } from 'lucide-react';
-import { useCallback, useEffect, useId, useMemo, useRef, useState, type ChangeEvent } from 'react';
+import { useCallback, useEffect, useId, useMemo, useRef, useState, type ChangeEvent, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { DayPicker, type ChevronProps, type Matcher } from 'react-day-picker';
 import { fr } from 'react-day-picker/locale';
 import 'react-day-picker/style.css';
 import './DateInput.css';
+import { focusableElements } from './focusable';
 import {
   CALENDAR_HEIGHT,
   CALENDAR_WIDTH,
@@ -79,6 +80,8 @@ export function DateInput({
   const [position, setPosition] = useState<CalendarPosition>({ top: 0, left: 0, openUpward: false });
   const fieldRef = useRef<HTMLDivElement>(null);
   const calendarRef = useRef<HTMLDivElement>(null);
+  const buttonRef = useRef<HTMLButtonElement>(null);
+  const inputRef = useRef<HTMLInputElement>(null);
 
   const selected = useMemo(() => parseValue(value), [value]);
   const [month, setMonth] = useState<Date>(() => selected ?? new Date());
@@ -98,6 +101,13 @@ export function DateInput({
   }, []);
 
   const close = useCallback(() => setIsOpen(false), []);
+  // The calendar is drawn at the end of the page: a choice made in it hands the focus back
+  // to the field's button, not to the page's start.
+  const closeToField = useCallback(() => {
+    const active = document.activeElement;
+    if (!active || active === document.body || calendarRef.current?.contains(active)) buttonRef.current?.focus();
+    setIsOpen(false);
+  }, []);
 
   const open = () => {
     if (disabled) return;
@@ -124,12 +134,12 @@ export function DateInput({
       if (fieldRef.current?.contains(target) || calendarRef.current?.contains(target)) return;
       close();
     };
-    const onKeyDown = (event: KeyboardEvent) => {
+    const onKeyDown = (event: globalThis.KeyboardEvent) => {
       if (event.key !== 'Escape') return;
       // The calendar takes this Escape; a dialog around the field stays open.
       event.preventDefault();
       event.stopPropagation();
-      close();
+      closeToField();
     };
     window.addEventListener('scroll', reposition, true);
     window.addEventListener('resize', reposition);
@@ -141,7 +151,7 @@ export function DateInput({
       document.removeEventListener('mousedown', onPointerDown);
       window.removeEventListener('keydown', onKeyDown, true);
     };
-  }, [isOpen, measure, close]);
+  }, [isOpen, measure, close, closeToField]);
 
   const onTextChange = (event: ChangeEvent<HTMLInputElement>) => {
     const next = event.target.value;
@@ -164,18 +174,34 @@ export function DateInput({
   const clear = () => {
     onChange('');
     setText('');
+    // Its clear button goes with the value: the focus waits in the emptied field.
+    inputRef.current?.focus();
     setIsOpen(false);
   };
 
   const onDayPicked = (_picked: Date | undefined, day: Date) => {
     if (selected && SAME_DAY(selected, day)) return;
     onChange(toValue(day));
-    setIsOpen(false);
+    closeToField();
   };
 
   const pickToday = () => {
     onChange(toValue(new Date()));
-    setIsOpen(false);
+    closeToField();
+  };
+
+  // Tab goes round the calendar's controls while it is open, as in a dialog.
+  const onCalendarKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.key !== 'Tab') return;
+    const items = focusableElements(calendarRef.current);
+    if (items.length === 0) return;
+    const first = items[0];
+    const last = items[items.length - 1];
+    const active = document.activeElement;
+    if (event.shiftKey ? active === first : active === last) {
+      event.preventDefault();
+      (event.shiftKey ? last : first).focus();
+    }
   };
 
   const disabledDays = useMemo(() => {
@@ -208,6 +234,7 @@ export function DateInput({
       )}
       <div ref={fieldRef} className="relative">
         <button
+          ref={buttonRef}
           type="button"
           onClick={() => (isOpen ? close() : open())}
           disabled={disabled}
@@ -218,6 +245,7 @@ export function DateInput({
           <Calendar className="h-4 w-4" aria-hidden="true" />
         </button>
         <input
+          ref={inputRef}
           id={inputId}
           type="text"
           inputMode="numeric"
@@ -259,6 +287,7 @@ export function DateInput({
               role="dialog"
               aria-label="Calendrier"
               data-testid="date-input-calendar"
+              onKeyDown={onCalendarKeyDown}
               initial={{ opacity: 0, scale: 0.95, y: position.openUpward ? 10 : -10 }}
               animate={{ opacity: 1, scale: 1, y: 0 }}
               exit={{ opacity: 0, scale: 0.95, y: position.openUpward ? 10 : -10 }}
@@ -274,6 +303,8 @@ export function DateInput({
               className="date-input-calendar overflow-auto rounded-xl border border-gray-200 bg-white p-3 text-gray-900 shadow-2xl dark:border-gray-700 dark:bg-gray-900 dark:text-gray-100"
             >
               <DayPicker
+                // The chosen day, else today, takes the focus: the calendar is worked from the keyboard.
+                autoFocus
                 mode="single"
                 selected={selected ?? undefined}
                 onSelect={onDayPicked}
