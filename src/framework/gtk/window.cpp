@@ -57,8 +57,9 @@ WebKitWebContext* make_web_context() {
   // above the strict one.
   webkit_memory_pressure_settings_set_strict_threshold(settings, 0.9);
   webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.8);
-  // The engine's 30 s let a round of visits pile up before the first look.
-  webkit_memory_pressure_settings_set_poll_interval(settings, 5.0);
+  // The engine's own 30 s between looks: each look reads the process's whole memory
+  // map on the page's thread, 60-150 ms on a large school's page, which a look every
+  // few seconds turned into a stalled frame in every scroll and keystroke run.
   auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings, nullptr));
   webkit_memory_pressure_settings_free(settings);
   return context;

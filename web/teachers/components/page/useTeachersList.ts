@@ -76,7 +76,21 @@ export function useTeachersList(schoolId: string) {
   useEffect(() => {
     if (!rows) return;
     awaitedRowsRef.current = Math.min(awaitedRowsRef.current, rows.length);
-    setTeachers(rows.map(recordOf));
+    const apply = () => setTeachers(rows.map(recordOf));
+    // A further page reaches the store in a task of its own: drawing its cards no longer
+    // shares a frame with the client's cache taking the answer in.
+    const held = useTeacherStore.getState().teachers;
+    const appended =
+      held.length > 0 &&
+      rows.length > held.length &&
+      records.get(rows[0]) === held[0] &&
+      records.get(rows[held.length - 1]) === held[held.length - 1];
+    if (!appended) {
+      apply();
+      return;
+    }
+    const timer = setTimeout(apply, 0);
+    return () => clearTimeout(timer);
   }, [rows]);
   const pageSubjects = data?.subjects;
   useEffect(() => {
@@ -143,19 +157,14 @@ export function useTeachersList(schoolId: string) {
     (shown.length === 0 || narrowed || selectingAll) && teachers.length > 0 && hasMore && !loadMoreError;
   useEffect(() => {
     if (!selectAllFor || (selectingAll && hasMore)) return;
-    // The store, not this render's list: the last page reaches it in this same commit.
+    // The answer's rows, not the store's: a further page reaches the store a task later.
     if (selectingAll)
       selectAllTeachers(
-        filterTeachers(
-          useTeacherStore.getState().teachers,
-          applicableTeacherFilters(filters),
-          undefined,
-          subjects,
-        ),
+        filterTeachers((rows ?? []).map(recordOf), applicableTeacherFilters(filters), undefined, subjects),
       );
     // eslint-disable-next-line react-hooks/set-state-in-effect -- the request ends once every page is read
     setSelectAllFor(null);
-  }, [selectAllFor, selectingAll, hasMore, filters, subjects]);
+  }, [selectAllFor, selectingAll, hasMore, filters, subjects, rows]);
   const selectAll = useCallback(() => {
     if (hasMore) setSelectAllFor(variables);
     else selectAllTeachers(shown);
