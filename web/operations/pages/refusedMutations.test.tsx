@@ -10,6 +10,7 @@ import { useScheduleStore } from '../schedule/stores/scheduleStore';
 import { makeSlot } from '../schedule/test/fixtures';
 import { fakeService, refuse, type Handler } from '../../test/fakeService';
 import { auth, CLASS_7A, incident } from '../test/pageFixtures';
+import { UNANSWERED_REPORT } from '../attendance/page/usePageActions';
 import { AttendanceDisciplineV2 } from './AttendanceDisciplineV2';
 import { ScheduleV2 } from './ScheduleV2';
 
@@ -256,4 +257,51 @@ describe('a refused mutation keeps its dialog', () => {
     item.kept(dialog);
     expect(service.names().filter((name) => name === item.operation)).toHaveLength(1);
   });
+});
+
+describe('an incident report whose answer is lost', () => {
+  beforeEach(() => {
+    sessions = [];
+  });
+
+  // The service stored the report or not; either way the answer never came back.
+  it.each([
+    { stored: true, unread: false, shown: null },
+    { stored: false, unread: false, shown: 'Service injoignable — vérifiez la connexion' },
+    { stored: true, unread: true, shown: UNANSWERED_REPORT },
+  ])(
+    'stored $stored, register unread $unread: it is said whether it was, and nothing is sent twice',
+    async ({ stored, unread, shown }) => {
+      const register = [approved('i-held', 4)];
+      let sentOnce = false;
+      const service = renderWith(<AttendanceDisciplineV2 />, {
+        ...attendanceHandlers(),
+        GetDisciplineIncidents: () =>
+          unread && sentOnce ? new Error('Failed to fetch') : { disciplineIncidents: register },
+        CreateDisciplineIncident: ({ input }) => {
+          sentOnce = true;
+          const sent = input as Record<string, string>;
+          if (stored)
+            register.push({
+              ...incident('i-lost', 'REPORTED', 1, sent.studentId),
+              date: `${sent.date}T00:00:00.000Z`,
+              incidentType: sent.incidentType,
+              description: sent.description,
+            });
+          return new Error('Failed to fetch');
+        },
+      });
+      const form = await CASES[0].submit();
+      if (shown) {
+        expect(await within(form).findByRole('alert')).toHaveTextContent(shown);
+        CASES[0].kept(form);
+      } else {
+        await vi.waitFor(() =>
+          expect(screen.queryByRole('region', { name: 'Signaler un incident' })).toBeNull(),
+        );
+        expect(await screen.findAllByTestId('incident-card')).toHaveLength(2);
+      }
+      expect(service.names().filter((name) => name === 'CreateDisciplineIncident')).toHaveLength(1);
+    },
+  );
 });

@@ -1,5 +1,5 @@
 // The operations that the views of the attendance and discipline page ask for.
-import { useMutation, type FetchResult } from '@apollo/client';
+import { useApolloClient, useMutation, type FetchResult } from '@apollo/client';
 import { useCallback, useMemo, useRef } from 'react';
 import {
   APPROVE_INCIDENT,
@@ -93,6 +93,30 @@ export interface PageActionArgs {
   /** Reads today's absences again after the roll call changed them. */
   refetchToday?: () => Promise<unknown>;
   selectedIncidentId: string | null;
+}
+
+/** Shown when a report's answer was lost and the register could not be read to see whether it was stored. */
+export const UNANSWERED_REPORT =
+  "Aucune réponse n'est arrivée : l'incident a pu être enregistré. Vérifiez le registre avant de le soumettre à nouveau.";
+
+interface RegisterEntry {
+  studentId?: string | null;
+  date?: string | null;
+  incidentType?: string | null;
+  description?: string | null;
+}
+
+/** How many incidents of a register are the same report: pupil, day, type and description. */
+function sameReports(register: readonly RegisterEntry[], input: ReturnType<typeof buildCreateIncidentInput>) {
+  const day = input.date.slice(0, 10);
+  const text = input.description.trim();
+  return register.filter(
+    (entry) =>
+      entry.studentId === input.studentId &&
+      (entry.date ?? '').slice(0, 10) === day &&
+      entry.incidentType === input.incidentType &&
+      (entry.description ?? '').trim() === text,
+  ).length;
 }
 
 export function usePageActions({
@@ -215,14 +239,38 @@ export function usePageActions({
   const send = (key: string, run: () => Promise<FetchResult<unknown>>) =>
     once<string | null | undefined>(key, () => bareRefusalOf(run), undefined);
 
+  // A report whose answer was lost may have been stored: the register is read again and
+  // counted before the user sends the same report a second time.
+  const client = useApolloClient();
+  const reportOnce = (report: IncidentReport) =>
+    once<string | null | undefined>(
+      'report',
+      async () => {
+        const input = buildCreateIncidentInput(schoolId, report);
+        const register = { query: GET_DISCIPLINE_INCIDENTS, variables: { filters: { schoolId } } };
+        const held = client.readQuery<{ disciplineIncidents?: RegisterEntry[] | null }>(register);
+        const before = held?.disciplineIncidents;
+        const outcome = await runRequest(() => createIncident({ variables: { input } }));
+        if (outcome.ok) return null;
+        if (outcome.message !== null) return outcome.message;
+        const read = await runRequest(() =>
+          client.query<{ disciplineIncidents?: RegisterEntry[] | null }>({
+            ...register,
+            fetchPolicy: 'network-only',
+          }),
+        );
+        const after = read.ok ? read.data?.disciplineIncidents : undefined;
+        if (!before || !after) return UNANSWERED_REPORT;
+        return sameReports(after, input) > sameReports(before, input) ? null : SERVICE_UNREACHABLE;
+      },
+      undefined,
+    );
+
   return {
     saveRollCall,
     lockRollCall,
     review,
-    reportIncident: (report: IncidentReport) =>
-      send('report', () =>
-        createIncident({ variables: { input: buildCreateIncidentInput(schoolId, report) } }),
-      ),
+    reportIncident: reportOnce,
     validateIncident: (id: string) =>
       send(`validate:${id}`, () => validateIncident({ variables: { id, input: VALIDATE_INCIDENT_INPUT } })),
     approveIncident: (id: string) =>
