@@ -22,6 +22,7 @@
 // BENCH_REUSE_BUILD=1).
 import { ADMIN, buildWeb, openSignedInChromium, serveWeb, startLargeService, windowExec } from './school.mjs';
 import { PAGES, PAGE_LIB, largeTotals } from './journeys.mjs';
+import { CACHE_PROBE } from './probes.mjs';
 
 const desktopMode = process.argv.includes('--desktop');
 const profile = process.argv.includes('--profile');
@@ -68,41 +69,6 @@ const RECORDER = String.raw`() => {
       window.__trace.parses.push({ at: t, ms: performance.now() - t, bytes: source.length });
     }
   };
-}`;
-
-// The GraphQL client's cache, found through React's tree (the provider's client):
-// each write and read of its normalised cache over 1 ms is timed. Nothing of the
-// application changes; the probe only wraps the two methods of that one cache.
-const CACHE_PROBE = String.raw`() => {
-  if (window.__cacheProbe) return true;
-  const root = document.getElementById('root');
-  const key = root && Object.keys(root).find((k) => k.startsWith('__reactContainer$'));
-  if (!key) return false;
-  const stack = [root[key]];
-  let client = null;
-  while (stack.length > 0 && !client) {
-    const fiber = stack.pop();
-    if (!fiber) continue;
-    const cache = fiber.memoizedProps?.client?.cache;
-    if (cache && typeof cache.diff === 'function' && typeof cache.write === 'function') client = fiber.memoizedProps.client;
-    stack.push(fiber.sibling, fiber.child);
-  }
-  if (!client) return false;
-  const log = [];
-  window.__cacheProbe = { log };
-  for (const method of ['write', 'diff']) {
-    const own = client.cache[method];
-    client.cache[method] = function (options, ...rest) {
-      const t = performance.now();
-      try {
-        return own.call(this, options, ...rest);
-      } finally {
-        const ms = performance.now() - t;
-        if (ms > 1) log.push({ method, at: t, ms, operation: options?.query?.definitions?.[0]?.name?.value ?? '?' });
-      }
-    };
-  }
-  return true;
 }`;
 
 const totals = await largeTotals();
