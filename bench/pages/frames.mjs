@@ -52,14 +52,6 @@ const ANSWER_PROBE = String.raw`() => {
 }`;
 
 const SCROLL = String.raw`async (css) => {
-  const scroller = () => {
-    let box = document.querySelector(css)?.parentElement;
-    while (box && !(box.scrollHeight > box.clientHeight + 10 && /(auto|scroll)/.test(getComputedStyle(box).overflowY))) box = box.parentElement;
-    return box ?? document.scrollingElement;
-  };
-  let box = scroller();
-  box.scrollTop = 0;
-  await __bench.frame();
   const cacheLog = window.__cacheProbe.log;
   cacheLog.length = 0;
   const gaps = [];
@@ -73,23 +65,7 @@ const SCROLL = String.raw`async (css) => {
     if (going) chain.port2.postMessage(0);
   };
   chain.port2.postMessage(0);
-  const frameStarts = [];
-  const frames = [];
-  let previous = performance.now();
-  let waited = 0;
-  for (let i = 0; i < 300 && waited < 30; i += 1) {
-    if (document.querySelector(css)) box = scroller();
-    const atEnd = box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
-    const height = box.scrollHeight;
-    box.scrollTop += 40;
-    await new Promise((r) => requestAnimationFrame(() => { frameStarts.push(performance.now()); r(); }));
-    const now = performance.now();
-    if (!atEnd || box.scrollHeight !== height || now - previous > 32) {
-      frames.push({ from: previous, to: now, top: box.scrollTop });
-      waited = 0;
-    } else waited += 1;
-    previous = now;
-  }
+  const { frames, starts } = await __bench.scrollList(css);
   going = false;
   return frames.map((f) => {
     const blocked = gaps.filter(([a, b]) => b > f.from && a < f.to);
@@ -98,7 +74,7 @@ const SCROLL = String.raw`async (css) => {
       top: f.top,
       at: Math.round(performance.timeOrigin + f.from),
       blocked: blocked
-        .map(([a, b]) => (frameStarts.some((t) => t >= a - 0.5 && t <= a + 2) ? 'R' : 'T') + (b - a).toFixed(0))
+        .map(([a, b]) => (starts.some((t) => t >= a - 0.5 && t <= a + 2) ? 'R' : 'T') + (b - a).toFixed(0))
         .join(' '),
       cache: cacheLog
         .filter((c) => c.at >= f.from && c.at < f.to)

@@ -65,6 +65,39 @@ export const PAGE_LIB = String.raw`() => {
       Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(el, value);
       el.dispatchEvent(new Event('change', { bubbles: true }));
     },
+    // Scrolls the list whose cards match css 40 px a frame, from its top to its end:
+    // each frame counted ({ from, to, top }), and when each frame's callback ran.
+    async scrollList(css) {
+      const scroller = () => {
+        let box = document.querySelector(css)?.parentElement;
+        while (box && !(box.scrollHeight > box.clientHeight + 10 && /(auto|scroll)/.test(getComputedStyle(box).overflowY))) box = box.parentElement;
+        return box ?? document.scrollingElement;
+      };
+      let box = scroller();
+      box.scrollTop = 0;
+      await frame();
+      const frames = [];
+      const starts = [];
+      let last = performance.now();
+      // At the end of the list a further page may still be on its way: wait there up
+      // to half a second for it (the frames of that wait are not counted).
+      let waited = 0;
+      for (let i = 0; i < 300 && waited < 30; i += 1) {
+        // A long list may go on in a virtualised view with a scroll box of its own.
+        if (document.querySelector(css)) box = scroller();
+        const atEnd = box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
+        const height = box.scrollHeight;
+        box.scrollTop += 40;
+        await new Promise((r) => requestAnimationFrame(() => { starts.push(performance.now()); r(); }));
+        const now = performance.now();
+        if (!atEnd || box.scrollHeight !== height || now - last > 32) {
+          frames.push({ from: last, to: now, top: box.scrollTop });
+          waited = 0;
+        } else waited += 1;
+        last = now;
+      }
+      return { frames, starts };
+    },
   };
 }`;
 
@@ -336,36 +369,7 @@ export async function runJourneys(driver, totals, { runs = 5, log = () => {}, on
     : []) {
     await timedNavigation(driver, path, PAGES.find(([p]) => p === path)[1], totals);
     const frames = await driver.exec(
-      `async (css) => {
-        const scroller = () => {
-          let box = document.querySelector(css)?.parentElement;
-          while (box && !(box.scrollHeight > box.clientHeight + 10 && /(auto|scroll)/.test(getComputedStyle(box).overflowY))) box = box.parentElement;
-          return box ?? document.scrollingElement;
-        };
-        let box = scroller();
-        box.scrollTop = 0;
-        await __bench.frame();
-        const intervals = [];
-        let last = performance.now();
-        // At the end of the list a further page may still be on its way: wait there up
-        // to half a second for it (the frames of that wait are not counted).
-        let waited = 0;
-        for (let i = 0; i < 300 && waited < 30; i += 1) {
-          // A long list may go on in a virtualised view with a scroll box of its own.
-          if (document.querySelector(css)) box = scroller();
-          const atEnd = box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
-          const height = box.scrollHeight;
-          box.scrollTop += 40;
-          await __bench.frame();
-          const now = performance.now();
-          if (!atEnd || box.scrollHeight !== height || now - last > 32) {
-            intervals.push(now - last);
-            waited = 0;
-          } else waited += 1;
-          last = now;
-        }
-        return intervals;
-      }`,
+      `async (css) => (await __bench.scrollList(css)).frames.map((f) => f.to - f.from)`,
       css,
     );
     row(
