@@ -93,3 +93,42 @@ test('a report-card generation pressed twice while it runs generates once', asyn
   );
   assert.equal((await sent('GradeGenerateBulletins')).length, 1);
 });
+
+test('an incident report whose answer is lost is offered again only once the register shows it was not stored', async () => {
+  await goTo(driver, '/attendance');
+  await clickOn(driver, By.xpath(`//*[@role='tab'][contains(normalize-space(.), 'Discipline')]`), 20000);
+  await clickOn(driver, By.xpath(button('Signaler un incident')), 20000);
+  const pupil = await driver.wait(
+    until.elementLocated(By.xpath(`//label[contains(., 'Élève concerné')]/following::select[1]`)),
+    10000,
+  );
+  await driver.executeScript((el) => {
+    Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(el, el.options[1].value);
+    el.dispatchEvent(new Event('change', { bubbles: true }));
+  }, pupil);
+  const text = 'Vitre brisée dans la salle 12 pendant la récréation.';
+  await (
+    await driver.findElement(By.xpath(`//label[contains(., 'Description détaillée')]/following::textarea[1]`))
+  ).sendKeys(text);
+  await service.clearRequests();
+  // The link drops the answer: nothing was stored.
+  await service.inject({ operationName: 'CreateDisciplineIncident', httpStatus: 502, body: 'Bad Gateway' });
+  const submit = By.xpath(`//button[contains(., "Soumettre l'incident")]`);
+  await clickOn(driver, submit);
+  await waitForText(driver, 'Service injoignable', 15000);
+  assert.equal(await driver.executeScript(() => document.querySelector('textarea')?.value), text);
+  // The register was read again to tell.
+  assert.ok((await sent('GetDisciplineIncidents')).length > 0, 'the register was not read again');
+  await clickOn(driver, submit);
+  await waitUntil(
+    async () =>
+      (await countElements(
+        driver,
+        By.xpath(`//*[self::h2 or self::h3][contains(., 'Signaler un incident')]`),
+      )) === 0,
+    15000,
+    'the form closed once stored',
+  );
+  assert.equal((await sent('CreateDisciplineIncident')).length, 2);
+  await waitForText(driver, text.slice(0, 30), 15000);
+});
